@@ -1,0 +1,61 @@
+#include "accessors/AccessorFactory.h"
+
+// In-LIFs.
+#include "accessors/LifProfileAttributes.h"
+#include "accessors/LifTable.h"
+
+// Out-ACs and forwarding actions.
+
+// VLAN editing, TPIDs and ports.
+
+// Exact-match requests and snooping.
+
+// TCAMs and port termination.
+
+namespace Hardware {
+namespace {
+
+ZEL_SOURCE("VornTunnelMetaInfo")
+
+struct Maker {
+  const Accessors::Schema& schema;
+  std::shared_ptr<AsicUtils::AsicBase> (*make)(ChipType, U8);
+};
+
+template <class Class>
+constexpr Maker maker{Class::schema,
+                      [](ChipType chipType, U8 variant) -> std::shared_ptr<AsicUtils::AsicBase> {
+                        return std::make_shared<typename Class::WithStorage>(chipType, variant);
+                      }};
+
+constexpr Maker makers[] = {
+    // In-LIFs.
+    maker<LifProfileAttributes>, maker<LifTable>,
+
+    // Out-ACs and forwarding actions.
+
+    // VLAN editing, TPIDs and ports.
+
+    // Exact-match requests and snooping.
+
+    // TCAMs and port termination.
+};
+
+const Maker& makerOf(const Pilko::String& name) {
+  for (const Maker& each : makers) {
+    if (name == each.schema.name) return each;
+  }
+  ZEL_FAIL("objMapIter != objMap.end()", "invalid name given: ", name);
+}
+
+}  // namespace
+
+std::shared_ptr<AsicUtils::AsicBase> stringObj(const Pilko::String& name, ChipType chipType, U8 variant) {
+  return makerOf(name).make(chipType, variant);
+}
+
+bool chipTypeVariantValid(const Pilko::String& name, ChipType chipType, U8 variant) {
+  return makerOf(name).schema.find(chipType, variant) != nullptr;
+}
+
+}  // namespace Hardware
