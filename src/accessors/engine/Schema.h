@@ -37,13 +37,13 @@ struct Discriminator {
 // The header fields that take an S-channel message to one instance of a table.
 struct Core {
   U8 accType;
-  U8 dstBlk;
+  U16 dstBlk;
 };
 
 // One supported pair of chip type and variant.
 struct Pair {
-  static constexpr int maxDiscriminators = 3;
-  static constexpr int maxCores = 2;
+  static constexpr int maxDiscriminators = 4;
+  static constexpr int maxCores = 4;
 
   std::span<const Discriminator> discriminators() const { return {discriminator, discriminatorCount}; }
 
