@@ -9,6 +9,11 @@
 // VLAN editing, TPIDs and ports.
 
 // Exact-match requests and snooping.
+#include "accessors/EsemMgmtReq.h"
+#include "accessors/IsemMgmtReq.h"
+#include "accessors/SnifActionTable.h"
+#include "accessors/SnoopActProbabilityTable.h"
+#include "accessors/SnoopCodeToCmd.h"
 
 // TCAMs and port termination.
 
@@ -37,6 +42,8 @@ constexpr Maker makers[] = {
     // VLAN editing, TPIDs and ports.
 
     // Exact-match requests and snooping.
+    maker<EsemMgmtReq>, maker<IsemMgmtReq>, maker<SnifActionTable>, maker<SnoopActProbabilityTable>,
+    maker<SnoopCodeToCmd>,
 
     // TCAMs and port termination.
 };
