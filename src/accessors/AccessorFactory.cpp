@@ -7,6 +7,19 @@
 // Out-ACs and forwarding actions.
 
 // VLAN editing, TPIDs and ports.
+#include "accessors/EgressPerPortTable.h"
+#include "accessors/EpniIsidTable.h"
+#include "accessors/EvecEncapTable.h"
+#include "accessors/EvecFormatTable.h"
+#include "accessors/EvecMappingTable.h"
+#include "accessors/EvecTable.h"
+#include "accessors/FheiIveSizeReg.h"
+#include "accessors/GlobalTpid.h"
+#include "accessors/IngressPpPortToVd.h"
+#include "accessors/IppePinfoLlr.h"
+#include "accessors/IvecTable.h"
+#include "accessors/IvectTable.h"
+#include "accessors/VttInPpPortConfig0.h"
 
 // Exact-match requests and snooping.
 #include "accessors/EsemMgmtReq.h"
@@ -40,6 +53,10 @@ constexpr Maker makers[] = {
     // Out-ACs and forwarding actions.
 
     // VLAN editing, TPIDs and ports.
+    maker<EgressPerPortTable>, maker<EpniIsidTable>, maker<EvecEncapTable>, maker<EvecFormatTable>,
+    maker<EvecMappingTable>, maker<EvecTable>, maker<FheiIveSizeReg>, maker<GlobalTpid_0_1>,
+    maker<GlobalTpid_2_3>, maker<GlobalTpid_4_5>, maker<IngressPpPortToVd>, maker<IppePinfoLlr>,
+    maker<IvecTable>, maker<IvectTable>, maker<VttInPpPortConfig0>,
 
     // Exact-match requests and snooping.
     maker<EsemMgmtReq>, maker<IsemMgmtReq>, maker<SnifActionTable>, maker<SnoopActProbabilityTable>,
