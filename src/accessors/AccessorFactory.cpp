@@ -5,6 +5,9 @@
 #include "accessors/LifTable.h"
 
 // Out-ACs and forwarding actions.
+#include "accessors/EgressTrapCtxProfile.h"
+#include "accessors/FwdActProfileTable.h"
+#include "accessors/OutAcBank.h"
 
 // VLAN editing, TPIDs and ports.
 #include "accessors/EgressPerPortTable.h"
@@ -29,6 +32,17 @@
 #include "accessors/SnoopCodeToCmd.h"
 
 // TCAMs and port termination.
+#include "accessors/Ip6VrfSelectionTcamAction.h"
+#include "accessors/Ipv4TtTcamAction.h"
+#include "accessors/IrppCrossStageVar2.h"
+#include "accessors/PortTerminationPtcProfile.h"
+#include "accessors/PrtVirtualPortAd.h"
+#include "accessors/PrtVirtualPortTcam.h"
+#include "accessors/TcamActionTable.h"
+#include "accessors/TcamBankIp6VrfSelection.h"
+#include "accessors/TcamBankIpv4Tt.h"
+#include "accessors/TcamBankTable.h"
+#include "accessors/TcamBankTableFormatter.h"
 
 namespace Hardware {
 namespace {
@@ -48,21 +62,50 @@ constexpr Maker maker{Class::schema,
 
 constexpr Maker makers[] = {
     // In-LIFs.
-    maker<LifProfileAttributes>, maker<LifTable>,
+    maker<LifProfileAttributes>,
+    maker<LifTable>,
 
     // Out-ACs and forwarding actions.
+    maker<EgressTrapCtxProfile>,
+    maker<FwdActProfileTable>,
+    maker<OutAcBank>,
 
     // VLAN editing, TPIDs and ports.
-    maker<EgressPerPortTable>, maker<EpniIsidTable>, maker<EvecEncapTable>, maker<EvecFormatTable>,
-    maker<EvecMappingTable>, maker<EvecTable>, maker<FheiIveSizeReg>, maker<GlobalTpid_0_1>,
-    maker<GlobalTpid_2_3>, maker<GlobalTpid_4_5>, maker<IngressPpPortToVd>, maker<IppePinfoLlr>,
-    maker<IvecTable>, maker<IvectTable>, maker<VttInPpPortConfig0>,
+    maker<EgressPerPortTable>,
+    maker<EpniIsidTable>,
+    maker<EvecEncapTable>,
+    maker<EvecFormatTable>,
+    maker<EvecMappingTable>,
+    maker<EvecTable>,
+    maker<FheiIveSizeReg>,
+    maker<GlobalTpid_0_1>,
+    maker<GlobalTpid_2_3>,
+    maker<GlobalTpid_4_5>,
+    maker<IngressPpPortToVd>,
+    maker<IppePinfoLlr>,
+    maker<IvecTable>,
+    maker<IvectTable>,
+    maker<VttInPpPortConfig0>,
 
     // Exact-match requests and snooping.
-    maker<EsemMgmtReq>, maker<IsemMgmtReq>, maker<SnifActionTable>, maker<SnoopActProbabilityTable>,
+    maker<EsemMgmtReq>,
+    maker<IsemMgmtReq>,
+    maker<SnifActionTable>,
+    maker<SnoopActProbabilityTable>,
     maker<SnoopCodeToCmd>,
 
     // TCAMs and port termination.
+    maker<Ip6VrfSelectionTcamAction>,
+    maker<Ipv4TtTcamAction>,
+    maker<IrppCrossStageVar2>,
+    maker<PortTerminationPtcProfile>,
+    maker<PrtVirtualPortAd>,
+    maker<PrtVirtualPortTcam>,
+    maker<TcamActionTable>,
+    maker<TcamBankIp6VrfSelection>,
+    maker<TcamBankIpv4Tt>,
+    maker<TcamBankTable>,
+    maker<TcamBankTableFormatter>,
 };
 
 const Maker& makerOf(const Pilko::String& name) {

@@ -1,0 +1,19 @@
+// The action of an IPv6 multipoint tunnel-termination TCAM entry on the second generation: a plain in-LIF
+// (variant 0), a VXLAN one (1) or a VXLAN HOLLO one (2). The result type tells the variant: a new image gets
+// it, an existing one must hold it.
+#pragma once
+
+#include "accessors/engine/Table.h"
+
+namespace Hardware {
+
+class IrppCrossStageVar2 : public Accessors::Table<IrppCrossStageVar2, /*bytes=*/80> {
+  VORN_ACCESSOR(IrppCrossStageVar2)
+  VORN_RECOGNISER(IrppCrossStageVar2)
+  VORN_FIELD(inLif, InLif, U32)
+  VORN_FIELD(vxlanInLif, VxlanInLif, U32)
+  VORN_FIELD(vxlanHolloInLif, VxlanHolloInLif, U32)
+  VORN_READ_ONLY_FIELD(resultType, ResultType, U8)
+};
+
+}  // namespace Hardware

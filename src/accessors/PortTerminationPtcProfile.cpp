@@ -1,0 +1,22 @@
+#include "accessors/PortTerminationPtcProfile.h"
+
+#include "accessors/PrtBlock.h"
+
+namespace Hardware {
+namespace Accessors {
+
+// Each position is {field, offset, width}.
+constexpr Format formats[] = {
+    {secondGeneration, variant(0), {{profile, 0, 4}}},
+};
+
+constexpr Size sizes[] = {
+    {.chips = {bcm88690B0, bcm88850A0, bcm88859A2}, .entries = 256, .width = 1},
+    {.chips = {bcm88800A0, bcm88480A0, bcm88480B0}, .entries = 1024, .width = 1},
+};
+
+}  // namespace Accessors
+
+VORN_SCHEMA(PortTerminationPtcProfile, formats, sizes, prtBlockAt<0x550000>)
+
+}  // namespace Hardware
