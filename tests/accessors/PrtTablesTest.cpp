@@ -20,14 +20,12 @@ TEST(PrtTables, FactsAndAddresses) {
   expectFacts(PrtVirtualPortAd::schema, {{"10,12", "0", 512, 1, 1, 2}, {"11,14-16", "0", 512, 1, 1, 1}});
   expectFacts(PortTerminationPtcProfile::schema,
               {{"10,12", "0", 256, 1, 1, 2}, {"14", "0", 256, 1, 1, 1}, {"11,15-16", "0", 1024, 1, 1, 1}});
-  expectAddresses(PrtVirtualPortTcam::schema, {
-                                                  {"10", "0", 0, 0, 0, 0x700000, 16, 2},
-                                                  {"10", "0", 1, 511, 0, 0x7001ff, 30, 9},
-                                                  {"11", "0", 0, 511, 0, 0x7001ff, 4, 10},
-                                                  {"12,14", "0", 0, 511, 0, 0x7001ff, 0, 14},
-                                                  {"12", "0", 1, 511, 0, 0x7001ff, 0, 26},
-                                                  {"15-16", "0", 0, 511, 0, 0x7001ff, 16, 17},
-                                              });
+  expectAddresses(PrtVirtualPortTcam::schema, {{"10", "0", 0, 0, 0, 0x700000, 16, 2},
+                                               {"10", "0", 1, 511, 0, 0x7001ff, 30, 9},
+                                               {"11", "0", 0, 511, 0, 0x7001ff, 4, 10},
+                                               {"12,14", "0", 0, 511, 0, 0x7001ff, 0, 14},
+                                               {"12", "0", 1, 511, 0, 0x7001ff, 0, 26},
+                                               {"15-16", "0", 0, 511, 0, 0x7001ff, 16, 17}});
   expectAddresses(PrtVirtualPortAd::schema, {{"11", "0", 0, 0, 0, 0x540000, 4, 10}});
   expectAddresses(PortTerminationPtcProfile::schema,
                   {{"12", "0", 1, 255, 0, 0x5500ff, 0, 26}, {"16", "0", 0, 1023, 0, 0x5503ff, 16, 17}});

@@ -25,23 +25,19 @@ Raw128 addressEnds() {
 TEST(TcamBankTable, LayoutsFactsAndAddresses) {
   const Schema& schema = TcamBankTable::schema;
   expectLayouts(schema, {{firstGeneration, "0", 6, "0-179"}, {secondGeneration, "0", 5, "0-333"}});
-  expectFacts(schema, {
-                          {"4-5,8", "0", 65536, 6, 1, 1},
-                          {"6-7", "0", 32768, 6, 1, 1},
-                          {"10,12", "0", 65536, 11, 1, 2},
-                          {"11,14", "0", 65536, 11, 1, 1},
-                          {"15-16", "0", 32768, 11, 1, 1},
-                      });
-  expectAddresses(schema, {
-                              {"4-7", "0", 0, 32767, 0, 0x1a007fff, 0, 63},
-                              {"8", "0", 0, 65535, 0, 0x1a00ffff, 0, 70},
-                              {"10", "0", 0, 9, 0, 0x1000009, 4, 6},
-                              {"10", "0", 1, 9, 0, 0x1000009, 6, 6},
-                              {"11", "0", 0, 9, 0, 0x1000009, 28, 12},
-                              {"12,14", "0", 0, 9, 0, 0x1000009, 16, 36},
-                              {"12", "0", 1, 9, 0, 0x1000009, 18, 36},
-                              {"15-16", "0", 0, 9, 0, 0x1000009, 0, 19},
-                          });
+  expectFacts(schema, {{"4-5,8", "0", 65536, 6, 1, 1},
+                       {"6-7", "0", 32768, 6, 1, 1},
+                       {"10,12", "0", 65536, 11, 1, 2},
+                       {"11,14", "0", 65536, 11, 1, 1},
+                       {"15-16", "0", 32768, 11, 1, 1}});
+  expectAddresses(schema, {{"4-7", "0", 0, 32767, 0, 0x1a007fff, 0, 63},
+                           {"8", "0", 0, 65535, 0, 0x1a00ffff, 0, 70},
+                           {"10", "0", 0, 9, 0, 0x1000009, 4, 6},
+                           {"10", "0", 1, 9, 0, 0x1000009, 6, 6},
+                           {"11", "0", 0, 9, 0, 0x1000009, 28, 12},
+                           {"12,14", "0", 0, 9, 0, 0x1000009, 16, 36},
+                           {"12", "0", 1, 9, 0, 0x1000009, 18, 36},
+                           {"15-16", "0", 0, 9, 0, 0x1000009, 0, 19}});
 }
 
 TEST(TcamBankTable, ARowTakesAsManyDataBitsAsItsGenerationHas) {
@@ -62,19 +58,15 @@ TEST(TcamBankTable, ARowTakesAsManyDataBitsAsItsGenerationHas) {
 TEST(TcamActionTable, LayoutsFactsAndAddresses) {
   const Schema& schema = TcamActionTable::schema;
   expectLayouts(schema, {{firstGeneration, "0", 1, "0-23"}, {secondGeneration, "0", 1, "0-31"}});
-  expectFacts(schema, {
-                          {"4-5,8", "0", 2048, 1, 24, 1},
-                          {"6-7", "0", 1024, 1, 24, 1},
-                          {"10,12", "0", 2048, 2, 24, 2},
-                          {"11,14", "0", 2048, 2, 24, 1},
-                          {"15-16", "0", 1024, 2, 24, 1},
-                      });
-  expectAddresses(schema, {
-                              {"4-5", "0", 0, 2047, 23, 0x1a10bfff, 0, 63},
-                              {"6-7", "0", 0, 1023, 23, 0x1a105fff, 0, 63},
-                              {"10", "0", 1, 5, 1, 0x1100805, 6, 6},
-                              {"15-16", "0", 0, 0, 1, 0x1100400, 0, 19},
-                          });
+  expectFacts(schema, {{"4-5,8", "0", 2048, 1, 24, 1},
+                       {"6-7", "0", 1024, 1, 24, 1},
+                       {"10,12", "0", 2048, 2, 24, 2},
+                       {"11,14", "0", 2048, 2, 24, 1},
+                       {"15-16", "0", 1024, 2, 24, 1}});
+  expectAddresses(schema, {{"4-5", "0", 0, 2047, 23, 0x1a10bfff, 0, 63},
+                           {"6-7", "0", 0, 1023, 23, 0x1a105fff, 0, 63},
+                           {"10", "0", 1, 5, 1, 0x1100805, 6, 6},
+                           {"15-16", "0", 0, 0, 1, 0x1100400, 0, 19}});
 }
 
 TEST(TcamImages, Layouts) {
@@ -92,19 +84,15 @@ TEST(TcamImages, FactsAndAddresses) {
        {&TcamBankIpv4Tt::schema, &TcamBankTableFormatter::schema, &TcamBankIp6VrfSelection::schema,
         &Ipv4TtTcamAction::schema, &Ip6VrfSelectionTcamAction::schema, &IrppCrossStageVar2::schema}) {
     expectFacts(*schema, {{secondGeneration, "0", 4294967295, 20, 1, 1}});
-    expectAddresses(*schema, {
-                                 {"10", "0", 0, 7, 0, 7, 10, 1},
-                                 {"11", "0", 0, 7, 0, 7, 4, 5},
-                                 {"12,14", "0", 0, 7, 0, 7, 28, 12},
-                                 {"15-16", "0", 0, 7, 0, 7, 16, 15},
-                             });
+    expectAddresses(*schema, {{"10", "0", 0, 7, 0, 7, 10, 1},
+                              {"11", "0", 0, 7, 0, 7, 4, 5},
+                              {"12,14", "0", 0, 7, 0, 7, 28, 12},
+                              {"15-16", "0", 0, 7, 0, 7, 16, 15}});
   }
   expectFacts(TcamBankTableFormatter::schema, {{firstGeneration, "0", 4294967295, 20, 1, 1}});
-  expectAddresses(TcamBankTableFormatter::schema, {
-                                                      {"4-5", "0", 0, 3, 0, 3, 0, 118},
-                                                      {"6-7", "0", 0, 3, 0, 3, 0, 120},
-                                                      {"8", "0", 0, 3, 0, 3, 0, 115},
-                                                  });
+  expectAddresses(
+      TcamBankTableFormatter::schema,
+      {{"4-5", "0", 0, 3, 0, 3, 0, 118}, {"6-7", "0", 0, 3, 0, 3, 0, 120}, {"8", "0", 0, 3, 0, 3, 0, 115}});
 }
 
 TEST(TcamImages, Ipv4Key) {
