@@ -1,4 +1,4 @@
-// How messages reach the port-termination (PRT) block, which holds several tables.
+// How messages reach the block that holds the port-termination (PRT) tables and some other per-port ones.
 #pragma once
 
 #include "accessors/engine/Layouts.h"
