@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "base/zel/Clock.h"
+#include "base/zel/FastTrace.h"
+#include "base/zel/Log.h"
 #include "base/zel/Output.h"
-#include "base/zel/Trace.h"
 
 namespace {
 
@@ -24,6 +26,32 @@ TEST(Trace, IsOffUntilItsLevelIsSetAndThenPrintsItsPieces) {
   EXPECT_EQ(evaluated, 0);
   EXPECT_THAT(capture.traces(), ElementsAre("byte 65 flag 1 00ab ff", "255"));
   EXPECT_THAT(capture.lines[0].origin, testing::MatchesRegex("SomeSource:[0-9]+ TestBody"));
+}
+
+TEST(FastTrace, KeepsTheLatestRecordsAsTheyWereWritten) {
+  Zel::Capture capture;
+  for (size_t n = 0; n < Blinklog::capacity; ++n) Blinklog::write("old {}", n);
+  Zel::traceSettingIs("OutputTest/8");
+  DUOLOG(8, "%s: {} %s", __func__, U8{7}, std::string("gone by now"));
+  Zel::traceSettingIs("");
+
+  const auto lines = Blinklog::lines();
+  EXPECT_EQ(lines.front(), "old 1");
+  EXPECT_EQ(lines.back(), "TestBody: 7 gone by now");
+  EXPECT_THAT(capture.traces(), ElementsAre(lines.back()));
+}
+
+TEST(Log, SuppressesRepeatsWithinTheInterval) {
+  Zel::Capture capture;
+  Zel::ManualClock clock;
+  Zel::LogHandle handle({"TABLE_FULL", "Table %s is full", "", "", 3}, 30);
+  for (double wait : {0, 29, 1}) {
+    clock.advance(wait);
+    Zel::log(handle, {"A"});
+  }
+  EXPECT_THAT(capture.logs(), ElementsAre("TABLE_FULL", "TABLE_FULL"));
+  EXPECT_EQ(capture.lines[1].kind, Zel::Line::Kind::suppressedLog);
+  EXPECT_EQ(capture.lines[2].text, "Table A is full");
 }
 
 TEST(Assert, NamesConditionSourceLineAndFunction) {

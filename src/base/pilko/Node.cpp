@@ -1,0 +1,23 @@
+#include "base/pilko/Node.h"
+
+namespace Pilko {
+
+S32 liveNodes = 0;
+
+const TypeData& Node::fwkType() {
+  static constinit TypeData data{"Pilko::Node"};
+  return data;
+}
+
+// The hook and the destructors run under a reference of their own, so they may make and drop Ptrs to the
+// node.
+void Node::lastUserGone() {
+  references_ = 1;
+  onZeroReferences();
+  if (addTo(references_, -1) != 0) return;
+  references_ = 1;
+  addTo(typeData().live, -1);
+  delete this;
+}
+
+}  // namespace Pilko

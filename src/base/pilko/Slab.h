@@ -1,0 +1,22 @@
+// The allocator behind nodes, subscriptions and collections: small blocks come from per-size free lists.
+#pragma once
+
+#include <cstddef>
+
+namespace Pilko {
+
+// Set by a host that shares nodes between threads, before it starts them. Only then are reference counts
+// atomic and the allocator locked.
+extern bool threadControl;
+
+// Blocks are aligned for any standard type, and are given back with the size that they were asked for.
+[[nodiscard]] void* allocate(std::size_t size);
+void deallocate(void* block, std::size_t size) noexcept;
+
+// A base that makes `new` and `delete` use the slabs.
+struct SlabAllocated {
+  static void* operator new(std::size_t size) { return allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { deallocate(block, size); }
+};
+
+}  // namespace Pilko

@@ -1,0 +1,211 @@
+// The storage behind the member macros of Members.h. Readers get these objects const; each mutator takes the
+// node that it belongs to, makes the change visible and then publishes it. An equal value or an absent key
+// publishes nothing. Walks yield copies and survive any change that a handler makes.
+#pragma once
+
+#include <array>
+
+#include "base/pilko/RQueue.h"
+#include "base/zel/Errors.h"
+#include "base/zel/HashMap2018.h"
+#include "base/zel/OrderedMap.h"
+#include "base/zel/Signal.h"
+
+namespace Zel {
+
+struct Mode {
+  bool ordered;
+  bool silent;
+};
+
+// What may follow a member's declaration.
+struct Options {
+  U16 id = 0;            // the model attribute id, where callers rely on one
+  bool ordered = false;  // walks go in ascending key order
+  bool silent = false;   // changes are not published
+
+  constexpr Mode mode() const { return {ordered, silent}; }
+};
+
+template <class Key, Mode mode>
+using Publisher = std::conditional_t<mode.silent, Silence, Signal<Key>>;
+
+template <class T, Mode mode>
+class Attribute : public Publisher<void, mode> {
+ public:
+  static Attribute startingAs(T initial) { return Attribute(std::move(initial)); }
+
+  const T& get() const { return value_; }
+
+  void is(const Pilko::Node& node, T value) {
+    if (value_ == value) return;
+    std::swap(value_, value);  // the old value outlives the publication
+    this->publish(node);
+  }
+
+  T inc(const Pilko::Node& node, U64 amount) { return change(node, static_cast<T>(value_ + amount)); }
+  T dec(const Pilko::Node& node, U64 amount) { return change(node, static_cast<T>(value_ - amount)); }
+
+ private:
+  explicit Attribute(T initial) : value_(std::move(initial)) {}
+
+  T change(const Pilko::Node& node, T value) {
+    is(node, value);
+    return value;
+  }
+
+  T value_;
+};
+
+// The reading side of every keyed collection.
+template <class K, class V, Mode mode>
+class Collection : public Publisher<K, mode> {
+ public:
+  using Key = K;
+
+  bool empty() const { return entries_.empty(); }
+  U32 size() const { return entries_.size(); }
+  bool has(const K& key) const { return entries_.contains(key); }
+
+  // Null when absent. The pointer lasts until the collection next changes.
+  const V* find(const K& key) const { return entries_.find(key); }
+  V get(const K& key) const {
+    const V* value = find(key);
+    return value ? *value : V{};
+  }
+
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+  // Ordered collections only: the entries whose key is not below `key`.
+  auto from(const K& key) const { return entries_.from(key); }
+
+ protected:
+  std::conditional_t<mode.ordered, OrderedMap<K, V>, HashMap2018<K, V>> entries_;
+};
+
+template <class K, class V, Mode mode>
+class Map : public Collection<K, V, mode> {
+ public:
+  void is(const Pilko::Node& node, const K& key, const V& value) {
+    const auto [entry, added] = this->entries_.tryEmplace(key, value);
+    if (added) return this->publish(node, entry->first);
+    if (entry->second == value) return;
+    [[maybe_unused]] const V old = std::exchange(entry->second, value);  // outlives the publication
+    this->publish(node, entry->first);
+  }
+
+  V del(const Pilko::Node& node, const K& key) {
+    auto entry = this->entries_.take(key);
+    if (!entry) return V{};
+    this->publish(node, entry->first);
+    return std::move(entry->second);
+  }
+
+  void delAll(const Pilko::Node& node) {
+    if (!this->watched()) return this->entries_.clear();
+    const Ptr<const Pilko::Node> keep(&node);
+    for (const auto& entry : this->entries_) del(node, entry.first);
+  }
+
+  // Counters wrap at the width of V; one that reaches 0 stays.
+  V inc(const Pilko::Node& node, const K& key, U64 amount) {
+    return change(node, key, static_cast<V>(this->get(key) + amount));
+  }
+  V dec(const Pilko::Node& node, const K& key, U64 amount) {
+    return change(node, key, static_cast<V>(this->get(key) - amount));
+  }
+
+ private:
+  V change(const Pilko::Node& node, const K& key, V value) {
+    is(node, key, value);
+    return value;
+  }
+};
+
+// Its key is a field of the value, so it has no setter that takes one.
+template <class K, class V, Mode mode>
+class KeyedMap : public Map<K, V, mode> {};
+
+// What a collection that is keyed by a field of its values reads that field from.
+template <class T>
+const T& keyHolder(const T& value, const char*) {
+  return value;
+}
+template <class T>
+const T& keyHolder(const Ptr<T>& node, const char* attribute) {
+  if (!node) raise<NullArgumentError>("null argument for attribute ", attribute);
+  return *node;
+}
+
+template <class K, Mode mode>
+class Set : public Map<K, bool, mode> {
+  using Entries = decltype(std::declval<Map<K, bool, mode>>().begin());
+
+ public:
+  struct Iterator : Entries {
+    K operator*() const { return Entries::operator*().first; }
+  };
+
+  Iterator begin() const { return {Map<K, bool, mode>::begin()}; }
+
+  void add(const Pilko::Node& node, const K& key) { this->is(node, key, true); }
+};
+
+// Changes are published with the element's position.
+template <class T, Mode mode>
+class Queue : public Publisher<U32, mode> {
+ public:
+  bool empty() const { return elements_.empty(); }
+  U32 size() const { return elements_.size(); }
+  bool has(U32 position) const { return elements_.has(position); }
+  T get(U32 position) const { return has(position) ? elements_.at(position) : T{}; }
+  T front() const { return get(elements_.frontPosition()); }
+  T back() const { return get(elements_.endPosition() - 1); }
+
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+
+  void enq(const Pilko::Node& node, T element) { this->publish(node, elements_.enq(std::move(element))); }
+
+  T deq(const Pilko::Node& node) {
+    const U32 position = elements_.frontPosition();
+    T element = elements_.deq();
+    this->publish(node, position);
+    return element;
+  }
+
+  void delAll(const Pilko::Node& node) {
+    if (!this->watched()) return elements_.clear();
+    const Ptr<const Pilko::Node> keep(&node);
+    while (!empty()) deq(node);
+  }
+
+ private:
+  Pilko::RQueue<T> elements_;
+};
+
+template <class T, U32 n, Mode mode>
+class Array : public Publisher<U32, mode> {
+ public:
+  static constexpr U32 size() { return n; }
+  const T& get(U32 index) const { return elements_[checked(index)]; }
+
+  auto begin() const { return elements_.begin(); }
+  auto end() const { return elements_.end(); }
+
+  void is(const Pilko::Node& node, U32 index, T value) {
+    if (get(index) == value) return;
+    std::swap(elements_[index], value);
+    this->publish(node, index);
+  }
+
+ private:
+  static U32 checked(U32 index) {
+    if (index >= n) raise<RangeError>("index ", index, " >= ", n, " not allowed");
+    return index;
+  }
+
+  std::array<T, n> elements_{};
+};
+
+}  // namespace Zel

@@ -1,0 +1,188 @@
+// A flat hash map in one allocation; an empty one owns no memory.
+//
+// Entries keep their slot for as long as they are in the map, and a walk goes by slot. So the order depends
+// only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
+// the map: it visits each entry that stays exactly once. Pointers from find() last until the next change.
+#pragma once
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include "base/pilko/Slab.h"
+#include "base/zel/Hash.h"
+
+namespace Zel {
+
+template <class K, class V>
+class HashMap2018 {
+ public:
+  using Entry = std::pair<K, V>;
+
+  HashMap2018() = default;
+  HashMap2018(const HashMap2018& other) : HashMap2018() {
+    for (const auto& [key, value] : other) tryEmplace(key, value);
+  }
+  HashMap2018(HashMap2018&& other) noexcept : table_(std::exchange(other.table_, {})) {}
+  HashMap2018& operator=(HashMap2018 other) noexcept {
+    std::swap(table_, other.table_);
+    return *this;
+  }
+  ~HashMap2018() { clear(); }
+
+  bool empty() const { return table_.size == 0; }
+  U32 size() const { return table_.size; }
+  bool contains(const K& key) const { return find(key); }
+
+  const V* find(const K& key) const {
+    const U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
+    return link ? &table_.slots[*link].entry.second : nullptr;
+  }
+  V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
+  V& operator[](const K& key) { return tryEmplace(key, V{}).first->second; }
+
+  // Inserts unless the key is there. Returns the key's entry and whether it is new.
+  std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
+    const U32 tag = tagOf(key);
+    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) return {&table_.slots[*link].entry, false};
+    if (table_.size < table_.capacity) [[likely]]
+      return {insert(tag, key, value), true};
+    const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
+    grow();
+    return {insert(tag, copy.first, copy.second), true};
+  }
+
+  // Removes and returns the key's entry.
+  std::optional<Entry> take(const K& key) {
+    std::optional<Entry> taken;
+    U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
+    if (!link) return taken;
+    const U32 index = *link;
+    Slot& slot = table_.slots[index];
+    taken.emplace(std::move(slot.entry));
+    slot.entry.~Entry();
+    slot.tag = vacant;
+    *link = std::exchange(slot.next, std::exchange(table_.firstVacant, index));
+    if (--table_.size == 0) std::exchange(table_, {}).deallocate();
+    return taken;
+  }
+  bool erase(const K& key) { return take(key).has_value(); }
+
+  // The map is empty before the first entry's destructor runs.
+  void clear() {
+    const Table old = std::exchange(table_, {});
+    for (U32 index = 0; index < old.used; ++index) {
+      if (old.slots[index].tag != vacant) old.slots[index].entry.~Entry();
+    }
+    old.deallocate();
+  }
+
+  bool operator==(const HashMap2018& other) const {
+    if (size() != other.size()) return false;
+    for (const auto& [key, value] : other) {
+      if (const V* mine = find(key); !mine || *mine != value) return false;
+    }
+    return true;
+  }
+
+  class Iterator {
+   public:
+    explicit Iterator(const HashMap2018& map) : map_(&map) { skipVacant(); }
+
+    Entry operator*() const { return map_->table_.slots[index_].entry; }
+    void operator++() {
+      ++index_;
+      skipVacant();
+    }
+    bool operator==(std::default_sentinel_t) const { return index_ >= map_->table_.used; }
+
+   private:
+    void skipVacant() {
+      while (index_ < map_->table_.used && map_->table_.slots[index_].tag == vacant) ++index_;
+    }
+
+    const HashMap2018* map_;
+    U32 index_ = 0;
+  };
+
+  Iterator begin() const { return Iterator(*this); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  static constexpr U32 none = ~U32{0};
+  static constexpr U32 vacant = 0;
+
+  struct Slot {
+    Slot() {}
+    ~Slot() {}
+
+    U32 tag;   // the key's hash, never `vacant`
+    U32 next;  // in the bucket's chain, or in the chain of vacant slots
+    union {
+      Entry entry;
+    };
+  };
+
+  // `capacity` slots, a power of two, followed by twice as many buckets.
+  struct Table {
+    Slot* slots = nullptr;
+    U32 capacity = 0;
+    U32 used = 0;  // slots from here on have never held an entry
+    U32 size = 0;
+    U32 firstVacant = none;
+
+    size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
+    size_t bytes() const { return sizeof(Slot) * capacity + bucketBytes(); }
+    U32* buckets() const { return static_cast<U32*>(static_cast<void*>(slots + capacity)); }
+    U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity - 1)]; }
+    void deallocate() const {
+      if (slots) Pilko::deallocate(slots, bytes());
+    }
+  };
+
+  static U32 tagOf(const K& key) { return static_cast<U32>(hashOf(key)) | U32{1} << 31; }
+
+  // The link that leads to the key's slot, or null.
+  U32* linkTo(const K& key, U32 tag) const {
+    for (U32* link = &table_.bucket(tag); *link != none; link = &table_.slots[*link].next) {
+      const Slot& slot = table_.slots[*link];
+      if (slot.tag == tag && slot.entry.first == key) return link;
+    }
+    return nullptr;
+  }
+
+  template <class... A>
+  Entry* fill(U32 index, U32 tag, A&&... entry) {
+    Slot& slot = *new (table_.slots + index) Slot;
+    new (&slot.entry) Entry(std::forward<A>(entry)...);
+    slot.tag = tag;
+    slot.next = std::exchange(table_.bucket(tag), index);
+    ++table_.size;
+    return &slot.entry;
+  }
+
+  Entry* insert(U32 tag, const K& key, const V& value) {
+    const U32 index = table_.firstVacant;
+    if (index == none) return fill(table_.used++, tag, key, value);
+    table_.firstVacant = table_.slots[index].next;
+    return fill(index, tag, key, value);
+  }
+
+  // Only a full table grows, so no slot is vacant.
+  [[gnu::noinline]] void grow() {
+    Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 2, .used = table_.used};
+    larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
+    std::memset(larger.buckets(), 0xff, larger.bucketBytes());
+    const Table old = std::exchange(table_, larger);
+    for (U32 index = 0; index < old.used; ++index) {
+      fill(index, old.slots[index].tag, std::move(old.slots[index].entry));
+      old.slots[index].entry.~Entry();
+    }
+    old.deallocate();
+  }
+
+  Table table_;
+};
+
+}  // namespace Zel

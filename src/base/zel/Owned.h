@@ -1,0 +1,161 @@
+// The storage behind the member macros of Members.h that make and own nodes.
+#pragma once
+
+#include <tuple>
+
+#include "base/zel/Attributes.h"
+#include "base/zel/Reactor.h"
+#include "base/zel/Type.h"
+
+namespace Zel {
+
+// A T that remembers the arguments it was made from, less the key under which a collection holds it.
+template <class T, class... A>
+class MadeFrom final : public T {
+ public:
+  explicit MadeFrom(const A&... arguments, const auto&... key)
+      : T(key..., arguments...), arguments_(arguments...) {}
+
+  // Pointers are compared by identity, all else by value.
+  static bool matches(const T& node, const A&... arguments) {
+    return static_cast<const MadeFrom&>(node).arguments_ == std::tie(arguments...);
+  }
+
+ private:
+  [[no_unique_address]] std::tuple<A...> arguments_;
+};
+
+// The instantiating setters. They have the parameters of T's constructor, and so need T complete.
+template <class T, class = typename T::ZelCreator>
+struct Instantiate;
+
+template <class T, class... P>
+struct Instantiate<T, Creator<T, void(P...)>> {
+  template <class Attribute>
+  static Ptr<T> one(Attribute& attribute, Pilko::Node& node, const std::decay_t<P>&... arguments) {
+    using Made = MadeFrom<T, std::decay_t<P>...>;
+    if (attribute.get() && Made::matches(*attribute.get(), arguments...)) return attribute.get();
+    const Ptr<T> old = attribute.take();  // it lives, and reacts, until the new one stands
+    return attribute.put(node, create<Made>(arguments...));
+  }
+
+  template <class Map>
+  static Ptr<T> keyed(Map& map, Pilko::Node& node, const std::decay_t<P>&... arguments) {
+    return findOrMake(map, node, arguments...);
+  }
+
+ private:
+  template <class Map, class... A>
+  static Ptr<T> findOrMake(Map& map, Pilko::Node& node, const typename Map::Key& key, const A&... arguments) {
+    using Made = MadeFrom<T, A...>;
+    const Ptr<T>* held = map.find(key);
+    if (!held) return map.put(node, key, create<Made>(arguments..., key));
+    if (Made::matches(**held, arguments...)) return *held;
+    raise<ReinstantiationError>(T::fwkType().name, " already exists for ", key, " with other arguments");
+  }
+};
+
+template <class T>
+void switchOff(T& node) {
+  if constexpr (std::is_base_of_v<Reactor, T>) node.hasNotificationActiveIs(false);
+}
+
+template <class T, Mode mode>
+class Owned : public Publisher<void, mode> {
+ public:
+  ~Owned() { take(); }
+
+  const Ptr<T>& get() const { return held_; }
+
+  Ptr<T> del(const Pilko::Node& node) {
+    Ptr<T> old = take();
+    if (!old) return old;
+    this->publish(node);
+    switchOff(*old);
+    return old;
+  }
+
+ private:
+  template <class, class>
+  friend struct Instantiate;
+
+  Ptr<T> take() {
+    if (held_) held_.node()->handleParent(nullptr);
+    return std::move(held_);
+  }
+
+  Ptr<T> put(Pilko::Node& node, Ptr<T> made) {
+    held_ = made;
+    made->handleParent(&node);
+    this->publish(node);
+    return made;
+  }
+
+  Ptr<T> held_;
+};
+
+template <class K, class T, Mode mode>
+class OwnedMap : public Collection<K, Ptr<T>, mode> {
+ public:
+  ~OwnedMap() {
+    for (const auto& entry : this->entries_) entry.second.node()->handleParent(nullptr);
+  }
+
+  Ptr<T> del(const Pilko::Node& node, const K& key) {
+    auto entry = this->entries_.take(key);
+    if (!entry) return nullptr;
+    entry->second->handleParent(nullptr);
+    this->publish(node, entry->first);
+    switchOff(*entry->second);
+    return std::move(entry->second);
+  }
+
+  void delAll(const Pilko::Node& node) {
+    const Ptr<const Pilko::Node> keep(&node);
+    for (const auto& entry : this->entries_) del(node, entry.first);
+  }
+
+ private:
+  template <class, class>
+  friend struct Instantiate;
+
+  Ptr<T> put(Pilko::Node& node, const K& key, Ptr<T> made) {
+    made->handleParent(&node);
+    this->publish(node, this->entries_.tryEmplace(key, made).first->first);
+    return made;
+  }
+};
+
+// One nested reactor for each key.
+template <class K, class Nested>
+class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mode()> {
+ public:
+  using Notifier = Ptr<const typename Nested::Notifier>;
+
+  // The machine is no longer whole, so no hook may reach it.
+  ~ReactorMap() {
+    for (const auto& entry : this->entries_) entry.second->handleParent(nullptr);
+  }
+
+  // Makes the key's reactor, or points the present one at `notifier`.
+  void is(Reactor& machine, const K& key, Notifier notifier) {
+    if (const Ptr<Nested> present = this->get(key)) return present->notifierIs(std::move(notifier));
+    const Ptr<Nested> made = create<Nested>();
+    this->entries_.tryEmplace(key, made);
+    made->attach(machine, std::move(notifier));
+  }
+
+  // Returns what the reactor watched.
+  Notifier del(const K& key) {
+    const auto entry = this->entries_.take(key);
+    if (!entry) return nullptr;
+    entry->second->retire();
+    return &entry->second->notifier();
+  }
+
+  void delAll() {
+    for (const auto& entry : this->entries_) del(entry.first);
+  }
+};
+
+}  // namespace Zel

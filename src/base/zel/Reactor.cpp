@@ -1,0 +1,104 @@
+#include "base/zel/Reactor.h"
+
+#include <vector>
+
+namespace Zel {
+
+Reactor::~Reactor() {
+  unwatchAll();
+  while (firstOwned_) firstOwned_->ownerIs(nullptr);
+  ownerIs(nullptr);
+}
+
+void Reactor::onZeroReferences() {
+  hasNotificationActiveIs(false);
+  zelDoZombieReactors(true);
+}
+
+void Reactor::hasNotificationActiveIs(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  for (Reactor* owned = firstOwned_; owned; owned = owned->nextOwned_) owned->hasNotificationActiveIs(active);
+}
+
+void Reactor::zelDoZombieReactors(bool zombie) {
+  if (zombie_ == zombie) return;
+  std::vector<Ptr<Reactor>> nested;  // their hooks may add and remove reactors
+  for (Reactor* owned = firstOwned_; owned; owned = owned->nextOwned_) {
+    if (owned->nested_) nested.emplace_back(owned);
+  }
+  for (; !nested.empty(); nested.pop_back()) {
+    if (nested.back()->owner_) nested.back()->zelDoZombieReactors(zombie);
+  }
+  zombie_ = zombie;
+}
+
+void Reactor::handleParent(Node* parent) { ownerIs(dynamic_cast<Reactor*>(parent)); }
+
+void Reactor::ownerIs(Reactor* owner) {
+  if (owner_) {
+    *link_ = nextOwned_;
+    if (nextOwned_) nextOwned_->link_ = link_;
+  }
+  owner_ = owner;
+  if (!owner_) return;
+  link_ = &owner_->firstOwned_;
+  nextOwned_ = std::exchange(*link_, this);
+  if (nextOwned_) nextOwned_->link_ = &nextOwned_;
+}
+
+void Reactor::subscribe(const SignalBase& attribute, Subscription* subscription) {
+  subscription->reactor_ = this;
+  subscription->sibling_ = std::exchange(subscriptions_, subscription);
+  attribute.link(*subscription);
+}
+
+void Reactor::unwatch(const SignalBase& attribute) {
+  for (Subscription** link = &subscriptions_; *link;) {
+    if ((*link)->signal_ == &attribute) {
+      delete std::exchange(*link, (*link)->sibling_);
+    } else {
+      link = &(*link)->sibling_;
+    }
+  }
+}
+
+void Reactor::unwatchAll() {
+  while (subscriptions_) delete std::exchange(subscriptions_, subscriptions_->sibling_);
+}
+
+void NotifieeConst::zelDoZombieReactors(bool zombie) {
+  if (zombie_ == zombie) return;
+  hasNotificationActiveIs(!zombie);
+  if (owner_) onZombieChange();
+  Reactor::zelDoZombieReactors(zombie);
+}
+
+Reactor& NotifieeConst::machine() const {
+  ZEL_SASSERT(owner_, "the nested reactor has left its machine");
+  return *owner_;
+}
+
+void NotifieeConst::attach(Reactor& machine, Ptr<const Node> notifier) {
+  ownerIs(&machine);
+  active_ = machine.active_;
+  notifier_ = std::move(notifier);
+  onNotifier();
+  if (owner_) zelDoZombieReactors(machine.zombie_);
+}
+
+void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
+  if (notifier_ == notifier) return;
+  unwatchAll();
+  notifier_ = std::move(notifier);
+  onNotifier();
+  if (owner_ && !zombie_) onRepoint();
+  if (owner_) zelDoZombieReactors(owner_->zombie_);
+}
+
+void NotifieeConst::retire() {
+  zelDoZombieReactors(true);
+  ownerIs(nullptr);
+}
+
+}  // namespace Zel

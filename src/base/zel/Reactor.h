@@ -1,0 +1,145 @@
+// The base of every state machine. It owns the subscriptions, the active flag and the zombie flag, so a
+// machine is just its watch() calls and its handlers.
+//
+// A subscription is live as soon as it is made. Changes that come while the reactor is off, or a zombie, are
+// lost. When the last reference goes the reactor is switched off and made a zombie before any destructor
+// runs.
+#pragma once
+
+#include "base/zel/Signal.h"
+
+namespace Zel {
+
+class Reactor : public Pilko::Node {
+ public:
+  bool hasNotificationActive() const { return active_; }
+  // Also switches the machines and nested reactors that this one owns.
+  void hasNotificationActiveIs(bool active);
+
+  bool isZombie() const { return zombie_; }
+  // Also reaches the nested reactors, but not the owned machines.
+  virtual void zelDoZombieReactors(bool zombie);
+
+  void handleParent(Node* parent) override;
+
+ protected:
+  // For a machine that stays off during its construction; its creator switches it on.
+  struct StartOff {};
+
+  Reactor() = default;
+  explicit Reactor(StartOff) : active_(false) {}
+  ~Reactor() override;
+
+  void onZeroReferences() override;
+
+  // Runs the handler, with the key if the attribute has one, after each change.
+  template <class Key, class Self, class Arg>
+  void watch(const Signal<Key>& attribute, void (Self::*handler)(Arg)) {
+    watch(attribute, [self = static_cast<Self*>(this), handler](const Key& key) { (self->*handler)(key); });
+  }
+  template <class Self>
+  void watch(const Signal<void>& attribute, void (Self::*handler)()) {
+    watch(attribute, [self = static_cast<Self*>(this), handler] { (self->*handler)(); });
+  }
+  template <class Key, class Function>
+    requires std::is_class_v<Function>
+  void watch(const Signal<Key>& attribute, Function handler) {
+    subscribe(attribute, new Handler<Key, Function>(handler));
+  }
+
+  // Keeps one nested reactor for each node of `source`, from now on and for those already there. Even a
+  // zombie does.
+  template <class Source, class Reactors>
+  void follow(const Source& source, Reactors& reactors) {
+    watch(source, [this, &source, &reactors](const typename Source::Key& key) {
+      if (const auto notifier = source.get(key)) {
+        reactors.is(*this, key, notifier);
+      } else {
+        reactors.del(key);
+      }
+    });
+    subscriptions_->evenAsZombie_ = true;
+    for (const auto& [key, notifier] : source) reactors.is(*this, key, notifier);
+  }
+
+  void unwatch(const SignalBase& attribute);
+  void unwatchAll();
+
+ private:
+  friend SignalBase;
+  friend class NotifieeConst;
+
+  template <class Key, class Function>
+  struct Handler final : Subscription {
+    explicit Handler(Function function) : function(function) {}
+
+    void run(const void* key) const override {
+      const Function copy = function;  // it may end its own subscription
+      if constexpr (std::is_void_v<Key>) {
+        copy();
+      } else {
+        copy(*static_cast<const Key*>(key));
+      }
+    }
+
+    Function function;
+  };
+
+  void subscribe(const SignalBase& attribute, Subscription* subscription);
+  void ownerIs(Reactor* owner);
+
+  bool active_ = true;
+  bool zombie_ = false;
+  bool nested_ = false;
+  Subscription* subscriptions_ = nullptr;  // the latest first
+
+  // The tree of ownership, for passing the flags down. It holds no references.
+  Reactor* owner_ = nullptr;
+  Reactor* firstOwned_ = nullptr;
+  Reactor* nextOwned_ = nullptr;
+  Reactor** link_ = nullptr;  // the pointer that leads here
+};
+
+// A reactor that watches one node on behalf of a machine. See NestedReactor.
+class NotifieeConst : public Reactor {
+ public:
+  // Becoming a zombie also switches the reactor off, and ceasing to be one switches it on.
+  void zelDoZombieReactors(bool zombie) override;
+
+ protected:
+  NotifieeConst() { nested_ = true; }
+
+  // Subscribes to the notifier. Runs when the reactor gets its first one, and again for each other.
+  virtual void onNotifier() = 0;
+  // Follows onNotifier when the reactor was pointed at another node and is no zombie.
+  virtual void onRepoint() {}
+  // Runs on each change of the zombie flag, the removal from the machine included, while the machine is
+  // whole.
+  virtual void onZombieChange() {}
+
+  Reactor& machine() const;
+
+  Ptr<const Node> notifier_;
+
+ private:
+  template <class, class>
+  friend class ReactorMap;
+
+  void attach(Reactor& machine, Ptr<const Node> notifier);
+  void notifierIs(Ptr<const Node> notifier);
+  void retire();
+};
+
+// The base of the nested reactors of a ZEL_REACTOR_MAP. The way back to the machine is not a reference.
+template <class Machine, class NotifierType>
+class NestedReactor : public NotifieeConst {
+ public:
+  using Notifier = NotifierType;
+
+  const Notifier& notifier() const { return static_cast<const Notifier&>(*notifier_); }
+
+ protected:
+  Machine& sm() const { return static_cast<Machine&>(machine()); }
+};
+
+}  // namespace Zel

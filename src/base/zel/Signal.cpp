@@ -1,0 +1,62 @@
+#include "base/zel/Signal.h"
+
+#include "base/zel/Reactor.h"
+
+namespace Zel {
+namespace {
+
+// A delivery under way, with the subscriptions that it has yet to visit. Deliveries nest, a handful deep.
+struct Delivery {
+  Delivery(Subscription* first, Subscription* last) : next(first), last(last), outer(innermost) {
+    innermost = this;
+  }
+  ~Delivery() { innermost = outer; }
+
+  static inline Delivery* innermost = nullptr;
+
+  Subscription* next;
+  Subscription* last;
+  Delivery* outer;
+};
+
+}  // namespace
+
+Subscription::~Subscription() {
+  if (signal_) signal_->unlink(*this);
+}
+
+void SignalBase::link(Subscription& subscription) const {
+  subscription.signal_ = this;
+  if (!first_) first_ = &subscription;
+  subscription.next_ = first_;
+  subscription.previous_ = std::exchange(first_->previous_, &subscription);
+  subscription.previous_->next_ = &subscription;
+}
+
+void SignalBase::unlink(Subscription& subscription) const {
+  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+    if (delivery->next == &subscription) {
+      delivery->next = delivery->last == &subscription ? nullptr : subscription.next_;
+    } else if (delivery->last == &subscription) {
+      delivery->last = subscription.previous_;
+    }
+  }
+  if (first_ == &subscription) first_ = subscription.next_ == first_ ? nullptr : subscription.next_;
+  subscription.previous_->next_ = subscription.next_;
+  subscription.next_->previous_ = subscription.previous_;
+  subscription.signal_ = nullptr;
+}
+
+void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  Delivery delivery(first_, first_->previous_);
+  while (const Subscription* subscription = delivery.next) {
+    delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
+    Reactor& reactor = *subscription->reactor_;
+    if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
+    const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+    subscription->run(key);
+  }
+}
+
+}  // namespace Zel

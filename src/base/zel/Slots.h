@@ -1,0 +1,61 @@
+// How a class's member declarations become a list. Each member macro adds one overload of zelMember, on the
+// next Slot. The overloads are templates, so they cost nothing until someone walks the slots.
+#pragma once
+
+#include <type_traits>
+
+#include "base/pilko/Types.h"
+
+namespace Zel {
+
+inline constexpr int maxSlots = 128;
+
+template <int n>
+struct Slot {
+  static_assert(n < maxSlots, "too many members");
+};
+
+template <class Pointer>
+struct Member {
+  const char* name;
+  Pointer pointer;
+  U16 id = 0;
+};
+template <class Pointer, class... Id>
+Member(const char*, Pointer, Id...) -> Member<Pointer>;
+
+template <class T, int n>
+concept HasSlot = requires { T::zelMember(Slot<n>{}); };
+
+// The nearest base of T that lists members too, or void.
+void* zelNearestBase(...);
+template <class T>
+using BaseOf = std::remove_pointer_t<decltype(zelNearestBase(std::declval<T*>(), std::declval<T*>()))>;
+
+// T's name with its namespaces.
+template <class T>
+constexpr std::string_view typeName() {
+  const std::string_view text = __PRETTY_FUNCTION__;
+  const size_t start = text.find("T = ") + 4;
+  return text.substr(start, text.find_first_of(";]", start) - start);
+}
+
+}  // namespace Zel
+
+#define ZEL_SLOTS(Type)                                 \
+ public:                                                \
+  using ZelSelf = Type;                                 \
+  static constexpr int zelFirstSlot = __COUNTER__ + 1;  \
+  static void zelMember(); /* hides the base's slots */ \
+  template <class Derived>                              \
+    requires(!std::is_same_v<Derived, Type>)            \
+  friend Type* zelNearestBase(Type*, Derived*) {        \
+    return nullptr;                                     \
+  }
+
+// `S` is the class.
+#define ZEL_SLOT(...)                                                        \
+  template <class S = ZelSelf>                                               \
+  static constexpr auto zelMember(::Zel::Slot<__COUNTER__ - zelFirstSlot>) { \
+    return __VA_ARGS__;                                                      \
+  }

@@ -1,0 +1,95 @@
+// Value types. One list of fields gives getters, setters, equality, order, hash, text and parsing:
+//
+//   class OutAcEntry {
+//     ZEL_VALUE(OutAcEntry, .hashable = false)
+//     ZEL_FIELD(acKey, OutAcKey)
+//     ZEL_FIELD(acIndex, OutAcIndex, OutAcIndex::invalid)
+//   };
+//
+// All but equality are templates, so a class that declares its own default constructor, text constructor,
+// hash, order, operator<< or stringValue simply takes precedence.
+#pragma once
+
+#include <compare>
+
+#include "base/pilko/Bits.h"
+#include "base/zel/Hash.h"
+#include "base/zel/Text.h"
+
+namespace Zel {
+
+struct ValueOptions {
+  bool hashable = true;
+  bool ordered = true;
+};
+
+template <class T>
+[[gnu::flatten]] constexpr U64 hashFields(const T& value, U64 seed) {
+  if constexpr (T::zelValueOptions.hashable) {
+    Hash hash(seed);
+    forEachField<T>([&](auto field) { hash.add(value.*field.pointer); });
+    return hash.result();
+  } else {
+    raise<UnhashableError>(typeName<T>(), " is not hashable");
+  }
+}
+
+template <class T>
+[[gnu::flatten]] constexpr std::strong_ordering compareFields(const T& left, const T& right) {
+  auto order = std::strong_ordering::equal;
+  forEachField<T>([&](auto field) {
+    if (order == 0) order = left.*field.pointer <=> right.*field.pointer;
+  });
+  return order;
+}
+
+}  // namespace Zel
+
+#define ZEL_VALUE(Type, ...)                                                          \
+  ZEL_SLOTS(Type)                                                                     \
+  static constexpr ::Zel::ValueOptions zelValueOptions{__VA_ARGS__};                  \
+  template <class = void>                                                             \
+  constexpr Type() {}                                                                 \
+  template <class S = Type>                                                           \
+  explicit Type(std::string_view text) {                                              \
+    ::Zel::readFields<S>(text, *this);                                                \
+  }                                                                                   \
+  bool operator==(const Type&) const = default;                                       \
+  bool isEq(const Type& other) const { return *this == other; }                       \
+  template <class S = Type>                                                           \
+    requires(S::zelValueOptions.ordered)                                              \
+  constexpr std::strong_ordering operator<=>(const Type& other) const {               \
+    return ::Zel::compareFields<S>(*this, other);                                     \
+  }                                                                                   \
+  template <class S = Type>                                                           \
+  constexpr U64 hash(U64 seed = 0) const {                                            \
+    return ::Zel::hashFields<S>(*this, seed);                                         \
+  }                                                                                   \
+  template <class S = Type>                                                           \
+  ::Pilko::String stringValue() const {                                               \
+    return ::Zel::toText<S>(*this);                                                   \
+  }                                                                                   \
+  template <class Char>                                                               \
+  friend std::ostream& operator<<(std::basic_ostream<Char>& out, const Type& value) { \
+    return out << ::Zel::toText<std::conditional_t<true, Type, Char>>(value);         \
+  }
+
+// name() and nameIs(). What follows the type is the default; without it the field starts as T{}.
+#define ZEL_FIELD(name, T, ...)                       \
+ private:                                             \
+  T name##_{__VA_ARGS__};                             \
+                                                      \
+ public:                                              \
+  constexpr const T& name() const { return name##_; } \
+  template <class = void>                             \
+  constexpr void name##Is(const T& zelValue) {        \
+    name##_ = zelValue;                               \
+  }                                                   \
+  ZEL_SLOT(::Zel::Member{#name, &S::name##_})
+
+// name() and nameIs() over a bit range of the field `word`. The setter keeps the value's low bits.
+#define ZEL_BITS(name, T, word, offset, width)                                                \
+  constexpr T name() const { return static_cast<T>(::Pilko::bitsOf(word(), offset, width)); } \
+  constexpr void name##Is(T zelValue) {                                                       \
+    word##Is(::Pilko::withBits(word(), offset, width, static_cast<U64>(zelValue)));           \
+  }

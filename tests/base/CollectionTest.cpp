@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+
+#include <map>
+#include <random>
+#include <set>
+
+#include "base/pilko/RQueue.h"
+#include "base/zel/HashMap2018.h"
+#include "base/zel/OrderedMap.h"
+
+namespace {
+
+template <class Map>
+class MapTest : public testing::Test {};
+using Maps = testing::Types<Zel::HashMap2018<U32, std::string>, Zel::OrderedMap<U32, std::string>>;
+TYPED_TEST_SUITE(MapTest, Maps);
+
+TYPED_TEST(MapTest, AgreesWithAStandardMapUnderChurn) {
+  TypeParam map;
+  std::map<U32, std::string> model;
+  std::mt19937 random(1);
+  for (int step = 0; step < 20000; ++step) {
+    const U32 key = random() % (step < 10000 ? 600 : 3);
+    const std::string value(30, char('a' + step % 26));
+    if (step == 10000) {
+      map.clear();
+      model.clear();
+    } else if (random() % 2) {
+      ASSERT_EQ(map.tryEmplace(key, value).second, model.emplace(key, value).second);
+    } else {
+      ASSERT_EQ(map.erase(key), model.erase(key) == 1);
+    }
+    ASSERT_EQ(map.size(), model.size());
+    if (step % 500) continue;
+    std::map<U32, std::string> walked;
+    for (const auto& entry : map) walked.insert(entry);
+    ASSERT_EQ(walked, model);
+    ASSERT_TRUE(TypeParam(map) == map);
+  }
+}
+
+TYPED_TEST(MapTest, AWalkVisitsEachStayingEntryOnceWhateverItsBodyDoes) {
+  TypeParam map;
+  for (U32 key = 0; key < 8; ++key) map[key] = std::string(30, 'x');
+  std::vector<U32> visited;
+  for (const auto& [key, value] : map) {
+    if (key >= 8) continue;
+    map.erase(key);
+    if (key == 2) map.erase(3);
+    for (U32 more = 0; more < 50; ++more) map[100 + 50 * key + more] = value;
+    visited.push_back(key);
+  }
+  EXPECT_THAT(visited, testing::ElementsAre(0, 1, 2, 4, 5, 6, 7));
+}
+
+TEST(RQueue, KeepsOrderAndPositionsAcrossGrowthAndTheWrap) {
+  Pilko::RQueue<int> queue(0xfffffffd);
+  for (int n = 0; n < 6; ++n) queue.enq(n);
+  EXPECT_EQ(queue.deq(), 0);
+  EXPECT_EQ(queue.enq(6), 3u);
+  EXPECT_TRUE(queue.has(0xfffffffe) && queue.has(3) && !queue.has(4) && !queue.has(0xfffffffd));
+  EXPECT_EQ(queue.at(0), 3);
+
+  std::vector<int> walked;
+  for (int n : queue) {
+    walked.push_back(n);
+    if (n == 1) queue.deq(), queue.deq(), queue.enq(7);
+  }
+  EXPECT_THAT(walked, testing::ElementsAre(1, 3, 4, 5, 6, 7));
+  queue.clear();
+  EXPECT_DEATH(queue.deq(), "!empty");
+}
+
+}  // namespace

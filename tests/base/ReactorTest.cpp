@@ -1,0 +1,222 @@
+#include <gmock/gmock.h>
+
+#include "base/zel/Clock.h"
+#include "tests/base/Model.h"
+
+namespace Sample {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+struct Probe : Zel::Reactor {
+  using Reactor::unwatch, Reactor::watch;
+};
+
+class ReactorTest : public testing::Test {
+ protected:
+  ReactorTest() {
+    probe->watch(log->route(),
+                 [this](Port port) { seen.push_back(log->routeHas(port) ? log->route(port).label() : ""); });
+  }
+
+  void TearDown() override {
+    probe = nullptr;
+    config = log = nullptr;
+    EXPECT_EQ(Pilko::liveNodes, 0);
+    EXPECT_EQ(Config::fwkType().live + Item::fwkType().live + SumSm::fwkType().live, 0);
+  }
+
+  Ptr<Probe> watchCount(const char* name, std::function<void(U32)> action = [](U32) {}) {
+    auto made = Zel::create<Probe>();
+    made->watch(config->count(), [=, this](U32 key) {
+      seen.push_back(Zel::join({name, key}));
+      action(key);
+    });
+    return made;
+  }
+
+  std::vector<Pilko::String> taken() { return std::exchange(seen, {}); }
+
+  Ptr<Config> config = configFactory("config");
+  Ptr<Config> log = configFactory("log");
+  Ptr<Probe> probe = Zel::create<Probe>();
+  std::vector<Pilko::String> seen;
+};
+
+TEST_F(ReactorTest, OnlyRealChangesArePublishedAfterTheyAreVisible) {
+  probe->watch(config->count(),
+               [this](U32 key) { seen.push_back(Zel::join({key, '=', config->count(key)})); });
+  config->countIs(1, 5);
+  config->countIs(1, 5);
+  EXPECT_EQ(config->countDec(2), 65535);
+  EXPECT_EQ(config->countInc(2), 0);
+  EXPECT_TRUE(config->countHas(2));
+  EXPECT_EQ(config->countDel(3), 0);
+  EXPECT_EQ(config->countDel(1), 5);
+  config->countIs(4, 0);
+  config->countDelAll();
+  EXPECT_THAT(taken(), ElementsAre("1=5", "2=65535", "2=0", "1=0", "4=0", "4=0", "2=0"));
+}
+
+TEST_F(ReactorTest, QueuesSetsAndArrays) {
+  probe->watch(config->job(), [this](U32 position) { seen.push_back(Zel::join({position})); });
+  config->jobEnq(10);
+  config->jobEnq(11);
+  EXPECT_EQ(config->jobDeq(), 10u);
+  EXPECT_EQ(config->jobFront(), 11u);
+  config->jobDelAll();
+  EXPECT_EQ(config->jobBack(), 0u);
+  EXPECT_THAT(taken(), ElementsAre("0", "1", "0", "1"));
+
+  config->colourIs(Colour::blue);
+  for (Colour colour : config->colour()) EXPECT_TRUE(config->colourDel(colour));
+  EXPECT_TRUE(config->colour().empty());
+
+  config->laneIs(3, 9);
+  EXPECT_EQ(config->lane(3), 9u);
+  EXPECT_THROW(config->laneIs(4, 9), Zel::RangeError);
+}
+
+TEST_F(ReactorTest, HandlersMaySubscribeAndDropReactorsDuringADelivery) {
+  Ptr<Probe> a, b, c, d, late;
+  a = watchCount("a", [&](U32) {
+    late = watchCount("late");
+    a = b = d = nullptr;
+  });
+  b = watchCount("b");
+  c = watchCount("c");
+  d = watchCount("d");
+  config->countIs(1, 1);
+  config->countIs(2, 1);
+  c->unwatch(config->count());
+  config->countIs(3, 1);
+  EXPECT_THAT(taken(), ElementsAre("a1", "c1", "c2", "late2", "late3"));
+}
+
+TEST_F(ReactorTest, KeyAndPublisherOutliveAHandlerThatDestroysThem) {
+  const auto wrecker = watchCount("a", [&](U32) {
+    if (seen.size() > 1) return;
+    for (U32 key = 100; key < 200; ++key) config->countIs(key, 1);
+    config->countDelAll();
+    config = nullptr;
+  });
+  const auto witness = watchCount("b");
+  config->countIs(7, 1);
+  EXPECT_EQ(seen.back(), "b7");
+}
+
+TEST_F(ReactorTest, ChangesAreLostWhileOffOrAZombie) {
+  const auto root = Root::RootIs();
+  const auto sm = root->sumSmIs(config, log);
+  const auto item = config->itemIs(1, 0);
+  root->hasNotificationActiveIs(false);
+  config->countIs(1, 1);
+  item->levelIs(1);
+  root->hasNotificationActiveIs(true);
+  EXPECT_EQ(sm->reactions(), 0u);
+  EXPECT_THAT(taken(), IsEmpty());
+
+  config->countIs(2, 1);
+  EXPECT_EQ(sm->reactions(), 1u);
+  sm->zelDoZombieReactors(true);
+  config->countIs(3, 1);
+  item->levelIs(2);
+  config->itemIs(2, 0);  // a zombie still follows the collection
+  config->itemDel(1);
+  EXPECT_EQ(sm->reactions(), 1u);
+  EXPECT_THAT(taken(), ElementsAre("zombie 1", "zombie 2"));
+}
+
+TEST_F(ReactorTest, NestedReactorsFollowTheirCollectionAndCanBeRepointed) {
+  const auto first = config->itemIs(1, 0);
+  auto sm = SumSm::SumSmIs(config, log);
+  first->levelIs(1);
+  const auto other = Item::ItemIs(1, 0);
+  sm->itemIs(other);
+  first->levelIs(2);
+  config->itemIs(2, 0)->levelInc();
+  config->itemDel(2);
+  EXPECT_THROW(sm->itemIs(nullptr), Zel::NullArgumentError);
+  sm = nullptr;
+  other->levelIs(3);
+  EXPECT_THAT(taken(), ElementsAre("level 1", "repoint 1", "level 2", "zombie 2", "zombie 1"));
+}
+
+TEST_F(ReactorTest, EqualArgumentsKeepAnOwnedNode) {
+  EXPECT_EQ(config->itemIs(1, 10), config->itemIs(1, 10));
+  EXPECT_THROW(config->itemIs(1, 11), Zel::ReinstantiationError);
+
+  const auto root = Root::RootIs();
+  probe->watch(root->sumSmAttr(), [this] { seen.push_back("published"); });
+  const auto first = root->sumSmIs(config, log);
+  EXPECT_EQ(root->sumSmIs(config, log), first);
+  EXPECT_NE(root->sumSmIs(log, log), first);
+  EXPECT_TRUE(first->hasNotificationActive());
+  EXPECT_FALSE(root->sumSmDel()->hasNotificationActive());
+  EXPECT_FALSE(root->sumSmDel());
+  EXPECT_THAT(taken(), ElementsAre("published", "published", "published"));
+}
+
+TEST_F(ReactorTest, AThrowingConstructorLeavesNothing) {
+  const auto bad = configFactory("bad");
+  bad->itemIs(1, 0);
+  const auto root = Root::RootIs();
+  root->sumSmIs(config, log);
+  EXPECT_THROW(root->sumSmIs(bad, log), Zel::Error);
+  EXPECT_FALSE(root->sumSm() || bad->count().watched() || bad->item(1)->levelAttr().watched());
+  EXPECT_THAT(taken(), IsEmpty());
+}
+
+TEST_F(ReactorTest, EntitiesKnowTheirParent) {
+  auto top = Directory::DirectoryIs("top");
+  const auto child = top->childIs("child");
+  EXPECT_EQ(child->fullName(), "/top/child");
+  top = nullptr;
+  EXPECT_EQ(child->fullName(), "/child");
+  EXPECT_DEATH(Pilko::checkedCast<Directory>(*child), "Sample::Config is not a Sample::Directory");
+}
+
+TEST_F(ReactorTest, TheLastReferenceCanBeHandedOver) {
+  struct Phoenix : Pilko::Node {
+    explicit Phoenix(Ptr<Node>* heir) : heir(heir) {}
+    void onZeroReferences() override {
+      if (heir) *std::exchange(heir, nullptr) = this;
+    }
+    Ptr<Node>* heir;
+  };
+  Ptr<Pilko::Node> heir;
+  Zel::create<Phoenix>(&heir);
+  EXPECT_EQ(heir->referenceCount(), 1);
+}
+
+TEST(Clock, FiresOnceForEachSettingAndOnALaterTurn) {
+  struct Sleeper : Zel::Reactor {
+    void wake() {
+      if (++wakes == 1) timer.timeMinIs(0);
+    }
+    Zel::Clock::NotifieeConst timer{Zel::clockFactory(), *this, &Sleeper::wake};
+    int wakes = 0;
+  };
+  Zel::ManualClock clock;
+  auto sleeper = Zel::create<Sleeper>();
+  sleeper->timer.timeMinIs(0);
+  sleeper->timer.timeMinIs(Zel::System::currentTime() + 1);
+  EXPECT_FALSE(Zel::System::runOnce());
+  clock.advance(1);
+  Zel::System::runOnce();
+  EXPECT_EQ(sleeper->wakes, 1);
+  Zel::System::runUntilIdle();
+  EXPECT_EQ(sleeper->wakes, 2);
+
+  sleeper->timer.timeMinIs(0);  // the same time again
+  Zel::System::runUntilIdle();
+  EXPECT_EQ(sleeper->wakes, 3);
+
+  sleeper->timer.timeMinIs(0);
+  sleeper = nullptr;
+  EXPECT_FALSE(Zel::System::runOnce());
+}
+
+}  // namespace
+}  // namespace Sample
