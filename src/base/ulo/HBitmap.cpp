@@ -1,0 +1,54 @@
+#include "base/ulo/HBitmap.h"
+
+namespace Ulo {
+namespace {
+
+U32 find(const BitTree& bits, IndexPreference preference, U32 begin, U32 end) {
+  if (begin >= end) return HBitmap::null();
+  const U32 index = preference == IndexPreference::lowest ? bits.next(begin) : bits.previous(end - 1);
+  return index >= begin && index < end ? index : HBitmap::null();
+}
+
+}  // namespace
+
+HBitmap::HBitmap(U64 id, U32 size, BitState initialBitState)
+    : id_(id),
+      size_(size),
+      initialBitState_(initialBitState),
+      set_(size, initialBitState == BitState::allSet),
+      clear_(size, initialBitState != BitState::allSet) {}
+
+bool HBitmap::isBitSet(U32 index) const {
+  ZEL_ASSERT(index < size());
+  return set_.test(index);
+}
+
+void HBitmap::setBit(U32 index) {
+  ZEL_ASSERT(index < size());
+  set_.set(index);
+  clear_.clear(index);
+}
+
+void HBitmap::clearBit(U32 index) {
+  ZEL_ASSERT(index < size());
+  set_.clear(index);
+  clear_.set(index);
+}
+
+void HBitmap::clearAllBits() {
+  set_ = BitTree(size_, /*allSet=*/false);
+  clear_ = BitTree(size_, /*allSet=*/true);
+}
+
+U32 HBitmap::findBitInSetState(IndexPreference preference) const { return find(set_, preference, 0, size_); }
+
+U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32 end) const {
+  ZEL_ASSERT(end <= size());
+  return find(set_, preference, begin, end);
+}
+
+U32 HBitmap::findBitInClearState(IndexPreference preference) const {
+  return find(clear_, preference, 0, size_);
+}
+
+}  // namespace Ulo

@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+
+#include "base/ulo/BitStream.h"
+#include "base/ulo/DumpContext.h"
+#include "base/ulo/HBitmap.h"
+#include "base/ulo/IdSet.h"
+#include "base/ulo/Toggles.h"
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+
+namespace {
+
+using namespace Ulo;
+using enum IndexPreference;
+using testing::ElementsAre;
+
+constexpr U32 none = 0xffffffff;
+
+// The sizes lie on both sides of those at which the tree gains a level.
+TEST(HBitmap, HandsOutEveryIndexOnceAndNoneBeyondItsSize) {
+  for (const U32 size : {0, 1, 63, 64, 65, 4096, 4097}) {
+    const auto bitmap = hBitmapFactory(/*id=*/7, size, BitState::allSet);
+    EXPECT_EQ(bitmap->findBitInClearState(lowest), none);
+    for (U32 index = 0; index < size; ++index) {
+      ASSERT_EQ(bitmap->findBitInSetState(lowest), index);
+      bitmap->clearBit(index);
+    }
+    EXPECT_EQ(bitmap->findBitInSetState(lowest), none);
+    for (U32 index = 0; index < size; ++index) {
+      ASSERT_EQ(bitmap->findBitInClearState(lowest), index);
+      bitmap->setBit(index);
+    }
+    EXPECT_EQ(bitmap->findBitInClearState(lowest), none);
+    EXPECT_EQ(bitmap->findBitInSetState(highest), size - 1);
+    bitmap->clearAllBits();
+    EXPECT_EQ(bitmap->findBitInSetState(highest), none);
+    EXPECT_EQ(bitmap->findBitInClearState(highest), size - 1);
+  }
+}
+
+TEST(HBitmap, SearchesInARangeAgreeWithAnOrderedSet) {
+  constexpr U32 size = 300'000;
+  const auto bitmap = hBitmapFactory(0, size, BitState::allClear);
+  std::set<U32> model;
+  std::mt19937 random(1);
+  for (int step = 0; step < 20'000; ++step) {
+    const U32 index = random() % size;
+    if (const auto victim = model.lower_bound(index); victim != model.end() && random() % 2) {
+      bitmap->clearBit(*victim);
+      model.erase(victim);
+    } else {
+      bitmap->setBit(index);
+      model.insert(index);
+    }
+    const U32 begin = random() % size;
+    const U32 end = std::min<U32>(size, begin + (random() >> (12 + random() % 20)));
+    const auto first = model.lower_bound(begin), last = model.lower_bound(end);
+    ASSERT_EQ(bitmap->isBitSet(index), model.contains(index));
+    ASSERT_EQ(bitmap->findBitInSetStateInRange(lowest, begin, end), first == last ? none : *first);
+    ASSERT_EQ(bitmap->findBitInSetStateInRange(highest, begin, end), first == last ? none : *std::prev(last));
+  }
+}
+
+TEST(HBitmap, AnIndexBeyondTheSizeIsFatal) {
+  const auto bitmap = hBitmapFactory(0, 10, BitState::allSet);
+  EXPECT_DEATH(bitmap->isBitSet(10), "index < size");
+  EXPECT_DEATH(bitmap->setBit(10), "index < size");
+  EXPECT_DEATH(bitmap->clearBit(10), "index < size");
+  EXPECT_DEATH(bitmap->findBitInSetStateInRange(lowest, 0, 11), "end <= size");
+}
+
+TEST(IdSet, IsOrderedAndRoundTrips) {
+  const IdSet set{9, 2, 300, 2};
+  EXPECT_THAT(std::vector(set.begin(), set.end()), ElementsAre(2, 9, 300));
+  EXPECT_TRUE(set.idHas(9) && !set.idHas(3));
+  EXPECT_EQ(Zel::toText(set), "[2, 9, 300]");
+  EXPECT_EQ(IdSet("[300,9, 2]"), set);
+  EXPECT_TRUE(IdSet(Zel::toText(IdSet())).empty());
+  for (const char* text : {"", "[1", "[1,]", "[65536]", "[1]x"})
+    EXPECT_THROW(IdSet{text}, Zel::ParseError) << text;
+}
+
+TEST(BitStream, ReplacesOnlyItsRun) {
+  U32 words[4] = {0xffffffff, 0x0000ff00};
+  const auto stream = std::as_writable_bytes(std::span(words));
+  bitStreamStore(stream, 28, 8, 0xf5a);
+  EXPECT_THAT(words, ElementsAre(0xafffffff, 0x0000ff05, 0, 0));
+  EXPECT_DEATH(bitStreamStore(stream, 0, 64, 0), "len < 64");
+  EXPECT_DEATH(bitStreamStore(stream, 0, 73, 0), "startSlice >= endSlice - 8");
+  EXPECT_DEATH(bitStreamStore(stream, 125, 4, 0), "failed");
+}
+
+TEST(DumpContext, AHostReadsTheIndentedLinesByName) {
+  const Zel::Any context = Zel::construct("Ulo::DumpContext");
+  _objDumpPrintf(context.as<Ptr<const DumpContext>>(), 0, "Sm(%x)\n", 14);
+  _objDumpPrintf(context.as<Ptr<const DumpContext>>(), 2, "%s: %d\n", "count", 3);
+  EXPECT_EQ(context.get("text").as<Pilko::String>(), "Sm(e)\n  count: 3\n");
+  EXPECT_THROW(_objDumpPrintf(nullptr, 0, "lost"), Zel::NullArgumentError);
+}
+
+struct Toggles : testing::Test {
+  Toggles() { setenv("VORN_TOGGLE_DIR", mkdtemp(directory.data()), /*overwrite=*/1); }
+  ~Toggles() override { std::filesystem::remove_all(directory); }
+
+  void fileIs(const char* text) { std::ofstream(directory + "/Vorn.json") << text; }
+  static bool state(const char* name, bool otherwise) {
+    return QeToggles::getToggleState(name, "Vorn.json", otherwise);
+  }
+
+  std::string directory = testing::TempDir() + "toggles.XXXXXX";
+  Zel::Capture capture;
+};
+
+TEST_F(Toggles, AStatedValueBeatsTheDefault) {
+  EXPECT_TRUE(state("Off", true));
+  fileIs("{}");
+  EXPECT_TRUE(state("Off", true));
+  fileIs(" {\"Off\": false,\n \"On\" :true }\n");
+  EXPECT_FALSE(state("Off", true));
+  EXPECT_TRUE(state("On", false));
+  EXPECT_FALSE(state("O", false));
+  EXPECT_TRUE(capture.lines.empty());
+}
+
+TEST_F(Toggles, AMalformedFileIsLoggedAndGivesTheDefault) {
+  for (const char* text : {"", R"({"A": false)", R"({"A": false,})", R"({"A": 0})", R"({"A": falsey})",
+                           R"({"A": false} x)", R"({A: false})", R"({"A": false "B": true})"}) {
+    fileIs(text);
+    capture.lines.clear();
+    EXPECT_TRUE(state("A", true)) << text;
+    EXPECT_THAT(capture.logs(), ElementsAre("TOGGLE_FILE_INVALID")) << text;
+  }
+}
+
+TEST_F(Toggles, TheFirstAnswerHolds) {
+  fileIs(R"({"J2PvlanVxlan": false})");
+  EXPECT_FALSE(Hardware::toggleJ2PvlanVxlanEnabled());
+  EXPECT_TRUE(Hardware::toggleJ2DivergentVniToVsiLifEnabled());
+  fileIs(R"({"J2PvlanVxlan": true})");
+  EXPECT_FALSE(Hardware::toggleJ2PvlanVxlanEnabled());
+}
+
+}  // namespace
