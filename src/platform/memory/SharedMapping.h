@@ -1,0 +1,41 @@
+// A file of the state directory, mapped so that every store is in the file at once and outlives the process.
+// A new file is sparse and reads as zeros; an existing one is opened untouched. A file that cannot be used
+// raises std::system_error and is left as it is.
+#pragma once
+
+#include <span>
+
+#include "base/pilko/Types.h"
+
+namespace Tolvane {
+
+class StateDirectory;
+
+class SharedMapping {
+ public:
+  enum class Access {
+    owner,   // creates the file if need be, and keeps any other owner out while the mapping lives
+    peer,    // creates the file if need be, and shares it with whoever else opens it
+    reader,  // the file must exist, and may only be read
+  };
+
+  // `name` may be any text; it cannot lead out of the directory.
+  SharedMapping(const StateDirectory& directory, std::string_view name, U64 size, Access access);
+  SharedMapping(const SharedMapping&) = delete;
+  SharedMapping& operator=(const SharedMapping&) = delete;
+  ~SharedMapping();
+
+  // Aligned to a page.
+  std::span<U8> bytes() const { return bytes_; }
+
+ private:
+  struct File {
+    ~File();
+    int descriptor;
+  };
+
+  File file_;  // stays open to hold the owner's lock
+  std::span<U8> bytes_;
+};
+
+}  // namespace Tolvane

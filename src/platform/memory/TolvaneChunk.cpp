@@ -1,0 +1,23 @@
+#include "platform/memory/TolvaneChunk.h"
+
+#include <algorithm>
+
+namespace Tolvane {
+
+TolvaneChunk::TolvaneChunk(Pilko::String name, U32 size)
+    : Entity(std::move(name)),
+      size_(size),
+      directory_(&StateDirectory::current()),
+      block_(*directory_, "chunk-" + this->name(), size) {}
+
+void TolvaneChunk::read(U64 offset, void* buffer, U64 length) const {
+  std::ranges::copy(bytes(offset, length), static_cast<U8*>(buffer));
+}
+
+void TolvaneChunk::write(U64 offset, const void* data, U64 length) {
+  std::copy_n(static_cast<const U8*>(data), length, bytes(offset, length).data());
+}
+
+void TolvaneChunk::fill(U64 offset, U8 value, U64 length) { std::ranges::fill(bytes(offset, length), value); }
+
+}  // namespace Tolvane
