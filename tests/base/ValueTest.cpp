@@ -58,6 +58,7 @@ TEST(Value, RefusesMalformedTextAndNamesTheField) {
       {"", "expected Sample::Route("},
       {"Sample::Route(port=1)", "(colour): missing"},
       {"Sample::Route(port=1x, colour=red, label='', word=0)", "(port): '1x' is not a number"},
+      {"Sample::Route(port=49, colour=red, label='', word=0)", "(port): Sample::Port::value < 1 or > 48"},
       {"Sample::Route(port=1, colour=pink, label='', word=0)", "(colour): 'pink' is not a value of Colour"},
       {"Sample::Route(port=1, colour=4, label='', word=0)", "(colour): '4' is not a value of Colour"},
       {"Sample::Route(port=1, colour=red, label='a\\", "(label): the quote is not closed"},
@@ -82,9 +83,13 @@ TEST(Integer, IsTestedBeforeItIsNarrowed) {
   EXPECT_THROW(Port("257"), Zel::RangeError);
 }
 
-TEST(Enum, KnowsItsNamesAndTheirSequence) {
-  EXPECT_EQ(Zel::sequenceToValue<Colour>(2), Colour::blue);
-  EXPECT_THROW(Zel::sequenceToValue<Colour>(3), Zel::RangeError);
+TEST(Enum, IsFoundByNameOrNumber) {
+  EXPECT_EQ(Sample::ColourInstance(6), Colour::blue);
+  EXPECT_EQ(Sample::ColourInstance("green"), Colour::green);
+  EXPECT_THROW(Sample::ColourInstance(2), Zel::RangeError);
+  Colour colour{};
+  Zel::sequenceToValue("blue", colour);
+  EXPECT_EQ(colour, Colour::blue);
   EXPECT_EQ(Zel::join({Colour::red, ' ', Colour{9}}), "red 9");
 }
 

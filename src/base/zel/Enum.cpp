@@ -22,11 +22,6 @@ EnumInfo::EnumInfo(const char* name, std::string_view declaration) : name_(name)
   }
 }
 
-U64 EnumInfo::sequenceToValue(U32 sequence) const {
-  if (sequence >= size()) raise<RangeError>(name_, " has no enumerator at position ", sequence);
-  return enumerators_[sequence].value;
-}
-
 String EnumInfo::stringValue(U64 value) const {
   const auto found = std::ranges::find(enumerators_, value, &Enumerator::value);
   return found == enumerators_.end() ? std::to_string(value) : String(found->name);

@@ -2,8 +2,9 @@
 //
 //   ZEL_ENUM(OutAcPool, U8, poolCommon, poolL3Subinterface, poolSviEgress = 2)
 //
-// gives the `enum class`, operator<<, stringValue(pool) and OutAcPoolInstance(); Zel::fromText reads a name
-// or a named number. Explicit values must be integer literals. A value without a name prints as its number.
+// gives the `enum class`, operator<<, stringValue(pool), and OutAcPoolInstance(name or number), which like
+// Zel::fromText refuses all but the enumerators. Explicit values must be integer literals. A value without a
+// name prints as its number.
 #pragma once
 
 #include <vector>
@@ -16,8 +17,6 @@ class EnumInfo {
  public:
   EnumInfo(const char* name, std::string_view declaration);
 
-  U32 size() const { return static_cast<U32>(enumerators_.size()); }
-  U64 sequenceToValue(U32 sequence) const;
   String stringValue(U64 value) const;
   U64 parse(std::string_view text) const;
 
@@ -31,10 +30,10 @@ class EnumInfo {
   std::vector<Enumerator> enumerators_;
 };
 
-// The enumerator at a position of the declaration; the range error beyond the last.
+// Reads a sequence of characters as an enumerator.
 template <NamedEnum E>
-E sequenceToValue(U32 sequence) {
-  return static_cast<E>(zelEnumInfo(E{}).sequenceToValue(sequence));
+void sequenceToValue(std::string_view text, E& value) {
+  value = fromText<E>(text);
 }
 
 // An enumeration's number.
@@ -46,14 +45,17 @@ constexpr auto valueOf(E enumerator) {
 
 }  // namespace Zel
 
-#define ZEL_ENUM(Name, Rep, ...)                                                                      \
-  enum class Name : Rep { __VA_ARGS__ };                                                              \
-  inline const ::Zel::EnumInfo& Name##Instance() {                                                    \
-    static const ::Zel::EnumInfo info(#Name, #__VA_ARGS__);                                           \
-    return info;                                                                                      \
-  }                                                                                                   \
-  [[maybe_unused]] inline const ::Zel::EnumInfo& zelEnumInfo(Name) { return Name##Instance(); }       \
-  inline ::Pilko::String stringValue(Name value) { return Name##Instance().stringValue(U64(value)); } \
-  [[maybe_unused]] inline std::ostream& operator<<(std::ostream& out, Name value) {                   \
-    return out << stringValue(value);                                                                 \
+#define ZEL_ENUM(Name, Rep, ...)                                                                        \
+  enum class Name : Rep { __VA_ARGS__ };                                                                \
+  inline const ::Zel::EnumInfo& zelEnumInfo(Name) {                                                     \
+    static const ::Zel::EnumInfo info(#Name, #__VA_ARGS__);                                             \
+    return info;                                                                                        \
+  }                                                                                                     \
+  template <class NameOrNumber>                                                                         \
+  Name Name##Instance(const NameOrNumber& value) {                                                      \
+    return ::Zel::fromText<Name>(::Zel::join({value}));                                                 \
+  }                                                                                                     \
+  inline ::Pilko::String stringValue(Name value) { return zelEnumInfo(value).stringValue(U64(value)); } \
+  [[maybe_unused]] inline std::ostream& operator<<(std::ostream& out, Name value) {                     \
+    return out << stringValue(value);                                                                   \
   }

@@ -18,9 +18,13 @@ struct ReinstantiationError    : Error { using Error::Error; };
 struct NewEntityArgumentsError : Error { using Error::Error; };
 struct NoImplementationError   : Error { using Error::Error; };
 struct UnhashableError         : Error { using Error::Error; };
-struct ParseError              : Error { using Error::Error; };
 struct ReflectionError         : Error { using Error::Error; };  // a wrong name, type or count; a read-only member
 // clang-format on
+
+// A text that is no value of its type.
+struct ParseError : RangeError {
+  using RangeError::RangeError;
+};
 
 template <class E, class... P>
 [[noreturn, gnu::cold, gnu::noinline]] void raise(const P&... pieces) {

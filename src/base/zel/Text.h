@@ -91,7 +91,7 @@ void readItem(ListReader& reader, std::string_view name, T& item) {
   const String text = reader.next(name);
   try {
     item = fromText<T>(text);
-  } catch (const ParseError& error) {
+  } catch (const RangeError& error) {
     reader.fail(name, error.what());
   }
 }
