@@ -1,0 +1,11 @@
+#include "base/zel/Module.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/chip/Status.h"
+
+namespace Hardware::Vorn {
+ZEL_MODULE(VornStatus, Status)
+}
+
+namespace Hardware::VornTunnel {
+ZEL_MODULE(FapRevProperties, FapRevProperties, FapRevProperties::Properties, FapRevProperties::Gen3Properties)
+}

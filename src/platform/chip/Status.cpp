@@ -1,0 +1,147 @@
+#include "platform/chip/Status.h"
+
+#include <algorithm>
+
+namespace Hardware::Vorn {
+namespace {
+
+std::pair<U32, U32> rangeOverMajors(const Ptr<const Status>& status, FapType type,
+                                    const FapRevMajorFunction& valueOf) {
+  const std::vector<FapRevMajor> majors = supportedFapRevMajors(status, type);
+  ZEL_SASSERT(!majors.empty(), "The system has no FAP of ", type);
+  std::pair<U32, U32> range{std::numeric_limits<U32>::max(), 0};
+  for (const FapRevMajor major : majors) {
+    const U32 value = valueOf(major);
+    range = {std::min(range.first, value), std::max(range.second, value)};
+  }
+  return range;
+}
+
+}  // namespace
+
+Status::Status() = default;
+
+void Status::fapIs(Quillix::FapId fap, const FapRevision& revision) {
+  fapIs(fap, revision, Zel::join({"Fap", fap}));
+}
+
+void Status::fapIs(Quillix::FapId fap, const FapRevision& revision, const Pilko::String& name) {
+  if (fap == Quillix::FapId::null()) Zel::raise<Zel::RangeError>("the null FAP id is not allowed");
+  if (revision.chipType() == ChipType::unknown) Zel::raise<Zel::RangeError>(revision, " has no chip type");
+  const FapId* named = fapIdByName_.find(name);
+  if (named && *named != fap) Zel::raise<Zel::RangeError>(name, " is the name of FAP ", *named);
+  if (named && fapRevision(fap) == revision) return;
+
+  fapDel(fap);
+  maxFapsIs(std::max<U32>(maxFaps(), fap.value() + 1));
+  fapIdByNameIs(name, fap);
+  fapTypeIs(fap, revision.fapType());
+  fapRevisionIs(fap, revision);
+  fapmaskByRevisionIs(revision, fapmaskByRevision(revision) | Quillix::Fapmask{fap});
+  doUpdateMajors();
+  fapmaskIs(fapmask() | Quillix::Fapmask{fap});
+}
+
+void Status::fapDel(Quillix::FapId fap) {
+  if (!fapmask().fapId(fap)) return;
+  for (const auto& [name, named] : fapIdByName()) {
+    if (named == fap) fapIdByNameDel(name);
+  }
+  fapTypeDel(fap);
+  const FapRevision revision = fapRevisionDel(fap);
+  if (const Quillix::Fapmask others = fapmaskByRevision(revision) - Quillix::Fapmask{fap}) {
+    fapmaskByRevisionIs(revision, others);
+  } else {
+    fapmaskByRevisionDel(revision);
+  }
+  doUpdateMajors();
+  fapmaskIs(fapmask() - Quillix::Fapmask{fap});
+}
+
+void Status::doUpdateMajors() {
+  for (const auto& [major, type] : fapRevMajor()) {
+    const auto next = fapmaskByRevision().from(FapRevision(major, 0));
+    if (next == next.end() || (*next).first.major() != major) fapRevMajorDel(major);
+  }
+  for (const auto& [revision, faps] : fapmaskByRevision())
+    fapRevMajorIs(revision.major(), revision.fapType());
+  if (!fapRevMajor().empty()) oldestFapInSystemIs((*fapRevMajor().begin()).second);
+}
+
+Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
+  Quillix::Fapmask ofType;
+  for (const auto& [revision, faps] : fapmaskByRevision()) {
+    if (revision.fapType() == type) ofType |= faps;
+  }
+  return ofType;
+}
+
+void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place) {
+  const SystemTcamId tcamId = SystemTcamId::of(place.fapId().value(), place.localCoreId());
+  Zel::inRange(place.localCoreId().value(), 0, maxCoresPerFap - 1, "a port lies on core 0 or 1");
+  for (const PortMap& wanted : {place, portMap(systemPort)}) {
+    const Qenet::IntfId* holder = portMapToIntfId_.find(wanted);
+    if (holder && *holder != intfId) Zel::raise<Zel::RangeError>(wanted, " belongs to ", *holder);
+  }
+
+  portDel(intfId);
+  portMapIs(systemPort, place);
+  coreMapIs(systemPort, CoreMap(place.fapId(), place.localCoreId()));
+  portMapToIntfIdIs(place, intfId);
+  intfIdToSystemPhyPortIdIs(intfId, systemPort);
+  intfIdToSystemTcamIdIs(intfId, tcamId);
+}
+
+void Status::portDel(Qenet::IntfId intfId) {
+  intfIdToSystemTcamIdDel(intfId);
+  const SystemPhyPortId systemPort = intfIdToSystemPhyPortIdDel(intfId);
+  coreMapDel(systemPort);
+  portMapToIntfIdDel(portMapDel(systemPort));
+}
+
+Ptr<FapTypeList> supportedFapTypes(const Ptr<const Status>& status) {
+  Ptr<FapTypeList> supportedFapTypeList = fapTypeListFactory();
+  for (const auto& [major, type] : status->fapRevMajor()) supportedFapTypeList->fapTypeIs(type, true);
+  ZEL_ASSERT(supportedFapTypeList->fapTypes());
+  return supportedFapTypeList;
+}
+
+std::vector<FapRevMajor> supportedFapRevMajors(const Ptr<const Status>& status, FapType type) {
+  std::vector<FapRevMajor> majors;
+  for (const auto& [major, majorType] : status->fapRevMajor()) {
+    if (type == fapTypeUnknown || type == majorType) majors.insert(majors.begin(), major);
+  }
+  return majors;
+}
+
+U32 minForFapRevMajors(const Ptr<const Status>& status, FapType type, const FapRevMajorFunction& valueOf) {
+  return rangeOverMajors(status, type, valueOf).first;
+}
+
+U32 maxForFapRevMajors(const Ptr<const Status>& status, FapType type, const FapRevMajorFunction& valueOf) {
+  return rangeOverMajors(status, type, valueOf).second;
+}
+
+TcamIdSet getAllValidTcamIds(const Ptr<const Status>& status, const Quillix::Fapmask& fapmask) {
+  TcamIdSet tcamIds;
+  for (const Quillix::FapId fap : fapmask & status->fapmask()) {
+    const U8 cores = status->fapRevision(fap).coreCount();
+    for (U8 core = 0; core < cores; ++core) tcamIds.idIs(SystemTcamId::of(fap, core).value());
+  }
+  return tcamIds;
+}
+
+FapId systemTcamIdToFapId(const Ptr<const Status>&, SystemTcamId tcamId) {
+  const U16 fap = tcamId.value() / maxCoresPerFap;
+  return fap < Quillix::FapId::count ? FapId(fap) : FapId::null();
+}
+
+LocalCoreId PortMapUtils::localCoreIdForFapPortId(const Ptr<const Status>& status, FapId fap,
+                                                  FapPortId port) {
+  for (U8 core = 0; core < maxCoresPerFap; ++core) {
+    if (status->portMapToIntfIdHas(PortMap(fap, port, core))) return core;
+  }
+  return LocalCoreId::min();
+}
+
+}  // namespace Hardware::Vorn

@@ -1,0 +1,87 @@
+// The chip status: which FAPs the system has, and where its ports lie. The host changes it through fapIs,
+// fapDel, portIs and portDel, each of which keeps all the collections consistent.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "base/net/IntfId.h"
+#include "base/ulo/IdSet.h"
+#include "base/zel/Members.h"
+#include "platform/chip/FapId.h"
+#include "platform/chip/FapTypeList.h"
+
+namespace Hardware::Vorn {
+
+class Status : public Pilko::Node {
+  ZEL_TYPE(Status)
+  ZEL_CONSTRUCTOR(Status);
+
+  // The FAP count: every FAP id is below it. Shadows are sized by it, so removing a FAP never lowers it, and
+  // a host that expects more FAPs raises it beforehand.
+  ZEL_ATTR(maxFaps, U32, 0)
+  // It outlasts the removal of the last FAP.
+  ZEL_ATTR(oldestFapInSystem, FapType, fapTypeUnknown)
+  ZEL_MAP(fapIdByName, Pilko::String, FapId, .ordered = true)
+  ZEL_MAP(fapType, FapId, FapType)
+  ZEL_MAP(fapRevision, FapId, FapRevision)
+  ZEL_MAP(fapmaskByRevision, FapRevision, Quillix::Fapmask, .ordered = true)
+  // The majors present.
+  ZEL_MAP(fapRevMajor, FapRevMajor, FapType, .ordered = true)
+  // The FAPs present. It changes last, so whoever watches it finds the rest up to date.
+  ZEL_ATTR(fapmask, Quillix::Fapmask, Quillix::Fapmask())
+
+  ZEL_MAP(portMapToIntfId, PortMap, Qenet::IntfId)
+  ZEL_MAP(intfIdToSystemPhyPortId, Qenet::IntfId, SystemPhyPortId, .ordered = true)
+  ZEL_MAP(intfIdToSystemTcamId, Qenet::IntfId, SystemTcamId)
+  ZEL_MAP(portMap, SystemPhyPortId, PortMap)
+  ZEL_MAP(coreMap, SystemPhyPortId, CoreMap)
+
+  // Adds a FAP, named "Fap" and its id unless a name is given, or replaces the one with that id. An id that
+  // no mask can hold, a revision without a chip type and another FAP's name raise the range error.
+  void fapIs(Quillix::FapId fap, const FapRevision& revision);
+  void fapIs(Quillix::FapId fap, const FapRevision& revision, const Pilko::String& name);
+  // The FAP's ports stay until portDel.
+  void fapDel(Quillix::FapId fap);
+
+  // Adds or moves an interface. A system port or a place that another interface holds raises the range error.
+  void portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place);
+  void portDel(Qenet::IntfId intfId);
+
+  ZEL_OVERLOAD(fapIs, void(Quillix::FapId, const FapRevision&))
+  ZEL_OVERLOAD(fapIs, void(Quillix::FapId, const FapRevision&, const Pilko::String&))
+  ZEL_FUNCTIONS(fapDel, portIs, portDel)
+
+  // The FAPs present of one type.
+  Quillix::Fapmask fapmaskOfType(FapType type) const;
+
+ private:
+  void doUpdateMajors();
+};
+ZEL_FACTORY(statusFactory, Status)
+
+// The types present. A status without FAPs ends the process.
+Ptr<FapTypeList> supportedFapTypes(const Ptr<const Status>& status);
+
+// The majors present of one type, or of all types for fapTypeUnknown, in descending order.
+std::vector<FapRevMajor> supportedFapRevMajors(const Ptr<const Status>& status, FapType type);
+
+// The least and the greatest `valueOf` of those majors. If there is none the process ends.
+using FapRevMajorFunction = std::function<U32(FapRevMajor)>;
+U32 minForFapRevMajors(const Ptr<const Status>& status, FapType type, const FapRevMajorFunction& valueOf);
+U32 maxForFapRevMajors(const Ptr<const Status>& status, FapType type, const FapRevMajorFunction& valueOf);
+
+using TcamIdSet = Ulo::IdSet;
+
+// One id for each core of each FAP of the mask that is present.
+TcamIdSet getAllValidTcamIds(const Ptr<const Status>& status, const Quillix::Fapmask& fapmask);
+
+// Answers for a FAP that has left, too, so that its requests can be withdrawn. Null for an id of no FAP.
+FapId systemTcamIdToFapId(const Ptr<const Status>& status, SystemTcamId tcamId);
+
+struct PortMapUtils {
+  // Core 0 for a port that no interface uses.
+  static LocalCoreId localCoreIdForFapPortId(const Ptr<const Status>& status, FapId fap, FapPortId port);
+};
+
+}  // namespace Hardware::Vorn
