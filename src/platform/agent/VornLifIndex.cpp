@@ -1,0 +1,70 @@
+#include "platform/agent/VornLifIndex.h"
+
+#include "accessors/LifTable.h"
+#include "platform/agent/AradLifTableReservedEntries.h"
+#include "platform/chip/FapRevProperties.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+constexpr U32 entriesPerPair = 2;
+constexpr U32 rowsPerPair = 3;
+
+U32 firstRowOfPair(U32 index) { return index / entriesPerPair * rowsPerPair; }
+
+// The second generation has one array, which no offset leaves.
+U32 rowsPerArray(Vorn::FapRevMajor major) {
+  return LifTable::entries(Vorn::FapRevision(major, /*minor=*/0).chipType(), /*variant=*/0);
+}
+
+}  // namespace
+
+VornHwLifIndex::VornHwLifIndex(std::string_view text) {
+  Zel::readFields(text, *this);
+  indexIs(index_);
+}
+
+U32 VornHwLifIndex::hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const {
+  ZEL_ASSERT(properties);
+  const U32 bankSize = properties->of(major).lifEntriesPerBank();
+  ZEL_SASSERT(startingBank_ < AradLifBank::lifBankMax() && index_ < bankSize, *this,
+              " does not exist on FAP revision major ", major);
+  return startingBank_.value() * bankSize + index_;
+}
+
+U16 VornHwLifIndex::schanLifBank(Vorn::FapRevMajor major,
+                                 const Ptr<const FapRevProperties>& properties) const {
+  return static_cast<U16>(hwOffset(major, properties) / rowsPerArray(major));
+}
+
+U32 VornHwLifIndex::schanLifOffset(Vorn::FapRevMajor major,
+                                   const Ptr<const FapRevProperties>& properties) const {
+  return hwOffset(major, properties) % rowsPerArray(major);
+}
+
+VornLifIndex::VornLifIndex(std::string_view text) {
+  Zel::readFields(text, *this);
+  indexIs(index_);
+}
+
+bool VornLifIndex::isWellKnownIndex() const {
+  if (startingBank_ == AradLifBank::lifBankPortDefault()) {
+    return index_ < AradLifTableReservedEntries::numInPortDefaultBank();
+  }
+  return startingBank_ == AradLifBank::lifBankWellKnown() &&
+         index_ < AradLifTableReservedEntries::numInWellKnownBank();
+}
+
+VornHwLifIndex VornLifIndex::hwLifIndex(Vorn::FapType oldestFapType, Vorn::FapRevMajor) const {
+  if (oldestFapType != Vorn::fapTypeJericho || !startingBank_.useExtendedLif()) {
+    return {index_, startingBank_};
+  }
+  const bool odd = index_ % entriesPerPair;
+  return {firstRowOfPair(index_) + (odd ? rowsPerPair - 1 : 0), startingBank_};
+}
+
+VornHwLifIndex VornLifIndex::additionalDataLifIndex() const {
+  return {firstRowOfPair(index_) + 1, startingBank_};
+}
+
+}  // namespace Hardware::VornTunnel
