@@ -1,0 +1,68 @@
+#include "platform/mdb/EedbEntryAllocSm.h"
+
+#include "base/ulo/HBitmap.h"
+
+namespace VornMdb {
+
+using Hardware::Vorn::FapId;
+
+EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
+                                   Ptr<EedbBlockAllocStatus> blockStatus, Ptr<TableManager> tableManager,
+                                   Ptr<EedbEntryRequestConfig> requests,
+                                   Ptr<EedbEntryResponseStatus> responses)
+    : blockConfig_(std::move(blockConfig)),
+      blockStatus_(std::move(blockStatus)),
+      tableManager_(std::move(tableManager)),
+      requests_(std::move(requests)),
+      responses_(std::move(responses)) {
+  ZEL_ASSERT(blockConfig_ && blockStatus_ && requests_ && responses_);
+  blockStatus_->entriesInUseDelAll();
+  watch(requests_->entryRequest(), [this](U32 position) {
+    if (requests_->entryRequestHas(position)) wake();
+  });
+  wake();
+}
+
+void EedbEntryAllocSm::markUsed(FapId fapId, U32 entryIndex, bool used) {
+  Ulo::HBitmap& bitmap = usedOn(fapId);
+  if (entryIndex >= bitmap.size() || bitmap.isBitSet(entryIndex) == used) return;
+  if (used) {
+    bitmap.setBit(entryIndex);
+    blockStatus_->entriesInUseInc(fapId);
+  } else {
+    bitmap.clearBit(entryIndex);
+    blockStatus_->entriesInUseDec(fapId);
+  }
+}
+
+void EedbEntryAllocSm::wake() {
+  if (!timer_.pending()) timer_.timeMinIs(Zel::System::currentTime());
+}
+
+// Requests that the answers give rise to wait for the next turn.
+void EedbEntryAllocSm::answer() {
+  for (U32 left = requests_->entryRequest().size(); left > 0 && !requests_->entryRequest().empty(); --left) {
+    EedbEntryAllocFreeData record = requests_->entryRequestDeq();
+    if (record.requestType() == EedbRequestType::allocate) record.entryIndexIs(allocate(record.fapId()));
+    if (record.requestType() == EedbRequestType::free) markUsed(record.fapId(), record.entryIndex(), false);
+    responses_->entryResponseEnq(record);
+  }
+}
+
+U32 EedbEntryAllocSm::allocate(FapId fapId) {
+  const U32 index = usedOn(fapId).findBitInClearState(Ulo::IndexPreference::lowest);
+  if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity())
+    return EedbEntryAllocFreeData::noIndex;
+  markUsed(fapId, index, true);
+  return index;
+}
+
+Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
+  Ptr<Ulo::HBitmap>& bitmap = used_[fapId];
+  if (!bitmap) {
+    bitmap = Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
+  }
+  return *bitmap;
+}
+
+}  // namespace VornMdb

@@ -1,0 +1,56 @@
+#include "platform/mdb/TableManager.h"
+
+#include "platform/chip/Status.h"
+#include "platform/mdb/Utils.h"
+#include "platform/schan/CmdRing.h"
+
+namespace VornMdb {
+
+void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
+  if (!cmd) Zel::raise<Zel::NullArgumentError>("null command for ", id_);
+  const Quillix::Fapmask managed = cmd->fapmask() & Utils::mdbFapmask(cmd->vornStatus());
+  if (managed.empty()) return;
+  for (const Quillix::FapId fap : managed & cmd->targets()) {
+    cache_[{fap, cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap))}] = cmd;
+  }
+  if (refilled_) refilled_->cmdEnq(cmd);
+}
+
+Ptr<const ManagedTableSchanCmdlet> ManagedTableBase::cachedCmd(Quillix::FapId fapId, U32 entryIndex) const {
+  const auto* cmd = cache_.find({fapId, entryIndex});
+  return cmd ? *cmd : nullptr;
+}
+
+Ptr<Quillix::SchanCmds> ManagedTableBase::refill(const Quillix::Fapmask& fapmask) {
+  for (const auto& [key, cmd] : cache_) {
+    if (fapmask.fapId(key.first)) cache_.erase(key);
+  }
+  if (!cacheFiller()) return nullptr;
+  refilled_ = Quillix::schanCmdsFactory();
+  cacheFiller()->fillCache(this, fapmask);
+  return std::move(refilled_);
+}
+
+TableManager::TableManager(Ptr<const Hardware::Vorn::Status> vornStatus,
+                           Ptr<Quillix::CmdRingConfig> cmdRingConfig)
+    : vornStatus_(std::move(vornStatus)), cmdRingConfig_(std::move(cmdRingConfig)) {
+  using enum ManagedTableId;
+  for (const ManagedTableId id :
+       {managedTableInLif1, managedTableInLif2, managedTableInLif3, managedTableEedb}) {
+    managedTableIs(id);
+  }
+}
+
+ManagedTableBase& TableManager::table(ManagedTableId id) const {
+  const Ptr<ManagedTableBase>* managedTable = managedTable_.find(id);
+  ZEL_SASSERT(managedTable, "the table manager has no ", id);
+  return **managedTable;
+}
+
+void TableManager::reload(const Quillix::Fapmask& fapmask) {
+  const Quillix::Fapmask managed = fapmask & Utils::mdbFapmask(vornStatus_);
+  if (managed.empty()) return;
+  for (const auto& [id, managedTable] : managedTable_) cmdRingConfig_->send(managedTable->refill(managed));
+}
+
+}  // namespace VornMdb

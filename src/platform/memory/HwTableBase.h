@@ -1,0 +1,54 @@
+// The base of a table shadow that keeps its entries in a data area of local memory. Offsets count from the
+// start of that area. An access outside it, or before the table has one, ends the process.
+#pragma once
+
+#include "platform/schan/HwTableBase.h"
+
+namespace Tolvane {
+class TolvaneChunk;
+}
+
+namespace Hardware::Vorn {
+
+class Status;
+
+// On unless switched off here. While it is off only the end of the chunk bounds a write.
+void tolvaneWriteBoundsCheckIs(bool on);
+
+class HwTableBase : public Quillix::HwTableBase {
+  ZEL_TYPE(HwTableBase)
+  ZEL_INPUT(vornStatus, Ptr<const Status>)
+  ZEL_INPUT(tolvaneChunk, Ptr<Tolvane::TolvaneChunk>)
+  ZEL_INPUT(tolvaneOffset, U32)  // 0 while the table has no data area
+
+  // Gives the table the size() bytes at `offset` of the chunk.
+  void tolvaneIs(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset);
+
+  U32 size() const override { return maxEntries() * entrySize(); }
+  virtual U32 maxEntries() const { return 0; }
+  virtual U32 entrySize() const { return 0; }
+  // Zeroes the whole data area.
+  virtual void clearShadow();
+
+  // The bus address of the data area.
+  U64 dmaAddr() const;
+
+  void doReadTolvane(U64 offset, void* buffer, U64 length) const;
+  U32 doReadTolvane32(U64 offset) const;
+  void doWriteTolvane(U64 offset, const void* data, U64 length);
+  void doWriteTolvane32(U64 offset, U32 value);
+  void doFillTolvane(U64 offset, U8 value, U64 length);
+
+  ZEL_FUNCTIONS(maxEntries, entrySize, clearShadow, dmaAddr)
+
+ protected:
+  HwTableBase(Pilko::String name, Ptr<const Status> vornStatus)
+      : Quillix::HwTableBase(std::move(name)), vornStatus_(std::move(vornStatus)) {}
+
+ private:
+  U64 chunkOffset(U64 offset, U64 length, bool bounded) const;
+
+  U32 areaSize_ = 0;
+};
+
+}  // namespace Hardware::Vorn

@@ -1,0 +1,61 @@
+// Batches of commands, which reach the chips in the order in which they were added.
+#pragma once
+
+#include <vector>
+
+#include "platform/schan/SchanCmd.h"
+
+namespace Quillix {
+
+class SchanCmds : public Pilko::Node {
+  ZEL_TYPE(SchanCmds)
+  ZEL_CONSTRUCTOR(SchanCmds) = default;
+
+  const std::vector<Ptr<SchanCmd>>& cmd() const { return cmds_; }
+  // Raises the range error beyond the last.
+  Ptr<SchanCmd> cmd(U32 index) const;
+  U32 cmdCount() const { return static_cast<U32>(cmds_.size()); }
+
+  void cmdEnq(Ptr<SchanCmd> cmd);
+  // Appends the commands of `other`, which may be null.
+  void enqAll(const Ptr<const SchanCmds>& other);
+
+  ZEL_OVERLOAD(cmd, Ptr<SchanCmd>(U32) const)
+  ZEL_FUNCTIONS(cmdCount, cmdEnq)
+
+ private:
+  std::vector<Ptr<SchanCmd>> cmds_;
+};
+ZEL_FACTORY(schanCmdsFactory, SchanCmds)
+
+class SchanCmdBatches : public Pilko::Node {
+  ZEL_TYPE(SchanCmdBatches)
+  ZEL_CONSTRUCTOR(SchanCmdBatches) = default;
+  ZEL_QUEUE(batch, Ptr<const SchanCmds>, .silent = true)
+
+  // Over all the batches.
+  U32 cmdCount() const;
+  ZEL_FUNCTIONS(cmdCount)
+};
+ZEL_FACTORY(schanCmdBatchesFactory, SchanCmdBatches)
+
+// Cuts a run of commands into batches of at most `limit`.
+class SchanCmdBatchBuilder {
+ public:
+  explicit SchanCmdBatchBuilder(U32 limit) : limit_(limit) {}
+
+  void resetAll();
+  void enqAll(const Ptr<const SchanCmds>& cmds);
+
+  // The batch that took the last command; null before the first.
+  const Ptr<SchanCmds>& currentBatch() const { return current_; }
+  Ptr<const SchanCmdBatches> batches() const { return batches_; }
+  U32 cmdCount() const { return batches_->cmdCount(); }
+
+ private:
+  U32 limit_;
+  Ptr<SchanCmdBatches> batches_ = schanCmdBatchesFactory();
+  Ptr<SchanCmds> current_;
+};
+
+}  // namespace Quillix
