@@ -1,0 +1,10 @@
+#include "base/zel/Module.h"
+#include "types/FapIds.h"
+#include "types/OutAcModel.h"
+
+namespace Hardware::VornTunnel {
+
+ZEL_MODULE(OutAcTypes, OutAcAppConfig, OutAcAppConfigDir, OutAcRequest, OutAcConfig, OutAcReservedConfig,
+           OutAcStatus, OutAcAppStatus, OutAcAppStatusDir, FapIds)
+
+}  // namespace Hardware::VornTunnel

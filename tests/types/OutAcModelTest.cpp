@@ -1,0 +1,60 @@
+#include "types/OutAcModel.h"
+
+#include <gmock/gmock.h>
+
+#include "base/zel/Reactor.h"
+#include "base/zel/Reflection.h"
+#include "types/FapIds.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+// Notes the keys that a collection publishes, without keeping its owner alive.
+template <class Key>
+class Listener : public Zel::Reactor {
+ public:
+  explicit Listener(const Zel::Signal<Key>& collection) {
+    watch(collection, [this](const Key& key) { keys.push_back(key); });
+  }
+  std::vector<Key> keys;
+};
+
+const OutAcKey key({1}, OutAcFormat(), OutAcPool::poolCommon, 4);
+
+TEST(OutAcStatus, PublishesOnlyChanges) {
+  const auto status = outAcStatusFactory("status");
+  const auto listener = Zel::create<Listener<OutAcKey>>(status->acEntry());
+  EXPECT_EQ(status->acEntry(key).acIndex(), OutAcIndex::invalid());
+  for (const U32 index : {5, 5, 6}) status->acEntryIs({key, index});
+  EXPECT_EQ(listener->keys.size(), 2u);
+  EXPECT_EQ(status->acEntryDel(key), OutAcEntry(key, 6));
+  EXPECT_EQ(status->acEntryDel(key), OutAcEntry());
+  EXPECT_THAT(listener->keys, testing::ElementsAre(key, key, key));
+}
+
+TEST(OutAcAppConfigDir, AnnouncesTheRemovalOfEachApplicationAsItGoes) {
+  auto dir = outAcAppConfigDirFactory("dir");
+  dir->appConfigIs(4);
+  dir->appConfigIs(9);
+  const auto listener = Zel::create<Listener<Vorn::VtAppId>>(dir->appConfig());
+  dir = nullptr;
+  EXPECT_THAT(listener->keys, testing::UnorderedElementsAre(4, 9));
+}
+
+TEST(OutAcAppConfigDir, TakesRequestsByName) {
+  const Zel::Any dir = Zel::construct("Hardware::VornTunnel::OutAcAppConfigDir", {"dir"});
+  dir.set("appConfig", {4}).set("reqCount", {key.stringValue(), 3});
+  EXPECT_EQ(dir.as<Ptr<OutAcAppConfigDir>>()->appConfig(4)->reqCount(key), 3u);
+}
+
+TEST(FapIds, PrintsItsIdsInAscendingOrder) {
+  const auto fapIds = fapIdsFactory();
+  fapIds->allLiveIs(true);
+  fapIds->fapIs(10, true);
+  fapIds->fapIs(2, false);
+  EXPECT_EQ(stringValue(fapIds), "FapIds: allLive:1 fap: 2 10");
+  EXPECT_EQ(stringValue(Ptr<FapIds>()), "FapIds: None");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
