@@ -13,7 +13,8 @@ constexpr U32 storedNone = 0xfffff;
 }  // namespace
 
 EedbAcFormat J2OutAcShadowEntry::acFormat() const {
-  return {EedbArrFormat{dword2EedbArrFormat()}, static_cast<U32>(dword0_), static_cast<U32>(dword0_ >> wordBits), dword3Lsb()};
+  return {EedbArrFormat{dword2EedbArrFormat()}, static_cast<U32>(dword0_),
+          static_cast<U32>(dword0_ >> wordBits), dword3Lsb()};
 }
 
 void J2OutAcShadowEntry::acFormatIs(const EedbAcFormat& format) {

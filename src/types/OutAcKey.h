@@ -46,7 +46,8 @@ class OutAcReservedEntry {
   ZEL_FIELD(index, OutAcIndex)
   ZEL_FIELD(format, OutAcFormat)
 
-  constexpr OutAcReservedEntry(OutAcIndex index, const OutAcFormat& format) : index_(index), format_(format) {}
+  constexpr OutAcReservedEntry(OutAcIndex index, const OutAcFormat& format)
+      : index_(index), format_(format) {}
 };
 
 // A reserved out-AC whose index the table manager gives out.

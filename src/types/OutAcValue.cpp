@@ -44,7 +44,8 @@ struct Mac {
 std::ostream& operator<<(std::ostream& out, const Mac& mac) {
   const char* separator = "";
   for (const U16 part : {mac.first, mac.middle, mac.last}) {
-    out << std::exchange(separator, ":") << Zel::Hex{Pilko::bitsOf(part, 8, 8), 2} << ':' << Zel::Hex{Pilko::bitsOf(part, 0, 8), 2};
+    out << std::exchange(separator, ":") << Zel::Hex{Pilko::bitsOf(part, 8, 8), 2} << ':'
+        << Zel::Hex{Pilko::bitsOf(part, 0, 8), 2};
   }
   return out;
 }
@@ -148,7 +149,8 @@ void OutAcValue::acFormatIs(bool isAc0, const EedbAcFormat& format, Vorn::FapTyp
   assertJericho(fapType);
   const Image half = Image{Pilko::lowBits(acBits)} << acOffset(isAc0);
   const Image image = (imageOf(*this) & ~half) | (imageOf(words) << acOffset(isAc0) & half);
-  *this = {static_cast<U32>(image), static_cast<U32>(image >> wordBits), static_cast<U32>(image >> 2 * wordBits)};
+  *this = {static_cast<U32>(image), static_cast<U32>(image >> wordBits),
+           static_cast<U32>(image >> 2 * wordBits)};
 }
 
 void OutAcValue::writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,

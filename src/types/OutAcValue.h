@@ -28,9 +28,11 @@ class OutAcValue {
   void acFormatIs(bool isAc0, const EedbAcFormat& format, Vorn::FapType fapType);
 
   // `buffer` must hold a whole entry of the chip type. Only etpsAcWithNextOutlif uses `nextOutlif`.
-  void writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat, Vorn::Outlif nextOutlif) const;
+  void writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,
+                         Vorn::Outlif nextOutlif) const;
   // For scripts: the bytes of the entry as a plain AC.
-  Pilko::String writeToChipFormat_py(const Vorn::FapRevision& revision, const Ptr<const FapRevProperties>& properties) const;
+  Pilko::String writeToChipFormat_py(const Vorn::FapRevision& revision,
+                                     const Ptr<const FapRevProperties>& properties) const;
 };
 
 static_assert(sizeof(OutAcValue) == 12, "the shadows store it");

@@ -44,7 +44,9 @@ class Ipv6AdditionalHeader {
 
   using Item = Ipv6AdditionalHeaderItem;
   using enum Ipv6AdditionalHeaderItem;
-  static const Zel::EnumInfo& ItemInstance() { return Ipv6AdditionalHeaderItemInstance(); }
+  static Item ItemInstance(const auto& nameOrNumber) {
+    return Ipv6AdditionalHeaderItemInstance(nameOrNumber);
+  }
 
   // To and from the chip's code. Whatever has no counterpart ends the process.
   static int hwValue(const Vorn::FapRevision& revision, Item item);
@@ -112,7 +114,8 @@ class Ip6TcamHwEntryInfo {
   ZEL_FIELD(tc, Qenet::IpTrafficClass)
   ZEL_FIELD(tcMask, U8)
 
-  constexpr Ip6TcamHwEntryInfo(const Qenet::Ip6Prefix& ip6Prefix, U8 label, U8 labelMask, Qenet::IpTrafficClass tc, U8 tcMask)
+  constexpr Ip6TcamHwEntryInfo(const Qenet::Ip6Prefix& ip6Prefix, U8 label, U8 labelMask,
+                               Qenet::IpTrafficClass tc, U8 tcMask)
       : ip6Prefix_(ip6Prefix), label_(label), labelMask_(labelMask), tc_(tc), tcMask_(tcMask) {}
 };
 
@@ -148,7 +151,8 @@ class Ip6VrfSelectionTcamHwEntryInfo {
   ZEL_FIELD(dstIp, Qenet::Ip6AddrWithMask)
 
   constexpr Ip6VrfSelectionTcamHwEntryInfo(U8 label, U8 labelMask, Qenet::IpTrafficClass tc, U8 tcMask,
-                                           const Qenet::Ip6AddrWithMask& srcIp, const Qenet::Ip6AddrWithMask& dstIp)
+                                           const Qenet::Ip6AddrWithMask& srcIp,
+                                           const Qenet::Ip6AddrWithMask& dstIp)
       : label_(label), labelMask_(labelMask), tc_(tc), tcMask_(tcMask), srcIp_(srcIp), dstIp_(dstIp) {}
 };
 

@@ -1,10 +1,9 @@
-#include "types/OutAcModel.h"
-
 #include <gmock/gmock.h>
 
 #include "base/zel/Reactor.h"
 #include "base/zel/Reflection.h"
 #include "types/FapIds.h"
+#include "types/OutAcModel.h"
 
 namespace Hardware::VornTunnel {
 namespace {

@@ -1,5 +1,3 @@
-#include "types/OutAcValue.h"
-
 #include <gmock/gmock.h>
 
 #include "accessors/OutAcBank.h"
@@ -7,6 +5,7 @@
 #include "base/zel/Trace.h"
 #include "platform/chip/FapRevProperties.h"
 #include "types/J2OutAcShadowEntry.h"
+#include "types/OutAcValue.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -59,23 +58,27 @@ TEST(OutAcValue, EncodesBothAcsOfAFirstGenerationEntry) {
     SCOPED_TRACE(+chip);
     Encoded encoded(value, chip, etpsAc);
     const OutAcBank e = encoded.entry();
-    EXPECT_THAT((std::vector<int>{e.ac0ActionVid1(), e.ac0ActionVid2(), e.ac0ActionOutlifProfile(), e.ac0ActionOamLifSet(),
-                     e.ac0ActionDrop(), e.ac0ActionPcpDeiProfile(), e.ac0ActionVlanEditProfile()}),
+    EXPECT_THAT((std::vector<int>{e.ac0ActionVid1(), e.ac0ActionVid2(), e.ac0ActionOutlifProfile(),
+                                  e.ac0ActionOamLifSet(), e.ac0ActionDrop(), e.ac0ActionPcpDeiProfile(),
+                                  e.ac0ActionVlanEditProfile()}),
                 testing::ElementsAre(0x123, 0x456, 5, 1, 1, 9, 0x0a));
-    EXPECT_THAT((std::vector<int>{e.ac1ActionVid1(), e.ac1ActionVid2(), e.ac1ActionOutlifProfile(), e.ac1ActionOamLifSet(),
-                     e.ac1ActionDrop(), e.ac1ActionPcpDeiProfile(), e.ac1ActionVlanEditProfile()}),
+    EXPECT_THAT((std::vector<int>{e.ac1ActionVid1(), e.ac1ActionVid2(), e.ac1ActionOutlifProfile(),
+                                  e.ac1ActionOamLifSet(), e.ac1ActionDrop(), e.ac1ActionPcpDeiProfile(),
+                                  e.ac1ActionVlanEditProfile()}),
                 testing::ElementsAre(0x987, 0xabc, 2, 1, 0, 6, 0x1f));
   }
 }
 
 TEST(OutAcValue, EncodesTheJericho2AcFormats) {
   for (const U8 chip : {10, 11, 12, 14, 15, 16}) {
-    for (const auto& [format, resultType] : {std::pair{etpsAc, 8}, {etpsAcAlternate, 9}, {etpsAcWithNextOutlif, 9}}) {
+    for (const auto& [format, resultType] :
+         {std::pair{etpsAc, 8}, {etpsAcAlternate, 9}, {etpsAcWithNextOutlif, 9}}) {
       SCOPED_TRACE(Zel::join({chip, ' ', format}));
       Encoded encoded({acWord0, acWord1, 0}, chip, format, 0xabcde);
       const OutAcBank e = encoded.entry();
-      EXPECT_THAT((std::vector<U32>{e.vlanEditVid1(), e.vlanEditVid2(), e.outLifProfile(), e.oamLifSet(), e.remarkProfile(),
-                       e.vlanEditProfile(), e.statObjectId(), e.statObjectCmd(), e.actionProfile(), e.egressLastLayer()}),
+      EXPECT_THAT((std::vector<U32>{e.vlanEditVid1(), e.vlanEditVid2(), e.outLifProfile(), e.oamLifSet(),
+                                    e.remarkProfile(), e.vlanEditProfile(), e.statObjectId(),
+                                    e.statObjectCmd(), e.actionProfile(), e.egressLastLayer()}),
                   testing::ElementsAre(0x123, 0x456, 5, 1, 9, 0x2a, 0xbcd, 0x15, 2, 1));
       EXPECT_EQ(e.resultType(), resultType);
       if (format == etpsAcWithNextOutlif) {
@@ -97,7 +100,11 @@ TEST(OutAcValue, EncodesMacAddressesWithTheirPartsReversed) {
   EXPECT_EQ(two.entry().rawData(), 0xeeffccddaabbu);
   EXPECT_EQ(two.entry().vlanEditProfile(), 2);
   EXPECT_EQ(two.entry().egressLastLayer(), 1);
-  EXPECT_THAT(CAPTURED, testing::HasSubstr(" destMac: 00:11:22:33:44:55 srcMac: aa:bb:cc:dd:ee:ff"));
+  EXPECT_THAT(
+      capture.traces(),
+      testing::Contains(
+          "ArpAcTapAggValue::writeToChipFormat destMac: 00:11:22:33:44:55 srcMac: aa:bb:cc:dd:ee:ff"));
+  Zel::traceSettingIs("");
 }
 
 TEST(OutAcValue, GivesScriptsAWholeEntry) {
@@ -128,8 +135,9 @@ TEST(J2OutAcShadowEntry, StoresAKeyAtItsFixedBits) {
   record.dword3Is(~U64{0});
   record.acIndexIs(0x12345);
   record.acKeyIs(key);
-  EXPECT_THAT((std::bit_cast<std::array<U64, 4>>(record)),
-              testing::ElementsAre(0x2222222211111111, 0x0102030405060708, 0xf048d16b000abcde, 0xffff0ffe33333333));
+  EXPECT_THAT(
+      (std::bit_cast<std::array<U64, 4>>(record)),
+      testing::ElementsAre(0x2222222211111111, 0x0102030405060708, 0xf048d16b000abcde, 0xffff0ffe33333333));
   EXPECT_EQ(record.acIndex(), 0x12345);
   EXPECT_EQ(record.acKey(3), key);
 

@@ -39,7 +39,8 @@ TEST(OutAcTypes, RoundTripThroughTheirText) {
   expectRoundTrips(OutAcIndex(7), format, oneMac, twoMacs, someKey(), OutAcEntry(someKey(), 7),
                    OutAcReservedEntry(7, format), mdbEntry, OutAcValue(1, 2, 3), record);
   EXPECT_EQ(Zel::join({oneMac}),
-            "Hardware::VornTunnel::ArpAcTapAggDestFormat(eedbArrFormat=arpAcTapAggDest, word0=0, word1=0, word2=17493)");
+            "Hardware::VornTunnel::ArpAcTapAggDestFormat(eedbArrFormat=arpAcTapAggDest, word0=0, word1=0, "
+            "word2=17493)");
   EXPECT_DEATH(OutAcIndexSet("{}"), "No String constructor for OutAcIndexSet - has collection");
 }
 
@@ -89,15 +90,17 @@ TEST(TcamTypes, RoundTripThroughTheirText) {
   const Ip6TcamHwEntryInfo ip6(ip6Prefix, 1, 2, 3, 4);
   TcamHwShadowEntry entry(true, TcamEntryType::tcamEntryTypeGreTunnel);
   entry.greInfoIs(gre);
-  expectRoundTrips(AradTcamKey(ip6Prefix), AradV4TcamKey(Qenet::Prefix("10.0.0.0/8"), Tunnel::Decap::TunnelType{3}),
+  expectRoundTrips(AradTcamKey(ip6Prefix),
+                   AradV4TcamKey(Qenet::Prefix("10.0.0.0/8"), Tunnel::Decap::TunnelType{3}),
                    AradTcamIndex(0xfffe), gre, ip4, ip6, entry,
                    TcamActionInfo(9, TunnelTerminationVxlanTunnelType::v6VxlanTunnelNone),
                    Ip6VrfSelectionTcamHwEntryInfo(1, 2, 3, 4, Qenet::Ip6AddrWithMask("2001:db8::1/64"), {}),
                    Ip6VrfSelectionActionInfo(1, 2));
   EXPECT_EQ(AradTcamKey(ip6Prefix).stringValue(), "Not implemented");
   EXPECT_THROW(gre.hash(), Zel::UnhashableError);
-  EXPECT_THROW(Ip6VrfSelectionActionInfo("Hardware::VornTunnel::Ip6VrfSelectionActionInfo(teVrf=65536, lemVrf=0)"),
-               Zel::RangeError);
+  EXPECT_THROW(
+      Ip6VrfSelectionActionInfo("Hardware::VornTunnel::Ip6VrfSelectionActionInfo(teVrf=65536, lemVrf=0)"),
+      Zel::RangeError);
 }
 
 TEST(Ipv6AdditionalHeader, ConvertsToFiveBitCodesAndBack) {

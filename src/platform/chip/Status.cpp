@@ -77,6 +77,8 @@ Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
 }
 
 void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place) {
+  if (systemPort == SystemPhyPortId::null())
+    Zel::raise<Zel::RangeError>("the null system port is not allowed");
   const SystemTcamId tcamId = SystemTcamId::of(place.fapId().value(), place.localCoreId());
   Zel::inRange(place.localCoreId().value(), 0, maxCoresPerFap - 1, "a port lies on core 0 or 1");
   for (const PortMap& wanted : {place, portMap(systemPort)}) {

@@ -1,0 +1,38 @@
+// How many in-LIF indices each bank offers on this system's chips, and which of them must never be handed
+// out. Only the counters of indices in use change after construction; the banks keep those current.
+#pragma once
+
+#include "platform/agent/VornLifIndex.h"
+#include "platform/chip/Status.h"
+#include "platform/mdb/Capabilities.h"
+
+namespace Hardware::VornTunnel {
+
+class InLifCapacity : public Pilko::Node {
+  ZEL_TYPE(InLifCapacity)
+  ZEL_CONSTRUCTOR(InLifCapacity, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<const VornMdb::CapabilitiesStatus> mdbCapabilitiesStatus, bool inSimulation,
+                  U32 simulationBankSize);
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(mdbCapabilitiesStatus, Ptr<const VornMdb::CapabilitiesStatus>)
+  // Without chips every bank has simulationBankSize indices, all of them usable.
+  ZEL_INPUT(inSimulation, bool)
+  ZEL_INPUT(simulationBankSize, U32)
+  ZEL_MAP(numEntriesInUse, AradLifBank, U32)
+  ZEL_SET(unusableEntry, VornLifIndex)
+  ZEL_MAP(numUnusableEntry, AradLifBank, U32)
+
+  // The in-LIF positions at the start of each Jericho2 table, which the extended banks leave to the others.
+  static constexpr U32 mdbInLifReservedEntries() { return 256; }
+
+  U32 logicalBankSize(AradLifBank bank) const;
+  void handleInitialized();
+  ZEL_FUNCTIONS(mdbInLifReservedEntries, logicalBankSize, handleInitialized)
+
+ private:
+  Ptr<const VornMdb::TableCapabilities> capabilitiesOf(VornMdb::PhysicalTableId table) const;
+  void doMarkReserved(VornMdb::PhysicalTableId table, AradLifBank bank);
+};
+ZEL_FACTORY(inLifCapacityFactory, InLifCapacity)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+
+#include "accessors/OutAcBank.h"
+#include "accessors/TcamActionTable.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/chip/Status.h"
+#include "platform/chip/TcamDatabase.h"
+
+namespace Hardware::Vorn {
+namespace {
+
+using Quillix::Fapmask;
+using testing::ElementsAre;
+
+struct ChipStatus : testing::Test {
+  ChipStatus() {
+    status->fapIs(0, FapRevision::of(ChipType::bcm88690B0));
+    status->fapIs(1, FapRevision::of(ChipType::bcm88470A0));
+    status->fapIs(2, FapRevision::of(ChipType::bcm88470B0));
+    status->fapIs(5, FapRevision::of(ChipType::bcm88480A0), "Linecard");
+  }
+
+  Ptr<Status> status = statusFactory();
+};
+
+TEST_F(ChipStatus, StaysConsistentAsFapsComeAndGo) {
+  EXPECT_EQ(status->oldestFapInSystem(), fapTypeJericho);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 5}));
+  EXPECT_EQ(supportedFapTypes(status)->fapTypes(), 2u);
+
+  status->fapDel(1);
+  EXPECT_THAT(supportedFapRevMajors(status, fapTypeUnknown),
+              ElementsAre(majorBcm88480, majorBcm88690, majorBcm88470));
+  status->fapIs(2, FapRevision::of(ChipType::bcm88690B0));
+  status->fapDel(5);
+  EXPECT_THAT(supportedFapRevMajors(status, fapTypeUnknown), ElementsAre(majorBcm88690));
+  EXPECT_EQ(status->oldestFapInSystem(), fapTypeJericho2);
+  EXPECT_EQ(status->fapmask(), (Fapmask{0, 2}));
+  EXPECT_EQ(status->fapmaskByRevision().size(), 1u);
+  EXPECT_EQ(status->fapmaskByRevision({majorBcm88690, 0}), (Fapmask{0, 2}));
+  EXPECT_EQ(status->fapType(5), fapTypeUnknown);
+  EXPECT_FALSE(status->fapIdByNameHas("Linecard"));
+  EXPECT_EQ(status->maxFaps(), 6u);
+}
+
+TEST_F(ChipStatus, RefusesAFapThatItCannotDescribe) {
+  EXPECT_THROW(status->fapIs(Quillix::FapId::null(), {majorBcm88690, 0}), Zel::RangeError);
+  EXPECT_THROW(status->fapIs(0, FapRevision()), Zel::RangeError);
+  EXPECT_THROW(status->fapIs(0, {majorBcm88690, 0}, "Linecard"), Zel::RangeError);
+  EXPECT_EQ(status->fapmask(), (Fapmask{0, 1, 2, 5}));
+  EXPECT_DEATH(supportedFapTypes(statusFactory()), "supportedFapTypeList->fapTypes");
+}
+
+TEST_F(ChipStatus, FoldsOverTheMajorsOfOneTypeOrOfAll) {
+  const auto number = [](FapRevMajor major) { return Zel::valueOf(major); };
+  EXPECT_EQ(minForFapRevMajors(status, fapTypeUnknown, number), 5u);
+  EXPECT_EQ(minForFapRevMajors(status, fapTypeJericho2, number), 6u);
+  EXPECT_EQ(maxForFapRevMajors(status, fapTypeUnknown, number), 10u);
+  EXPECT_EQ(maxForFapRevMajors(status, fapTypeJericho, number), 5u);
+}
+
+TEST_F(ChipStatus, LocatesAPortUntilItMovesOrGoes) {
+  const Qenet::IntfId port("Ethernet1"), other("Ethernet2");
+  status->portIs(port, 40, PortMap(0, 9, 0));
+  status->portIs(port, 41, PortMap(0, 7, 1));
+  EXPECT_THROW(status->portIs(other, 41, PortMap(0, 8, 1)), Zel::RangeError);
+  EXPECT_THROW(status->portIs(other, 42, PortMap(0, 7, 1)), Zel::RangeError);
+  EXPECT_EQ(status->portMapToIntfId().size(), 1u);
+  EXPECT_EQ(status->portMap(40), PortMap(0x800, 256, 6));
+  EXPECT_EQ(status->coreMap(status->intfIdToSystemPhyPortId(port)).value(), 0x10000u);
+  EXPECT_EQ(status->intfIdToSystemTcamId(port), 1);
+  EXPECT_EQ(PortMapUtils::localCoreIdForFapPortId(status, 0, 7), 1);
+
+  status->portDel(port);
+  EXPECT_EQ(status->intfIdToSystemPhyPortId(port), 32767);
+  EXPECT_EQ(status->intfIdToSystemTcamId(port), 2048);
+  EXPECT_EQ(status->coreMap(41).value(), 0x60800u);
+  EXPECT_TRUE(status->portMapToIntfId().empty());
+}
+
+TEST_F(ChipStatus, GivesEachCoreATcamIdWhoseOwnerOutlivesTheFap) {
+  EXPECT_EQ(getAllValidTcamIds(status, Fapmask::allFaps()), (TcamIdSet{0, 1, 2, 4, 10}));
+  status->fapDel(5);
+  EXPECT_TRUE(getAllValidTcamIds(status, {5}).empty());
+  EXPECT_EQ(systemTcamIdToFapId(status, 10), 5);
+  EXPECT_EQ(systemTcamIdToFapId(status, SystemTcamId::null()), FapId::null());
+}
+
+TEST(FapRevProperties, AgreeWithTheTableLayouts) {
+  const auto properties = VornTunnel::fapRevPropertiesFactory();
+  EXPECT_EQ(properties->properties().size(), 8u);
+  for (const auto& [major, record] : properties->properties()) {
+    const FapRevision revision(major, 0);
+    SCOPED_TRACE(major);
+    EXPECT_EQ(record->tcamEntriesPerBank(), TcamActionTable::entries(revision.chipType(), 0));
+    EXPECT_GE(properties->of(revision.fapType()).tcamEntriesPerBank(), record->tcamEntriesPerBank());
+    EXPECT_EQ(record->eedbEntryWidth(), 32u * OutAcBank::tableWidth(revision.chipType(), 0));
+    EXPECT_EQ(record->lifEntriesPerBank(), major == FapRevMajor{5} ? 16384u : 32768u);
+    EXPECT_TRUE(VornTcam::TcamDbStatusInterface::tcamDbStatusInterface().getTcamDbInfoCommonForChipType(
+        revision.chipType()));
+  }
+  EXPECT_DEATH(properties->of(majorBcm88860), "fapProperty");
+}
+
+TEST(FapRevProperties, KnowWhichGenerationHasWhichTable) {
+  const auto tablesOf = [](FapType type) {
+    const auto record = VornTunnel::fapRevPropertiesFactory()->typeProperties(type);
+    std::vector<int> codes;
+    for (U8 code = 0; code < 32; ++code) {
+      if (record->tableSupported(VornTunnel::TableType{code})) codes.push_back(code);
+    }
+    return codes;
+  };
+  EXPECT_THAT(tablesOf(fapTypeJericho), ElementsAre(3, 4, 5, 6, 7, 8, 9, 11, 12, 16));
+  EXPECT_THAT(tablesOf(fapTypeJericho2),
+              ElementsAre(3, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 18, 20, 21, 22, 23));
+}
+
+}  // namespace
+}  // namespace Hardware::Vorn
