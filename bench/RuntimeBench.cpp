@@ -66,7 +66,8 @@ BENCHMARK(traceOff);
 
 void flagTest(benchmark::State& state) {
   repeat(state, [] {
-    if (globalFlag) [[unlikely]] keys();
+    if (globalFlag) [[unlikely]]
+      keys();
   });
 }
 BENCHMARK(flagTest);

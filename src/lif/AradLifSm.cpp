@@ -1,0 +1,150 @@
+#include "lif/AradLifSm.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("LifMgrSm")
+ZEL_TRACE_FACILITY("LifMgrSm")
+
+namespace Hardware::VornTunnel {
+
+AradLifSm::AradLifSm(Ptr<LifAppConfigDir> appConfigDir, Ptr<LifAppStatusDir> appStatusDir,
+                     Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapacity> inLifCapacity,
+                     Ptr<LifIndexToEntry> lifIndexToEntry, Ptr<LifIndexToEntry> startupLifIndexToEntry,
+                     Ptr<LifIndexToEntry> wellKnownLifIndexToEntry, Ptr<const Qos::HwStatus> qosHwStatus,
+                     Ptr<const Mpls::Hardware::PropagationStatus> mplsPropagationHwStatus,
+                     Ptr<const Vxlan::EcnConfig> vxlanEcnConfig,
+                     Ptr<const VtepToVtepBridgingInfo> vtepToVtepBridgingInfo,
+                     Ptr<const Routing::Multicast::McastEvpnStatus> routingMcastEvpnStatus,
+                     Ptr<const Evpn::MplsConfig> evpnMplsConfig)
+    : appConfigDir_(std::move(appConfigDir)),
+      appStatusDir_(std::move(appStatusDir)),
+      vornStatus_(std::move(vornStatus)),
+      inLifCapacity_(std::move(inLifCapacity)),
+      lifIndexToEntry_(std::move(lifIndexToEntry)),
+      startupLifIndexToEntry_(std::move(startupLifIndexToEntry)),
+      wellKnownLifIndexToEntry_(std::move(wellKnownLifIndexToEntry)),
+      qosHwStatus_(std::move(qosHwStatus)),
+      mplsPropagationHwStatus_(std::move(mplsPropagationHwStatus)),
+      vxlanEcnConfig_(std::move(vxlanEcnConfig)),
+      vtepToVtepBridgingInfo_(std::move(vtepToVtepBridgingInfo)),
+      routingMcastEvpnStatus_(std::move(routingMcastEvpnStatus)),
+      evpnMplsConfig_(std::move(evpnMplsConfig)) {
+  follow(appConfigDir_->appConfig(), lifAppConfig_);
+  watch(configAttr(), &AradLifSm::watchConfig);
+  watchFeatures();
+  handleInitialized();
+}
+
+void AradLifSm::watchConfig() {
+  if (watchedConfig_) unwatch(watchedConfig_->lifRequest());
+  watchedConfig_ = config();
+  if (watchedConfig_) watch(watchedConfig_->lifRequest(), &AradLifSm::handleLifRequest);
+}
+
+void AradLifSm::handleInitialized() {
+  ZEL_TRACE(8, __func__);
+  lifIndexMgrIs(vornStatus_, inLifCapacity_, startupLifIndexToEntry_);
+  initWellKnownEntries();
+  initializedIs(true);
+  doInit();
+  configIs("lifConfig");
+  statusIs("lifStatus");
+  configSmIs(appConfigDir_, config());  // replays the shared requests
+  statusSmIs(status(), config(), appStatusDir_);
+}
+
+// The indices of unique requests survive only in the applications' status. All of them are taken again before
+// any request is served, or one application's new key could get the index of another's old one.
+void AradLifSm::doInit() {
+  ZEL_TRACE(8, __func__);
+  for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    for (const auto& [key, lifIndex] : appStatus->uniqueLifEntry()) {
+      lifIndexMgr()->mark(lifIndex, lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex).entry().lifType());
+    }
+  }
+  for (const auto& [app, reactor] : lifAppConfig()) {
+    if (const Ptr<const LifAppStatus> appStatus = appStatusDir_->appStatus(app)) {
+      for (const auto& [key, lifIndex] : appStatus->uniqueLifEntry()) reactor->handleUniqueReq(key);
+    }
+    reactor->handleUniqueReq();
+  }
+}
+
+void AradLifSm::handleLifRequest(const AradLifEntry& entry) {
+  ZEL_TRACE(8, __func__);
+  if (!initialized()) return;
+  const VornLifIndex held = status()->lifEntry(entry);
+  if (config()->lifRequestHas(entry)) {
+    status()->lifEntryIs(entry, doProgram(held, entry, LifUniqueKey(), /*byUniqueKey=*/false));
+  } else {
+    doRelease(held);
+    status()->lifEntryDel(entry);
+  }
+}
+
+// Publishes the entry at the index that its request holds, or else at a new one. Null if the bank is full.
+VornLifIndex AradLifSm::doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key,
+                                  bool byUniqueKey) {
+  if (held) ZEL_TRACE(2, "Lif entry has already been programmed at index ", held);
+  const VornLifIndex lifIndex = held ? held : lifIndexMgr()->alloc(entry, byUniqueKey);
+  if (lifIndex) lifIndexToEntry_->lifEntryAndUniqueKeyIs(lifIndex, {entry, key});
+  return lifIndex;
+}
+
+void AradLifSm::doRelease(const VornLifIndex& held) {
+  if (!held) {
+    ZEL_TRACE(2, "Lif entry has not been programmed");
+    return;
+  }
+  lifIndexMgr()->free(held);
+  lifIndexToEntry_->lifEntryAndUniqueKeyDel(held);
+}
+
+void AradLifSm::NestedSm_LifAppConfig::onNotifier() {
+  watch(notifier().uniqueReq(), &NestedSm_LifAppConfig::handleUniqueReq);
+  if (hasNotificationActive()) handleUniqueReq();
+}
+
+void AradLifSm::NestedSm_LifAppConfig::handleUniqueReq() {
+  if (!sm().initialized()) return;
+  for (const auto& [key, entry] : notifier().uniqueReq()) handleUniqueReq(key);
+}
+
+void AradLifSm::NestedSm_LifAppConfig::handleUniqueReq(LifUniqueKey key) {
+  ZEL_TRACE(8, __func__);
+  AradLifSm& root = sm();
+  if (!root.initialized()) return;
+  ZEL_TRACE(8, "LifAppConfigSm::", __func__, " app: ", notifier().app(), " uniqueKey: ", key);
+  const AradLifEntry entry = notifier().uniqueReq(key);
+  const Ptr<LifAppStatus> appStatus = appStatusOf(*root.appStatusDir_, notifier().app());
+  const VornLifIndex held = appStatus->uniqueLifEntry(key);
+
+  if (!entry) {
+    root.doRelease(held);
+    appStatus->uniqueLifEntryDel(key);
+  } else if (const VornLifIndex lifIndex = root.doProgram(held, entry, key, /*byUniqueKey=*/true)) {
+    appStatus->lifEntryIs(entry, lifIndex);
+    appStatus->uniqueLifEntryIs(key, lifIndex);
+  } else if (root.status() && !root.status()->lifEntry(entry)) {
+    // The failure is recorded, but never over the index of an equal shared entry.
+    root.status()->lifEntryIs(entry, VornLifIndex());
+  }
+}
+
+void AradLifSm::dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const {
+  const auto& entries = lifIndexToEntry_->lifEntryAndUniqueKey();
+  Ulo::_objDumpPrintf(context, indent, "AradLifSm\n");
+  Ulo::_objDumpPrintf(context, indent + 2, "num allocated lif entries: %d\n", int(entries.size()));
+  for (const auto& [lifIndex, held] : entries) {
+    Ulo::_objDumpPrintf(context, indent + 4, "%s -> %s\n", lifIndex.stringValue().c_str(),
+                        held.entry().stringValue().c_str());
+  }
+}
+
+void AradLifSm::debugPrintAllocEntries() const {
+  const auto& entries = lifIndexToEntry_->lifEntryAndUniqueKey();
+  ZEL_TRACE(9, __func__, ": num allocated entries: ", entries.size());
+  for (const auto& [lifIndex, held] : entries) ZEL_TRACE(9, lifIndex, " -> ", held.entry());
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,148 @@
+#include "lif/LifIndexMgrSm.h"
+
+#include "base/zel/FastTrace.h"
+#include "platform/chip/Simulation.h"
+
+ZEL_SOURCE("LifMgrSm")
+ZEL_TRACE_FACILITY("LifMgrSm")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+constexpr U16 vtepRangeSize = 4095;
+constexpr U16 simulatedVtepRangeSize = 10;
+
+// In the other banks the well-known entries must get the lowest indices, whatever held them before.
+bool holdsOnlyRequests(AradLifBank bankId) { return bankId >= AradLifBank::lifBankAc(); }
+
+}  // namespace
+
+LifIndexMgrSm::LifIndexMgrSm(Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapacity> inLifCapacity,
+                             Ptr<const LifIndexToEntry> startupLifIndexToEntry)
+    : vornStatus_(std::move(vornStatus)),
+      inLifCapacity_(std::move(inLifCapacity)),
+      startupLifIndexToEntry_(std::move(startupLifIndexToEntry)) {
+  watch(startupModeAttr(), &LifIndexMgrSm::handleStartupMode);
+  handleInitialized();
+}
+
+void LifIndexMgrSm::handleInitialized() {
+  ZEL_TRACE(8, __func__);
+  doCreateBanks();
+
+  const auto withholdAtStartup = [this](const VornLifIndex& lifIndex) {
+    if (const auto& bmp = bank(lifIndex.startingBank()).startupFreeBmp()) bmp->clearBit(lifIndex.index());
+  };
+  for (const VornLifIndex& lifIndex : inLifCapacity_->unusableEntry()) {
+    bank(lifIndex.startingBank()).freeBmp()->clearBit(lifIndex.index());
+    withholdAtStartup(lifIndex);
+  }
+  // A survivor stays free in freeBmp: it is not in use until its entry is requested again.
+  for (const auto& [lifIndex, entryAndKey] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
+    ZEL_ASSERT_AS(!inLifCapacity_->unusableEntryHas(lifIndex),
+                  "!inLifCapacity()->unusableEntryHas( lifIndex )");
+    startupLifEntryToIndexIs(entryAndKey, lifIndex);
+    withholdAtStartup(lifIndex);
+  }
+
+  numEntriesReusedIs(0);
+  startupModeIs(true);
+  initializedIs(true);
+}
+
+void LifIndexMgrSm::doCreateBanks() {
+  const AradLifBank vtepBank = vtepLifBank(vornStatus_->oldestFapInSystem());
+  for (U8 bankId = 0; bankId < AradLifBank::count; ++bankId) {
+    inLifCapacity_->numEntriesInUseIs(bankId, 0);
+    if (bankId != vtepBank)
+      lifBankIs(lifBankFactory(bankId, inLifCapacity_->logicalBankSize(bankId), inLifCapacity_));
+  }
+  lifBankIs(lifBankVtepFactory(vtepBank, inLifCapacity_->logicalBankSize(vtepBank), inLifCapacity_,
+                               Vorn::inSimulation() ? simulatedVtepRangeSize : vtepRangeSize));
+}
+
+LifBank& LifIndexMgrSm::bank(AradLifBank bankId) const {
+  const Ptr<LifBank>* lb = lifBank_.find(bankId);
+  ZEL_SASSERT(lb, "Unknown lifBank ", bankId);
+  return **lb;
+}
+
+LifBank& LifIndexMgrSm::startingBank(const AradLifEntry& entry) const {
+  return bank(entry.startingBank(vornStatus_->oldestFapInSystem()));
+}
+
+VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
+  ZEL_TRACE(8, __func__);
+  if (!initialized()) return {};
+
+  // Each of the first two searches may end startup mode.
+  LifBank& lb = startingBank(entry);
+  U32 index = allocateHitless(entry) && !byUniqueKey ? survivingIndex(lb, entry) : LifBank::noIndex;
+  if (index == LifBank::noIndex &&
+      (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId())))) {
+    index = unclaimedIndex(lb, entry);
+  }
+  if (index == LifBank::noIndex)
+    index = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
+  if (index == LifBank::noIndex) {
+    DUOLOG(1, "LifIndexMgrSm::alloc() running out of lif entries");
+    return {};
+  }
+
+  const VornLifIndex lifIndex(index, lb.bankId());
+  ZEL_ASSERT(!!lifIndex);
+  lb.mark(lifIndex, entry.lifType(), startupMode());
+  ZEL_TRACE(8, __func__, " index: ", lifIndex);
+  return lifIndex;
+}
+
+// The index that the entry had before the restart, if any.
+U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) {
+  const VornLifIndex old = startupLifEntryToIndex({entry, LifUniqueKey()});
+  if (!old) return LifBank::noIndex;
+  if (old.startingBank() != lb.bankId()) {
+    startupModeIs(false);
+    ZEL_TRACE(0,
+              "A dynamic entry bank assignment is inconsistent. "
+              "VornTunnel is unable to perform hitless InLif recovery");
+    return LifBank::noIndex;
+  }
+  numEntriesReusedInc();
+  ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(old.index()), "lb->freeBmp()->isBitSet( index )",
+                 "lifIndex must be free at restart");
+  return old.index();
+}
+
+// An index that no survivor can come back for, if any.
+U32 LifIndexMgrSm::unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) {
+  const U32 index = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/true);
+  if (index == LifBank::noIndex) {
+    startupModeIs(false);
+    ZEL_TRACE(0, "VornTunnel is unable to perform hitless InLif recovery");
+    return index;
+  }
+  ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(index), "lb->freeBmp()->isBitSet( index )",
+                 "startupBmp must be a superset of freeBmp in startupMode");
+  return index;
+}
+
+void LifIndexMgrSm::free(const VornLifIndex& lifIndex) {
+  ZEL_TRACE(8, __func__, " index: ", lifIndex);
+  if (!initialized()) return;
+  ZEL_ASSERT(!!lifIndex);
+  // A survivor's index stays withheld from new entries until startup mode ends.
+  const bool updateStartupFreeBmp = startupMode() && holdsOnlyRequests(lifIndex.startingBank()) &&
+                                    !startupLifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex);
+  bank(lifIndex.startingBank()).free(lifIndex, updateStartupFreeBmp);
+}
+
+void LifIndexMgrSm::mark(const VornLifIndex& lifIndex, LifType type) {
+  ZEL_TRACE(8, __func__, " index: ", lifIndex);
+  if (initialized()) bank(lifIndex.startingBank()).mark(lifIndex, type, startupMode());
+}
+
+void LifIndexMgrSm::handleStartupMode() {
+  if (!startupMode()) DUOLOG(1, "LifIndexMgrSm::handleStartupMode() numEntriesReused={}", numEntriesReused());
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,46 @@
+// Picks, marks and frees in-LIF indices.
+//
+// It starts in startup mode, in which an entry that had an index before the restart gets that index again,
+// and a new entry gets one that no survivor holds. The agent ends the mode; so does finding that it cannot be
+// honoured.
+#pragma once
+
+#include "lif/LifBank.h"
+#include "platform/agent/LifRecords.h"
+#include "platform/chip/Status.h"
+
+namespace Hardware::VornTunnel {
+
+class LifIndexMgrSm : public Zel::Reactor {
+  ZEL_TYPE(LifIndexMgrSm)
+  ZEL_CONSTRUCTOR(LifIndexMgrSm, Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapacity> inLifCapacity,
+                  Ptr<const LifIndexToEntry> startupLifIndexToEntry);
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(inLifCapacity, Ptr<InLifCapacity>)
+  ZEL_INPUT(startupLifIndexToEntry, Ptr<const LifIndexToEntry>)
+  ZEL_MAP(startupLifEntryToIndex, LifEntryAndUniqueKey, VornLifIndex)
+  ZEL_KEYED_MAP(lifBank, AradLifBank, Ptr<LifBank>, bankId)
+  ZEL_ATTR(startupMode, bool, false)
+  ZEL_ATTR(numEntriesReused, U32, 0)
+  ZEL_ATTR(initialized, bool, false)
+
+  bool allocateHitless(const AradLifEntry& entry) const { return startupMode() && !entry.noHitlessFlag(); }
+  // The index, already marked, or the null index if the entry's bank is full.
+  VornLifIndex alloc(const AradLifEntry& entry, bool byUniqueKey);
+  void free(const VornLifIndex& lifIndex);
+  void mark(const VornLifIndex& lifIndex, LifType type);
+  void handleStartupMode();
+  void handleInitialized();
+  ZEL_FUNCTIONS(allocateHitless, alloc, free, mark, handleStartupMode, handleInitialized)
+
+  LifBank& startingBank(const AradLifEntry& entry) const;
+
+ private:
+  LifBank& bank(AradLifBank bankId) const;
+  void doCreateBanks();
+  U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry);
+  U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry);
+};
+ZEL_FACTORY(lifIndexMgrSmFactory, LifIndexMgrSm)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,73 @@
+#include "lif/LifStatusSm.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("LifMgrSm")
+ZEL_TRACE_FACILITY("LifMgrSm")
+
+namespace Hardware::VornTunnel {
+
+Ptr<LifAppStatus> appStatusOf(const LifAppStatusDir& appStatusDir, Vorn::VtAppId app) {
+  Ptr<LifAppStatus> appStatus = appStatusDir.appStatus(app);
+  ZEL_SASSERT(appStatus, "appStatus does not exist for ", app);
+  return appStatus;
+}
+
+LifStatusSm::LifStatusSm(Ptr<const LifStatus> status, Ptr<const LifConfig> config,
+                         Ptr<LifAppStatusDir> appStatusDir)
+    : status_(std::move(status)), config_(std::move(config)), appStatusDir_(std::move(appStatusDir)) {
+  watch(status_->lifEntry(), &LifStatusSm::handleStatusLifEntry);
+  handleInitialized();
+  follow(config_->lifRequest(), lifRequest_);
+}
+
+void LifStatusSm::handleInitialized() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  handleStatusLifEntry();
+  for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    for (const auto& [entry, lifIndex] : appStatus->lifEntry()) {
+      const Ptr<const LifRequest> request = config_->lifRequest(entry);
+      if (!status_->lifEntry(entry) || !request || !request->reqCountHas(app)) appStatus->lifEntryDel(entry);
+    }
+  }
+}
+
+void LifStatusSm::handleStatusLifEntry() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  for (const auto& [entry, lifIndex] : status_->lifEntry()) handleStatusLifEntry(entry);
+}
+
+void LifStatusSm::handleStatusLifEntry(const AradLifEntry& entry) {
+  const VornLifIndex lifIndex = status_->lifEntry(entry);
+  ZEL_TRACE(8, "LifStatusSm::", __func__, " ", entry, lifIndex ? " add" : " delete");
+  if (!lifIndex) {
+    for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->lifEntryDel(entry);
+  } else if (const Ptr<const LifRequest> request = config_->lifRequest(entry)) {
+    for (const auto& [app, count] : request->reqCount())
+      appStatusOf(*appStatusDir_, app)->lifEntryIs(entry, lifIndex);
+  }
+}
+
+void LifStatusSm::NestedSm_LifRequest::onNotifier() {
+  watch(notifier().reqCount(), &NestedSm_LifRequest::handleLifReqCount);
+}
+
+void LifStatusSm::NestedSm_LifRequest::handleLifReqCount(Vorn::VtAppId app) {
+  const AradLifEntry& entry = notifier().entry();
+  const U32 count = notifier().reqCount(app);
+  ZEL_TRACE(8, "LifStatusSm(app=", app, ")::", __func__, " lifEntry: ", entry, " count:", count);
+  const Ptr<LifAppStatus> appStatus = appStatusOf(*sm().appStatusDir_, app);
+  const VornLifIndex lifIndex = sm().status_->lifEntry(entry);
+  if (!lifIndex) {
+    ZEL_TRACE(8, "no status yet, return");
+    return;
+  }
+  ZEL_TRACE(7, "statusDir( ", app, count > 0 ? " ) add " : " ) delete ", lifIndex, entry);
+  if (count > 0) {
+    appStatus->lifEntryIs(entry, lifIndex);
+  } else {
+    appStatus->lifEntryDel(entry);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,36 @@
+// Copies the shared in-LIF status to the applications: one has an entry's index exactly while it requests the
+// entry and the entry has an index. At its start the machine removes every record that no longer stands,
+// since the applications' status outlives a restart.
+#pragma once
+
+#include "platform/agent/LifRecords.h"
+
+namespace Hardware::VornTunnel {
+
+// An application that requests in-LIFs must have a status; otherwise the process ends.
+Ptr<LifAppStatus> appStatusOf(const LifAppStatusDir& appStatusDir, Vorn::VtAppId app);
+
+class LifStatusSm : public Zel::Reactor {
+  class NestedSm_LifRequest : public Zel::NestedReactor<LifStatusSm, LifRequest> {
+    void onNotifier() override;
+    void handleLifReqCount(Vorn::VtAppId app);
+  };
+
+  ZEL_TYPE(LifStatusSm)
+  ZEL_CONSTRUCTOR(LifStatusSm, Ptr<const LifStatus> status, Ptr<const LifConfig> config,
+                  Ptr<LifAppStatusDir> appStatusDir);
+  ZEL_INPUT(status, Ptr<const LifStatus>)
+  ZEL_INPUT(config, Ptr<const LifConfig>)
+  ZEL_INPUT(appStatusDir, Ptr<LifAppStatusDir>)
+  ZEL_REACTOR_MAP(lifRequest, AradLifEntry, NestedSm_LifRequest, entry)
+
+  void handleStatusLifEntry(const AradLifEntry& entry);
+  void handleStatusLifEntry();
+  void handleInitialized();
+  ZEL_OVERLOAD(handleStatusLifEntry, void(const AradLifEntry&))
+  ZEL_OVERLOAD(handleStatusLifEntry, void())
+  ZEL_FUNCTIONS(handleInitialized)
+};
+ZEL_FACTORY(lifStatusSmFactory, LifStatusSm)
+
+}  // namespace Hardware::VornTunnel
