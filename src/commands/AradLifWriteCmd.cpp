@@ -1,0 +1,88 @@
+#include "commands/AradLifWriteCmd.h"
+
+#include "accessors/LifTable.h"
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("SchanCmdTypes")
+ZEL_TRACE_FACILITY("SchanCmdTypes")
+
+namespace Hardware::VornTunnel {
+
+AradLifWriteCmd::AradLifWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                                 bool isHwIndex, const VornLifIndex& swLifIndex,
+                                 const VornHwLifIndex& hwLifIndex, const AradLifEntry& lifEntry,
+                                 LifUniqueKey uniqueKey, Ptr<const FapRevProperties> fapRevProperties)
+    : ManagedTableSchanCmdlet(fapmask, std::move(status), VornMdb::ManagedTableId::managedTableInLif1),
+      isHwIndex_(isHwIndex),
+      swLifIndex_(swLifIndex),
+      hwLifIndex_(hwLifIndex),
+      lifEntry_(lifEntry),
+      uniqueKey_(uniqueKey),
+      fapRevProperties_(std::move(fapRevProperties)) {}
+
+FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
+  ZEL_TRACE(8, "AradLifWriteCmd::fapMaskTypesList");
+  using enum LifType;
+  const LifType type = lifEntry_.lifType();
+  switch (type) {
+    case none:
+    case ipTt:
+    case additionalData: return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho);
+    case acP2pToAc:
+    case kind2:
+    case acMp:
+    case kind8:
+    case kind9:
+    case kind10:
+    case labelProtocolOrLsp:
+    case vxlanVtep:
+    case kind17: return newBothGenerationsMaskTypes();
+    default:
+      ZEL_SASSERT_AS(type >= innerEthVlanEditOnly && type <= kind31, "false", "Unsupported LIF type: ", type);
+      return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho2);
+  }
+}
+
+VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
+  if (isHwIndex_) {
+    ZEL_SASSERT(!!hwLifIndex(), "isHwIndex == true but hwLifIndex is not set");
+    return hwLifIndex_;
+  }
+  ZEL_SASSERT(!!swLifIndex(), "isHwIndex == false but swLifIndex is not set");
+  return swLifIndex_.hwLifIndex(vornStatus()->oldestFapInSystem(), major);
+}
+
+void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
+                                         U32& entryIndex, U32& entryBits) const {
+  ZEL_TRACE(8, "AradLifWriteCmd::", __func__, "(): FapRev= ", fapRevision, " coreId= ", coreId,
+            " isHwIndex= ", isHwIndex_, " swLifIndex= ", swLifIndex_, " hwLifIndex= ", hwLifIndex_);
+  const ChipType chipType = fapRevision.chipType();
+  const Vorn::FapRevMajor major = fapRevision.major();
+  const VornHwLifIndex lifIndex = lifIndexOn(major);
+  ZEL_TRACE(8, "AradLifWriteCmd::", __func__, "(): lifIndex= ", lifIndex);
+  ZEL_ASSERT(lifIndex.startingBank() >= AradLifBank::lifBankPortDefault() &&
+             lifIndex.startingBank() < AradLifBank::lifBankMax());
+  ZEL_ASSERT(fapRevProperties());
+
+  // The word count falls short of a Jericho2 entry, so the shared header fill would clear too little.
+  buf->clear();
+  const U32 tableEntry = lifIndex.schanLifOffset(major, fapRevProperties_);
+  const U16 arrayIndex = lifIndex.schanLifBank(major, fapRevProperties_);
+  U32 schanAddr = 0, accType = 0, dstBlk = 0;
+  ZEL_ASSERT_AS(
+      Hardware::LifTable::getSchanAddress(chipType, lifEntry_.variant(chipType), schanAddr, accType, dstBlk,
+                                          coreId, tableEntry, arrayIndex),
+      "LifTable::getSchanAddress( chipType, lifEntry().variant( chipType ), schanAddr, accType, dstBlk, "
+      "coreId, tableEntry, arrayIndex )");
+  ZEL_TRACE(8, " Lif Entry Type: ", lifEntry_.lifType(), " tableEntry: ", tableEntry,
+            " arrayIndex: ", arrayIndex, " dstBlk: ", dstBlk);
+
+  lifEntry_.writeToChipFormat(chipType, buf->data());
+  fillCmdletHeader(buf, Opcode::memoryWrite, accType, dstBlk,
+                   Hardware::LifTable::tableWidth(chipType, 0) * sizeof(U32));
+  buf->addressIs(schanAddr);
+  entryIndex = tableEntry;
+  entryBits = fapRevProperties_->of(major).lifEntrySize();
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,45 @@
+// Writes one in-LIF entry, on either generation. The place is a software index, or a row of the bank for a
+// caller that walks rows or writes additional data; `isHwIndex` says which, and the other is ignored.
+#pragma once
+
+#include "commands/FapMaskTypes.h"
+#include "commands/Frame.h"
+#include "platform/agent/AradLifEntry.h"
+#include "platform/agent/VornLifIndex.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/mdb/Cmdlets.h"
+
+namespace Hardware::VornTunnel {
+
+class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
+  ZEL_TYPE(AradLifWriteCmd)
+  ZEL_CONSTRUCTOR(AradLifWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                  bool isHwIndex, const VornLifIndex& swLifIndex, const VornHwLifIndex& hwLifIndex,
+                  const AradLifEntry& lifEntry, LifUniqueKey uniqueKey,
+                  Ptr<const FapRevProperties> fapRevProperties);
+  ZEL_INPUT(isHwIndex, bool)
+  ZEL_INPUT(swLifIndex, VornLifIndex)
+  ZEL_INPUT(hwLifIndex, VornHwLifIndex)
+  ZEL_INPUT(lifEntry, AradLifEntry)
+  // Only the shadow reads it.
+  ZEL_INPUT(uniqueKey, LifUniqueKey)
+  ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+
+  // In bits, on the first generation.
+  static constexpr U32 entrySize() { return 128; }
+  ZEL_FUNCTIONS(entrySize)
+
+  // Those of the first generation. A Jericho2 cmdlet is longer, and says so in its header.
+  U32 dwc_write() const override {
+    return SchanCmdletBuf::dataWord + entrySize() / std::numeric_limits<U32>::digits;
+  }
+  FapMaskTypes fapMaskTypesList() const override;
+  void fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
+                          U32& entryIndex, U32& entryBits) const override;
+
+ private:
+  VornHwLifIndex lifIndexOn(Vorn::FapRevMajor major) const;
+};
+ZEL_FACTORY(aradLifWriteCmdFactory, AradLifWriteCmd)
+
+}  // namespace Hardware::VornTunnel

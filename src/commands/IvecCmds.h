@@ -1,0 +1,43 @@
+// The writes of ingress VLAN editing: an edit (IVEC), and the row that selects it (IVECT). A command writes
+// one copy of its table, and goes to the first generation only if that has both the copy and the index.
+#pragma once
+
+#include "accessors/IvecTable.h"
+#include "accessors/IvectTable.h"
+#include "commands/FapMaskTypes.h"
+#include "commands/Frame.h"
+#include "platform/agent/Ivec.h"
+
+namespace Hardware::VornTunnel {
+
+class IvecWriteCmd : public EntryWriteCmd<Hardware::IvecTable> {
+  ZEL_TYPE(IvecWriteCmd)
+  ZEL_CONSTRUCTOR(IvecWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                  Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat, U8 variant);
+  ZEL_INPUT(ivecIndex, Vorn::IvecIndex)
+  ZEL_INPUT(ivecFormat, Vorn::IvecFormat)
+  ZEL_FUNCTIONS(variant, entrySize)
+
+  FapMaskTypes fapMaskTypesList() const override;
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(ivecWriteCmdFactory, IvecWriteCmd)
+
+// A Jericho2 row is written whole: `ivectData` gives its other entries, and one that is absent or null
+// becomes 0.
+class IvectWriteCmd : public EntryWriteCmd<Hardware::IvectTable> {
+  ZEL_TYPE(IvectWriteCmd)
+  ZEL_CONSTRUCTOR(IvectWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                  const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex, const IvectWriteCmdData& ivectData,
+                  U8 variant);
+  ZEL_INPUT(ivectIndex, IvectIndex)
+  ZEL_INPUT(ivecIndex, Vorn::IvecIndex)
+  ZEL_INPUT(ivectData, IvectWriteCmdData)
+  ZEL_FUNCTIONS(entrySize, variant)
+
+  FapMaskTypes fapMaskTypesList() const override;
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(ivectWriteCmdFactory, IvectWriteCmd)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,27 @@
+#include "base/zel/Module.h"
+#include "commands/AradEedbAcDownloadCmd.h"
+#include "commands/AradLifWriteCmd.h"
+#include "commands/EpniIsidCmds.h"
+#include "commands/EvecCmds.h"
+#include "commands/IvecCmds.h"
+#include "commands/LifProfileAttributesWriteCmd.h"
+#include "commands/PortCmds.h"
+#include "commands/RegisterCmds.h"
+#include "platform/schan/HwTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+// clang-format off
+ZEL_MODULE(SchanCmdTypes,
+           AradEpniIsidWriteCmd, AradEpniIsidDownloadCmd,
+           AradLifWriteCmd,
+           EvecFormatWriteCmd, EvecMappingWriteCmd, EvecEncapWriteCmd, AradEvecWriteCmd,
+           IvectWriteCmd, IvecWriteCmd,
+           AradEedbAcDownloadCmd,
+           IngressPpPortToVdWriteCmd,
+           VttPpPortConfigWriteCmd,
+           LifProfileAttributesWriteCmd,
+           FheiIveSizeWriteCmd, TpidRegWriteCmd)
+// clang-format on
+
+}  // namespace Hardware::VornTunnel
