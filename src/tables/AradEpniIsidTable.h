@@ -1,0 +1,33 @@
+// The shadow of the first generation's egress I-SID table: one word for each VSI. The chips download it by
+// DMA straight from local memory. Where the oldest FAP is a Jericho2 it has no entries.
+#pragma once
+
+#include "tables/HwTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class AradEpniIsidTable : public HwTableBase {
+  ZEL_TYPE(AradEpniIsidTable)
+  ZEL_CONSTRUCTOR(AradEpniIsidTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties)
+      : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)) {}
+  ZEL_ATTR(maxVsi, U32, 0)  // kept for the agent; the table does not read it
+
+  TableType type() const override { return TableType::epniIsid; }
+  U32 maxEntries() const override;
+  U32 entrySize() const override { return sizeof(U32); }
+
+  U32 isidEntry(U32 index) const;
+  void isidEntryIs(U32 index, U32 value);
+  ZEL_FUNCTIONS(isidEntry, isidEntryIs)
+
+  void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+                                   const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  U32 entryOffset(U32 index) const;
+};
+ZEL_FACTORY(aradEpniIsidTableFactory, AradEpniIsidTable)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,188 @@
+#include "tables/AradIhpLifTable.h"
+
+#include "base/zel/Clock.h"
+#include "base/zel/FastTrace.h"
+#include "commands/AradLifWriteCmd.h"
+#include "platform/agent/LifRecords.h"
+#include "platform/mdb/Utils.h"
+#include "types/InLifCapacity.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("HwTableAccess")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+constexpr U32 largeBankSize = 32768;
+constexpr U32 smallBankSize = 16384;
+
+// In the order of their regions, each of which has room for a large bank.
+constexpr AradLifBank shadowedBanks[] = {AradLifBank::lifBankWellKnown(), AradLifBank::lifBankAc(),
+                                         AradLifBank::lifBankTunnel()};
+
+}  // namespace
+
+// A stored format: the next agent reads what this one wrote. All zeros is the empty entry.
+struct AradIhpLifTable::Record {
+  static constexpr unsigned typeOffset = 57;
+  static constexpr unsigned typeWidth = 7;
+
+  static Record of(const AradLifEntry& entry, LifUniqueKey key) {
+    const U64 type = static_cast<U64>(entry.lifType());
+    return {.word0 = entry.dataWord(0),
+            .word1AndType = Pilko::withBits(entry.dataWord(1), typeOffset, typeWidth, type),
+            .word2 = entry.dataWord(2),
+            .word3 = entry.dataWord(3),
+            .word4 = entry.dataWord(4),
+            .uniqueKey = key.value()};
+  }
+
+  AradLifEntry entry() const {
+    return AradLifEntry(static_cast<LifType>(Pilko::bitsOf(word1AndType, typeOffset, typeWidth)),
+                        {word0, Pilko::bitsOf(word1AndType, 0, typeOffset), word2, word3, word4});
+  }
+
+  U64 word0, word1AndType, word2, word3, word4, uniqueKey;
+};
+
+AradIhpLifTable::AradIhpLifTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                                 Ptr<const FapRevProperties> fapRevProperties,
+                                 Ptr<const InLifCapacity> inLifCapacity)
+    : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+      inLifCapacity_(std::move(inLifCapacity)) {}
+
+U32 AradIhpLifTable::maxEntries() const { return std::size(shadowedBanks) * largeBankSize; }
+
+U32 AradIhpLifTable::entrySize() const {
+  static_assert(sizeof(Record) == 48 && std::endian::native == std::endian::little);
+  return sizeof(Record);
+}
+
+U32 AradIhpLifTable::lifEntryOffset(const VornLifIndex& index) const {
+  ZEL_ASSERT(index.startingBank().managedByVornTunnel());
+  ZEL_ASSERT(index.index() < largeBankSize);
+  const U32 region = index.startingBank().value() - shadowedBanks[0].value();
+  return (region * largeBankSize + index.index()) * sizeof(Record);
+}
+
+AradIhpLifTable::Record AradIhpLifTable::recordAt(U32 offset) const {
+  Record record;
+  doReadTolvane(offset, &record, sizeof record);
+  return record;
+}
+
+AradLifEntry AradIhpLifTable::lifEntry(const VornLifIndex& index) const {
+  ZEL_ASSERT(!!index);
+  const U32 offset = lifEntryOffset(index);
+  ZEL_TRACE(8, __func__, " offset is: ", offset);
+  return recordAt(offset).entry();
+}
+
+LifUniqueKey AradIhpLifTable::lifUniqueKey(const VornLifIndex& index) const {
+  ZEL_ASSERT(!!index);
+  const U32 offset = lifEntryOffset(index);
+  ZEL_TRACE(8, __func__, " offset is: ", offset);
+  return recordAt(offset).uniqueKey;
+}
+
+void AradIhpLifTable::lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry,
+                                             LifUniqueKey key) {
+  ZEL_ASSERT(!!index);
+  const Record record = Record::of(entry, key);
+  doWriteTolvane(lifEntryOffset(index), &record, sizeof record);
+}
+
+AradLifEntry AradIhpLifTable::lifEntryRaw(const VornHwLifIndex& hwIndex) const {
+  ZEL_ASSERT(!!hwIndex);
+  const U32 row = hwIndex.index();
+  const AradLifBank bank = hwIndex.startingBank();
+  const bool extended = vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho && bank.useExtendedLif();
+  if (!extended) return lifEntry({row, bank});
+
+  // Two entries take three rows: the even one, the additional data of both, the odd one.
+  const U32 index = 2 * row / 3;
+  const AradLifEntry entry = lifEntry({index, bank});
+  if (row % 3 != 1) return entry;
+  return AradLifEntry::additionalDataEntry(entry.additionalData(),
+                                           lifEntry({index + 1, bank}).additionalData());
+}
+
+void AradIhpLifTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
+  ZEL_TRACE(8, "AradIhpLifTable::", __func__);
+  const auto& write = Pilko::checkedCast<AradLifWriteCmd>(*cmd);
+  ZEL_SASSERT_AS(!write.isHwIndex(), "!cmd->isHwIndex()", "must be in swIndex format");
+  ZEL_SASSERT_AS(write.swLifIndex(), "!!cmd->swLifIndex()", "swLifIndex must be valid for Lif shadow");
+  if (!write.swLifIndex().startingBank().managedByVornTunnel()) return;
+  lifEntryAndUniqueKeyIs(write.swLifIndex(), write.lifEntry(), write.uniqueKey());
+}
+
+void AradIhpLifTable::clearShadow() {
+  ZEL_TRACE(8, "AradIhpLifTable::", __func__);
+  HwTableBase::clearShadow();
+}
+
+void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry>& map) const {
+  U32 recovered = 0;
+  for (const AradLifBank bank : shadowedBanks) {
+    for (U32 i = 0, size = inLifCapacity_->logicalBankSize(bank); i < size; ++i) {
+      const VornLifIndex index(i, bank);
+      const AradLifEntry entry = lifEntry(index);
+      if (!entry || lifUniqueKey(index)) continue;
+      map->lifEntryAndUniqueKeyIs(index, {entry, LifUniqueKey()});
+      ++recovered;
+    }
+  }
+  Blinklog::write("AradIhpLifTable::recoverLifIndexToEntryFromShadow() numEntriesRecovered={}", recovered);
+}
+
+Quillix::Fapmask AradIhpLifTable::largeBankFaps(const Quillix::Fapmask& fapmask) const {
+  Quillix::Fapmask large;
+  for (const Quillix::FapId fap : fapmask) {
+    const U32 bankSize = fapRevProperties()->of(vornStatus()->fapRevision(fap).major()).lifEntriesPerBank();
+    ZEL_SASSERT_AS(bankSize == largeBankSize || bankSize == smallBankSize, "false",
+                   "Unsupported InLif bank size");
+    large.fapIdIs(fap, bankSize == largeBankSize);
+  }
+  return large;
+}
+
+void AradIhpLifTable::downloadTrigger(const Quillix::Fapmask& fapmask) const {
+  ZEL_TRACE(2, "AradIhpLifTable:: ", __func__, " fapId ", fapmask.firstFapId(), " downloadFapmask ", fapmask);
+  ZEL_ASSERT(lifDownloadQueue());
+  const Quillix::Fapmask faps = fapmask - VornMdb::Utils::mdbFapmask(vornStatus());
+  if (!faps) return;
+
+  const Quillix::Fapmask large = largeBankFaps(faps);
+  const U32 lifEntriesPerBank = large ? largeBankSize : smallBankSize;
+  const U32 numCmdsPerDownload = fapRevProperties()->of(Vorn::majorBcm88375).lifNumCmdsPerDownload();
+  ZEL_ASSERT(numCmdsPerDownload > 0);
+  ZEL_ASSERT(lifEntriesPerBank % numCmdsPerDownload == 0);
+  ZEL_TRACE(8, "AradIhpLifTable:: ", __func__, " numCmdsEnqPerBank ", lifEntriesPerBank / numCmdsPerDownload,
+            " lifEntriesPerBank ", lifEntriesPerBank);
+
+  for (const AradLifBank bank : shadowedBanks) {
+    for (U32 start = 0; start < lifEntriesPerBank; start += numCmdsPerDownload) {
+      lifDownloadQueue()->downloadQueueEnq(
+          {start < smallBankSize ? faps : large, {start, bank}, numCmdsPerDownload});
+    }
+  }
+}
+
+Ptr<Quillix::SchanCmds> AradIhpLifTable::download(const Pilko::String&,
+                                                  const Quillix::Fapmask& fapmask) const {
+  ZEL_TRACE(0, "AradIhpLifTable::", __func__, " fapmask ", fapmask);
+  const Zel::Seconds start = Zel::System::currentTime();
+  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  if (!tableSupportedOnFapmask(fapmask)) {
+    ZEL_TRACE(0, "AradIhpLifTable::", __func__, " not supported on fapmask, bypassing download");
+    return batch;
+  }
+
+  downloadTrigger(fapmask);
+  lifDownloadQueue()->downloadVersionInc();
+  ZEL_TRACE(0, "AradIhpLifTable::", __func__, " issued ", batch->cmdCount(), " commands, took ",
+            Zel::System::currentTime() - start, " seconds");
+  return batch;
+}
+
+}  // namespace Hardware::VornTunnel

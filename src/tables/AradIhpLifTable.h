@@ -1,0 +1,59 @@
+// The shadow of the in-LIF table: one 48-byte record in local memory for each software index of banks 1 to 3.
+// A restarted agent re-learns its shared entries from it. A download builds no command itself: it queues
+// ranges of rows, which LifHwDownloaderSm sends one at a time.
+#pragma once
+
+#include "platform/agent/AradLifEntry.h"
+#include "tables/DownloadQueue.h"
+#include "tables/HwTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class InLifCapacity;
+class LifIndexToEntry;
+
+class AradIhpLifTable : public HwTableBase {
+  ZEL_TYPE(AradIhpLifTable)
+  ZEL_CONSTRUCTOR(AradIhpLifTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<const InLifCapacity> inLifCapacity);
+  ZEL_INPUT(inLifCapacity, Ptr<const InLifCapacity>)
+  ZEL_ATTR(lifDownloadQueue, Ptr<LifDownloadQueue>, nullptr)  // must be set before a download
+
+  TableType type() const override { return TableType::inLif; }
+  U32 maxEntries() const override;
+  U32 entrySize() const override;
+
+  // Where the index's record lies in the data area.
+  U32 lifEntryOffset(const VornLifIndex& index) const;
+
+  // A record keeps 7 bits of the type, data words 0 to 4, and of word 1 the low 57 bits. The rest reads as 0.
+  AradLifEntry lifEntry(const VornLifIndex& index) const;
+  LifUniqueKey lifUniqueKey(const VornLifIndex& index) const;
+  void lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry, LifUniqueKey key);
+
+  // What belongs in a row of the chips' table.
+  AradLifEntry lifEntryRaw(const VornHwLifIndex& hwIndex) const;
+
+  // Adds the shared entries. Those of unique requests are left out.
+  void recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry>& map) const;
+
+  // Queues the whole table for those FAPs of the mask that are not the table manager's.
+  void downloadTrigger(const Quillix::Fapmask& fapmask) const;
+
+  ZEL_FUNCTIONS(lifEntryOffset, lifUniqueKey, lifEntry, lifEntryRaw, recoverLifIndexToEntryFromShadow,
+                lifEntryAndUniqueKeyIs, downloadTrigger)
+
+  // A write to bank 0, which has no records, is ignored.
+  void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  void clearShadow() override;
+
+ private:
+  struct Record;
+
+  Record recordAt(U32 offset) const;
+  Quillix::Fapmask largeBankFaps(const Quillix::Fapmask& fapmask) const;
+};
+ZEL_FACTORY(aradIhpLifTableFactory, AradIhpLifTable)
+
+}  // namespace Hardware::VornTunnel
