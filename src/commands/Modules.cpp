@@ -1,6 +1,9 @@
 #include "base/zel/Module.h"
+#include "commands/AradESemWriteCmd.h"
 #include "commands/AradEedbAcDownloadCmd.h"
+#include "commands/AradISemWriteCmd.h"
 #include "commands/AradLifWriteCmd.h"
+#include "commands/AradSemBulkCmd.h"
 #include "commands/EpniIsidCmds.h"
 #include "commands/EvecCmds.h"
 #include "commands/IvecCmds.h"
@@ -13,6 +16,7 @@ namespace Hardware::VornTunnel {
 
 // clang-format off
 ZEL_MODULE(SchanCmdTypes,
+           AradISemWriteCmd, AradSemBulkCmd, AradESemWriteCmdBase, AradESemWriteCmd, AradESemCore1WriteCmd,
            AradEpniIsidWriteCmd, AradEpniIsidDownloadCmd,
            AradLifWriteCmd,
            EvecFormatWriteCmd, EvecMappingWriteCmd, EvecEncapWriteCmd, AradEvecWriteCmd,

@@ -1,0 +1,192 @@
+#include "commands/AradESemWriteCmd.h"
+
+#include "accessors/EsemMgmtReq.h"
+#include "base/zel/Trace.h"
+#include "commands/SemFrame.h"
+#include "platform/agent/SemKeyViews.h"
+#include "platform/mdb/Utils.h"
+
+ZEL_SOURCE("SchanCmdTypes")
+ZEL_TRACE_FACILITY("SchanCmdTypes")
+
+namespace Hardware::VornTunnel {
+
+using Vorn::FapRevision;
+using Zel::Hex;
+using enum SemKeyType;
+using enum SemPayloadType;
+
+namespace {
+
+// The request formats that a payload asks for in place of its key's.
+constexpr U8 tcpMssVariant = 2;
+constexpr U8 acStatNoMacSecVariant = 4;
+constexpr U8 l2FodoVlansVariant = 5;
+
+U8 variantOfAdd(SemPayloadType payloadType, U8 keyVariant) {
+  switch (payloadType) {
+    case esemPayloadEtpsAcStat:
+    case esemPayloadEtpsDualHome:
+    case esemPayloadEtpsSvtag: return keyVariant;
+    case esemPayloadEtpsTcpMss: return tcpMssVariant;
+    case esemPayloadEtpsAcStatNoMacSec: return acStatNoMacSecVariant;
+    case esemPayloadEtpsL2FodoVlans: return l2FodoVlansVariant;
+    default:
+      ZEL_FAIL(
+          "request().payload().payloadType() == esemPayloadEtpsAcStat() || "
+          "request().payload().payloadType() == esemPayloadEtpsTcpMss() || "
+          "request().payload().payloadType() == esemPayloadEtpsDualHome() || "
+          "request().payload().payloadType() == esemPayloadEtpsL2FodoVlans() || "
+          "request().payload().payloadType() == esemPayloadEtpsAcStatNoMacSec() || "
+          "request().payload().payloadType() == esemPayloadEtpsSvtag()",
+          "Payload should be one of esem extended payload types");
+  }
+}
+
+void writeKey(EsemMgmtReq& req, const SemKey& key) {
+  switch (key.keyType()) {
+    case esemVsiVd: return req.fodoIs(ESemKeyVsiVd(key).vsi());
+    case esemCvidVdFodo: {
+      const ESemKeyCvidVdFodo vlan(key);
+      req.fodoIs(vlan.fodo());
+      req.cVidIs(vlan.cVid());
+      return req.vlanDomainIs(vlan.vlanDomain());
+    }
+    case esemGlobInLifVd: {
+      const ESemKeyGlobInLifVd inLif(key);
+      req.globInLifIs(inLif.globInLif());
+      return req.vlanDomainIs(inLif.vlanDomain());
+    }
+    default: return req.esemLocalOutLifIs(ESemKeyLocalOutlif(key).localOutlif());
+  }
+}
+
+void writeAcStat(EsemMgmtReq& req, EsemPayloadEtpsAcStat ac) {
+  req.egressLastLayerIs(ac.egressLastLayer());
+  req.statObjectIdIs(ac.statObjectId());
+  req.statObjectCmdIs(ac.statObjectCmd());
+  req.outLifProfileIs(ac.outLifProfile());
+  req.encapQosModelIs(ac.encapQosModel());
+  if (req.isRemarkProfileValid()) req.remarkProfileIs(ac.remarkProfile());
+  req.nwkQosIdxIs(ac.nwkQosIdx());
+  req.vlanEditProfileIs(ac.vlanEditProfile());
+  req.actionProfileIs(ac.actionProfile());
+  if (req.isVlanEditVid1Valid()) req.vlanEditVid1Is(ac.vlanEditVid1());
+  if (req.isVlanEditVid2Valid()) req.vlanEditVid2Is(ac.vlanEditVid2());
+  if (req.isEncapDestinationValid()) req.encapDestinationIs(ac.encapDestination());
+}
+
+void writeResult(EsemMgmtReq& req, const SemPayload& payload) {
+  switch (payload.payloadType()) {
+    case esemPayloadEtpsTcpMss: {
+      const EsemPayloadEtpsTcpMss mss(payload);
+      req.tcpSynMssIs(mss.tcpSynMss());
+      return req.tcpSynMssV6Is(mss.tcpSynMssV6());
+    }
+    case esemPayloadEtpsDualHome: return req.dualHomingIs(EsemPayloadEtpsDualHome(payload).dualHoming());
+    case esemPayloadEtpsL2FodoVlans: {
+      const EsemPayloadEtpsL2FodoVlans vlans(payload);
+      req.fwdDomainNwkNameIs(vlans.fwdDomainNwkName());
+      req.vlanEditProfileIs(vlans.vlanEditProfile());
+      req.outLifProfileIs(vlans.outLifProfile());
+      req.statObjectIdIs(vlans.statObjectId());
+      return req.statObjectCmdIs(vlans.statObjectCmd());
+    }
+    case esemPayloadEtpsSvtag:
+      return req.encapDestinationIs(EsemPayloadEtpsSvtag(payload).encapDestination());
+    default: return writeAcStat(req, EsemPayloadEtpsAcStat(payload));
+  }
+}
+
+[[gnu::cold]] Pilko::String describeFields(const EsemMgmtReq& req) {
+  return Zel::join(
+      {" (k) cVid: 0x", Hex{req.isCVidValid() ? req.cVid() : 0u},                               //
+       " (k) VD:   0x", Hex{req.isVlanDomainValid() ? req.vlanDomain() : 0u},                   //
+       " (k) fodo: 0x", Hex{req.isFodoValid() ? req.fodo() : 0u},                               //
+       " (k) localOutlif: 0x", Hex{req.isEsemLocalOutLifValid() ? req.esemLocalOutLif() : 0u},  //
+       " (r) vlanEditVid1: 0x", Hex{req.isVlanEditVid1Valid() ? req.vlanEditVid1() : 0u},       //
+       " (r) vlanEditVid2: 0x", Hex{req.isVlanEditVid2Valid() ? req.vlanEditVid2() : 0u},       //
+       " (r) encapDestination: 0x", Hex{req.isEncapDestinationValid() ? req.encapDestination() : 0u}});
+}
+
+}  // namespace
+
+U32 AradESemWriteCmdBase::vorn_dwc_write(const FapRevision& fapRevision) const {
+  const ChipType chipType = fapRevision.chipType();
+  if (!VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType))) return semRegisterWriteWords;
+  return SchanCmdletBuf::requestWord + EsemMgmtReq::tableWidth(chipType, /*variant=*/0);
+}
+
+void AradESemWriteCmdBase::fillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision& fapRevision,
+                                           U8 coreId) const {
+  ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__);
+  const ChipType chipType = fapRevision.chipType();
+  if (VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType)))
+    return emFillSchanCmdlet(buf, fapRevision, coreId);
+
+  // Each core's ESEM is a variant of the one register, so a core that has none has no address either.
+  const U8 variant = coreId;
+  const U16 length = fillHeader<EsemMgmtReq>(*this, buf, fapRevision, /*coreId=*/0, Opcode::exactMatchWrite,
+                                             /*tableEntry=*/0, /*arrayIndex=*/0, variant);
+  EsemMgmtReq req(chipType, buf->data(), length, /*existing=*/false, variant);
+  semTableIs(buf, coreId == 0 ? SemHwTable::esem0 : SemHwTable::esem1);
+  if (request_.isAdd()) {
+    ZEL_SASSERT_AS(request_.payload().payloadType() == payloadBasic,
+                   "request().payload().payloadType() == payloadBasic()", "Unexpected payload type");
+    req.esemPayloadIs(SemPayloadBasic(request_.payload()).value());
+  }
+  req.esemTypeIs(static_cast<U8>(request_.cmdType()));
+  ZEL_ASSERT_AS(request_.key().keyType() == esemVsiVd, "request().key().keyType() == SemKeyType::esemVsiVd_");
+  req.esemKeyIs(request_.key().hwKey(chipType));
+  ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__,
+            describeSemRegisterWrite(*this, *buf, chipType, coreId, req.esemKey(), req.esemPayload()));
+}
+
+void AradESemWriteCmdBase::emFillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision& fapRevision,
+                                             U8 coreId) const {
+  ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__);
+  const ChipType chipType = fapRevision.chipType();
+  buf->clear();
+  // The address is that of variant 0 and core 0, whatever the request's format.
+  const U16 length =
+      fillHeader<EsemMgmtReq>(*this, buf, fapRevision, /*coreId=*/0, Opcode::exactMatchRequest);
+
+  const SemKey& key = request_.key();
+  const SemKeyType keyType = key.keyType();
+  ZEL_SASSERT_AS(keyType == esemVsiVd || keyType == esemCvidVdFodo || keyType == esemGlobInLifVd ||
+                     keyType == esemLocalOutlif,
+                 "request().key().keyType() == SemKeyType::esemVsiVd_ || "
+                 "request().key().keyType() == SemKeyType::esemCvidVdFodo_ || "
+                 "request().key().keyType() == SemKeyType::esemGlobInLifVd_ || "
+                 "request().key().keyType() == SemKeyType::esemLocalOutlif_",
+                 "Request key be one of esem key types");
+  U8 variant = key.asicUtilsVariant(chipTypeToFapRevMajor(chipType), physicalTableId());
+  if (request_.isAdd()) variant = variantOfAdd(request_.payload().payloadType(), variant);
+
+  EsemMgmtReq req(chipType, buf->data(SchanCmdletBuf::requestWord), length, /*existing=*/false, variant);
+  writeKey(req, key);
+  if (request_.isAdd()) writeResult(req, request_.payload());
+  req.commandIs(request_.emCommand());
+  ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__, " chipType: ", chipType, " coreId: ", coreId,
+            " fapmask: ", fapmask(), " command: ", req.command(), describeFields(req));
+}
+
+FapMaskTypes AradESemWriteCmdBase::fapMaskTypesList() const {
+  switch (request_.key().keyType()) {
+    case esemVsiVd:
+    case esemCvidVdFodo:
+    case esemGlobInLifVd: return VornSchanCmdlet::fapMaskTypesList();
+    case esemLocalOutlif: {
+      static const FapMaskTypes types = getFapMaskType({Vorn::maskTypeBcm88850, Vorn::maskTypeBcm88859});
+      return types;
+    }
+    default: ZEL_FAIL("false", "Unexpected keyType: ", request_.key().keyType());
+  }
+}
+
+FapMaskTypes AradESemCore1WriteCmd::fapMaskTypesList() const {
+  static const FapMaskTypes types = getFapMaskType({Vorn::maskTypeBcm88680});
+  return types;
+}
+
+}  // namespace Hardware::VornTunnel

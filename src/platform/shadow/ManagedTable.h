@@ -1,0 +1,102 @@
+// The entries of one exact-match table, kept in local memory.
+//
+// An entry is a key, a result and a scope: the FAPs that hold that result under that key. The scopes of one
+// key never overlap, and each takes one place of the table's capacity. Wherever the process is killed, every
+// FAP is left with its old result or its new one. The index is in process memory; building it costs the most
+// entries that the table has held. All else takes a time that does not depend on the table's size.
+#pragma once
+
+#include <array>
+
+#include "base/zel/Members.h"
+#include "platform/memory/TolvaneChunk.h"
+#include "platform/shadow/ScopeCodes.h"
+
+namespace ShadowLib {
+
+// Tells the manager how large a table is. The table's user derives from it.
+class TableHelper : public Pilko::Node {
+  ZEL_TYPE(TableHelper)
+  ZEL_INPUT(numEntries, U32)
+  ZEL_INPUT(keyLengthBytes, U32)
+  ZEL_INPUT(resultLengthBytes, U32)
+
+ protected:
+  TableHelper(U32 numEntries, U32 keyLengthBytes, U32 resultLengthBytes)
+      : numEntries_(numEntries), keyLengthBytes_(keyLengthBytes), resultLengthBytes_(resultLengthBytes) {}
+};
+
+class ManagedTableBase : public Pilko::Node {
+  ZEL_TYPE(ManagedTableBase)
+  ZEL_INPUT(helper, Ptr<const TableHelper>)
+
+ protected:
+  explicit ManagedTableBase(Ptr<const TableHelper> helper) : helper_(std::move(helper)) {}
+};
+
+// Keys and results are passed as pointers to at least the helper's number of bytes.
+class ManagedEmTable : public ManagedTableBase {
+  ZEL_TYPE(ManagedEmTable)
+
+  // A key or a result, padded with zeros.
+  using Bytes = std::array<U8, 16>;
+
+  struct Entry {
+    Quillix::Fapmask fapmask;
+    Bytes key, result;
+  };
+
+  static U64 areaBytes(const TableHelper& helper);
+  // Makes an area of any content that of an empty table.
+  static void format(std::span<U8> area);
+
+  // `area` lies in `chunk`, and is formatted or as an earlier table of the same sizes left it.
+  ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::TolvaneChunk> chunk, std::span<U8> area);
+
+  U32 size() const { return static_cast<U32>(next_.size() - vacant_.size()); }
+  bool full() const { return size() == helper()->numEntries() || scopes_.spare() == 0; }
+
+  // False, with nothing changed, when there is no room.
+  bool put(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
+  void remove(const Quillix::Fapmask& fapmask, const U8* key);
+  void clear();
+
+  bool get(Quillix::FapId fapId, const U8* key, U8* result) const;
+  // The union of the key's scopes.
+  Quillix::Fapmask faps(const U8* key) const;
+
+  // For walks. A slot below slots() whose entry has an empty mask is vacant.
+  U32 slots() const { return static_cast<U32>(next_.size()); }
+  Entry entry(U32 slot) const;
+
+ private:
+  using Code = ScopeCodes::Code;
+  using Key = std::array<U64, 2>;  // Bytes, in the words that are hashed
+  static constexpr U32 noSlot = ~U32{0};
+
+  U8* codeAt(U32 slot) const { return &slots_[slot * slotBytes_]; }
+  U8* keyAt(U32 slot) const { return codeAt(slot) + sizeof(Code); }
+  U8* resultAt(U32 slot) const { return keyAt(slot) + keyBytes_; }
+  Code code(U32 slot) const;
+  Quillix::Fapmask scope(U32 slot) const { return scopes_.fapmask(code(slot)); }
+
+  Key indexKey(const U8* key) const;
+  U32 firstSlot(const U8* key) const;
+  void link(U32 slot);
+  void load();
+  void insert(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
+  void replace(const Entry& entry);
+
+  Ptr<Tolvane::TolvaneChunk> chunk_;  // keeps the area mapped
+  U32 keyBytes_, resultBytes_;
+  size_t slotBytes_;
+  U8* header_;
+  ScopeCodes scopes_;
+  std::span<U8> slots_;
+
+  Zel::HashMap2018<Key, U32> firstSlots_;
+  std::vector<U32> next_;  // by slot: that of the same key's next entry
+  std::vector<U32> vacant_;
+};
+
+}  // namespace ShadowLib

@@ -1,0 +1,97 @@
+#include "platform/shadow/TableManager.h"
+
+#include "base/zel/Trace.h"
+#include "platform/shadow/Stored.h"
+
+ZEL_TRACE_FACILITY("ShadowLib")
+
+namespace ShadowLib {
+
+namespace {
+
+constexpr U32 labelMagic = 0x454d5431;  // "EMT1"
+
+// So that no word of a label or of an area's header straddles two.
+constexpr U64 aligned(U64 bytes) { return (bytes + sizeof(U64) - 1) / sizeof(U64) * sizeof(U64); }
+
+}  // namespace
+
+// The first place that lacks the magic ends the tables.
+struct TableManager::Label {
+  U32 magic;
+  U32 numEntries, keyLengthBytes, resultLengthBytes;
+  U64 areaBytes;
+  std::array<char, 40> name;  // padded with zeros
+
+  U64 blockBytes() const { return sizeof(Label) + areaBytes; }
+  bool operator==(const Label&) const = default;
+};
+
+void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size) {
+  region_ = chunk->bytes(offset, size);
+  chunk_ = std::move(chunk);
+  tables_.clear();
+}
+
+Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Ptr<const TableHelper> helper) {
+  static_assert(sizeof(Label) == 64);
+  ZEL_SASSERT(chunk_, "the table manager has no region yet");
+  Label label{labelMagic,
+              helper->numEntries(),
+              helper->keyLengthBytes(),
+              helper->resultLengthBytes(),
+              aligned(ManagedEmTable::areaBytes(*helper)),
+              {}};
+  ZEL_SASSERT(name.size() < label.name.size(), "the table name ", name, " is too long");
+  name.copy(label.name.data(), name.size());
+
+  const U64 offset = offsetFor(label);
+  // The place behind the table must be able to say that the tables end there.
+  ZEL_SASSERT(offset + label.blockBytes() + sizeof(Label) <= region_.size(), "no room for the table ", name);
+  if (labelAt(offset) != label) layOut(offset, label);
+
+  Ptr<ManagedEmTable>& table = tables_[offset];
+  if (!table) {
+    const auto area = region_.subspan(offset + sizeof(Label), label.areaBytes);
+    table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area);
+  }
+  return table;
+}
+
+// Without the magic where the bytes describe no table within the region.
+TableManager::Label TableManager::labelAt(U64 offset) const {
+  if (offset + sizeof(Label) > region_.size()) return {};
+  const auto label = fetch<Label>(&region_[offset]);
+  return label.areaBytes <= region_.size() - offset - sizeof(Label) ? label : Label{};
+}
+
+// That of the stored table of the same name, or else the end of the tables.
+U64 TableManager::offsetFor(const Label& label) const {
+  for (U64 offset = 0;;) {
+    const Label stored = labelAt(offset);
+    if (stored.magic != labelMagic || stored.name == label.name) return offset;
+    offset += stored.blockBytes();
+  }
+}
+
+// Makes an empty table the last one. It exists from the moment that its magic is stored.
+void TableManager::layOut(U64 offset, const Label& label) {
+  const char* name = label.name.data();
+  for (const auto& [inUse, table] : tables_) {
+    ZEL_SASSERT(inUse < offset, "the table ", name, " cannot change its size now");
+  }
+  if (labelAt(offset).magic == labelMagic) {
+    ZEL_TRACE(0, "table ", name, " was stored with other sizes; it and those behind it start empty");
+  }
+
+  U8* const block = &region_[offset];
+  commit<U32>(block, 0);
+  commit<U32>(block + label.blockBytes(), 0);
+  ManagedEmTable::format({block + sizeof(Label), label.areaBytes});
+  Label unsealed = label;
+  unsealed.magic = 0;
+  std::memcpy(block, &unsealed, sizeof unsealed);
+  commit(block, label.magic);
+}
+
+}  // namespace ShadowLib

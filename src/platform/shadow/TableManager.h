@@ -1,0 +1,36 @@
+// Divides the exact-match region of local memory among named tables, and finds them again in the next
+// process. Tables lie one after another in the order in which they were first asked for, each behind a label
+// with its name and sizes.
+#pragma once
+
+#include "platform/shadow/ManagedTable.h"
+
+namespace ShadowLib {
+
+class TableManager : public Pilko::Node {
+  ZEL_TYPE(TableManager)
+  ZEL_CONSTRUCTOR(TableManager) = default;
+
+  // Gives the manager its region, whose content it leaves as it is.
+  void setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size);
+
+  // The table of that name, with the entries that it had. One that was stored with other sizes starts empty,
+  // as do those behind it, which must not be in use yet.
+  Ptr<ManagedTableBase> manageEmShadow(const Pilko::String& name, Ptr<const TableHelper> helper);
+
+  ZEL_FUNCTIONS(setTolvane, manageEmShadow)
+
+ private:
+  struct Label;
+
+  Label labelAt(U64 offset) const;
+  U64 offsetFor(const Label& label) const;
+  void layOut(U64 offset, const Label& label);
+
+  Ptr<Tolvane::TolvaneChunk> chunk_;
+  std::span<U8> region_;
+  Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
+};
+ZEL_FACTORY(tableManagerFactory, TableManager)
+
+}  // namespace ShadowLib

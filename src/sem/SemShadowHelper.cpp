@@ -1,0 +1,74 @@
+#include "sem/SemShadowHelper.h"
+
+#include "base/zel/Trace.h"
+#include "commands/AradESemWriteCmd.h"
+#include "commands/AradISemWriteCmd.h"
+#include "commands/SemUtils.h"
+
+ZEL_SOURCE("SemShadow")
+ZEL_TRACE_FACILITY("SemShadow")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+using Quillix::SchanCmd;
+
+namespace {
+
+VornMdb::PhysicalTableId tracedTableOf(const char* function, const Fapmask& fapmask, const SemEntry& entry) {
+  const VornMdb::PhysicalTableId table = entry.key().physicalTableId();
+  ZEL_TRACE(6, "SemShadowHelper::", function, " fapmask ", fapmask, " key ", entry.key(), " payload ",
+            entry.payload(), " physicalTableId ", table);
+  return table;
+}
+
+}  // namespace
+
+SemShadowHelper::SemShadowHelper(U32 numEntries, U32 keySizeBytes, U32 resultSizeBytes, SemKeyType keyType,
+                                 Ptr<const Vorn::Status> vornStatus,
+                                 Ptr<const FapRevProperties> fapRevProperties)
+    : EmTableHelper(numEntries, keySizeBytes, resultSizeBytes),
+      keyType_(keyType),
+      vornStatus_(std::move(vornStatus)),
+      fapRevProperties_(std::move(fapRevProperties)) {}
+
+Ptr<SchanCmd> SemShadowHelper::isemWriteCmd(const Fapmask& fapmask, const SemEntry& entry) const {
+  const auto table = tracedTableOf(__func__, fapmask, entry);
+  return aradISemWriteCmdFactory(fapmask, vornStatus_, table, keyToSemTableType(entry.key()), entry,
+                                 /*isConvergentEntry=*/false, fapRevProperties_);
+}
+
+Ptr<SchanCmd> SemShadowHelper::esemWriteCmd(const Fapmask& fapmask, const SemEntry& entry) const {
+  Ptr<SchanCmd> cmd =
+      aradESemWriteCmdFactory(fapmask, vornStatus_, tracedTableOf(__func__, fapmask, entry), entry);
+  ZEL_SASSERT(cmd, "ESEM write cmd cannot be null!");
+  return cmd;
+}
+
+Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
+                                                 bool add) const {
+  SemKeyStruct keyBytes{};
+  ZEL_ASSERT_AS(keyLengthBytes() <= sizeof keyBytes, "keyLengthBytes() <= sizeof( SemKeyStruct )");
+  std::memcpy(keyBytes.data(), key, keyLengthBytes());
+
+  SemPayloadStruct resultBytes{};
+  ZEL_ASSERT_AS(resultLengthBytes() <= sizeof resultBytes,
+                "resultLengthBytes() <= sizeof( SemPayloadStruct )");
+  std::memcpy(resultBytes.data(), result, resultLengthBytes());
+
+  const SemEntry entry(add ? SemCmdType::semAdd : SemCmdType::semDelete, SemKey(keyType_, keyBytes),
+                       SemPayload(resultBytes));
+  return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(fapmask, entry)
+                                                              : isemWriteCmd(fapmask, entry);
+}
+
+Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8* key,
+                                               const U8* result) const {
+  return writeCmdFromEntry(fapmask, key, result, /*add=*/true);
+}
+
+Ptr<SchanCmd> SemShadowHelper::delCmdFromEntry(const Fapmask& fapmask, const U8* key) const {
+  return writeCmdFromEntry(fapmask, key, SemPayloadStruct{}.data(), /*add=*/false);
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,143 @@
+#include "sem/SemShadowTable.h"
+
+#include "base/zel/Clock.h"
+#include "base/zel/Trace.h"
+#include "commands/SemUtils.h"
+#include "sem/SemShadowHelper.h"
+
+ZEL_SOURCE("SemShadow")
+ZEL_TRACE_FACILITY("SemShadow")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+using Quillix::SchanCmds;
+
+namespace {
+
+Fapmask normalised(const Fapmask& fapmask) {
+  return fapmask == Fapmask::allFaps() ? Fapmask{SemKeyAndFap::allFaps} : fapmask;
+}
+
+void enqTwins(const Ptr<const Quillix::SchanCmd>& cmd, const Ptr<SchanCmds>& cmds) {
+  doMaybeEnqueueIsem3ReplicationCmd(cmd, cmds);
+  doMaybeEnqueueEsemCore1Cmd(cmd, cmds);
+}
+
+SemPayload payloadCommon(const auto& source, Quillix::FapId fapId, const SemKey& key) {
+  SemPayloadStruct result{};
+  if (!source.entry(fapId, key.bytes().data(), result.data())) {
+    ZEL_TRACE(0, __func__, " entry not found for key ", key, " fapId ", fapId, ", returning empty payload");
+    return {};
+  }
+  const SemPayload payload(result);
+  ZEL_TRACE(0, __func__, " found payload ", payload);
+  return payload;
+}
+
+}  // namespace
+
+SemShadowTable::SemShadowTable(const Pilko::String& name,
+                               const Ptr<ShadowLib::ManagedTableBase>& managedTable, SemKeyType keyType)
+    : EmTable(name, managedTable), keyType_(keyType) {
+  handleInitialized();
+}
+
+void SemShadowTable::handleInitialized() {
+  ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name());
+  const auto semShadowHelper = Pilko::dynamicCast<const SemShadowHelper>(managedTable()->helper());
+  ZEL_SASSERT(semShadowHelper, "For SemShadowTable, table helper must be of type SemShadowHelper");
+  ZEL_SASSERT(semShadowHelper->keyType() == keyType(), "Helper keyType is ", semShadowHelper->keyType(),
+              ", should be ", keyType());
+
+  for (SchanShadowLib::EmTableIteratorConst entry(*this); entry; ++entry) {
+    updateKeyToFaps(SemKey(keyType_, entry->key), entry->fapmask, /*add=*/true, /*startup=*/true);
+  }
+}
+
+void SemShadowTable::updateKeyToFaps(const SemKey& key, const Fapmask& fapmask, bool add, bool startup) {
+  ZEL_TRACE(0, __func__, " table ", name(), " key ", key, " fapmask ", fapmask);
+  const Fapmask faps = normalised(fapmask);
+  if (startup) {
+    ZEL_ASSERT(add);
+    startupKeyToFapsIs(key, startupKeyToFaps(key) | faps);
+  } else if (add) {
+    keyToFapsIs(key, keyToFaps(key) | faps);
+  } else if (const Fapmask rest = keyToFaps(key) - faps) {
+    keyToFapsIs(key, rest);
+  } else {
+    keyToFapsDel(key);
+  }
+}
+
+bool SemShadowTable::hasKey(const Fapmask& fapmask, const SemKey& key) const {
+  ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " fapmask ", fapmask, " key ", key);
+  return (normalised(fapmask) - keyToFaps(key)).empty();
+}
+
+bool SemShadowTable::isFullFor(const Fapmask& fapmask, const SemKey& key) const {
+  return !hasKey(fapmask, key) && isFull() && (fapsHolding(key.bytes().data()) & fapmask).empty();
+}
+
+Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEntry& entry) {
+  ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " fapmask ", fapmask, " entry ", entry);
+  ZEL_SASSERT(entry.key().keyType() == keyType(), "Invalid keyType ", entry.key().keyType(), ", expected ",
+              keyType());
+
+  Ptr<SchanCmds> cmds = Quillix::schanCmdsFactory();
+  if (entry.isAdd() && isFullFor(fapmask, entry.key())) {
+    ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " shadow is full, returning empty cmdBatch");
+    return cmds;
+  }
+
+  const SemKeyStruct key = entry.key().bytes();
+  const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
+                                 : entryDel(fapmask, key.data());
+  if (entry.isAdd() && cmd->fapmask().empty()) {
+    ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(),
+              " not enough room to add entry, returning empty cmdBatch");
+    return cmds;
+  }
+
+  cmds->cmdEnq(cmd);
+  enqTwins(cmd, cmds);
+  updateKeyToFaps(entry.key(), fapmask, entry.isAdd(), /*startup=*/false);
+  return cmds;
+}
+
+SemPayload SemShadowTable::payload(Quillix::FapId fapId, const SemKey& key) const {
+  ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " fapId ", fapId, " key ", key);
+  return payloadCommon(*this, fapId, key);
+}
+
+Ptr<SchanCmds> SemShadowTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
+  ZEL_TRACE(4, "SemShadowTable::", __func__, " ", name(), " fapmask ", fapmask);
+  const Zel::Seconds start = Zel::System::currentTime();
+
+  const Ptr<SchanCmds> cmds = EmTable::download(chipName, fapmask);
+  const Ptr<SchanCmds> twins = Quillix::schanCmdsFactory();
+  for (const auto& cmd : cmds->cmd()) enqTwins(cmd, twins);
+
+  // No command has more than one twin, so they all fit one batch.
+  Quillix::SchanCmdBatchBuilder batchBuilder(2 * cmds->cmdCount() + 1);
+  batchBuilder.enqAll(cmds);
+  batchBuilder.enqAll(twins);
+  ZEL_TRACE(4, "SemShadowTable::", __func__, " ", name(), " total number of commands ",
+            batchBuilder.cmdCount(), ", took ", Zel::System::currentTime() - start, " seconds");
+  if (batchBuilder.currentBatch()) return batchBuilder.currentBatch();
+  ZEL_ASSERT(batchBuilder.cmdCount() == 0);
+  return Quillix::schanCmdsFactory();
+}
+
+void SemShadowTable::clearTable() {
+  EmTable::clearTable();
+  keyToFapsDelAll();
+}
+
+SemPayload SemShadowTableReader::payload(Quillix::FapId fapId, const SemKey& key) const {
+  ZEL_TRACE(0, "SemShadowTableReader::", __func__, " ", semShadowTable_->name(), " fapId ", fapId, " key ",
+            key);
+  return payloadCommon(*this, fapId, key);
+}
+
+}  // namespace Hardware::VornTunnel

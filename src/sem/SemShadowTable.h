@@ -1,0 +1,58 @@
+// The shadow of one key type's exact-match entries. The entries outlive the process; this class adds on which
+// FAPs this run has programmed each key, and on which an earlier run had left it. In both collections a key
+// that is for all FAPs is recorded under the one id SemKeyAndFap::allFaps, apart from its per-FAP entries.
+#pragma once
+
+#include "platform/agent/SemEntry.h"
+#include "platform/shadow/EmTable.h"
+
+namespace Hardware::VornTunnel {
+
+class SemShadowTable : public SchanShadowLib::EmTable {
+  ZEL_TYPE(SemShadowTable)
+  ZEL_CONSTRUCTOR(SemShadowTable, const Pilko::String& name,
+                  const Ptr<ShadowLib::ManagedTableBase>& managedTable, SemKeyType keyType);
+  ZEL_INPUT(keyType, SemKeyType)
+  ZEL_MAP(keyToFaps, SemKey, Quillix::Fapmask)
+  ZEL_MAP(startupKeyToFaps, SemKey, Quillix::Fapmask)
+
+  void updateKeyToFaps(const SemKey& key, const Quillix::Fapmask& fapmask, bool add, bool startup);
+
+  // Changes the shadow and returns the commands, for the caller to queue. An add that finds no room changes
+  // nothing and returns an empty batch.
+  Ptr<Quillix::SchanCmds> processEntry(const Quillix::Fapmask& fapmask, const SemEntry& entry);
+
+  // Whether this run has programmed the key for exactly each id of the mask.
+  bool hasKey(const Quillix::Fapmask& fapmask, const SemKey& key) const;
+
+  // Whether an add is refused outright. A key that survived a restart on any of these FAPs is not, for it may
+  // need no more room than it has; processEntry then has the last word.
+  bool isFullFor(const Quillix::Fapmask& fapmask, const SemKey& key) const;
+
+  // All zeros for a key that the FAP lacks.
+  SemPayload payload(Quillix::FapId fapId, const SemKey& key) const;
+
+  void handleInitialized();
+  ZEL_FUNCTIONS(updateKeyToFaps, processEntry, hasKey, payload, handleInitialized)
+
+  // One batch: the commands of all entries, then their twins.
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
+  // Spares startupKeyToFaps.
+  void clearTable() override;
+};
+ZEL_FACTORY(semShadowTableFactory, SemShadowTable)
+
+// For those who only look payloads up.
+class SemShadowTableReader : public SchanShadowLib::EmTableReader {
+  ZEL_TYPE(SemShadowTableReader)
+  ZEL_CONSTRUCTOR(SemShadowTableReader, const Ptr<const SemShadowTable>& semShadowTable)
+      : EmTableReader(semShadowTable), semShadowTable_(semShadowTable) {}
+  ZEL_INPUT(semShadowTable, Ptr<const SemShadowTable>)
+
+  SemPayload payload(Quillix::FapId fapId, const SemKey& key) const;
+  ZEL_FUNCTIONS(payload)
+};
+ZEL_FACTORY(semShadowTableReaderFactory, SemShadowTableReader)
+
+}  // namespace Hardware::VornTunnel
