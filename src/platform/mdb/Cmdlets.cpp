@@ -7,15 +7,6 @@ namespace VornMdb {
 using Hardware::Vorn::FapRevision;
 using Quillix::SchanCmdletBuf;
 
-namespace {
-
-constexpr U32 commandWord = SchanCmdletBuf::dataWord;
-constexpr U32 keyWord = commandWord + 1;
-constexpr U32 payloadWord = keyWord + Raw128::wordCount;
-constexpr U32 plainRequestBytes = sizeof(U32) + 2 * sizeof(Raw128);
-
-}  // namespace
-
 void EmTableSchanCmdlet::fillCmdlet(SchanCmdletBuf* buf, const FapRevision& fapRevision,
                                     Quillix::Route& route) const {
   route.physicalTable = physicalTableId_;
@@ -23,7 +14,8 @@ void EmTableSchanCmdlet::fillCmdlet(SchanCmdletBuf* buf, const FapRevision& fapR
 }
 
 void PlainEmRequest::fill(SchanCmdletBuf* buf) const {
-  Quillix::SchanCmdBase::fillCmdletHeader(buf, Quillix::Opcode::exactMatchRequest, 0, 0, plainRequestBytes);
+  constexpr U32 dataLen = (payloadWord + Raw128::wordCount - commandWord) * sizeof(U32);
+  Quillix::SchanCmdBase::fillCmdletHeader(buf, Quillix::Opcode::exactMatchRequest, 0, 0, dataLen);
   buf->addressIs(0);
   buf->words[commandWord] = Zel::valueOf(command);
   std::ranges::copy(key.words, buf->words + keyWord);

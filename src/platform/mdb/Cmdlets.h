@@ -26,6 +26,10 @@ class EmTableSchanCmdlet : public Hardware::Vorn::VornSchanCmdlet {
 // The message for an exact-match table that has no request layout, which is any but the ISEMs and the ESEM.
 // The format is this layer's own, and the same on both generations.
 struct PlainEmRequest {
+  static constexpr U32 commandWord = Quillix::SchanCmdletBuf::dataWord;
+  static constexpr U32 keyWord = commandWord + 1;
+  static constexpr U32 payloadWord = keyWord + Raw128::wordCount;
+
   // The header gives the length, so the command needs no word count of its own.
   void fill(Quillix::SchanCmdletBuf* buf) const;
   static PlainEmRequest from(const Quillix::SchanCmdletBuf& buf);
