@@ -1,0 +1,34 @@
+// The in-LIF table below its machines: the shadow, the three maps from index to entry, and what brings the table
+// back to a chip, which is the downloader on the first generation and the cache fillers on Jericho2.
+#pragma once
+
+#include "platform/agent/LifRecords.h"
+#include "sim/Section.h"
+#include "tables/LifHwDownloaderSm.h"
+#include "types/InLifCapacity.h"
+
+namespace Sim {
+
+class LifTableSection : public Section {
+ public:
+  explicit LifTableSection(Agent& agent) : Section(agent) {}
+
+  // If set before a start, every bank has this many indices, whatever the chips offer.
+  std::optional<U32> bankSize;
+
+  // Made anew by each start.
+  Ptr<Hardware::VornTunnel::InLifCapacity> capacity;
+  Ptr<Hardware::VornTunnel::AradIhpLifTable> shadow;
+  Ptr<Hardware::VornTunnel::LifIndexToEntry> lifIndexToEntry;
+  Ptr<Hardware::VornTunnel::LifIndexToEntry> wellKnownLifIndexToEntry;
+  Ptr<Hardware::VornTunnel::LifIndexToEntry> startupLifIndexToEntry;  // what the shadow had kept
+  Ptr<Hardware::VornTunnel::LifHwDownloaderSm> downloader;
+
+ private:
+  void registerShadows() override;
+  void recover() override;
+  void startMachines() override;
+  void stop() override;
+};
+
+}  // namespace Sim
