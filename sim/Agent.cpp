@@ -1,12 +1,7 @@
 #include "sim/Agent.h"
 
-#include <bit>
-
-#include "platform/memory/DmaMemory.h"
-#include "platform/memory/HwTableBase.h"
-#include "platform/schan/CmdRingSmWrapper.h"
-#include "platform/schan/LightDownloadSm.h"
-#include "platform/schan/VornStatusCopStatusFilter.h"
+#include "sem/SemShadow.h"
+#include "tables/HwTableAccess.h"
 
 namespace Sim {
 
@@ -39,10 +34,10 @@ void Agent::start() {
   ZEL_SASSERT(!hwShadow, "the agent is already running");
   hwShadow = Quillix::hwShadowFactory();
   forEachSection(&Section::registerShadows);
-  layOutShadows();
+  makeTableAccess();
   forEachSection(&Section::recover);
   forEachSection(&Section::startMachines);
-  startRings();
+  tableAccess->startSms();
 }
 
 void Agent::endStartup() {
@@ -52,9 +47,10 @@ void Agent::endStartup() {
 
 void Agent::stop() {
   if (!hwShadow) return;
-  ringMachines_.clear();
+  tableAccess = nullptr;
   for (auto section = sections_.rbegin(); section != sections_.rend(); ++section) (*section)->stop();
   for (const auto& [id, table] : mdbTableManager->managedTable()) table->cacheFillerIs(nullptr);
+  semShadow = nullptr;
   hwShadow = nullptr;
 }
 
@@ -84,39 +80,15 @@ void Agent::forEachSection(void (Section::*step)()) {
   for (const auto& section : sections_) ((*section).*step)();
 }
 
-// End to end in name order, so that the same tables get the same offsets after a restart.
-void Agent::layOutShadows() {
-  constexpr U32 alignment = 8;
-  U32 offset = alignment;
-  for (const auto& [name, table] : hwShadow->table()) {
-    if (const auto shadow = Pilko::dynamicCast<Vorn::HwTableBase>(table))
-      shadow->tolvaneIs(localMemory, offset);
-    offset += (table->size() + alignment - 1) / alignment * alignment;
-  }
-}
-
-void Agent::startRings() {
-  constexpr U32 ringBytes = 0x9000;
-  const Pilko::String name = "cmdRing";
-  const U64 busAddress = Vorn::dmamemAlloc(vornStatus, name, ringBytes, false);
-  ZEL_ASSERT(busAddress != 0);
-  const auto dmaRing = Quillix::QuillixCmdRing::QuillixCmdRingIs(
-      name, ringBytes, std::bit_cast<U64>(dmamem_map(name, 1, 0, 0)), busAddress);
-
-  const auto pairs = Quillix::cmdRingConfigStatusPairsFactory(name);
-  for (const Ring& ring : {rings.vxlan, rings.decapGroup, rings.gre, rings.ipsec, rings.vt, rings.ipv4Tt}) {
-    pairs->configEnq(ring.config);
-    pairs->statusIs(ring.config, ring.status);
-  }
-
-  const auto attached = Quillix::coprocessorStatusFactory("attached");
-  const auto filtered = Quillix::coprocessorStatusFactory("filtered");
-  ringMachines_ = {
-      Vorn::CmdRingSmWrapper::CmdRingSmWrapperIs(name, pairs, coprocessor, attached,
-                                                 Quillix::coprocessorStatusFactory("null"), dmaRing, 0, true),
-      Vorn::VornStatusCopStatusFilter::VornStatusCopStatusFilterIs(attached, vornStatus, filtered),
-      Quillix::LightDownloadSm::LightDownloadSmIs(name, "jericho", filtered, hwShadow, rings.vxlan.config,
-                                                  clock)};
+void Agent::makeTableAccess() {
+  namespace Tunnel = Hardware::VornTunnel;
+  const auto& [vxlan, decapGroup, gre, ipsec, vt, vlanTagToVsi, ipv4Tt] = rings;
+  semShadow = Tunnel::semShadowFactory("semShadow");
+  tableAccess = Tunnel::hwTableAccessFactory(
+      "hwTableAccess", hwShadow, coprocessor, "cmdRing", localMemory, vxlan.config, vxlan.status,
+      decapGroup.config, decapGroup.status, gre.config, gre.status, ipsec.config, ipsec.status, vt.config,
+      vt.status, vlanTagToVsi.config, vlanTagToVsi.status, ipv4Tt.config, ipv4Tt.status,
+      /*accessHardware=*/true, vornStatus, ShadowLib::tableManagerFactory(), semShadow, fapRevProperties);
 }
 
 }  // namespace Sim

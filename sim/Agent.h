@@ -29,6 +29,11 @@
 #include "sim/Section.h"
 #include "sim/TemporaryDirectory.h"
 
+namespace Hardware::VornTunnel {
+class HwTableAccess;
+class SemShadow;
+}  // namespace Hardware::VornTunnel
+
 namespace Sim {
 
 // A two-core chip of each generation.
@@ -113,16 +118,17 @@ class Agent {
 
   // Made anew by each start().
   Ptr<Quillix::HwShadow> hwShadow;
+  // These two follow once the sections have registered their shadows.
+  Ptr<Hardware::VornTunnel::HwTableAccess> tableAccess;
+  Ptr<Hardware::VornTunnel::SemShadow> semShadow;
 
  private:
   Section& adopt(std::unique_ptr<Section> section);
   void forEachSection(void (Section::*step)());
-  void layOutShadows();
-  void startRings();
+  void makeTableAccess();
 
   bool download_;
   std::vector<std::unique_ptr<Section>> sections_;
-  std::vector<Ptr<Zel::Reactor>> ringMachines_;
 };
 
 }  // namespace Sim

@@ -8,7 +8,8 @@ namespace Sim {
 using namespace Hardware::VornTunnel;
 
 void LifTableSection::registerShadows() {
-  capacity = inLifCapacityFactory(agent_.vornStatus, agent_.mdbCapabilities, bankSize.has_value(), bankSize.value_or(0));
+  capacity = inLifCapacityFactory(agent_.vornStatus, agent_.mdbCapabilities, bankSize.has_value(),
+                                  bankSize.value_or(0));
   shadow = aradIhpLifTableFactory("AradIhpLifTable", agent_.vornStatus, agent_.fapRevProperties, capacity);
   shadow->lifDownloadQueueIs(lifDownloadQueueFactory());
   agent_.hwShadow->tableIs(shadow);
@@ -23,18 +24,21 @@ void LifTableSection::recover() {
 
 void LifTableSection::startMachines() {
   const Ring& ring = agent_.rings.vxlan;
-  downloader = lifHwDownloaderSmFactory(agent_.mdbTableManager, agent_.vornStatus, shadow, shadow->lifDownloadQueue(),
-                                        agent_.fapRevProperties, ring.config, ring.status);
+  downloader =
+      lifHwDownloaderSmFactory(agent_.mdbTableManager, agent_.vornStatus, shadow, shadow->lifDownloadQueue(),
+                               agent_.fapRevProperties, ring.config, ring.status);
 
   const auto fill = [this](VornMdb::ManagedTableId table, AradLifBank wellKnownBank, AradLifBank bank) {
-    agent_.mdbTableManager->table(table).cacheFillerIs(lifTableCacheFillerFactory(
-        wellKnownLifIndexToEntry, lifIndexToEntry, wellKnownBank, bank, agent_.vornStatus, agent_.fapRevProperties));
+    agent_.mdbTableManager->table(table).cacheFillerIs(
+        lifTableCacheFillerFactory(wellKnownLifIndexToEntry, lifIndexToEntry, wellKnownBank, bank,
+                                   agent_.vornStatus, agent_.fapRevProperties));
   };
   using enum VornMdb::ManagedTableId;
   fill(managedTableInLif1, AradLifBank::lifBankPortDefault(), AradLifBank::lifBankAc());
   fill(managedTableInLif2, AradLifBank::lifBankWellKnown(), AradLifBank::lifBankTunnel());
   // Beside first-generation FAPs the VTEP entries lie in the well-known bank, which the other two leave out.
-  fill(managedTableInLif3, AradLifBank::lifBankWellKnown(), vtepLifBank(agent_.vornStatus->oldestFapInSystem()));
+  fill(managedTableInLif3, AradLifBank::lifBankWellKnown(),
+       vtepLifBank(agent_.vornStatus->oldestFapInSystem()));
 }
 
 void LifTableSection::stop() {

@@ -1,5 +1,5 @@
-// The in-LIF table below its machines: the shadow, the three maps from index to entry, and what brings the table
-// back to a chip, which is the downloader on the first generation and the cache fillers on Jericho2.
+// The in-LIF table below its machines: the shadow, the three maps from index to entry, and what brings the
+// table back to a chip, which is the downloader on the first generation and the cache fillers on Jericho2.
 #pragma once
 
 #include "platform/agent/LifRecords.h"

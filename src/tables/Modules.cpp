@@ -1,5 +1,7 @@
 #include "base/zel/Module.h"
+#include "sem/SemShadow.h"
 #include "tables/AradEpniIsidTable.h"
+#include "tables/HwTableAccess.h"
 #include "tables/LifHwDownloaderSm.h"
 #include "tables/LifTableCacheFiller.h"
 #include "types/InLifCapacity.h"
@@ -7,7 +9,7 @@
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(HwTableBase, HwTableBase)
-ZEL_MODULE(HwTableAccess, AradIhpLifTable, AradEpniIsidTable)
+ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEpniIsidTable)
 ZEL_MODULE(TableDownload, LifDownloadQueue, OutAcDownloadQueue)
 ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm)
 ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller)
