@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+
+#include "accessors/EpniIsidTable.h"
+#include "sim/Agent.h"
+#include "sim/IsidSection.h"
+#include "tests/support/Child.h"
+
+namespace {
+
+using namespace Hardware::VornTunnel;
+using Hardware::EpniIsidTable;
+using Sim::Words;
+
+TEST(IsidTable, ADownloadHasTheChipCopyTheShadowAsItIsByThen) {
+  Sim::Agent agent({Sim::jericho, Sim::jericho2});
+  auto& isids = agent.add<Sim::IsidSection>();
+  agent.start();
+  for (U32 vsi = 0; vsi < 4096; ++vsi) isids.isidIs(vsi, 0x100000 + vsi);
+  agent.settle();
+  const Sim::Image written = agent.chips->image({0});
+
+  agent.chips->wipe(0);
+  agent.chips->hold();
+  agent.bringUp(0);
+  agent.settle();
+  isids.shadow->isidEntryIs(2048, 0xabcdef);
+  std::vector<U32> copied;
+  agent.chips->onCmdlet = [&](const Quillix::Route&, const Quillix::SchanCmdletBuf& cmdlet) {
+    EXPECT_EQ(cmdlet.header().opcode, Quillix::Opcode::dmaDownload);
+    copied.push_back(cmdlet.dmaDownload().count);
+  };
+  agent.chips->release();
+  agent.settle();
+
+  EXPECT_THAT(copied, testing::ElementsAre(2048, 2048, 2048, 2048));
+  Sim::Image expected = written;
+  for (const U8 core : {0, 1}) expected[agent.chips->placeOf<EpniIsidTable>(0, 2048, {core})] = {0xabcdef};
+  EXPECT_EQ(expected.size(), 2 * 4096);
+  EXPECT_TRUE(agent.chips->image({0}) == expected);
+}
+
+TEST(IsidTable, AWriteThatAKillCutOffIsMadeGoodByTheNextAgent) {
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    Sim::Agent agent({Sim::jericho}, {state.path()});
+    auto& isids = agent.add<Sim::IsidSection>();
+    agent.start();
+    agent.settle();
+    isids.isidIs(4095, 0x123456);
+    Support::killSelf();
+  });
+
+  Sim::Agent agent({Sim::jericho}, {state.path()});
+  const auto& isids = agent.add<Sim::IsidSection>();
+  agent.start();
+  EXPECT_EQ(isids.shadow->doReadTolvane32(16380), 0x123456);
+  EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, 4095), Words{0});
+  agent.settle();
+  EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, 4095), Words{0x123456});
+}
+
+TEST(IsidTable, OneFapWithoutTheTableRejectsTheMaskAndAnUnknownOneDoesNot) {
+  Sim::Agent agent({Sim::jericho, Sim::jericho2});
+  auto& isids = agent.add<Sim::IsidSection>();
+  agent.start();
+  EXPECT_EQ(isids.shadow->download("jericho", {0, 1})->cmdCount(), 0);
+  EXPECT_EQ(isids.shadow->download("jericho", {0, 7})->cmdCount(), 2);
+  EXPECT_TRUE(isids.shadow->tableSupportedOnFapmask({}));
+  EXPECT_DEATH(isids.isidIs(4096, 1), R"(index < maxEntries\(\))");
+}
+
+TEST(IsidTable, HasNoEntriesOnAJericho2Switch) {
+  Sim::Agent agent({Sim::jericho2});
+  const auto& isids = agent.add<Sim::IsidSection>();
+  agent.start();
+  EXPECT_EQ(isids.shadow->size(), 0);
+  EXPECT_EQ(isids.shadow->download("jericho", {7})->cmdCount(), 0);
+  EXPECT_DEATH(isids.shadow->isidEntry(0), R"(index < maxEntries\(\))");
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "platform/memory/DmaMemory.h"
+#include "sem/SemShadow.h"
+#include "sim/Agent.h"
+#include "tables/HwTableAccess.h"
+#include "tables/HwTableBase.h"
+
+namespace {
+
+using namespace Hardware::VornTunnel;
+using testing::Each;
+using testing::ElementsAre;
+
+// Reports its sizes in turn, and from then on the last.
+struct Sized : HwTableBase {
+  Sized(const Sim::Agent& agent, const Pilko::String& name, std::vector<U32> sizes)
+      : HwTableBase(name, agent.vornStatus, agent.fapRevProperties), sizes(std::move(sizes)) {}
+
+  U32 size() const override { return sizes[std::min(asked++, sizes.size() - 1)]; }
+
+  std::vector<U32> sizes;
+  mutable size_t asked = 0;
+};
+
+using Tables = std::vector<std::pair<Pilko::String, std::vector<U32>>>;
+
+struct Shadows : Sim::Section {
+  Shadows(Sim::Agent& agent, Tables tables) : Section(agent), tables(std::move(tables)) {}
+
+  void registerShadows() override {
+    for (const auto& [name, sizes] : tables)
+      agent_.hwShadow->tableIs(Zel::create<Sized>(agent_, name, sizes));
+  }
+
+  Tables tables;
+};
+
+class ShadowMemory : public testing::Test {
+ protected:
+  void start(const Tables& tables) {
+    agent.add<Shadows>(tables);
+    agent.start();
+  }
+
+  std::vector<U32> words(U32 offset, U32 count) const {
+    std::vector<U32> result(count);
+    agent.localMemory->read(offset, result.data(), count * sizeof(U32));
+    return result;
+  }
+
+  U32 offsetOf(const Pilko::String& name) const {
+    return Pilko::checkedCast<HwTableBase>(*agent.hwShadow->table(name)).tolvaneOffset();
+  }
+
+  static Tables numbered(U32 count) {
+    Tables tables;
+    for (U32 i = 0; i < count; ++i) tables.push_back({"t" + std::to_string(100 + i), {0}});
+    return tables;
+  }
+
+  Sim::Agent agent{{Sim::jericho}};
+};
+
+TEST_F(ShadowMemory, BlocksLieInNameOrderAroundDataThatIsLeftAlone) {
+  constexpr U32 old = 0x5a5a5a5a;
+  agent.localMemory->fill(0, 0x5a, 392);
+  start({{"b", {16}}, {"a", {13}}, {"Zero", {0}}});
+
+  for (int life = 0; life < 2; ++life, agent.restart()) {
+    EXPECT_THAT(words(0, 6), ElementsAre(0x1234abcd, 392, 3, 192, 248, 320));
+    EXPECT_THAT(words(24, 42), Each(0));
+    // clang-format off
+    EXPECT_EQ(words(192, 50), (std::vector<U32>{
+        0xef5678ab, 0x6f72655a, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0,                     0x12345678, 0x90abcdef,
+        0xef5678ab,        'a', 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, old, old, old, old, 0x12345678, 0x90abcdef,
+        0xef5678ab,        'b', 0, 0, 0, 0, 0, 0, 0, 16, 0, 0, old, old, old, old, 0x12345678, 0x90abcdef}));
+    // clang-format on
+    EXPECT_THAT((std::vector{offsetOf("Zero"), offsetOf("a"), offsetOf("b")}), ElementsAre(240, 296, 368));
+  }
+}
+
+TEST_F(ShadowMemory, TheExactMatchTablesAreRegisteredButOwnNoBlock) {
+  start({});
+  EXPECT_THAT(words(0, 4), ElementsAre(0x1234abcd, 192, 0, 0));
+  EXPECT_EQ(agent.semShadow->table().size(), 28);
+  for (const auto& [keyType, table] : agent.semShadow->table()) {
+    EXPECT_EQ(agent.hwShadow->table(table->name()), table);
+  }
+}
+
+TEST_F(ShadowMemory, TheMostTablesAndTheLongestNameFit) {
+  Tables tables = numbered(44);
+  tables.push_back({Pilko::String(31, 'z'), {0}});
+  start(tables);
+  EXPECT_THAT(words(188, 1), ElementsAre(2656));
+  EXPECT_THAT(words(2656 + 28, 3), ElementsAre(0x7a7a7a7a, 0x007a7a7a, 0));
+}
+
+TEST_F(ShadowMemory, TheExactMatchRegionMayEndWithTheChunk) {
+  start({{"a", {0x4000000 - 0x9a0000 - 248}}});
+  EXPECT_THAT(words(4, 1), ElementsAre(0x3660000));
+}
+
+TEST_F(ShadowMemory, ALayoutThatCannotBeKeptEndsTheProcess) {
+  EXPECT_DEATH(start(numbered(46)), "localHwShadowHdr.numTables <= MAX_NUM_TABLES");
+  EXPECT_DEATH(start({{"a", {0x4000000 - 0x9a0000 - 247}}}), R"(size <= tolvaneChunk\(\)->size\(\))");
+  EXPECT_DEATH(start({{"a", {0xffffffff}}}), R"(size <= tolvaneChunk\(\)->size\(\))");
+  EXPECT_DEATH(start({{Pilko::String(32, 'z'), {0}}}), R"(sizeof\( thdr.tableName \) > tblIter)");
+  EXPECT_DEATH(start({{"a", {8, 16}}, {"b", {8}}}), "offset1 == offset2");
+}
+
+TEST_F(ShadowMemory, AnUnfinishedLayoutHasNoMagic) {
+  start({{"a", {8}}});
+  agent.stop();
+  agent.add<Shadows>(Tables{}).tables = {{"a", {8, 16}}};
+  EXPECT_DEATH(agent.start(), "offset1 == offset2");
+  EXPECT_THAT(words(0, 3), ElementsAre(0, 256, 1));
+}
+
+TEST_F(ShadowMemory, TheRingStartsEmptyOnZeroedDmaMemory) {
+  start({});
+  auto* const memory = static_cast<U8*>(dmamem_map("cmdRing", 1, 0, 0));
+  std::memset(memory, 0xff, 0x9000);
+  agent.restart();
+
+  const auto& ring = *agent.tableAccess->cmdRing();
+  EXPECT_TRUE(ring.empty());
+  EXPECT_EQ(ring.size(), 0x9000);
+  EXPECT_EQ(ring.mappedAddress(), std::bit_cast<U64>(memory));
+  EXPECT_EQ(agent.stateDirectory->bus().resolve(ring.dmaAddress(), 0x9000).data(), memory);
+  EXPECT_EQ(std::count(memory, memory + 0x9000, 0), 0x9000);
+}
+
+}  // namespace
