@@ -1,8 +1,10 @@
 #include "base/zel/Module.h"
 #include "lif/AradLifSm.h"
+#include "lif/LifHwWriterSm.h"
 
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(LifMgrSm, LifBank, LifBankVtep, LifIndexMgrSm, LifAppConfigSm, LifConfigSm, LifStatusSm, AradLifSm)
+ZEL_MODULE(LifHwWriterSm, VornLifIndexSet, LifHwWrapper, LifHwWriterSm)
 
 }  // namespace Hardware::VornTunnel

@@ -1,0 +1,152 @@
+#include "lif/LifHwWriterSm.h"
+
+#include "base/zel/FastTrace.h"
+#include "platform/mdb/Utils.h"
+
+ZEL_SOURCE("LifHwWriterSm")
+ZEL_TRACE_FACILITY("LifHwWriterSm")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+
+LifHwWriterSm::LifHwWriterSm(Ptr<VornMdb::TableManager> mdbTableManager, Ptr<const Vorn::Status> vornStatus,
+                             Ptr<AradIhpLifTable> lifTableShadow,
+                             Ptr<const FapRevProperties> fapRevProperties,
+                             Ptr<Quillix::CmdRingConfig> cmdRingConfig,
+                             Ptr<const LifIndexToEntry> lifIndexToEntry,
+                             Ptr<const LifIndexToEntry> wellKnownLifIndexToEntry)
+    : mdbTableManager_(std::move(mdbTableManager)),
+      vornStatus_(std::move(vornStatus)),
+      lifTableShadow_(std::move(lifTableShadow)),
+      fapRevProperties_(std::move(fapRevProperties)),
+      cmdRingConfig_(std::move(cmdRingConfig)),
+      lifIndexToEntry_(std::move(lifIndexToEntry)),
+      wellKnownLifIndexToEntry_(std::move(wellKnownLifIndexToEntry)) {
+  watch(lifIndexToEntry_->lifEntryAndUniqueKey(), &LifHwWriterSm::handleLifEntryWrite);
+  watch(lifIndexToEntry_->externalInLifData(), &LifHwWriterSm::handleExternalInLifData);
+  watch(wellKnownLifIndexToEntry_->lifEntryAndUniqueKey(), &LifHwWriterSm::handleWellKnownLifWrite);
+  handleInitialized();
+}
+
+void LifHwWriterSm::handleInitialized() {
+  ZEL_TRACE(8, __func__);
+  initializedIs(true);
+  for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) handleLifEntryWrite(lifIndex);
+}
+
+void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
+  ZEL_TRACE(8, __func__);
+  ZEL_ASSERT(initialized());
+  ZEL_SASSERT(!!lifIndex, "lifIndex being written should not be null");
+
+  // A released index reads as the empty entry, and is written with it.
+  const LifEntryAndUniqueKey held = lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex);
+  AradLifEntry entry = held.entry();
+  if (held) {
+    if (entry.hasExternalInLifData()) associateLifIndexAndId(lifIndex, entry.additionalData(), true);
+    entry.additionalDataIs(inLifDataForLifIndex(lifIndex));
+  } else {
+    associateLifIndexAndId(lifIndex, InLifId(), false);
+  }
+
+  ZEL_TRACE(8, "LifHwWriteSm::", __func__, " index ", lifIndex.index());
+  const Ptr<LifHwWrapper> write = beginWrite(Fapmask::allFaps(), lifIndex, entry, held.uniqueKey());
+  if (vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
+    ZEL_TRACE(8, "LifHwWriteSm::", __func__, " additionalDataEntryIndex ",
+              lifIndex.additionalDataLifIndex().index());
+    write->cmdEnq(additionalDataCmd(lifIndex, held.uniqueKey()));
+  }
+  write->batchEnq();
+}
+
+void LifHwWriterSm::handleWellKnownLifWrite(const VornLifIndex& lifIndex) {
+  ZEL_TRACE(8, __func__);
+  if (!initialized()) return;
+  ZEL_SASSERT(!!lifIndex, "lifIndex being written should not be null");
+  const LifEntryAndUniqueKey held = wellKnownLifIndexToEntry_->lifEntryAndUniqueKey(lifIndex);
+  ZEL_SASSERT(!!held, "Invalid removal of well-known in-LIF entry");
+  ZEL_ASSERT_AS(!held.uniqueKey(), "uniqueKey == 0");
+
+  const Fapmask fapmask = lifIndex.startingBank() == AradLifBank::lifBankWellKnown()
+                              ? Fapmask::allFaps()
+                              : VornMdb::Utils::mdbFapmask(vornStatus_);
+  beginWrite(fapmask, lifIndex, held.entry(), held.uniqueKey())->batchEnq();
+}
+
+// Mirrors the entry in the shadow, and returns a new batch that holds its command.
+Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLifIndex& lifIndex,
+                                            const AradLifEntry& entry, LifUniqueKey uniqueKey) {
+  const VornHwLifIndex row = lifIndex.hwLifIndex(vornStatus_->oldestFapInSystem(), Vorn::majorBcm88375);
+  const Ptr<AradLifWriteCmd> cmd = aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/false, lifIndex,
+                                                          row, entry, uniqueKey, fapRevProperties_);
+  lifTableShadow_->processWriteCmd(cmd);
+  Ptr<LifHwWrapper> write = lifHwWrapperFactory(lifIndex.startingBank(), mdbTableManager_, cmdRingConfig_,
+                                                Quillix::schanCmdsFactory());
+  write->cmdEnq(cmd);
+  return write;
+}
+
+// The row that an even index and the next share. It is not mirrored: the shadow derives it from the two.
+Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifIndex,
+                                                      LifUniqueKey uniqueKey) const {
+  const auto dataAt = [&](U32 index) {
+    const VornLifIndex member(index, lifIndex.startingBank());
+    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member) ? inLifDataForLifIndex(member) : 0;
+  };
+  const U64 odd = dataAt(lifIndex.index() | 1u);
+  const U64 even = dataAt(lifIndex.index() & ~1u);
+  return aradLifWriteCmdFactory(Fapmask::allFaps(), vornStatus_, /*isHwIndex=*/true, VornLifIndex(),
+                                lifIndex.additionalDataLifIndex(),
+                                AradLifEntry::additionalDataEntry(even, odd), uniqueKey, fapRevProperties_);
+}
+
+U64 LifHwWriterSm::inLifDataForLifIndex(const VornLifIndex& lifIndex) const {
+  const AradLifEntry entry = lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex).entry();
+  const U64 inLifData = entry.additionalData();
+  if (!entry.hasExternalInLifData()) {
+    ZEL_TRACE(8, "LifHwWriterSm::", __func__, " lifEntry at ", lifIndex,
+              " has no additional data to resolve");
+    return inLifData;
+  }
+  ZEL_ASSERT(inLifData);
+  const U64 resolved = lifIndexToEntry_->externalInLifData(inLifData);
+  ZEL_TRACE(8, "LifHwWriterSm::", __func__, " lifEntry at ", lifIndex, " has additional data ", inLifData,
+            " resolved to ", resolved);
+  return resolved;
+}
+
+void LifHwWriterSm::associateLifIndexAndId(const VornLifIndex& lifIndex, InLifId inLifId, bool associated) {
+  const InLifId cached = lifIndexToLifId(lifIndex);
+  DUOLOG(8,
+         "LifHwWriterSm::{} lifIndex.index {} lifIndex.startingBank {} inLifId {} inLifIdCached {} "
+         "associated {}",
+         __func__, lifIndex.index(), lifIndex.startingBank(), inLifId, cached, associated);
+  if (const Ptr<VornLifIndexSet> old = lifIdToLifIndexSet(cached);
+      old && (!associated || cached != inLifId)) {
+    old->lifIndexDel(lifIndex);
+    if (old->lifIndex().empty()) lifIdToLifIndexSetDel(cached);
+  }
+  if (associated) {
+    lifIdToLifIndexSetIs(inLifId)->lifIndexIs(lifIndex);
+    lifIndexToLifIdIs(lifIndex, inLifId);
+  } else {
+    lifIndexToLifIdDel(lifIndex);
+  }
+}
+
+void LifHwWriterSm::handleExternalInLifData(InLifId inLifId) {
+  ZEL_TRACE(8, "LifHwWriterSm::", __func__, " inLifId ", inLifId);
+  const Ptr<const VornLifIndexSet> users = lifIdToLifIndexSet(inLifId);
+  if (!users) {
+    ZEL_TRACE(8, "LifHwWriterSm::", __func__, " no lif indices found for inLifId ", inLifId);
+    return;
+  }
+  for (const VornLifIndex& lifIndex : users->lifIndex()) {
+    ZEL_TRACE(8, "LifHwWriterSm::", __func__, " lifIndex ", lifIndex, " found for inLifId ", inLifId);
+    ZEL_ASSERT_AS(lifIndexToLifId(lifIndex) == inLifId, "lifIndexToLifId( lifIndex ) == inLifId");
+    handleLifEntryWrite(lifIndex);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,58 @@
+// Writes each change of an in-LIF index to the shadow, the table manager and the ring, in a batch of its own.
+// Nothing waits for the ring.
+//
+// An entry may name its additional data by an InLifId. The writer substitutes what the agent has published
+// for the id, or 0, and writes the entry again whenever that changes.
+#pragma once
+
+#include "lif/LifHwWrapper.h"
+#include "platform/agent/LifRecords.h"
+#include "tables/AradIhpLifTable.h"
+
+namespace Hardware::VornTunnel {
+
+// The indices whose entries name one id.
+class VornLifIndexSet : public Pilko::Node {
+  ZEL_TYPE(VornLifIndexSet)
+  ZEL_CONSTRUCTOR(VornLifIndexSet, InLifId inLifId) : inLifId_(inLifId) {}
+  ZEL_INPUT(inLifId, InLifId)
+  ZEL_SET(lifIndex, VornLifIndex)
+};
+
+class LifHwWriterSm : public Zel::Reactor {
+  ZEL_TYPE(LifHwWriterSm)
+  // Writes all of lifIndexToEntry at once, but of the well-known map only what changes from now on.
+  ZEL_CONSTRUCTOR(LifHwWriterSm, Ptr<VornMdb::TableManager> mdbTableManager,
+                  Ptr<const Vorn::Status> vornStatus, Ptr<AradIhpLifTable> lifTableShadow,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<Quillix::CmdRingConfig> cmdRingConfig,
+                  Ptr<const LifIndexToEntry> lifIndexToEntry,
+                  Ptr<const LifIndexToEntry> wellKnownLifIndexToEntry);
+  ZEL_INPUT(mdbTableManager, Ptr<VornMdb::TableManager>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(lifTableShadow, Ptr<AradIhpLifTable>)
+  ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+  ZEL_INPUT(lifIndexToEntry, Ptr<const LifIndexToEntry>)
+  ZEL_INPUT(wellKnownLifIndexToEntry, Ptr<const LifIndexToEntry>)
+  // Each is the other's inverse. No set is empty.
+  ZEL_OWNED_MAP(lifIdToLifIndexSet, InLifId, VornLifIndexSet)
+  ZEL_MAP(lifIndexToLifId, VornLifIndex, InLifId)
+  ZEL_ATTR(initialized, bool, false)
+
+  void handleLifEntryWrite(const VornLifIndex& lifIndex);
+  void associateLifIndexAndId(const VornLifIndex& lifIndex, InLifId inLifId, bool associated);
+  U64 inLifDataForLifIndex(const VornLifIndex& lifIndex) const;
+  void handleExternalInLifData(InLifId inLifId);
+  void handleWellKnownLifWrite(const VornLifIndex& lifIndex);
+  void handleInitialized();
+  ZEL_FUNCTIONS(handleLifEntryWrite, associateLifIndexAndId, inLifDataForLifIndex, handleExternalInLifData,
+                handleWellKnownLifWrite, handleInitialized)
+
+ private:
+  Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
+                               const AradLifEntry& entry, LifUniqueKey uniqueKey);
+  Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, LifUniqueKey uniqueKey) const;
+};
+ZEL_FACTORY(lifHwWriterSmFactory, LifHwWriterSm)
+
+}  // namespace Hardware::VornTunnel
