@@ -107,6 +107,7 @@ Vorn::CoreMap portMapToCoreMap(const Vorn::PortMap& portMap, const Ptr<const Vor
 }
 
 Vorn::CoreInfo localCoreIdToCoreInfo(const Vorn::CoreMap& coreMap, const Ptr<const Vorn::Status>&) {
+  ZEL_ASSERT_AS(coreMap.localCoreId() <= Vorn::LocalCoreId::all(), "0");
   return Vorn::localCoreIdToCoreInfo(coreMap.localCoreId());
 }
 

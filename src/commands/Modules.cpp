@@ -9,6 +9,7 @@
 #include "commands/IvecCmds.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "commands/PortCmds.h"
+#include "commands/PrtVirtualPortCmds.h"
 #include "commands/RegisterCmds.h"
 #include "platform/schan/HwTableBase.h"
 
@@ -23,6 +24,7 @@ ZEL_MODULE(SchanCmdTypes,
            IvectWriteCmd, IvecWriteCmd,
            AradEedbAcDownloadCmd,
            IngressPpPortToVdWriteCmd,
+           PrtVirtualPortTcamKeyWriteCmd, PrtVirtualPortTcamActionWriteCmd,
            VttPpPortConfigWriteCmd,
            LifProfileAttributesWriteCmd,
            FheiIveSizeWriteCmd, TpidRegWriteCmd)

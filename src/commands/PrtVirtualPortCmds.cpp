@@ -1,0 +1,58 @@
+#include "commands/PrtVirtualPortCmds.h"
+
+#include "base/zel/Trace.h"
+#include "commands/TcamBits.h"
+
+ZEL_SOURCE("SchanCmdTypes")
+ZEL_TRACE_FACILITY("SchanCmdTypes")
+
+namespace Hardware::VornTunnel {
+
+constexpr U32 wholeKeyHalf = 0x1ffff;
+constexpr U8 lowHalfValid = 1;
+constexpr U8 highHalfValid = 2;
+
+PrtVirtualPortTcamKeyWriteCmd::PrtVirtualPortTcamKeyWriteCmd(const Quillix::Fapmask& fapmask,
+                                                             Ptr<const Vorn::Status> status, U16 entryIndex,
+                                                             Vorn::SystemPhyPortId sspa)
+    : EntryWriteCmd(fapmask, std::move(status)), entryIndex_(entryIndex), sspa_(sspa) {}
+
+void PrtVirtualPortTcamKeyWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
+                                                    U8 coreId) const {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  auto row = beginWrite(buf, fapRevision, coreId, entryIndex_);
+  const U32 mask = tcamMaskEncodingForFapRev(fapRevision, sspa_.value(), wholeKeyHalf);
+  if (entryIndex_ % 2 == 0) {
+    row.prtKbrInfoHalfLsbIs(sspa_.value());
+    row.prtKbrInfoHalfLsbMaskIs(mask);
+    row.prtcamTcamCpuCmdValidsIs(lowHalfValid);
+  } else {
+    row.prtKbrInfoHalfMsbIs(sspa_.value());
+    row.prtKbrInfoHalfMsbMaskIs(mask);
+    row.prtcamTcamCpuCmdValidsIs(highHalfValid);
+  }
+  row.prtcamTcamCpuCmdWrIs(true);
+  ZEL_TRACE(5, "PrtVirtualPortTcamKeyWriteCmd::", __func__, "(): sspa: ", sspa_);
+}
+
+PrtVirtualPortTcamActionWriteCmd::PrtVirtualPortTcamActionWriteCmd(const Quillix::Fapmask& fapmask,
+                                                                   Ptr<const Vorn::Status> status,
+                                                                   U16 entryIndex, Vorn::SystemPhyPortId sspa,
+                                                                   Vorn::FapPortId fapPortId)
+    : EntryWriteCmd(fapmask, std::move(status)),
+      entryIndex_(entryIndex),
+      sspa_(sspa),
+      fapPortId_(fapPortId) {}
+
+void PrtVirtualPortTcamActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
+                                                       const Vorn::FapRevision& fapRevision,
+                                                       U8 coreId) const {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  auto action = beginWrite(buf, fapRevision, coreId, entryIndex_);
+  action.inPpPortIs(static_cast<U16>(fapPortId_.value()));
+  action.srcSysPortIs(sspa_.value());
+  ZEL_TRACE(5, "PrtVirtualPortTcamActionWriteCmd::", __func__, "(): sspa: ", sspa_,
+            " fapPortId: ", fapPortId_);
+}
+
+}  // namespace Hardware::VornTunnel

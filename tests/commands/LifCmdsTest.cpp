@@ -1,0 +1,87 @@
+#include "commands/AradLifWriteCmd.h"
+#include "commands/LifProfileAttributesWriteCmd.h"
+#include "tests/commands/Switch.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using namespace CommandTest;
+using testing::ElementsAre;
+
+const AradLifAcMp circuit({0x1234, 0x18000000007, 0x55, 0x300000000000000});
+
+Ptr<AradLifWriteCmd> lifWrite(const Switch& system, bool isHwIndex, VornLifIndex sw, VornHwLifIndex hw,
+                              const AradLifEntry& entry = circuit) {
+  return aradLifWriteCmdFactory(allFaps, system.status, isHwIndex, sw, hw, entry, {}, system.properties);
+}
+
+TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
+  const Switch system{8, 10};
+  const auto cmd = lifWrite(system, false, {5, 2}, {77, 1});
+  EXPECT_THAT(system.sent(cmd), ElementsAre(testing::StartsWith("0.0 9/0/71/16 @2010008 "),
+                                            testing::StartsWith("1.0 9/10/1/80 @10008 ")));
+  EXPECT_EQ(cmd->dwc_write(), 6u);
+
+  const struct {
+    U8 words;
+    U32 entryIndex, entryBits;
+  } expected[] = {{6, 8, 128}, {22, 0x10008, 180}};
+  for (auto& [route, cmdlet] : system.messages(cmd)) {
+    const Vorn::FapRevision revision = system.status->fapRevision(route.fap);
+    EXPECT_EQ(route.wordCount, expected[route.fap].words);
+    EXPECT_EQ(route.managedTable, VornMdb::ManagedTableId{23});
+    SchanCmdletBuf image{{cmdlet.words[0], cmdlet.words[1]}};
+    circuit.writeToChipFormat(revision.chipType(), image.data());
+    EXPECT_THAT(cmdlet.words, testing::ElementsAreArray(image.words));
+
+    U32 entryIndex = 0, entryBits = 0;
+    cmd->fillMdbSchanCmdlet(&cmdlet, revision, 0, entryIndex, entryBits);
+    EXPECT_EQ(entryIndex, expected[route.fap].entryIndex);
+    EXPECT_EQ(entryBits, expected[route.fap].entryBits);
+  }
+}
+
+TEST(InLifWrite, TheHardwareFormIgnoresTheSoftwareIndex) {
+  const Switch system{8};
+  EXPECT_THAT(system.sent(lifWrite(system, true, {5, 2}, {77, 1}, {})),
+              ElementsAre("0.0 9/0/71/16 @200804d 0 0 0 0"));
+}
+
+TEST(InLifWrite, TheTypeChoosesTheGenerations) {
+  const Switch system{8, 10};
+  // By type: the first generation, the second, both, or neither.
+  const std::string_view generations = "1bb-b--1bbbb1b222b22222222222222-";
+  const std::map<char, std::vector<U32>> maskTypes{
+      {'1', {3, 4, 5}}, {'2', {6, 7, 8, 9, 10}}, {'b', {3, 4, 5, 6, 7, 8, 9, 10}}};
+  for (U32 type = 0; type < generations.size(); ++type) {
+    SCOPED_TRACE(type);
+    const auto cmd = lifWrite(system, true, {}, {0, 1}, AradLifEntry(LifType{type}));
+    if (generations[type] == '-') {
+      EXPECT_DEATH(cmd->fapMaskTypesList(), "Unsupported LIF type: ");
+    } else {
+      EXPECT_EQ(numbersOf(cmd->fapMaskTypesList()), maskTypes.at(generations[type]));
+      EXPECT_EQ(system.sent(cmd).size(), generations[type] == 'b' ? 2u : 1u);
+    }
+  }
+}
+
+TEST(InLifWrite, AnIncompleteCommandStopsWhenItIsFilled) {
+  const Switch system{10};
+  EXPECT_DEATH(system.sent(lifWrite(system, true, {5, 2}, {})), "hwLifIndex is not set");
+  EXPECT_DEATH(system.sent(lifWrite(system, false, {}, {5, 2})), "swLifIndex is not set");
+  EXPECT_DEATH(system.sent(lifWrite(system, true, {}, {5, 4})), "< AradLifBank::lifBankMax");
+  EXPECT_DEATH(
+      system.sent(aradLifWriteCmdFactory(allFaps, system.status, true, {}, {5, 2}, circuit, {}, nullptr)),
+      "fapRevProperties");
+  system.properties->propertiesDelAll();
+  EXPECT_DEATH(system.sent(lifWrite(system, true, {}, {5, 2})), "No properties for ");
+}
+
+TEST(LifProfileWrite, ReachesEveryJericho2Core) {
+  const Switch system{8, 10};
+  EXPECT_THAT(system.sent(lifProfileAttributesWriteCmdFactory(allFaps, system.status, 255, 2)),
+              ElementsAre("1.0 9/18/2/4 @8200ff 2", "1.1 9/0/10/4 @8200ff 2"));
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,46 @@
+#include "commands/PortCmds.h"
+#include "commands/PrtVirtualPortCmds.h"
+#include "tests/commands/Switch.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using namespace CommandTest;
+using testing::ElementsAre;
+
+TEST(PortCmds, AVlanDomainMustFitTheChip) {
+  const Switch system{10, 11};
+  EXPECT_THAT(system.sent(ingressPpPortToVdWriteCmdFactory(allFaps, system.status, 255, 511)),
+              ElementsAre("0.0 9/16/2/4 @6500ff 1ff", "1.0 9/4/10/4 @6500ff 1ff"));
+  EXPECT_THAT(system.sent(ingressPpPortToVdWriteCmdFactory({1}, system.status, 1023, 512)),
+              ElementsAre("1.0 9/4/10/4 @6503ff 200"));
+  EXPECT_DEATH(system.sent(ingressPpPortToVdWriteCmdFactory({0}, system.status, 0, 512)), "value <= 0x1ff");
+}
+
+TEST(PortCmds, TheDefaultInLifFollowsTheLayoutOfTheOldestFap) {
+  const auto write = [](const Switch& system, VornLifIndex lif) {
+    return system.sent(vttPpPortConfigWriteCmdFactory(allFaps, system.status, 3, lif, 7, system.properties));
+  };
+  EXPECT_THAT(write({10, 11}, {5, 2}),
+              ElementsAre("0.0 9/18/2/12 @760003 7 2000a00 0", "1.0 9/6/10/12 @760003 7 4001400 0"));
+  EXPECT_THAT(write({8, 10}, {5, 2}), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
+  EXPECT_THAT(write({10}, {}), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
+}
+
+TEST(PortCmds, AVirtualPortKeyTakesOneHalfOfItsOwnRow) {
+  const Switch system{10};
+  EXPECT_THAT(system.sent(prtVirtualPortTcamKeyWriteCmdFactory(allFaps, system.status, 6, 0x123)),
+              ElementsAre("0.0 9/16/2/12 @700006 48c9 7fb7000 0"));
+  const auto odd = prtVirtualPortTcamKeyWriteCmdFactory(allFaps, system.status, 7, 0x123);
+  odd->coreInfoIs(Vorn::CoreInfo::core1);
+  EXPECT_THAT(system.sent(odd), ElementsAre("0.1 9/30/9/12 @700007 23000011 fb700001 7"));
+}
+
+TEST(PortCmds, AVirtualPortActionKeepsAsMuchOfThePortAsTheChipHas) {
+  const Switch system{10, 11};
+  EXPECT_THAT(system.sent(prtVirtualPortTcamActionWriteCmdFactory(allFaps, system.status, 6, 0x123, 0x1ab)),
+              ElementsAre("0.0 9/16/2/4 @540006 123ab", "1.0 9/4/10/4 @540006 48dab"));
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
