@@ -16,8 +16,6 @@ void LifTableSection::registerShadows() {
 }
 
 void LifTableSection::recover() {
-  lifIndexToEntry = LifIndexToEntry::LifIndexToEntryIs();
-  wellKnownLifIndexToEntry = LifIndexToEntry::LifIndexToEntryIs();
   startupLifIndexToEntry = LifIndexToEntry::LifIndexToEntryIs();
   shadow->recoverLifIndexToEntryFromShadow(startupLifIndexToEntry);
 }
@@ -43,7 +41,7 @@ void LifTableSection::startMachines() {
 
 void LifTableSection::stop() {
   downloader = nullptr;
-  startupLifIndexToEntry = wellKnownLifIndexToEntry = lifIndexToEntry = nullptr;
+  startupLifIndexToEntry = nullptr;
   shadow = nullptr;
   capacity = nullptr;
 }

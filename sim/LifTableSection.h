@@ -16,11 +16,14 @@ class LifTableSection : public Section {
   // If set before a start, every bank has this many indices, whatever the chips offer.
   std::optional<U32> bankSize;
 
+  const Ptr<Hardware::VornTunnel::LifIndexToEntry> lifIndexToEntry =
+      Hardware::VornTunnel::LifIndexToEntry::LifIndexToEntryIs();
+  const Ptr<Hardware::VornTunnel::LifIndexToEntry> wellKnownLifIndexToEntry =
+      Hardware::VornTunnel::LifIndexToEntry::LifIndexToEntryIs();
+
   // Made anew by each start.
   Ptr<Hardware::VornTunnel::InLifCapacity> capacity;
   Ptr<Hardware::VornTunnel::AradIhpLifTable> shadow;
-  Ptr<Hardware::VornTunnel::LifIndexToEntry> lifIndexToEntry;
-  Ptr<Hardware::VornTunnel::LifIndexToEntry> wellKnownLifIndexToEntry;
   Ptr<Hardware::VornTunnel::LifIndexToEntry> startupLifIndexToEntry;  // what the shadow had kept
   Ptr<Hardware::VornTunnel::LifHwDownloaderSm> downloader;
 

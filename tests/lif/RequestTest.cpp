@@ -1,0 +1,146 @@
+#include "lif/InLifUtils.h"
+#include "tests/lif/Switch.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
+  Switch s({Sim::jericho});
+  s.start();
+  const U64 version = s.ring().enqueueVersion();
+  s.request(appA, ac(7));
+  EXPECT_EQ(s.request(appA, ac(7)), VornLifIndex(0, 2));
+  EXPECT_EQ(s.request(appB, ac(7)), VornLifIndex(0, 2));
+  EXPECT_EQ(s.requestUnique(appB, 5, ac(7)), VornLifIndex(1, 2));
+  EXPECT_EQ(s.ring().enqueueVersion(), version + 2);
+  EXPECT_THAT(s.onChip(0, VornLifIndex(0, 2)), testing::Contains(7));
+
+  s.lif.config(appB)->reqCountIs(ac(7), 0);
+  doDecrementRefCountOnLif(ac(7), s.lif.config(appA));
+  EXPECT_FALSE(s.lif.status(appB)->lifEntryHas(ac(7)));
+  EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(7)), VornLifIndex(0, 2));
+
+  doDecrementRefCountOnLif(ac(7), s.lif.config(appA));
+  doDecrementRefCountOnLif(ac(7), s.lif.config(appA));
+  EXPECT_TRUE(s.lif.config(appA)->reqCount().empty() && s.lif.status(appA)->lifEntry().empty());
+  EXPECT_THAT(s.onChip(0, VornLifIndex(0, 2)), ElementsAre(0, 0, 0, 0));
+  EXPECT_EQ(s.request(appA, ac(8)), VornLifIndex(0, 2));
+
+  EXPECT_EQ(s.requestUnique(appB, 5, ac(9)), VornLifIndex(1, 2));
+  EXPECT_THAT(s.onChip(0, VornLifIndex(1, 2)), testing::Contains(9));
+  s.lif.config(appB)->uniqueReqDel(5);
+  EXPECT_TRUE(s.lif.status(appB)->uniqueLifEntry().empty());
+  EXPECT_EQ(s.inUse(2), 1u);
+}
+
+TEST(LifRequest, TheWriteIsQueuedBeforeAnApplicationSeesTheIndex) {
+  struct Application : Zel::Reactor {
+    Application(Switch& s, std::vector<U32>& queued) {
+      watch(s.lif.status(appA)->lifEntry(),
+            [&](const AradLifEntry&) { queued.push_back(s.ring().cmdBatchCount()); });
+    }
+  };
+  Switch s({Sim::jericho2});
+  s.start();
+  std::vector<U32> queued;
+  const auto application = Zel::create<Application>(s, queued);
+  s.request(appA, ac(1));
+  s.requestUnique(appA, 1, ac(2));
+  EXPECT_THAT(queued, ElementsAre(1, 2));
+}
+
+TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
+  Switch s({Sim::jericho});
+  s.start();
+  for (U32 n = 0; n < 21845; ++n) ASSERT_EQ(s.request(appA, ac(n)).index(), n);
+  s.agent.settle();
+  EXPECT_FALSE(s.request(appB, ac(30000)));
+  EXPECT_FALSE(s.indexMgr().startupMode());
+  EXPECT_EQ(s.inUse(2), 21845u);
+
+  // A unique request that fails leaves an equal shared entry alone.
+  EXPECT_FALSE(s.requestUnique(appB, 1, ac(5)));
+  EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(5)), VornLifIndex(5, 2));
+
+  s.lif.config(appA)->reqCountDel(ac(5));
+  EXPECT_FALSE(s.request(appB, ac(30000)));
+  s.lif.config(appB)->reqCountDel(ac(30000));
+  EXPECT_EQ(s.request(appB, ac(30000)), VornLifIndex(5, 2));
+}
+
+TEST(LifRequest, VtepsKeepToTheTopOfTheirBank) {
+  Switch jericho({Sim::jericho});
+  jericho.start();
+  EXPECT_EQ(jericho.request(appA, vtep(1)), VornLifIndex(28673, 1));
+  EXPECT_TRUE(jericho.indexMgr().startupMode());
+}
+
+TEST(LifRequest, AVtepWhoseRangeIsFullTakesAnyIndexThatIsNotWellKnown) {
+  setenv("SIMULATION_VMID", "1", 1);
+  Switch s({Sim::jericho});
+  s.lif.table.bankSize = 64;
+  s.start();
+  unsetenv("SIMULATION_VMID");
+  for (U32 n = 0; n < 10; ++n) EXPECT_EQ(s.request(appA, vtep(n)), VornLifIndex(54 + n, 1));
+  EXPECT_EQ(s.request(appA, vtep(10)), VornLifIndex(30, 1));
+
+  const auto bank = Pilko::dynamicCast<LifBankVtep>(s.indexMgr().lifBank(1));
+  EXPECT_EQ(bank->looseAllocEntry().size(), 1u);
+  s.lif.config(appA)->reqCountDel(vtep(10));
+  EXPECT_TRUE(bank->looseAllocEntry().empty());
+}
+
+TEST(LifRequest, UnusableIndicesAreSkippedAndNotCounted) {
+  Switch s({Sim::jericho2});
+  s.start();
+  const auto capacity = inLifCapacityFactory(s.agent.vornStatus, s.agent.mdbCapabilities, true, 64);
+  capacity->unusableEntryIs({0, 2});
+  const auto manager =
+      lifIndexMgrSmFactory(s.agent.vornStatus, capacity, LifIndexToEntry::LifIndexToEntryIs());
+  EXPECT_EQ(manager->alloc(ac(1), false), VornLifIndex(1, 2));
+  manager->startupModeIs(false);
+  EXPECT_EQ(manager->alloc(ac(2), false), VornLifIndex(2, 2));
+  EXPECT_EQ(capacity->numEntriesInUse(2), 2u);
+
+  EXPECT_DEATH(manager->free({3, 2}), "LifMgrSm.*!freeBmp");
+  EXPECT_DEATH(manager->mark({64, 2}, LifType::acMp), "lifIndex.index\\(\\) < size");
+  EXPECT_DEATH(manager->mark({0, 4}, LifType::acMp), "Unknown lifBank 4");
+}
+
+TEST(LifRequest, ApplicationsComeWithTheirRequestsAndLeaveThemBehind) {
+  Switch s({Sim::jericho});
+  s.start();
+  const auto config = LifAppConfig::LifAppConfigIs(appA);
+  config->reqCountIs(ac(1), 1);
+  config->uniqueReqIs(1, ac(2));
+  EXPECT_DEATH(s.lif.appConfigDir->appConfigIs(config), "appStatus does not exist for 1");
+
+  const auto status = s.lif.status(appA);
+  s.lif.appConfigDir->appConfigIs(config);
+  EXPECT_TRUE(status->lifEntry(ac(1)) && status->uniqueLifEntry(1));
+  s.lif.appConfigDir->appConfigDel(appA);
+  config->reqCountDelAll();
+  config->uniqueReqDelAll();
+  EXPECT_EQ(s.inUse(2), 2u);
+
+  s.lif.config(appB);
+  EXPECT_THROW(s.lif.appConfigDir->appConfigIs(LifAppConfig::LifAppConfigIs(appB)),
+               Zel::ReinstantiationError);
+}
+
+TEST(LifRequest, DumpsWhatIsAllocated) {
+  Switch s({Sim::jericho});
+  s.start();
+  s.request(appA, ac(7));
+  const auto context = Ulo::DumpContext::DumpContextIs();
+  s.lif.lifSm->dumpState(context, 1);
+  EXPECT_EQ(context->text(),
+            " AradLifSm\n   num allocated lif entries: 1\n"
+            "     Hardware::VornTunnel::VornLifIndex(index=0, startingBank=2) -> "
+            "Hardware::VornTunnel::AradLifEntry(lifType=acMp, dataWords=[7, 0, 0, 0, 0, 0, 0])\n");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel

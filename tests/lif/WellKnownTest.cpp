@@ -1,0 +1,103 @@
+#include "tests/lif/Switch.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+AradLifEntry wellKnown(const Switch& s, U32 index, AradLifBank bank = 1) {
+  return s.lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKey({index, bank}).entry();
+}
+
+constexpr AradLifEntry image(U32 type, U64 word0, U64 word1 = 0, U64 word3 = 0) {
+  return AradLifEntry(LifType{type}, {word0, word1, 0x8000000000000000, word3});
+}
+
+TEST(WellKnownLifs, AColdStartWritesAll42) {
+  Switch s({Sim::jericho, Sim::jericho2});
+  s.lif.qos->tcProfileBaseIs(62);
+  s.agent.start();
+  EXPECT_EQ(s.ring().cmdBatchCount(), 42u + 4);  // and the profile rows
+  EXPECT_EQ(s.inUse(0), 12u);
+  EXPECT_EQ(s.inUse(1), 30u);
+  for (U32 index = 0; index < 30; ++index)
+    EXPECT_EQ(s.lif.table.shadow->lifEntry({index, 1}), wellKnown(s, index));
+
+  // Bank 0 is the table manager's alone.
+  EXPECT_TRUE(s.onChip(0, VornLifIndex(1, 0)).empty());
+  EXPECT_FALSE(s.onChip(1, VornLifIndex(1, 0)).empty() || s.onChip(0, VornLifIndex(0, 1)).empty());
+
+  const std::tuple<U32, U32, AradLifEntry> expected[] = {
+      {0, 0, image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000)},
+      {0, 1, image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000)},
+      {0, 2, image(4, 0x100000000, 0x18000401f00, 0x800000000)},
+      {0, 9, image(4, 0x100000000, 0x18000400280, 0x800000000)},
+      {0, 10, image(4, 0x100000000, 0x18000400000, 0x800000000)},
+      {0, 11, image(1, 0x300c30)},
+      {1, 3, image(11, 0x0054000000000080, 0x0080000400000000)},
+      {1, 8, image(11, 0x00540000000001c0, 0x0080000400000000)},
+      {1, 15, image(13, 0, 0, U64{0x1f80e8} << 35)},
+      {1, 27, image(7, 0x280, 0xc000)},
+      {1, 28, image(13, 0x00800180207ffb87, 0x0100000000000000, 0x80040000)},
+  };
+  for (const auto& [bank, index, entry] : expected) EXPECT_EQ(wellKnown(s, index, bank), entry) << index;
+}
+
+TEST(WellKnownLifs, EachFeatureRewritesExactlyItsEntries) {
+  struct Case {
+    std::function<void(Sim::LifSection&, bool)> turn;
+    std::vector<U32> indices;
+    AradLifEntry last;
+  };
+  const Case cases[] = {
+      {[](auto& lif, bool on) {
+         lif.mplsPropagation->propagationModeIs(Mpls::Hardware::PropagationMode{on});
+       },
+       {9, 10},
+       image(11, 0x004c000000000070, 0x0080000000000000)},
+      {[](auto& lif, bool on) { lif.vxlanEcn->decapDscpEcnPipeModeIs(on); },
+       {0, 22},
+       image(13, 0x0082008000000000, 0, 0x0500000000000000)},
+      {[](auto& lif, bool on) { lif.vtepBridging->vtepToVtepBridgingIs(on); },
+       {0, 18, 28, 29},
+       image(13, 0x00800180207ffb86, 0x0100000000000000, 0x80000000)},
+      {[](auto& lif, bool on) { lif.mcastEvpn->mcastEvpnStateEnabledIs(on); },
+       {19},
+       image(13, 0x00800180007ffb87, 0x0100000000000000, U64{0x1060f5} << 35 | 0x80000000)},
+      {[](auto& lif, bool on) { lif.evpnMpls->vlanServiceDot1qEnabledIs(on); }, {21}, image(14, 7)},
+  };
+  for (const Case& c : cases) {
+    Switch s({Sim::jericho2});
+    s.start();
+    const Sim::Image off = s.agent.chips->image();
+    c.turn(s.lif, true);
+    std::vector<U32> written;
+    for (const auto& queued : s.ring().queued()) {
+      written.push_back(Pilko::checkedCast<AradLifWriteCmd>(*queued.batch->cmd(0)).swLifIndex().index());
+    }
+    EXPECT_EQ(written, c.indices);
+    EXPECT_EQ(wellKnown(s, c.indices.back()), c.last);
+
+    s.agent.restart();  // placing with the feature on gives the same entry as the rewrite
+    EXPECT_EQ(wellKnown(s, c.indices.back()), c.last);
+    c.turn(s.lif, false);
+    s.agent.settle();
+    if (c.indices.size() != 4) {  // bridging leaves index 19 as it was placed
+      EXPECT_EQ(s.agent.chips->image(), off);
+    }
+  }
+}
+
+TEST(WellKnownLifs, AMisplacedEntryOrTooManyClassesEndTheProcess) {
+  Switch s({Sim::jericho});
+  s.lif.qos->numTcSupportedIs(9);
+  EXPECT_DEATH(s.start(), "initTrafficClassLifs numTcSupported > 8");
+  s.lif.qos->numTcSupportedIs(4);
+  s.start();
+  EXPECT_EQ(s.inUse(0), 12u);
+  EXPECT_DEATH(s.lif.lifSm->initDecapGroupLif(),
+               "in-LIF allocated at incorrect index .*index=30.*, expected at 1");
+  EXPECT_DEATH(s.lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKeyDel({3, 1}),
+               "Invalid removal of well-known");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
