@@ -53,6 +53,13 @@ ManagedEmTable::ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::Tolva
   load();
 }
 
+void ManagedEmTable::forEachSlot(const U8* key, auto visit) const {
+  if (buckets_.empty()) return;
+  for (U32 slot = buckets_[bucketOf(key)]; slot != noSlot; slot = next_[slot]) {
+    if (holds(slot, key)) visit(slot);
+  }
+}
+
 void ManagedEmTable::load() {
   const auto header = fetch<Header>(header_);
   ZEL_SASSERT(header.slotsUsed <= helper()->numEntries(), "an exact-match table in local memory is corrupt");
@@ -72,14 +79,15 @@ bool ManagedEmTable::put(const Fapmask& fapmask, const U8* key, const U8* result
   if (fapmask.empty()) return true;
 
   U32 overlapped = 0;
-  bool freesSlot = false;
-  for (U32 slot = firstSlot(key); slot != noSlot; slot = next_[slot]) {
+  bool freesSlot = false, heldAlready = false;
+  forEachSlot(key, [&](U32 slot) {
     const Fapmask held = scope(slot);
     const Fapmask shared = held & fapmask;
-    if (shared == fapmask && std::memcmp(resultAt(slot), result, resultBytes_) == 0) return true;
     overlapped += !shared.empty();
     freesSlot |= shared == held;
-  }
+    heldAlready |= shared == fapmask && std::memcmp(resultAt(slot), result, resultBytes_) == 0;
+  });
+  if (heldAlready) return true;
 
   // The new scope, and what is left of each overlapped one, may need a code.
   if ((full() && !freesSlot) || scopes_.spare() <= overlapped) return false;
@@ -120,46 +128,46 @@ void ManagedEmTable::insert(const Fapmask& fapmask, const U8* key, const U8* res
 }
 
 void ManagedEmTable::remove(const Fapmask& fapmask, const U8* key) {
-  const Key wanted = indexKey(key);
-  U32* const first = firstSlots_.find(wanted);
-  if (!first) return;
-
-  for (U32* link = first; *link != noSlot;) {
+  if (buckets_.empty()) return;
+  for (U32* link = &buckets_[bucketOf(key)]; *link != noSlot;) {
     const U32 slot = *link;
-    const Code old = code(slot);
-    const Fapmask rest = scopes_.fapmask(old) - fapmask;
-    commit(codeAt(slot), rest.empty() ? ScopeCodes::none : scopes_.acquire(rest));
-    scopes_.release(old);
-    if (rest.empty()) {
+    if (holds(slot, key)) narrow(slot, scope(slot) - fapmask);
+    if (code(slot) == ScopeCodes::none) {
       vacant_.push_back(slot);
       *link = next_[slot];
     } else {
       link = &next_[slot];
     }
   }
-  if (*first == noSlot) firstSlots_.erase(wanted);
+}
+
+void ManagedEmTable::narrow(U32 slot, const Fapmask& rest) {
+  const Code old = code(slot);
+  commit(codeAt(slot), rest.empty() ? ScopeCodes::none : scopes_.acquire(rest));
+  scopes_.release(old);
 }
 
 void ManagedEmTable::clear() {
   commit<U32>(header_ + offsetof(Header, slotsUsed), 0);
   scopes_.releaseAll();
-  firstSlots_.clear();
+  buckets_.clear();
   next_.clear();
   vacant_.clear();
 }
 
 bool ManagedEmTable::get(Quillix::FapId fapId, const U8* key, U8* result) const {
-  for (U32 slot = firstSlot(key); slot != noSlot; slot = next_[slot]) {
-    if (!scope(slot).fapId(fapId)) continue;
+  bool found = false;
+  forEachSlot(key, [&](U32 slot) {
+    if (!scope(slot).fapId(fapId)) return;
     std::memcpy(result, resultAt(slot), resultBytes_);
-    return true;
-  }
-  return false;
+    found = true;
+  });
+  return found;
 }
 
 Fapmask ManagedEmTable::faps(const U8* key) const {
   Fapmask faps;
-  for (U32 slot = firstSlot(key); slot != noSlot; slot = next_[slot]) faps |= scope(slot);
+  forEachSlot(key, [&](U32 slot) { faps |= scope(slot); });
   return faps;
 }
 
@@ -171,17 +179,13 @@ ManagedEmTable::Entry ManagedEmTable::entry(U32 slot) const {
 
 ManagedEmTable::Code ManagedEmTable::code(U32 slot) const { return fetch<Code>(codeAt(slot)); }
 
-ManagedEmTable::Key ManagedEmTable::indexKey(const U8* key) const {
-  return std::bit_cast<Key>(padded(key, keyBytes_));
-}
-
-U32 ManagedEmTable::firstSlot(const U8* key) const {
-  const U32* first = firstSlots_.find(indexKey(key));
-  return first ? *first : noSlot;
+size_t ManagedEmTable::bucketOf(const U8* key) const {
+  return Zel::hashOf(std::bit_cast<std::array<U64, 2>>(padded(key, keyBytes_))) & (buckets_.size() - 1);
 }
 
 void ManagedEmTable::link(U32 slot) {
-  next_[slot] = std::exchange(firstSlots_.tryEmplace(indexKey(keyAt(slot)), noSlot).first->second, slot);
+  if (buckets_.empty()) buckets_.assign(std::bit_ceil(2 * size_t{helper()->numEntries()}), noSlot);
+  next_[slot] = std::exchange(buckets_[bucketOf(keyAt(slot))], slot);
 }
 
 }  // namespace ShadowLib

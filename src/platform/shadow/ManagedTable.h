@@ -71,7 +71,6 @@ class ManagedEmTable : public ManagedTableBase {
 
  private:
   using Code = ScopeCodes::Code;
-  using Key = std::array<U64, 2>;  // Bytes, in the words that are hashed
   static constexpr U32 noSlot = ~U32{0};
 
   U8* codeAt(U32 slot) const { return &slots_[slot * slotBytes_]; }
@@ -80,12 +79,14 @@ class ManagedEmTable : public ManagedTableBase {
   Code code(U32 slot) const;
   Quillix::Fapmask scope(U32 slot) const { return scopes_.fapmask(code(slot)); }
 
-  Key indexKey(const U8* key) const;
-  U32 firstSlot(const U8* key) const;
+  size_t bucketOf(const U8* key) const;
+  bool holds(U32 slot, const U8* key) const { return std::memcmp(keyAt(slot), key, keyBytes_) == 0; }
+  void forEachSlot(const U8* key, auto visit) const;
   void link(U32 slot);
   void load();
   void insert(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
   void replace(const Entry& entry);
+  void narrow(U32 slot, const Quillix::Fapmask& rest);
 
   Ptr<Tolvane::TolvaneChunk> chunk_;  // keeps the area mapped
   U32 keyBytes_, resultBytes_;
@@ -94,8 +95,9 @@ class ManagedEmTable : public ManagedTableBase {
   ScopeCodes scopes_;
   std::span<U8> slots_;
 
-  Zel::HashMap2018<Key, U32> firstSlots_;
-  std::vector<U32> next_;  // by slot: that of the same key's next entry
+  // A chained hash table of slot numbers. It repeats no key and is sized once, by the first entry.
+  std::vector<U32> buckets_;
+  std::vector<U32> next_;  // by slot
   std::vector<U32> vacant_;
 };
 
