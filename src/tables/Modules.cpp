@@ -1,6 +1,7 @@
 #include "base/zel/Module.h"
 #include "sem/SemShadow.h"
 #include "tables/AradEpniIsidTable.h"
+#include "tables/AradEvecTable.h"
 #include "tables/HwTableAccess.h"
 #include "tables/LifHwDownloaderSm.h"
 #include "tables/LifTableCacheFiller.h"
@@ -9,7 +10,7 @@
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(HwTableBase, HwTableBase)
-ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEpniIsidTable)
+ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEvecTable, AradEpniIsidTable)
 ZEL_MODULE(TableDownload, LifDownloadQueue, OutAcDownloadQueue)
 ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm)
 ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller)

@@ -1,0 +1,140 @@
+#include "tables/AradEvecTable.h"
+
+#include "accessors/EvecTable.h"
+#include "base/zel/Clock.h"
+#include "base/zel/Trace.h"
+#include "commands/EvecCmds.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("EvecShadow")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using Quillix::Fapmask;
+using Vorn::EvecIndex;
+
+Zel::TraceHandle tableAccessTrace{"HwTableAccess"};
+
+constexpr U8 encapMemories = 2;
+
+struct Rows {
+  U32 first;
+  U32 end;
+};
+
+template <class Table>
+Rows rowsOf(ChipType chipType) {
+  return {Table::index_min(chipType, /*variant=*/0), Table::entries(chipType, /*variant=*/0)};
+}
+
+// The rows of the table that goes by EVEC index.
+Rows evecRows(const Vorn::FapRevision& fapRev) {
+  if (EvecMappingTable::chipTypeVariantValid(fapRev.chipType(), /*variant=*/0)) {
+    return rowsOf<EvecMappingTable>(fapRev.chipType());
+  }
+  ZEL_ASSERT_AS(EvecTable::chipTypeVariantValid(fapRev.chipType(), /*variant=*/0),
+                "Hardware::EvecTable::chipTypeVariantValid( fapRev.chipType(), 0 )");
+  return rowsOf<EvecTable>(fapRev.chipType());
+}
+
+// From its lowest bit a row number holds the profile, the tag format and the selector.
+struct RowNumberLayout {
+  U32 profilesPerRow;
+  int profileBits;
+  int tagFormatBits;
+};
+
+RowNumberLayout rowNumberLayout(Vorn::FapType fapType) {
+  switch (fapType) {
+    case Vorn::fapTypeJericho: return {.profilesPerRow = 2, .profileBits = 4, .tagFormatBits = 4};
+    case Vorn::fapTypeJericho2: return {.profilesPerRow = 1, .profileBits = 6, .tagFormatBits = 5};
+    default: ZEL_FAIL("false", "Unhandled fapType ", fapType);
+  }
+}
+
+}  // namespace
+
+AradEvecTable::AradEvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                             Ptr<const FapRevProperties> fapRevProperties,
+                             Ptr<const TapAggFapmask> tapAggFapmask)
+    : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+      tapAggFapmask_(std::move(tapAggFapmask)) {}
+
+EvecIndex AradEvecTable::tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType) {
+  const auto [profilesPerRow, profileBits, tagFormatBits] = rowNumberLayout(fapType);
+  const auto field = [tableIndex](int offset, int width) {
+    return tableIndex >> offset & ((1u << width) - 1);
+  };
+  const EvecIndex evecIndex(profilesPerRow * field(0, profileBits),
+                            Vorn::egressSwVlanTagFormat(fapType, field(profileBits, tagFormatBits)),
+                            field(profileBits + tagFormatBits, 1));
+  ZEL_ASSERT_AS(evecIndex.isHwValid(fapType), "evecIndex.isHwValid( fapType )");
+  return evecIndex;
+}
+
+void AradEvecTable::evecEntryIs(EvecFapMode fapMode, const EvecIndex& index, const EvecFormat& format,
+                                U8 hwIndex) {
+  evecShadowIs(fapMode)->entryIs({index, format, hwIndex});
+}
+
+void AradEvecTable::evecEntryDel(EvecFapMode fapMode, const EvecIndex& index) {
+  if (const Ptr<EvecShadowFap> shadow = evecShadow(fapMode)) shadow->entryDel(index);
+}
+
+EvecShadowEntry AradEvecTable::entryOrDefault(EvecFapMode fapMode, const EvecIndex& index) const {
+  const Ptr<EvecShadowFap>* shadow = evecShadow_.find(fapMode);
+  return shadow ? (*shadow)->entry(index) : EvecShadowEntry();
+}
+
+void AradEvecTable::enqueueEvecCmds(const Fapmask& fapmask, EvecFapMode fapMode, const EvecIndex& index,
+                                    U8 hwIndex, const EvecFormat& format,
+                                    const Ptr<Quillix::SchanCmds>& batch) const {
+  ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " index: ", index,
+            " indirectIndex: ", hwIndex, " format: ", std::hex, format);
+  // The format row goes first, so that the mapping never points at a row that is not written yet.
+  batch->cmdEnq(evecFormatWriteCmdFactory(fapmask, vornStatus(), hwIndex, format));
+  batch->cmdEnq(evecMappingWriteCmdFactory(fapmask, vornStatus(), index, hwIndex));
+  if (index.namesProfileAlone()) {
+    for (U8 memory = 0; memory < encapMemories; ++memory) {
+      batch->cmdEnq(evecEncapWriteCmdFactory(fapmask, vornStatus(), index.eveProfile(), format, memory));
+    }
+  }
+
+  EvecValue row;
+  row.evecFormatIs(index.isEvec0(), format);
+  row.evecFormatIs(!index.isEvec0(), entryOrDefault(fapMode, index.partnerIndex()).format());
+  batch->cmdEnq(aradEvecWriteCmdFactory(fapmask, vornStatus(), index, row));
+}
+
+void AradEvecTable::syncEvecTable(const Fapmask& fapmask, const Vorn::FapRevision& fapRev,
+                                  EvecFapMode fapMode, const Ptr<Quillix::SchanCmds>& batch) const {
+  ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " fapMode: ", fapMode);
+  const Vorn::FapType fapType = chipTypeToFapType(fapRev.chipType());
+  const Rows rows = evecRows(fapRev);
+  for (U32 row = rows.first; row < rows.end; ++row) {
+    const EvecIndex index = tableIndexToEvecIndex(row, fapType);
+    const EvecShadowEntry entry = entryOrDefault(fapMode, index);
+    enqueueEvecCmds(fapmask, fapMode, index, entry.hwIndex(), entry.format(), batch);
+  }
+}
+
+Ptr<Quillix::SchanCmds> AradEvecTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+  ZEL_TRACE(8, "AradEvecTable::", __func__, " fapType: ", name, " fapmask ", fapmask);
+  const Zel::Seconds start = Zel::System::currentTime();
+  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  for (const auto& [fapRev, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
+    const Fapmask wanted = fapsOfRevision & fapmask;
+    if (const Fapmask faps = wanted & tapAggFapmask_->normalFapmask()) {
+      syncEvecTable(faps, fapRev, EvecFapMode::normal, batch);
+    }
+    if (const Fapmask faps = wanted & tapAggFapmask_->tapAggFapmask()) {
+      syncEvecTable(faps, fapRev, EvecFapMode::tapAgg, batch);
+    }
+  }
+  ZEL_TRACE_TO(tableAccessTrace, 0, "EvecTable::", __func__, " issued ", batch->cmdCount(),
+               " commands, took ", Zel::System::currentTime() - start, " seconds");
+  return batch;
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,44 @@
+// The shadow of the egress VLAN-editing tables, one for each FAP mode. It turns an entry, or all of them,
+// into the writes of both generations; each write picks its own FAPs from the mask. The entries lie in
+// process memory, so after a restart the EVEC manager must enter them again.
+#pragma once
+
+#include "platform/agent/EvecRecords.h"
+#include "platform/agent/TapAggFapmask.h"
+#include "tables/HwTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class AradEvecTable : public HwTableBase {
+  ZEL_TYPE(AradEvecTable)
+  ZEL_CONSTRUCTOR(AradEvecTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<const TapAggFapmask> tapAggFapmask);
+  ZEL_INPUT(tapAggFapmask, Ptr<const TapAggFapmask>)
+  ZEL_OWNED_MAP(evecShadow, EvecFapMode, EvecShadowFap)
+
+  TableType type() const override { return TableType::evec; }
+
+  // The index that a row of the table holds. On the first generation, that of the row's first half.
+  static Vorn::EvecIndex tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType);
+
+  // These two write nothing to a chip.
+  void evecEntryIs(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex);
+  void evecEntryDel(EvecFapMode fapMode, const Vorn::EvecIndex& index);
+
+  // Appends the writes of one entry. The other half of its first-generation row comes from the shadow.
+  void enqueueEvecCmds(const Quillix::Fapmask& fapmask, EvecFapMode fapMode, const Vorn::EvecIndex& index,
+                       U8 hwIndex, const EvecFormat& format, const Ptr<Quillix::SchanCmds>& batch) const;
+  // Appends the writes of every row that chips of the revision have.
+  void syncEvecTable(const Quillix::Fapmask& fapmask, const Vorn::FapRevision& fapRev, EvecFapMode fapMode,
+                     const Ptr<Quillix::SchanCmds>& batch) const;
+
+  ZEL_FUNCTIONS(tableIndexToEvecIndex, evecEntryIs, evecEntryDel, enqueueEvecCmds, syncEvecTable)
+
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  // Without an entry, the default format and the no-op hardware index.
+  EvecShadowEntry entryOrDefault(EvecFapMode fapMode, const Vorn::EvecIndex& index) const;
+};
+
+}  // namespace Hardware::VornTunnel

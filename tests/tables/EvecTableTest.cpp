@@ -1,0 +1,74 @@
+#include <gmock/gmock.h>
+
+#include "commands/EvecCmds.h"
+#include "sim/Agent.h"
+#include "tables/AradEvecTable.h"
+
+namespace {
+
+using namespace Hardware::VornTunnel;
+using namespace Hardware::Vorn;
+using enum EvecFapMode;
+using Quillix::Fapmask;
+using testing::ElementsAre;
+
+struct EvecShadow : testing::Test {
+  Sim::Agent agent{{Sim::jericho, Sim::jericho, Sim::jericho, Sim::jericho2}};
+  const Ptr<TapAggFapmask> modes = TapAggFapmask::TapAggFapmaskIs();
+  const Ptr<AradEvecTable> table =
+      AradEvecTable::AradEvecTableIs("evec", agent.vornStatus, agent.fapRevProperties, modes);
+};
+
+TEST_F(EvecShadow, EveryRowHoldsTheIndexThatIsWrittenToIt) {
+  EXPECT_EQ(AradEvecTable::tableIndexToEvecIndex(0x123, fapTypeJericho), EvecIndex(6, 2, true));
+  EXPECT_EQ(AradEvecTable::tableIndexToEvecIndex(0x9c5, fapTypeJericho2), EvecIndex(5, 7, true));
+  for (const auto& [type, rows] : {std::pair{fapTypeJericho, 512u}, {fapTypeJericho2, 4096u}}) {
+    for (U32 row = 0; row < rows; ++row) {
+      ASSERT_EQ(AradEvecTable::tableIndexToEvecIndex(row, type).hwIndex(type), row) << type;
+    }
+  }
+  EXPECT_DEATH(AradEvecTable::tableIndexToEvecIndex(0, fapTypeJ3), "Unhandled fapType ");
+}
+
+TEST_F(EvecShadow, ARowTakesItsOtherHalfFromThePartnerInTheSameMode) {
+  EvecFormat own, partner;
+  own.tagsToRemoveIs(1);
+  partner.tagsToRemoveIs(2);
+  const auto tagsToRemove = [&](EvecFapMode mode, const EvecIndex& index) {
+    const auto batch = Quillix::schanCmdsFactory();
+    table->enqueueEvecCmds({0}, mode, index, 1, own, batch);
+    const EvecValue row = Pilko::checkedCast<AradEvecWriteCmd>(*batch->cmd().back()).value();
+    return std::vector{row.evec0().tagsToRemove(), row.evec1().tagsToRemove()};
+  };
+
+  table->evecEntryIs(normal, EvecIndex(6, 2), partner, 2);
+  table->evecEntryIs(normal, EvecIndex(9, 2), partner, 2);
+  table->evecEntryDel(tapAgg, EvecIndex(6, 2));
+  EXPECT_THAT(tagsToRemove(normal, EvecIndex(7, 2)), ElementsAre(2, 1));
+  EXPECT_THAT(tagsToRemove(normal, EvecIndex(8, 2)), ElementsAre(1, 2));
+  EXPECT_THAT(tagsToRemove(normal, EvecIndex(7, 3)), ElementsAre(0, 1));
+  EXPECT_THAT(tagsToRemove(tapAgg, EvecIndex(7, 2)), ElementsAre(0, 1));
+
+  table->evecEntryDel(normal, EvecIndex(6, 2));
+  EXPECT_THAT(tagsToRemove(normal, EvecIndex(7, 2)), ElementsAre(0, 1));
+}
+
+// Neither mode has ever had an entry. A row takes three commands, and two more if it names a profile alone.
+TEST_F(EvecShadow, ADownloadWalksEachRevisionInEachMode) {
+  modes->normalFapmaskIs({0, 3, 9});
+  modes->tapAggFapmaskIs({1});
+  const auto commandsByMask = [&](const Fapmask& faps) {
+    std::map<Fapmask, int> counts;
+    const auto batch = table->download("", faps);
+    for (const auto& cmd : batch->cmd()) ++counts[cmd->fapmask()];
+    return counts;
+  };
+
+  using testing::Pair;
+  EXPECT_THAT(commandsByMask(Fapmask::allFaps()),
+              ElementsAre(Pair(Fapmask{0}, 1568), Pair(Fapmask{1}, 1568), Pair(Fapmask{3}, 12416)));
+  EXPECT_THAT(commandsByMask({1}), ElementsAre(Pair(Fapmask{1}, 1568)));
+  EXPECT_THAT(commandsByMask({2, 9}), testing::IsEmpty()) << "one has no mode, the other is not there";
+}
+
+}  // namespace
