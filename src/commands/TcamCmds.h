@@ -1,0 +1,162 @@
+// The commands of the TCAM banks and their action banks: the write of one row or one action, for a
+// tunnel-termination entry or an IPv6 VRF-selection entry, and the download of a run of either.
+//
+// Each takes the shadow that mirrors it, which may be null. What a constructor does not take is set before the
+// command is queued.
+#pragma once
+
+#include "accessors/TcamActionTable.h"
+#include "accessors/TcamBankTable.h"
+#include "commands/FapMaskTypes.h"
+#include "commands/Frame.h"
+#include "platform/agent/VornLifIndex.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/chip/TcamDatabase.h"
+#include "platform/schan/HwTableBase.h"
+#include "types/TcamTypes.h"
+
+namespace Hardware::VornTunnel {
+
+// What the four single writes share. `bankId` is the TCAM bank, also for an action.
+template <class Accessor>
+class TcamWriteCmd : public EntryWriteCmd<Accessor> {
+  ZEL_SLOTS(TcamWriteCmd)
+  // An invalid entry is written as zeros.
+  ZEL_INPUT(valid, bool)
+  ZEL_INPUT(bankId, U8)
+  ZEL_INPUT(entryIndex, U32)
+
+ protected:
+  TcamWriteCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+               bool valid, U8 bankId, U32 entryIndex)
+      : EntryWriteCmd<Accessor>(fapmask, std::move(status), Vorn::CoreInfo::allCores),
+        valid_(valid),
+        bankId_(bankId),
+        entryIndex_(entryIndex) {
+    this->tableIs(std::move(table));
+  }
+};
+
+class TunnelTerminationTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
+  ZEL_TYPE(TunnelTerminationTcamWriteCmd)
+  ZEL_CONSTRUCTOR(TunnelTerminationTcamWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex, TcamEntryType entryType,
+                  const Ip6TcamHwEntryInfo& ip6Info, const GreTcamHwEntryInfo& greInfo, bool mask);
+  ZEL_INPUT(entryType, TcamEntryType)
+  ZEL_INPUT(ip6Info, Ip6TcamHwEntryInfo)
+  ZEL_INPUT(greInfo, GreTcamHwEntryInfo)
+  ZEL_ATTR(ip4Info, Ip4TcamHwEntryInfo, Ip4TcamHwEntryInfo(), .silent = true)
+  // The write of a mask row goes to the first generation only.
+  ZEL_INPUT(mask, bool)
+
+  bool supportPerCoreWrite(ChipType chipType) const;
+  ZEL_FUNCTIONS(supportPerCoreWrite)
+
+  // The row alone, for the message and for the shadow alike.
+  void writeRowToBuf(const Vorn::FapRevision& fapRevision, U8* buf) const;
+
+  FapMaskTypes fapMaskTypesList() const override;
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  void traceEntry() const;
+};
+ZEL_FACTORY(tunnelTerminationTcamWriteCmdFactory, TunnelTerminationTcamWriteCmd)
+
+class TunnelTerminationActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
+  ZEL_TYPE(TunnelTerminationActionWriteCmd)
+  ZEL_CONSTRUCTOR(TunnelTerminationActionWriteCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid, U8 bankId,
+                  U32 entryIndex, bool isAction0);
+  ZEL_INPUT(isAction0, bool)
+  ZEL_ATTR(lifIndex, VornLifIndex, VornLifIndex(), .silent = true)
+  ZEL_ATTR(db, VornTcam::Database, VornTcam::Database::none, .silent = true)
+  ZEL_ATTR(v6VxlanTunnel, bool, false, .silent = true)
+  ZEL_ATTR(vxlanTunnelType, TunnelTerminationVxlanTunnelType, TunnelTerminationVxlanTunnelType::v6VxlanTunnel,
+           .silent = true)
+  ZEL_ATTR(fapRevProperties, Ptr<const FapRevProperties>, nullptr, .silent = true)
+
+  bool supportPerCoreWrite(ChipType chipType) const;
+  ZEL_FUNCTIONS(supportPerCoreWrite)
+
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(tunnelTerminationActionWriteCmdFactory, TunnelTerminationActionWriteCmd)
+
+// One half of an entry. A valid one ends the process on the first generation, so the caller's FAP mask must leave
+// that out.
+class Ip6VrfSelectionTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
+  ZEL_TYPE(Ip6VrfSelectionTcamWriteCmd)
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionTcamWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex,
+                  const Ip6VrfSelectionTcamHwEntryInfo& ip6VrfSelectionInfo, bool programSecondBank, bool mask);
+  ZEL_INPUT(ip6VrfSelectionInfo, Ip6VrfSelectionTcamHwEntryInfo)
+  ZEL_INPUT(programSecondBank, bool)
+  ZEL_INPUT(mask, bool)
+
+  FapMaskTypes fapMaskTypesList() const override;
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(ip6VrfSelectionTcamWriteCmdFactory, Ip6VrfSelectionTcamWriteCmd)
+
+class Ip6VrfSelectionActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
+  ZEL_TYPE(Ip6VrfSelectionActionWriteCmd)
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionActionWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex, bool isAction0,
+                  bool programSecondBank);
+  ZEL_INPUT(isAction0, bool)
+  ZEL_INPUT(programSecondBank, bool)
+  ZEL_ATTR(ip6VrfSelectionActionInfo, Ip6VrfSelectionActionInfo, Ip6VrfSelectionActionInfo(), .silent = true)
+  ZEL_ATTR(fapRevProperties, Ptr<const FapRevProperties>, nullptr, .silent = true)
+
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(ip6VrfSelectionActionWriteCmdFactory, Ip6VrfSelectionActionWriteCmd)
+
+// What the two downloads share. They go to the FAPs of one type, which copy `count` images from `startIndex`
+// images past `dmaAddr`.
+class TcamBulkCmd : public Vorn::VornSchanCmdlet {
+  ZEL_TYPE(TcamBulkCmd)
+  ZEL_INPUT(fapType, Vorn::FapType)
+  ZEL_INPUT(bankId, U8)
+  ZEL_INPUT(startIndex, U32)
+  ZEL_INPUT(count, U32)
+  ZEL_INPUT(dmaAddr, U64)
+
+  // Each core of the second generation has a TCAM of its own.
+  void setCoreInfo();
+  ZEL_FUNCTIONS(setCoreInfo)
+
+  U32 dwc_write() const override { return SchanCmdletBuf::dmaDownloadWords; }
+  FapMaskTypes fapMaskTypesList() const override { return fapTypeToFapMaskTypeList(fapType_); }
+
+ protected:
+  TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+              Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count, U64 dmaAddr);
+
+  void fillSource(SchanCmdletBuf* buf, U32 imageSize, bool skipOddRows) const;
+};
+
+// In the bank `startIndex` counts rows, two for each entry, also where the source has one image for each.
+class TunnelTerminationTcamBulkCmd : public TcamBulkCmd {
+  ZEL_TYPE(TunnelTerminationTcamBulkCmd)
+  ZEL_CONSTRUCTOR(TunnelTerminationTcamBulkCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+                  Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
+                  U64 dmaAddr);
+
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(tunnelTerminationTcamBulkCmdFactory, TunnelTerminationTcamBulkCmd)
+
+class TunnelTerminationActionBulkCmd : public TcamBulkCmd {
+  ZEL_TYPE(TunnelTerminationActionBulkCmd)
+  ZEL_CONSTRUCTOR(TunnelTerminationActionBulkCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+                  Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
+                  U64 dmaAddr, bool isAction0);
+  ZEL_INPUT(isAction0, bool)
+
+  void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+};
+ZEL_FACTORY(tunnelTerminationActionBulkCmdFactory, TunnelTerminationActionBulkCmd)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,123 @@
+#include "tcam/Ip6VrfSelectionTables.h"
+
+#include "commands/Ip6VrfSelectionKeys.h"
+#include "commands/TcamActions.h"
+#include "commands/TcamCmds.h"
+#include "tcam/TcamDownload.h"
+
+ZEL_SOURCE("TcamTable")
+ZEL_TRACE_FACILITY("TcamTable")
+
+namespace Hardware::VornTunnel {
+
+Ip6VrfSelectionTcamTable::Ip6VrfSelectionTcamTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+                                                   Ptr<const FapRevProperties> fapRevProperties,
+                                                   Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus)
+    : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
+      ip6VrfSelectionTcamHwStatus_(std::move(hwStatus)) {}
+
+// Twice what the images need, but the stored layout of local memory depends on it.
+U32 Ip6VrfSelectionTcamTable::size() const {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  return numTcamShadowEntries() * VornTcam::numTcamBanks * tcamRowsPerEntry * combinedRowSize;
+}
+
+U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool, Vorn::FapType fapType) const {
+  ZEL_ASSERT(!mask);
+  const U32 offset = (bank * entriesOf(fapType) + index) * combinedRowSize;
+  ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " offset ", offset, " mask ", mask);
+  return offset;
+}
+
+void Ip6VrfSelectionTcamTable::clearShadow() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  TcamTableBase::clearShadow();
+}
+
+void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
+  const auto& write = Pilko::checkedCast<Ip6VrfSelectionTcamWriteCmd>(*cmd);
+  ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " bank ", write.bankId(), " index ", write.entryIndex(),
+            " valid: ", write.valid());
+  if (write.mask()) return;
+  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+    Image row{};
+    ip6VrfSelectionTcamWriteEntryToBuf(fapRevOf(fapType), row.data(), write.valid(), write.programSecondBank(),
+                                       write.ip6VrfSelectionInfo());
+    const U32 offset =
+        entryByteOffset(write.bankId(), write.entryIndex(), /*mask=*/false, write.programSecondBank(), fapType);
+    doWriteTolvane(offset, row.data(), combinedRowSize);
+    ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
+  }
+}
+
+Ip6VrfSelectionTcamHwEntryInfo Ip6VrfSelectionTcamTable::readShadow(U16 bank, U32 index,
+                                                                    Vorn::FapType fapType) const {
+  const auto readHalf = [&](bool isSecond) {
+    return readImage(entryByteOffset(bank + isSecond, index, /*mask=*/false, isSecond, fapType), combinedRowSize);
+  };
+  const Image first = readHalf(false);
+  const Image second = readHalf(true);
+  return ip6VrfSelectionTcamEntryDecode(fapRevOf(fapType), first.data(), first.data(), second.data(), second.data());
+}
+
+Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
+                                                           const Quillix::Fapmask& fapmask) const {
+  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(), TcamDownload::bankPair)
+      .ofRows({"Ip6VrfSelectionTcamTable::"}, [this](U8 bank, Vorn::FapType fapType) {
+        return entryByteOffset(bank, 0, /*mask=*/false, bank % TcamDownload::bankPair, fapType);
+      });
+}
+
+Ip6VrfSelectionActionTable::Ip6VrfSelectionActionTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+                                                       Ptr<const FapRevProperties> fapRevProperties,
+                                                       Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus)
+    : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
+      ip6VrfSelectionTcamHwStatus_(std::move(hwStatus)) {}
+
+U32 Ip6VrfSelectionActionTable::entrySize() const {
+  return Vorn::minForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, actionSizeOf);
+}
+
+U32 Ip6VrfSelectionActionTable::size() const {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  return numTcamShadowEntries() * numActionBanks * entrySize();
+}
+
+U32 Ip6VrfSelectionActionTable::entryByteOffset(U32 index, U8 actionBank, Vorn::FapType fapType) const {
+  const U32 offset = (actionBank * entriesOf(fapType) + index) * entrySize();
+  ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " offset ", offset);
+  return offset;
+}
+
+void Ip6VrfSelectionActionTable::clearShadow() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  TcamTableBase::clearShadow();
+}
+
+void Ip6VrfSelectionActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
+  const auto& write = Pilko::checkedCast<Ip6VrfSelectionActionWriteCmd>(*cmd);
+  const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
+  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+    Image action{};
+    ip6VrfSelectionTcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.ip6VrfSelectionActionInfo(),
+                                             vornStatus(), fapRevProperties(), write.valid(), write.isAction0(),
+                                             write.programSecondBank());
+    doWriteTolvane(entryByteOffset(write.entryIndex(), actionBank, fapType), action.data(), entrySize());
+  }
+}
+
+Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 index, Vorn::FapType fapType) const {
+  ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " bank ", bank, " offset ", index);
+  const U32 length = entrySize();
+  const Image action = readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);
+  return ip6VrfSelectionActionDecodeFromBuf(fapRevOf(fapType), action.data(), length);
+}
+
+Ptr<Quillix::SchanCmds> Ip6VrfSelectionActionTable::download(const Pilko::String&,
+                                                             const Quillix::Fapmask& fapmask) const {
+  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(), TcamDownload::bankPair)
+      .ofActions({"Ip6VrfSelectionActionTable::"},
+                 [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(0, actionBank, fapType); });
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,56 @@
+// The shadows of the IPv6 VRF-selection TCAM and of its actions. An entry takes the same index in an even bank and
+// in the odd one after it; each half, and each of the four actions, arrives in a command of its own. A download
+// replays the allocated pairs.
+//
+// Only the second generation has these entries, so the FAP types do not get images of their own here: with a
+// first-generation FAP present, mirroring a valid entry ends the process.
+#pragma once
+
+#include "tcam/TcamHwStatus.h"
+#include "tcam/TcamTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class Ip6VrfSelectionTcamTable : public TcamTableBase {
+  ZEL_TYPE(Ip6VrfSelectionTcamTable)
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionTcamTable, Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus);
+  ZEL_INPUT(ip6VrfSelectionTcamHwStatus, Ptr<Ip6VrfSelectionTcamHwStatus>)
+
+  // `bank` alone selects the half, and there is no mask row to ask for.
+  U32 entryByteOffset(U16 bank, U32 index, bool mask, bool programSecondBank, Vorn::FapType fapType) const;
+  // `bank` is the first of the pair.
+  Ip6VrfSelectionTcamHwEntryInfo readShadow(U16 bank, U32 index, Vorn::FapType fapType) const;
+  ZEL_FUNCTIONS(entryByteOffset, readShadow)
+
+  TableType type() const override { return TableType::ip6VrfSelectionTcam; }
+  U32 entrySize() const override { return combinedRowSize; }
+  U32 size() const override;
+  void clearShadow() override;
+  void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(ip6VrfSelectionTcamTableFactory, Ip6VrfSelectionTcamTable)
+
+class Ip6VrfSelectionActionTable : public TcamTableBase {
+  ZEL_TYPE(Ip6VrfSelectionActionTable)
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionActionTable, Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus);
+  ZEL_INPUT(ip6VrfSelectionTcamHwStatus, Ptr<Ip6VrfSelectionTcamHwStatus>)
+
+  U32 entryByteOffset(U32 index, U8 actionBank, Vorn::FapType fapType) const;
+  // Action 0 of `bank`. An entry's VRFs are in the second bank of its pair.
+  Ip6VrfSelectionActionInfo readShadow(U16 bank, U32 index, Vorn::FapType fapType) const;
+  ZEL_FUNCTIONS(entryByteOffset, readShadow)
+
+  TableType type() const override { return TableType::ip6VrfSelectionAction; }
+  // The narrowest action present.
+  U32 entrySize() const override;
+  U32 size() const override;
+  void clearShadow() override;
+  void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(ip6VrfSelectionActionTableFactory, Ip6VrfSelectionActionTable)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,81 @@
+#include "tcam/TcamDownload.h"
+
+#include "base/zel/Clock.h"
+#include "base/zel/FastTrace.h"
+#include "commands/TcamCmds.h"
+#include "tcam/TcamHwStatus.h"
+
+ZEL_SOURCE("TcamTable")
+ZEL_TRACE_FACILITY("TcamTable")
+
+namespace Hardware::VornTunnel {
+
+// No second-generation bank has more entries, which matters: there a later chunk would start at the wrong row.
+constexpr U32 maxImagesPerCmd = 2048;
+
+Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffset& offsetOf) const {
+  return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
+    // The shadow of a bank pair keeps no mask rows.
+    const bool hasMaskRows = fapType == Vorn::fapTypeJericho && width_ == oneBank;
+    const U32 images = table_.entriesPerBank() * (hasMaskRows ? tcamRowsPerEntry : 1);
+    forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
+      batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank, start,
+                                                       count, table_.dmaAddr() + offsetOf(bank, fapType)));
+    });
+  });
+}
+
+Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf) const {
+  return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
+    for (const bool isAction0 : {true, false}) {
+      forEachChunk(names, firstBank, table_.entriesPerBank(), [&](U8 bank, U32 start, U32 count) {
+        const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
+        batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank,
+                                                           start, count, dmaAddr, isAction0));
+      });
+    }
+  });
+}
+
+Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay) const {
+  ZEL_TRACE(0, names.opening, "download", " fapmask ", fapmask_);
+  const Zel::Seconds startTime = Zel::System::currentTime();
+  const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  if (!table_.tableSupportedOnFapmask(fapmask_)) {
+    ZEL_TRACE(0, names.opening, "download", " not supported on fapmask, bypassing download");
+    return batch;
+  }
+  forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); });
+  ZEL_TRACE(0, names.closing, "download", " issued ", batch->cmdCount(), " commands, took ",
+            Zel::System::currentTime() - startTime, " seconds");
+  return batch;
+}
+
+void TcamDownload::forEachBank(const BankVisitor& visit) const {
+  const Vorn::Status& status = *table_.vornStatus();
+  const Ptr<Vorn::FapTypeList> fapTypes = Vorn::fapTypeListFactory();
+  for (const Quillix::FapId fap : fapmask_) {
+    if (status.fapTypeHas(fap)) fapTypes->fapTypeIs(status.fapType(fap), true);
+  }
+  for (const Vorn::FapType fapType : *fapTypes) {
+    for (U8 bank = 0; bank < VornTcam::numTcamBanks; bank += width_) {
+      if (!hasBank(inuseBanks_, bank)) {
+        DUOLOG(9, "Bank {} not allocated. Skipping.. allocated bank map = {}", bank, inuseBanks_);
+        continue;
+      }
+      ZEL_ASSERT_AS(width_ == oneBank || hasBank(inuseBanks_, bank + 1),
+                    "( 1 << ( bank + 1 ) ) & ip6VrfSelectionTcamHwStatus()->inuseTcamBankMap().value()");
+      visit(bank, fapType);
+    }
+  }
+}
+
+void TcamDownload::forEachChunk(const Names& names, U8 firstBank, U32 images, const ChunkVisitor& visit) const {
+  for (U32 start = 0; start < images; start += maxImagesPerCmd) {
+    const U32 count = std::min(maxImagesPerCmd, images - start);
+    ZEL_TRACE(1, names.chunk, "download", start / maxImagesPerCmd, ",", start, ",", count, ",", images);
+    for (U8 bank = firstBank; bank < firstBank + width_; ++bank) visit(bank, start, count);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,53 @@
+// Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest first,
+// and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no type. The
+// commands carry the whole mask and no table, and the shadow is not read until they run.
+#pragma once
+
+#include <functional>
+
+#include "tcam/TcamTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class TcamDownload {
+ public:
+  // How a table names itself in the opening trace lines, in those of the chunks, and in the closing one.
+  struct Names {
+    const char* opening;
+    const char* chunk = opening;
+    const char* closing = chunk;
+  };
+
+  // How many consecutive banks an entry takes.
+  enum Width : U8 { oneBank = 1, bankPair = 2 };
+
+  // Where the first image of a bank, or of an action bank, lies in the shadow.
+  using BankOffset = std::function<U32(U8 bank, Vorn::FapType)>;
+  using BankVisitor = std::function<void(U8 bank, Vorn::FapType)>;
+
+  TcamDownload(const TcamTableBase& table, const Quillix::Fapmask& fapmask, VornTcam::TcamBankMap inuseBanks,
+               Width width = oneBank)
+      : table_(table), fapmask_(fapmask), inuseBanks_(inuseBanks), width_(width) {}
+
+  // Whole downloads. The batch is empty if a FAP of the mask lacks the table.
+  Ptr<Quillix::SchanCmds> ofRows(const Names& names, const BankOffset& offsetOf) const;
+  Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf) const;
+
+  // Visits the allocated banks, or the even bank of each allocated pair.
+  void forEachBank(const BankVisitor& visit) const;
+
+ private:
+  using ChunkVisitor = std::function<void(U8 bank, U32 start, U32 count)>;
+  using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
+
+  Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
+  // The banks of a pair alternate within each chunk.
+  void forEachChunk(const Names& names, U8 firstBank, U32 images, const ChunkVisitor& visit) const;
+
+  const TcamTableBase& table_;
+  Quillix::Fapmask fapmask_;
+  VornTcam::TcamBankMap inuseBanks_;
+  Width width_;
+};
+
+}  // namespace Hardware::VornTunnel

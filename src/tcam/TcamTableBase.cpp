@@ -1,0 +1,76 @@
+#include "tcam/TcamTableBase.h"
+
+#include "base/zel/Trace.h"
+#include "commands/TcamActions.h"
+#include "commands/TcamUtils.h"
+#include "platform/chip/Status.h"
+
+ZEL_SOURCE("TcamTable")
+ZEL_TRACE_FACILITY("TcamTable")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+Vorn::FapRevMajorFunction entriesByMajor(const FapRevProperties& properties) {
+  return [&properties](Vorn::FapRevMajor major) { return properties.of(major).tcamEntriesPerBank(); };
+}
+
+}  // namespace
+
+U32 TcamTableBase::entriesPerBank() const {
+  return Vorn::minForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
+}
+
+U32 TcamTableBase::shadowEntriesPerBank() const {
+  return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
+}
+
+U32 TcamTableBase::entriesOf(Vorn::FapType fapType) const {
+  return fapRevProperties()->of(fapType).tcamEntriesPerBank();
+}
+
+U32 TcamTableBase::entriesBefore(Vorn::FapType fapType) const {
+  const auto present = Vorn::supportedFapTypes(vornStatus());
+  U32 entries = 0;
+  for (const Vorn::FapType other : *present) {
+    if (other < fapType) entries += entriesOf(other);
+  }
+  return entries;
+}
+
+U32 TcamTableBase::numTcamShadowEntries() const {
+  ZEL_TRACE(3, __func__);
+  const auto present = Vorn::supportedFapTypes(vornStatus());
+  U32 entries = 0;
+  for (const Vorn::FapType fapType : *present) {
+    ZEL_TRACE(3, "Supported fapType: ", fapType);
+    entries += entriesOf(fapType);
+  }
+  ZEL_TRACE(3, "Number of Tcam entries: ", entries);
+  return entries;
+}
+
+std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U32 entryIndex) const {
+  const auto present = Vorn::supportedFapTypes(vornStatus());
+  std::vector<Vorn::FapType> holding;
+  for (const Vorn::FapType fapType : *present) {
+    if (entryIndex < entriesOf(fapType)) holding.push_back(fapType);
+  }
+  return holding;
+}
+
+Vorn::FapRevision TcamTableBase::fapRevOf(Vorn::FapType fapType) const {
+  return fapTypeToFapRevForTcamEntries(fapType, vornStatus());
+}
+
+U32 TcamTableBase::actionSizeOf(Vorn::FapRevMajor major) {
+  return tcamActionEntrySize(Vorn::FapRevision(major, /*minor=*/0).chipType());
+}
+
+TcamTableBase::Image TcamTableBase::readImage(U32 offset, U32 length) const {
+  Image image{};
+  doReadTolvane(offset, image.data(), length);
+  return image;
+}
+
+}  // namespace Hardware::VornTunnel

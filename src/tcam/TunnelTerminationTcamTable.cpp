@@ -1,0 +1,142 @@
+#include "tcam/TunnelTerminationTcamTable.h"
+
+#include "commands/TcamCmds.h"
+#include "commands/TcamRow.h"
+#include "commands/TcamUtils.h"
+#include "commands/TunnelTerminationKeys.h"
+#include "tcam/TcamDownload.h"
+
+ZEL_SOURCE("TcamTable")
+ZEL_TRACE_FACILITY("TcamTable")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+void traceWrite(const TunnelTerminationTcamWriteCmd& cmd) {
+  ZEL_TRACE(8, "TunnelTerminationTcamTable::", "processWriteCmd", " bank ", cmd.bankId(), " index ",
+            cmd.entryIndex(), " valid: ", cmd.valid(), " entryType: ", cmd.entryType());
+  const TcamEncoding encoding = encodingOf(cmd.entryType());
+  if (encoding == TcamEncoding::gre) {
+    ZEL_TRACE(8, " localTepIp: ", cmd.greInfo().localTepIp(), " remoteTepIp: ", cmd.greInfo().remoteTepIp(),
+              " mask: ", cmd.mask());
+  } else if (encoding == TcamEncoding::ip4) {
+    ZEL_TRACE(8, " ip4Info: ", cmd.ip4Info(), " mask: ", cmd.mask());
+  } else if (encoding == TcamEncoding::ip6 && cmd.entryType() != TcamEntryType::tcamEntryTypeIp6VrfSelection) {
+    ZEL_TRACE(8, " ip6Prefix: ", cmd.ip6Info().ip6Prefix(), " mask: ", cmd.mask());
+  }
+}
+
+}  // namespace
+
+TunnelTerminationTcamTable::TunnelTerminationTcamTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+                                                       Ptr<const FapRevProperties> fapRevProperties,
+                                                       Ptr<AradTcamHwStatus> aradTcamHwStatus)
+    : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
+      aradTcamHwStatus_(std::move(aradTcamHwStatus)) {}
+
+U32 TunnelTerminationTcamTable::size() const {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  return sizeOfBanks(VornTcam::numTcamBanks);
+}
+
+U32 TunnelTerminationTcamTable::sizeOfBanks(U8 banks) const { return numTcamShadowEntries() * banks * rowPairSize; }
+
+U32 TunnelTerminationTcamTable::entryByteOffset(U8 bank, U32 entryIndex, bool mask, Vorn::FapType fapType) const {
+  return offsetInBanks(VornTcam::numTcamBanks, bank, entryIndex, mask, fapType);
+}
+
+U32 TunnelTerminationTcamTable::offsetInBanks(U8 banks, U8 bank, U32 entryIndex, bool mask,
+                                              Vorn::FapType fapType) const {
+  const U32 entry = bank * entriesOf(fapType) + entryIndex;
+  U32 offset = entriesBefore(fapType) * banks * rowPairSize;
+  if (fapType == Vorn::fapTypeJericho2) {
+    ZEL_ASSERT(!mask);
+    offset += entry * combinedRowSize;
+  } else {
+    offset += entry * rowPairSize + (mask ? separateRowSize : 0);
+  }
+  ZEL_TRACE(8, "TunnelTerminationTcamTable::", "entryByteOffset", " offset ", offset, " mask ", mask);
+  return offset;
+}
+
+void TunnelTerminationTcamTable::clearShadow() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  TcamTableBase::clearShadow();
+}
+
+void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
+  const auto& write = Pilko::checkedCast<TunnelTerminationTcamWriteCmd>(*cmd);
+  traceWrite(write);
+  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+    if (write.mask() && fapType == Vorn::fapTypeJericho2) continue;
+    ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false", "entrytype is not supported: ",
+                   write.entryType());
+    Image row{};
+    write.writeRowToBuf(fapRevOf(fapType), row.data());
+    const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
+    doWriteTolvane(offset, row.data(), rowSizeOf(fapType));
+    ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
+  }
+}
+
+TcamHwShadowEntry TunnelTerminationTcamTable::readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex,
+                                                         Vorn::FapType fapType) const {
+  const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
+  const Image dataRow = readImage(offset, rowSizeOf(fapType));
+  const Image maskRow =
+      fapType == Vorn::fapTypeJericho2 ? dataRow : readImage(offset + separateRowSize, separateRowSize);
+  return tunnelTerminationTcamEntryDecode(entryType, fapRevOf(fapType), dataRow.data(), maskRow.data());
+}
+
+TcamHwShadowEntry TunnelTerminationTcamTable::tcamEntryShadow(TcamEntryType entryType,
+                                                              Ulo::TcamIndexMgr::TcamIndex tcamIndex,
+                                                              Vorn::FapType fapType) const {
+  const U32 entries = entriesPerBank();
+  // Cut to a byte, the bank of a greater index could be one that exists.
+  ZEL_ASSERT(tcamIndex.value() < VornTcam::numTcamBanks * entries);
+  return readShadow(entryType, tcamIndex.value() / entries, tcamIndex.value() % entries, fapType);
+}
+
+U32 TunnelTerminationTcamTable::getPrefixBits(U8 bank, U32 entryIndex, const Vorn::FapRevision& fapRev,
+                                              U8 prefixLen) const {
+  if (chipTypeToFapType(fapRev.chipType()) != Vorn::fapTypeJericho2) return 0;
+  const Image row =
+      readImage(entryByteOffset(bank, entryIndex, /*mask=*/false, Vorn::fapTypeJericho2), combinedRowSize);
+  if (tcamRowAt(fapRev, row.data()).tcamCpuCmdValid() == 0) return 0;
+  TcamEntryImage entry;
+  getTcamDataAndMask(row.data(), entry.data, entry.mask, fapRev);
+  if (tcamHeaderOf(entry.data) == 0) return 0;
+
+  TcamKeyImage key;
+  unframeTcamKey(key.data, entry.data);
+  unframeTcamKey(key.mask, entry.mask);
+  decodeTcamWords(fapRev, key.data, key.mask, tcamKeyWords);
+  ZEL_ASSERT(prefixLen <= AsicUtils::wordBits);
+  return Pilko::bitsOf(key.data[tcamKeyWords - 1], AsicUtils::wordBits - prefixLen, prefixLen);
+}
+
+bool TunnelTerminationTcamTable::isV4TcamEntry(U8 bank, U32 entryIndex) const {
+  return hasPrefixOf(TcamEntryType::tcamEntryTypeVrfSelection, bank, entryIndex);
+}
+
+bool TunnelTerminationTcamTable::isV6TcamEntry(U8 bank, U32 entryIndex) const {
+  return hasPrefixOf(TcamEntryType::tcamEntryTypeIp6VrfSelection, bank, entryIndex);
+}
+
+bool TunnelTerminationTcamTable::hasPrefixOf(TcamEntryType entryType, U8 bank, U32 entryIndex) const {
+  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
+  if (oldest == Vorn::fapTypeJericho) return false;
+  const Vorn::FapRevision fapRev = fapRevOf(oldest);
+  const auto [prefixLen, prefixBits] = getPrefixInfo(entryType, fapRev);
+  ZEL_ASSERT(prefixLen != 0);
+  return getPrefixBits(bank, entryIndex, fapRev, prefixLen) == prefixBits;
+}
+
+Ptr<Quillix::SchanCmds> TunnelTerminationTcamTable::download(const Pilko::String&,
+                                                             const Quillix::Fapmask& fapmask) const {
+  return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
+      .ofRows({"TunnelTerminationTcamTable", "TunnelTerminationTcamTable::"},
+              [this](U8 bank, Vorn::FapType fapType) { return entryByteOffset(bank, 0, /*mask=*/false, fapType); });
+}
+
+}  // namespace Hardware::VornTunnel
