@@ -11,7 +11,7 @@
 #include "commands/PortCmds.h"
 #include "commands/PrtVirtualPortCmds.h"
 #include "commands/RegisterCmds.h"
-#include "platform/schan/HwTableBase.h"
+#include "commands/TcamCmds.h"
 
 namespace Hardware::VornTunnel {
 
@@ -23,6 +23,9 @@ ZEL_MODULE(SchanCmdTypes,
            EvecFormatWriteCmd, EvecMappingWriteCmd, EvecEncapWriteCmd, AradEvecWriteCmd,
            IvectWriteCmd, IvecWriteCmd,
            AradEedbAcDownloadCmd,
+           TunnelTerminationTcamWriteCmd, TunnelTerminationTcamBulkCmd,
+           TunnelTerminationActionWriteCmd, TunnelTerminationActionBulkCmd,
+           Ip6VrfSelectionTcamWriteCmd, Ip6VrfSelectionActionWriteCmd,
            IngressPpPortToVdWriteCmd,
            PrtVirtualPortTcamKeyWriteCmd, PrtVirtualPortTcamActionWriteCmd,
            VttPpPortConfigWriteCmd,

@@ -21,8 +21,8 @@ FapMaskTypes rowMaskTypes(bool isMaskRow) {
 }  // namespace
 
 TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
-    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid,
-    U8 bankId, U32 entryIndex, TcamEntryType entryType, const Ip6TcamHwEntryInfo& ip6Info,
+    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+    bool valid, U8 bankId, U32 entryIndex, TcamEntryType entryType, const Ip6TcamHwEntryInfo& ip6Info,
     const GreTcamHwEntryInfo& greInfo, bool mask)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       entryType_(entryType),
@@ -30,7 +30,9 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
       greInfo_(greInfo),
       mask_(mask) {}
 
-bool TunnelTerminationTcamWriteCmd::supportPerCoreWrite(ChipType chipType) const { return hasTcamPerCore(chipType); }
+bool TunnelTerminationTcamWriteCmd::supportPerCoreWrite(ChipType chipType) const {
+  return hasTcamPerCore(chipType);
+}
 
 FapMaskTypes TunnelTerminationTcamWriteCmd::fapMaskTypesList() const {
   ZEL_TRACE(8, "TunnelTerminationTcamWriteCmd::", __func__);
@@ -39,8 +41,8 @@ FapMaskTypes TunnelTerminationTcamWriteCmd::fapMaskTypesList() const {
 
 void TunnelTerminationTcamWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                                     U8 coreId) const {
-  ZEL_TRACE(8, "TunnelTerminationTcamWriteCmd::", __func__, " bank: ", bankId(), ", entryIndex: ", entryIndex(),
-            ", valid: ", valid(), ", entryType: ", entryType_);
+  ZEL_TRACE(8, "TunnelTerminationTcamWriteCmd::", __func__, " bank: ", bankId(),
+            ", entryIndex: ", entryIndex(), ", valid: ", valid(), ", entryType: ", entryType_);
   const ChipType chipType = fapRevision.chipType();
   fillHeader<TcamBankTable>(*this, buf, fapRevision, supportPerCoreWrite(chipType) ? coreId : 0,
                             Opcode::memoryWrite, tcamEntryOffset(chipType, bankId(), entryIndex(), mask_));
@@ -52,13 +54,14 @@ void TunnelTerminationTcamWriteCmd::writeRowToBuf(const Vorn::FapRevision& fapRe
   const auto [prefixLen, prefixBits] = getPrefixInfo(entryType_, fapRevision);
   switch (encodingOf(entryType_)) {
     case TcamEncoding::ip4:
-      return ip4TcamWriteEntryToBuf(fapRevision, buf, entryType_, ip4Info(), mask_, valid(), prefixLen, prefixBits);
+      return ip4TcamWriteEntryToBuf(fapRevision, buf, entryType_, ip4Info(), mask_, valid(), prefixLen,
+                                    prefixBits);
     case TcamEncoding::gre:
       return greTcamWriteEntryToBuf(fapRevision, buf, greInfo_.localTepIp(), greInfo_.remoteTepIp(),
                                     greInfo_.underlayVrfId(), mask_, valid());
     case TcamEncoding::ip6:
-      return ip6TunnelDipTcamBankEntryWriteToBuf(fapRevision, buf, entryType_, ip6Info_, mask_, valid(), prefixLen,
-                                                 prefixBits);
+      return ip6TunnelDipTcamBankEntryWriteToBuf(fapRevision, buf, entryType_, ip6Info_, mask_, valid(),
+                                                 prefixLen, prefixBits);
     case TcamEncoding::none: ZEL_FAIL("0");
   }
 }
@@ -68,19 +71,20 @@ void TunnelTerminationTcamWriteCmd::traceEntry() const {
   if (encoding == TcamEncoding::ip4) {
     const Ip4TcamHwEntryInfo& info = ip4Info();
     ZEL_TRACE(8, " tos: ", info.tos(), ", tosMask: ", info.tosMask(), ", ipProto: ", info.ipProto(),
-              ", ipProtoMask: ", info.ipProtoMask(), ", label: ", info.label(), ", mask: ", mask_, ", SIP: ",
-              info.srcIp(), ", DIP: ", info.dstIp());
+              ", ipProtoMask: ", info.ipProtoMask(), ", label: ", info.label(), ", mask: ", mask_,
+              ", SIP: ", info.srcIp(), ", DIP: ", info.dstIp());
   } else if (encoding == TcamEncoding::gre) {
-    ZEL_TRACE(8, " localTepIp: ", greInfo_.localTepIp(), ", remoteTepIp: ", greInfo_.remoteTepIp(), ", mask: ",
-              mask_);
+    ZEL_TRACE(8, " localTepIp: ", greInfo_.localTepIp(), ", remoteTepIp: ", greInfo_.remoteTepIp(),
+              ", mask: ", mask_);
   } else if (encoding == TcamEncoding::ip6) {
     ZEL_TRACE(8, " Ip6Prefix: ", ip6Info_.ip6Prefix(), ", mask: ", mask_);
   }
 }
 
-TunnelTerminationActionWriteCmd::TunnelTerminationActionWriteCmd(
-    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid,
-    U8 bankId, U32 entryIndex, bool isAction0)
+TunnelTerminationActionWriteCmd::TunnelTerminationActionWriteCmd(Ptr<Quillix::HwTableBase> table,
+                                                                 const Quillix::Fapmask& fapmask,
+                                                                 Ptr<const Vorn::Status> status, bool valid,
+                                                                 U8 bankId, U32 entryIndex, bool isAction0)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       isAction0_(isAction0) {}
 
@@ -88,10 +92,10 @@ bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) con
   return hasTcamPerCore(chipType);
 }
 
-void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
-                                                      U8 coreId) const {
-  ZEL_TRACE(8, "TunnelTerminationActionWriteCmd::", __func__, " bank: ", bankId(), ", entryIndex: ", entryIndex(),
-            ", valid: ", valid(), ", isAction0: ", isAction0_);
+void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
+                                                      const Vorn::FapRevision& fapRevision, U8 coreId) const {
+  ZEL_TRACE(8, "TunnelTerminationActionWriteCmd::", __func__, " bank: ", bankId(),
+            ", entryIndex: ", entryIndex(), ", valid: ", valid(), ", isAction0: ", isAction0_);
   const ChipType chipType = fapRevision.chipType();
   fillHeader<TcamActionTable>(*this, buf, fapRevision, supportPerCoreWrite(chipType) ? coreId : 0,
                               Opcode::memoryWrite, entryIndex(),
@@ -101,9 +105,9 @@ void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const
 }
 
 Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
-    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid,
-    U8 bankId, U32 entryIndex, const Ip6VrfSelectionTcamHwEntryInfo& ip6VrfSelectionInfo, bool programSecondBank,
-    bool mask)
+    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+    bool valid, U8 bankId, U32 entryIndex, const Ip6VrfSelectionTcamHwEntryInfo& ip6VrfSelectionInfo,
+    bool programSecondBank, bool mask)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       ip6VrfSelectionInfo_(ip6VrfSelectionInfo),
       programSecondBank_(programSecondBank),
@@ -120,12 +124,15 @@ void Ip6VrfSelectionTcamWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vor
             ", valid: ", valid());
   fillHeader<TcamBankTable>(*this, buf, fapRevision, coreId, Opcode::memoryWrite,
                             tcamEntryOffset(fapRevision.chipType(), bankId(), entryIndex(), mask_));
-  ip6VrfSelectionTcamWriteEntryToBuf(fapRevision, buf->data(), valid(), programSecondBank_, ip6VrfSelectionInfo_);
+  ip6VrfSelectionTcamWriteEntryToBuf(fapRevision, buf->data(), valid(), programSecondBank_,
+                                     ip6VrfSelectionInfo_);
 }
 
-Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(
-    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid,
-    U8 bankId, U32 entryIndex, bool isAction0, bool programSecondBank)
+Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTableBase> table,
+                                                             const Quillix::Fapmask& fapmask,
+                                                             Ptr<const Vorn::Status> status, bool valid,
+                                                             U8 bankId, U32 entryIndex, bool isAction0,
+                                                             bool programSecondBank)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       isAction0_(isAction0),
       programSecondBank_(programSecondBank) {}
@@ -134,8 +141,9 @@ void Ip6VrfSelectionActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const V
                                                     U8 coreId) const {
   fillHeader<TcamActionTable>(*this, buf, fapRevision, coreId, Opcode::memoryWrite, entryIndex(),
                               swTcamBankToHwActionBankId(fapRevision.chipType(), bankId(), isAction0_));
-  ip6VrfSelectionTcamActionWriteEntryToBuf(fapRevision, buf->data(), ip6VrfSelectionActionInfo(), vornStatus(),
-                                           fapRevProperties(), valid(), isAction0_, programSecondBank_);
+  ip6VrfSelectionTcamActionWriteEntryToBuf(fapRevision, buf->data(), ip6VrfSelectionActionInfo(),
+                                           vornStatus(), fapRevProperties(), valid(), isAction0_,
+                                           programSecondBank_);
 }
 
 TcamBulkCmd::TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
@@ -159,16 +167,20 @@ void TcamBulkCmd::fillSource(SchanCmdletBuf* buf, U32 imageSize, bool skipOddRow
   buf->dmaDownloadIs({dmaAddr_ + U64{imageSize} * startIndex_, imageSize, count_, skipOddRows});
 }
 
-TunnelTerminationTcamBulkCmd::TunnelTerminationTcamBulkCmd(
-    Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
-    Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count, U64 dmaAddr)
-    : TcamBulkCmd(std::move(table), fapmask, std::move(status), fapType, bankId, startIndex, count, dmaAddr) {}
+TunnelTerminationTcamBulkCmd::TunnelTerminationTcamBulkCmd(Ptr<Quillix::HwTableBase> table,
+                                                           const Quillix::Fapmask& fapmask,
+                                                           Ptr<const Vorn::Status> status,
+                                                           Vorn::FapType fapType, U8 bankId, U32 startIndex,
+                                                           U32 count, U64 dmaAddr)
+    : TcamBulkCmd(std::move(table), fapmask, std::move(status), fapType, bankId, startIndex, count, dmaAddr) {
+}
 
 void TunnelTerminationTcamBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                                    U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__, " bankId: ", bankId(), " startIndex: ", startIndex(), " count: ", count(),
             " dmaAddr: ", Zel::Hex{dmaAddr()}, " ", this);
-  const U32 row = tcamEntryOffset(fapRevision.chipType(), bankId(), startIndex() / tcamRowsPerEntry, /*mask=*/false);
+  const U32 row =
+      tcamEntryOffset(fapRevision.chipType(), bankId(), startIndex() / tcamRowsPerEntry, /*mask=*/false);
   const U32 imageSize = fillHeader<TcamBankTable>(*this, buf, fapRevision, coreId, Opcode::dmaDownload, row);
   fillSource(buf, imageSize, /*skipOddRows=*/fapType() == Vorn::fapTypeJericho2);
 }
@@ -179,13 +191,13 @@ TunnelTerminationActionBulkCmd::TunnelTerminationActionBulkCmd(
     : TcamBulkCmd(std::move(table), fapmask, std::move(status), fapType, bankId, startIndex, count, dmaAddr),
       isAction0_(isAction0) {}
 
-void TunnelTerminationActionBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
-                                                     U8 coreId) const {
+void TunnelTerminationActionBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
+                                                     const Vorn::FapRevision& fapRevision, U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__, " bankId: ", bankId(), " startIndex: ", startIndex(), " count: ", count(),
             " dmaAddr: ", Zel::Hex{dmaAddr()});
   const U8 actionBank = swTcamBankToHwActionBankId(fapRevision.chipType(), bankId(), isAction0_);
-  const U32 imageSize =
-      fillHeader<TcamActionTable>(*this, buf, fapRevision, coreId, Opcode::dmaDownload, startIndex(), actionBank);
+  const U32 imageSize = fillHeader<TcamActionTable>(*this, buf, fapRevision, coreId, Opcode::dmaDownload,
+                                                    startIndex(), actionBank);
   fillSource(buf, imageSize, /*skipOddRows=*/false);
 }
 

@@ -1,8 +1,8 @@
 // The commands of the TCAM banks and their action banks: the write of one row or one action, for a
 // tunnel-termination entry or an IPv6 VRF-selection entry, and the download of a run of either.
 //
-// Each takes the shadow that mirrors it, which may be null. What a constructor does not take is set before the
-// command is queued.
+// Each takes the shadow that mirrors it, which may be null. What a constructor does not take is set before
+// the command is queued.
 #pragma once
 
 #include "accessors/TcamActionTable.h"
@@ -27,8 +27,8 @@ class TcamWriteCmd : public EntryWriteCmd<Accessor> {
   ZEL_INPUT(entryIndex, U32)
 
  protected:
-  TcamWriteCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
-               bool valid, U8 bankId, U32 entryIndex)
+  TcamWriteCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+               Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex)
       : EntryWriteCmd<Accessor>(fapmask, std::move(status), Vorn::CoreInfo::allCores),
         valid_(valid),
         bankId_(bankId),
@@ -39,9 +39,10 @@ class TcamWriteCmd : public EntryWriteCmd<Accessor> {
 
 class TunnelTerminationTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
   ZEL_TYPE(TunnelTerminationTcamWriteCmd)
-  ZEL_CONSTRUCTOR(TunnelTerminationTcamWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
-                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex, TcamEntryType entryType,
-                  const Ip6TcamHwEntryInfo& ip6Info, const GreTcamHwEntryInfo& greInfo, bool mask);
+  ZEL_CONSTRUCTOR(TunnelTerminationTcamWriteCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid, U8 bankId,
+                  U32 entryIndex, TcamEntryType entryType, const Ip6TcamHwEntryInfo& ip6Info,
+                  const GreTcamHwEntryInfo& greInfo, bool mask);
   ZEL_INPUT(entryType, TcamEntryType)
   ZEL_INPUT(ip6Info, Ip6TcamHwEntryInfo)
   ZEL_INPUT(greInfo, GreTcamHwEntryInfo)
@@ -83,13 +84,14 @@ class TunnelTerminationActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
 };
 ZEL_FACTORY(tunnelTerminationActionWriteCmdFactory, TunnelTerminationActionWriteCmd)
 
-// One half of an entry. A valid one ends the process on the first generation, so the caller's FAP mask must leave
-// that out.
+// One half of an entry. A valid one ends the process on the first generation, so the caller's FAP mask must
+// leave that out.
 class Ip6VrfSelectionTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
   ZEL_TYPE(Ip6VrfSelectionTcamWriteCmd)
-  ZEL_CONSTRUCTOR(Ip6VrfSelectionTcamWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
-                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex,
-                  const Ip6VrfSelectionTcamHwEntryInfo& ip6VrfSelectionInfo, bool programSecondBank, bool mask);
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionTcamWriteCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid, U8 bankId,
+                  U32 entryIndex, const Ip6VrfSelectionTcamHwEntryInfo& ip6VrfSelectionInfo,
+                  bool programSecondBank, bool mask);
   ZEL_INPUT(ip6VrfSelectionInfo, Ip6VrfSelectionTcamHwEntryInfo)
   ZEL_INPUT(programSecondBank, bool)
   ZEL_INPUT(mask, bool)
@@ -101,9 +103,9 @@ ZEL_FACTORY(ip6VrfSelectionTcamWriteCmdFactory, Ip6VrfSelectionTcamWriteCmd)
 
 class Ip6VrfSelectionActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
   ZEL_TYPE(Ip6VrfSelectionActionWriteCmd)
-  ZEL_CONSTRUCTOR(Ip6VrfSelectionActionWriteCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
-                  Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex, bool isAction0,
-                  bool programSecondBank);
+  ZEL_CONSTRUCTOR(Ip6VrfSelectionActionWriteCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, bool valid, U8 bankId,
+                  U32 entryIndex, bool isAction0, bool programSecondBank);
   ZEL_INPUT(isAction0, bool)
   ZEL_INPUT(programSecondBank, bool)
   ZEL_ATTR(ip6VrfSelectionActionInfo, Ip6VrfSelectionActionInfo, Ip6VrfSelectionActionInfo(), .silent = true)
@@ -131,8 +133,9 @@ class TcamBulkCmd : public Vorn::VornSchanCmdlet {
   FapMaskTypes fapMaskTypesList() const override { return fapTypeToFapMaskTypeList(fapType_); }
 
  protected:
-  TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
-              Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count, U64 dmaAddr);
+  TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
+              Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
+              U64 dmaAddr);
 
   void fillSource(SchanCmdletBuf* buf, U32 imageSize, bool skipOddRows) const;
 };
@@ -140,9 +143,9 @@ class TcamBulkCmd : public Vorn::VornSchanCmdlet {
 // In the bank `startIndex` counts rows, two for each entry, also where the source has one image for each.
 class TunnelTerminationTcamBulkCmd : public TcamBulkCmd {
   ZEL_TYPE(TunnelTerminationTcamBulkCmd)
-  ZEL_CONSTRUCTOR(TunnelTerminationTcamBulkCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
-                  Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
-                  U64 dmaAddr);
+  ZEL_CONSTRUCTOR(TunnelTerminationTcamBulkCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, Vorn::FapType fapType,
+                  U8 bankId, U32 startIndex, U32 count, U64 dmaAddr);
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
@@ -150,9 +153,9 @@ ZEL_FACTORY(tunnelTerminationTcamBulkCmdFactory, TunnelTerminationTcamBulkCmd)
 
 class TunnelTerminationActionBulkCmd : public TcamBulkCmd {
   ZEL_TYPE(TunnelTerminationActionBulkCmd)
-  ZEL_CONSTRUCTOR(TunnelTerminationActionBulkCmd, Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
-                  Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
-                  U64 dmaAddr, bool isAction0);
+  ZEL_CONSTRUCTOR(TunnelTerminationActionBulkCmd, Ptr<Quillix::HwTableBase> table,
+                  const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, Vorn::FapType fapType,
+                  U8 bankId, U32 startIndex, U32 count, U64 dmaAddr, bool isAction0);
   ZEL_INPUT(isAction0, bool)
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;

@@ -22,7 +22,8 @@ U32 Ip6VrfSelectionTcamTable::size() const {
   return numTcamShadowEntries() * VornTcam::numTcamBanks * tcamRowsPerEntry * combinedRowSize;
 }
 
-U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool, Vorn::FapType fapType) const {
+U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool,
+                                              Vorn::FapType fapType) const {
   ZEL_ASSERT(!mask);
   const U32 offset = (bank * entriesOf(fapType) + index) * combinedRowSize;
   ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " offset ", offset, " mask ", mask);
@@ -36,15 +37,15 @@ void Ip6VrfSelectionTcamTable::clearShadow() {
 
 void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   const auto& write = Pilko::checkedCast<Ip6VrfSelectionTcamWriteCmd>(*cmd);
-  ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " bank ", write.bankId(), " index ", write.entryIndex(),
-            " valid: ", write.valid());
+  ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " bank ", write.bankId(), " index ",
+            write.entryIndex(), " valid: ", write.valid());
   if (write.mask()) return;
   for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
     Image row{};
-    ip6VrfSelectionTcamWriteEntryToBuf(fapRevOf(fapType), row.data(), write.valid(), write.programSecondBank(),
-                                       write.ip6VrfSelectionInfo());
-    const U32 offset =
-        entryByteOffset(write.bankId(), write.entryIndex(), /*mask=*/false, write.programSecondBank(), fapType);
+    ip6VrfSelectionTcamWriteEntryToBuf(fapRevOf(fapType), row.data(), write.valid(),
+                                       write.programSecondBank(), write.ip6VrfSelectionInfo());
+    const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), /*mask=*/false,
+                                       write.programSecondBank(), fapType);
     doWriteTolvane(offset, row.data(), combinedRowSize);
     ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
   }
@@ -53,16 +54,19 @@ void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd
 Ip6VrfSelectionTcamHwEntryInfo Ip6VrfSelectionTcamTable::readShadow(U16 bank, U32 index,
                                                                     Vorn::FapType fapType) const {
   const auto readHalf = [&](bool isSecond) {
-    return readImage(entryByteOffset(bank + isSecond, index, /*mask=*/false, isSecond, fapType), combinedRowSize);
+    return readImage(entryByteOffset(bank + isSecond, index, /*mask=*/false, isSecond, fapType),
+                     combinedRowSize);
   };
   const Image first = readHalf(false);
   const Image second = readHalf(true);
-  return ip6VrfSelectionTcamEntryDecode(fapRevOf(fapType), first.data(), first.data(), second.data(), second.data());
+  return ip6VrfSelectionTcamEntryDecode(fapRevOf(fapType), first.data(), first.data(), second.data(),
+                                        second.data());
 }
 
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
                                                            const Quillix::Fapmask& fapmask) const {
-  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(), TcamDownload::bankPair)
+  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
+                      TcamDownload::bankPair)
       .ofRows({"Ip6VrfSelectionTcamTable::"}, [this](U8 bank, Vorn::FapType fapType) {
         return entryByteOffset(bank, 0, /*mask=*/false, bank % TcamDownload::bankPair, fapType);
       });
@@ -99,25 +103,29 @@ void Ip6VrfSelectionActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
   for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
     Image action{};
-    ip6VrfSelectionTcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.ip6VrfSelectionActionInfo(),
-                                             vornStatus(), fapRevProperties(), write.valid(), write.isAction0(),
-                                             write.programSecondBank());
+    ip6VrfSelectionTcamActionWriteEntryToBuf(
+        fapRevOf(fapType), action.data(), write.ip6VrfSelectionActionInfo(), vornStatus(), fapRevProperties(),
+        write.valid(), write.isAction0(), write.programSecondBank());
     doWriteTolvane(entryByteOffset(write.entryIndex(), actionBank, fapType), action.data(), entrySize());
   }
 }
 
-Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 index, Vorn::FapType fapType) const {
+Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 index,
+                                                                 Vorn::FapType fapType) const {
   ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " bank ", bank, " offset ", index);
   const U32 length = entrySize();
-  const Image action = readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);
+  const Image action =
+      readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);
   return ip6VrfSelectionActionDecodeFromBuf(fapRevOf(fapType), action.data(), length);
 }
 
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionActionTable::download(const Pilko::String&,
                                                              const Quillix::Fapmask& fapmask) const {
-  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(), TcamDownload::bankPair)
-      .ofActions({"Ip6VrfSelectionActionTable::"},
-                 [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(0, actionBank, fapType); });
+  return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
+                      TcamDownload::bankPair)
+      .ofActions({"Ip6VrfSelectionActionTable::"}, [this](U8 actionBank, Vorn::FapType fapType) {
+        return entryByteOffset(0, actionBank, fapType);
+      });
 }
 
 }  // namespace Hardware::VornTunnel

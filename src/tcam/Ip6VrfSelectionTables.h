@@ -1,6 +1,6 @@
-// The shadows of the IPv6 VRF-selection TCAM and of its actions. An entry takes the same index in an even bank and
-// in the odd one after it; each half, and each of the four actions, arrives in a command of its own. A download
-// replays the allocated pairs.
+// The shadows of the IPv6 VRF-selection TCAM and of its actions. An entry takes the same index in an even
+// bank and in the odd one after it; each half, and each of the four actions, arrives in a command of its own.
+// A download replays the allocated pairs.
 //
 // Only the second generation has these entries, so the FAP types do not get images of their own here: with a
 // first-generation FAP present, mirroring a valid entry ends the process.

@@ -1,5 +1,4 @@
 #include "base/zel/Module.h"
-#include "platform/chip/Status.h"
 #include "tcam/Ip6VrfSelectionTables.h"
 #include "tcam/TcamZeroTable.h"
 #include "tcam/TunnelTerminationActionTable.h"

@@ -10,7 +10,8 @@ ZEL_TRACE_FACILITY("TcamTable")
 
 namespace Hardware::VornTunnel {
 
-// No second-generation bank has more entries, which matters: there a later chunk would start at the wrong row.
+// No second-generation bank has more entries, which matters: there a later chunk would start at the wrong
+// row.
 constexpr U32 maxImagesPerCmd = 2048;
 
 Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffset& offsetOf) const {
@@ -19,8 +20,9 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffse
     const bool hasMaskRows = fapType == Vorn::fapTypeJericho && width_ == oneBank;
     const U32 images = table_.entriesPerBank() * (hasMaskRows ? tcamRowsPerEntry : 1);
     forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
-      batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank, start,
-                                                       count, table_.dmaAddr() + offsetOf(bank, fapType)));
+      batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank,
+                                                       start, count,
+                                                       table_.dmaAddr() + offsetOf(bank, fapType)));
     });
   });
 }
@@ -30,8 +32,8 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOf
     for (const bool isAction0 : {true, false}) {
       forEachChunk(names, firstBank, table_.entriesPerBank(), [&](U8 bank, U32 start, U32 count) {
         const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
-        batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank,
-                                                           start, count, dmaAddr, isAction0));
+        batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType,
+                                                           bank, start, count, dmaAddr, isAction0));
       });
     }
   });
@@ -70,7 +72,8 @@ void TcamDownload::forEachBank(const BankVisitor& visit) const {
   }
 }
 
-void TcamDownload::forEachChunk(const Names& names, U8 firstBank, U32 images, const ChunkVisitor& visit) const {
+void TcamDownload::forEachChunk(const Names& names, U8 firstBank, U32 images,
+                                const ChunkVisitor& visit) const {
   for (U32 start = 0; start < images; start += maxImagesPerCmd) {
     const U32 count = std::min(maxImagesPerCmd, images - start);
     ZEL_TRACE(1, names.chunk, "download", start / maxImagesPerCmd, ",", start, ",", count, ",", images);

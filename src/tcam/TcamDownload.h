@@ -1,6 +1,6 @@
-// Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest first,
-// and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no type. The
-// commands carry the whole mask and no table, and the shadow is not read until they run.
+// Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest
+// first, and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no
+// type. The commands carry the whole mask and no table, and the shadow is not read until they run.
 #pragma once
 
 #include <functional>

@@ -3,7 +3,6 @@
 #include "base/zel/Trace.h"
 #include "commands/TcamActions.h"
 #include "commands/TcamUtils.h"
-#include "platform/chip/Status.h"
 
 ZEL_SOURCE("TcamTable")
 ZEL_TRACE_FACILITY("TcamTable")

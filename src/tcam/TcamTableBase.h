@@ -1,8 +1,9 @@
-// The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their order,
-// so that a chip can copy a whole bank by DMA. The FAP types present each have their own images.
+// The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their
+// order, so that a chip can copy a whole bank by DMA. The FAP types present each have their own images.
 //
-// Nothing is cached: every figure follows from the chip status and the properties at the time of the call. A FAP
-// type or a revision major without properties ends the process. A write is mirrored whatever its FAP mask.
+// Nothing is cached: every figure follows from the chip status and the properties at the time of the call. A
+// FAP type or a revision major without properties ends the process. A write is mirrored whatever its FAP
+// mask.
 #pragma once
 
 #include <vector>
@@ -33,8 +34,8 @@ class TcamTableBase : public HwTableBase {
 
   using HwTableBase::HwTableBase;
 
-  // The entries that the shadow keeps of one bank: for one FAP type, for the types present that are older than
-  // `fapType`, and for all types present.
+  // The entries that the shadow keeps of one bank: for one FAP type, for the types present that are older
+  // than `fapType`, and for all types present.
   U32 entriesOf(Vorn::FapType fapType) const;
   U32 entriesBefore(Vorn::FapType fapType) const;
   U32 numTcamShadowEntries() const;

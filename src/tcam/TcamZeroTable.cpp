@@ -11,7 +11,8 @@ ZEL_TRACE_FACILITY("TcamTable")
 namespace Hardware::VornTunnel {
 
 TcamZeroTable::TcamZeroTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
-                             Ptr<const FapRevProperties> fapRevProperties, Ptr<AradTcamHwStatus> aradTcamHwStatus)
+                             Ptr<const FapRevProperties> fapRevProperties,
+                             Ptr<AradTcamHwStatus> aradTcamHwStatus)
     : TunnelTerminationTcamTable(std::move(name), std::move(vornStatus), std::move(fapRevProperties),
                                  std::move(aradTcamHwStatus)) {}
 
@@ -34,7 +35,8 @@ void TcamZeroTable::doInitShadow() {
   }
 }
 
-Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const {
+Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name,
+                                                const Quillix::Fapmask& fapmask) const {
   ZEL_TRACE(0, "TcamZeroTable", __func__, " fapmask ", fapmask);
   const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) {
@@ -55,10 +57,11 @@ void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask&
                               Vorn::FapType fapType) const {
   const U64 firstImage = dmaAddr() + entryByteOffset(bank, 0, /*mask=*/false, fapType);
   const auto enqRun = [&](U32 start, U32 count) {
-    // The command skips an image for each row, where the shadow has one for each entry. Its address lies back by
-    // the difference, so that the source is the run's own images and never leaves the region.
+    // The command skips an image for each row, where the shadow has one for each entry. Its address lies back
+    // by the difference, so that the source is the run's own images and never leaves the region.
     const U32 startRow = start * tcamRowsPerEntry;
-    batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask, vornStatus(), fapType, bank, startRow, count,
+    batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask, vornStatus(), fapType, bank, startRow,
+                                                     count,
                                                      firstImage - (startRow - start) * combinedRowSize));
   };
 
@@ -67,14 +70,16 @@ void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask&
   for (U32 entry = 0; entry < entries; ++entry) {
     if (!syncedRestartEntryHas(bank * entries + entry)) continue;
     if (start < entry) {
-      DUOLOG(9, "Found synced restart entry at bank {}, entry {}. End current bulkCmd (startIndex {}, count {})",
+      DUOLOG(9,
+             "Found synced restart entry at bank {}, entry {}. End current bulkCmd (startIndex {}, count {})",
              bank, entry, start, entry - start);
       enqRun(start, entry - start);
     }
     start = entry + 1;
   }
   if (start < entries) {
-    DUOLOG(9, "End of bank {}, enqueue final bulkCmd (startIndex {}, count {})", bank, start, entries - start);
+    DUOLOG(9, "End of bank {}, enqueue final bulkCmd (startIndex {}, count {})", bank, start,
+           entries - start);
     enqRun(start, entries - start);
   }
 }

@@ -1,5 +1,5 @@
-// Wipes the tunnel-termination TCAM. Its shadow is one bank of invalid entries for each FAP type, and its download
-// copies that over every allocated bank.
+// Wipes the tunnel-termination TCAM. Its shadow is one bank of invalid entries for each FAP type, and its
+// download copies that over every allocated bank.
 #pragma once
 
 #include "tcam/TunnelTerminationTcamTable.h"
@@ -27,7 +27,8 @@ class TcamZeroTable : public TunnelTerminationTcamTable {
   static constexpr U8 shadowBanks = 1;
 
   // One command for each run of entries that are not synced.
-  void doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask, U8 bank, Vorn::FapType fapType) const;
+  void doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask, U8 bank,
+                 Vorn::FapType fapType) const;
 };
 
 }  // namespace Hardware::VornTunnel

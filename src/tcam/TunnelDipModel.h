@@ -1,5 +1,5 @@
-// Tunnel destination prefixes: the in-LIF that each is configured to terminate into, and the TCAM index at which
-// it was placed. These are data only; the agent fills and reads them.
+// Tunnel destination prefixes: the in-LIF that each is configured to terminate into, and the TCAM index at
+// which it was placed. These are data only; the agent fills and reads them.
 #pragma once
 
 #include "base/ulo/TcamIndex.h"
@@ -52,7 +52,8 @@ class Ip6TunnelDipEntry {
   ZEL_FIELD(vrf, U16)
   ZEL_FIELD(v6VxlanHollo, bool)
 
-  constexpr Ip6TunnelDipEntry(const Qenet::Ip6Prefix& ip6Prefix, U16 vrf) : ip6Prefix_(ip6Prefix), vrf_(vrf) {}
+  constexpr Ip6TunnelDipEntry(const Qenet::Ip6Prefix& ip6Prefix, U16 vrf)
+      : ip6Prefix_(ip6Prefix), vrf_(vrf) {}
 };
 
 class Ip6TunnelDipEntryWithType : public Ip6TunnelDipEntry {

@@ -11,7 +11,8 @@ namespace Hardware::VornTunnel {
 
 using VornTcam::Database;
 
-TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
+TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name,
+                                                           Ptr<const Vorn::Status> vornStatus,
                                                            Ptr<const FapRevProperties> fapRevProperties,
                                                            Ptr<AradTcamHwStatus> aradTcamHwStatus)
     : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
@@ -30,7 +31,8 @@ U32 TunnelTerminationActionTable::size() const {
   return numTcamShadowEntries() * numActionBanks * entrySize();
 }
 
-U32 TunnelTerminationActionTable::entryByteOffset(U8 actionBank, U32 entryIndex, Vorn::FapType fapType) const {
+U32 TunnelTerminationActionTable::entryByteOffset(U8 actionBank, U32 entryIndex,
+                                                  Vorn::FapType fapType) const {
   const U32 offset = entriesBefore(fapType) * numActionBanks * entrySize() +
                      (actionBank * entriesOf(fapType) + entryIndex) * entrySizeForFapType(fapType);
   ZEL_TRACE(9, "TunnelTerminationActionTable::", __func__, " byteOffset ", Zel::Hex{offset});
@@ -49,9 +51,9 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
   for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
     Image action{};
-    tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), vornStatus(), fapRevProperties(),
-                              write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(), write.valid(),
-                              write.isAction0());
+    tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), vornStatus(),
+                              fapRevProperties(), write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(),
+                              write.valid(), write.isAction0());
     doWriteTolvane(entryByteOffset(actionBank, write.entryIndex(), fapType), action.data(),
                    entrySizeForFapType(fapType));
   }
@@ -60,11 +62,13 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,
                                                         Vorn::FapType fapType, Database db) const {
   const U32 length = entrySizeForFapType(fapType);
-  const Image action = readImage(entryByteOffset(getActionBankId(bank, isAction0), entryIndex, fapType), length);
+  const Image action =
+      readImage(entryByteOffset(getActionBankId(bank, isAction0), entryIndex, fapType), length);
   return tcamActionDecodeFromBuf(fapRevOf(fapType), action.data(), length, db);
 }
 
-U32 TunnelTerminationActionTable::readShadow(U8 bank, U32 entryIndex, bool isAction0, Vorn::FapType fapType) const {
+U32 TunnelTerminationActionTable::readShadow(U8 bank, U32 entryIndex, bool isAction0,
+                                             Vorn::FapType fapType) const {
   return readLifOffset(__func__, bank, entryIndex, isAction0, fapType, Database::ip6TunnelTermination);
 }
 
@@ -76,8 +80,8 @@ U32 TunnelTerminationActionTable::readV4ShadowEntry(U8 bank, U32 entryIndex, boo
 U32 TunnelTerminationActionTable::readLifOffset(const char* reader, U8 bank, U32 entryIndex, bool isAction0,
                                                 Vorn::FapType fapType, Database db) const {
   const U32 lifOffset = readAction(bank, entryIndex, isAction0, fapType, db).lifOffset();
-  ZEL_TRACE(0, reader, ": bankId=", bank, " entryIndex=", entryIndex, " fapType = ", fapType, "actionVal=",
-            lifOffset);
+  ZEL_TRACE(0, reader, ": bankId=", bank, " entryIndex=", entryIndex, " fapType = ", fapType,
+            "actionVal=", lifOffset);
   return lifOffset;
 }
 
@@ -91,8 +95,9 @@ bool TunnelTerminationActionTable::isVxlanEntry(U8 bank, U32 entryIndex, Vorn::F
 Ptr<Quillix::SchanCmds> TunnelTerminationActionTable::download(const Pilko::String&,
                                                                const Quillix::Fapmask& fapmask) const {
   return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
-      .ofActions({"TunnelTerminationActionTable", "TunnelTerminationActionTable::", "TunnelTerminationAction::"},
-                 [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(actionBank, 0, fapType); });
+      .ofActions(
+          {"TunnelTerminationActionTable", "TunnelTerminationActionTable::", "TunnelTerminationAction::"},
+          [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(actionBank, 0, fapType); });
 }
 
 }  // namespace Hardware::VornTunnel

@@ -1,8 +1,8 @@
-// The shadow of the tunnel-termination actions. It mirrors each TunnelTerminationActionWriteCmd for every FAP type
-// present, reads actions back, and replays both action banks of each allocated bank.
+// The shadow of the tunnel-termination actions. It mirrors each TunnelTerminationActionWriteCmd for every FAP
+// type present, reads actions back, and replays both action banks of each allocated bank.
 //
-// The FAP types follow one another in the region, oldest first. Each has room for 24 action banks of the widest
-// action present, and packs its actions at their own size. This is a stored layout and must not move.
+// The FAP types follow one another in the region, oldest first. Each has room for 24 action banks of the
+// widest action present, and packs its actions at their own size. This is a stored layout and must not move.
 #pragma once
 
 #include "tcam/TcamHwStatus.h"

@@ -21,7 +21,8 @@ void traceWrite(const TunnelTerminationTcamWriteCmd& cmd) {
               " mask: ", cmd.mask());
   } else if (encoding == TcamEncoding::ip4) {
     ZEL_TRACE(8, " ip4Info: ", cmd.ip4Info(), " mask: ", cmd.mask());
-  } else if (encoding == TcamEncoding::ip6 && cmd.entryType() != TcamEntryType::tcamEntryTypeIp6VrfSelection) {
+  } else if (encoding == TcamEncoding::ip6 &&
+             cmd.entryType() != TcamEntryType::tcamEntryTypeIp6VrfSelection) {
     ZEL_TRACE(8, " ip6Prefix: ", cmd.ip6Info().ip6Prefix(), " mask: ", cmd.mask());
   }
 }
@@ -39,9 +40,12 @@ U32 TunnelTerminationTcamTable::size() const {
   return sizeOfBanks(VornTcam::numTcamBanks);
 }
 
-U32 TunnelTerminationTcamTable::sizeOfBanks(U8 banks) const { return numTcamShadowEntries() * banks * rowPairSize; }
+U32 TunnelTerminationTcamTable::sizeOfBanks(U8 banks) const {
+  return numTcamShadowEntries() * banks * rowPairSize;
+}
 
-U32 TunnelTerminationTcamTable::entryByteOffset(U8 bank, U32 entryIndex, bool mask, Vorn::FapType fapType) const {
+U32 TunnelTerminationTcamTable::entryByteOffset(U8 bank, U32 entryIndex, bool mask,
+                                                Vorn::FapType fapType) const {
   return offsetInBanks(VornTcam::numTcamBanks, bank, entryIndex, mask, fapType);
 }
 
@@ -69,8 +73,8 @@ void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
   traceWrite(write);
   for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
     if (write.mask() && fapType == Vorn::fapTypeJericho2) continue;
-    ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false", "entrytype is not supported: ",
-                   write.entryType());
+    ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false",
+                   "entrytype is not supported: ", write.entryType());
     Image row{};
     write.writeRowToBuf(fapRevOf(fapType), row.data());
     const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
@@ -136,7 +140,9 @@ Ptr<Quillix::SchanCmds> TunnelTerminationTcamTable::download(const Pilko::String
                                                              const Quillix::Fapmask& fapmask) const {
   return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
       .ofRows({"TunnelTerminationTcamTable", "TunnelTerminationTcamTable::"},
-              [this](U8 bank, Vorn::FapType fapType) { return entryByteOffset(bank, 0, /*mask=*/false, fapType); });
+              [this](U8 bank, Vorn::FapType fapType) {
+                return entryByteOffset(bank, 0, /*mask=*/false, fapType);
+              });
 }
 
 }  // namespace Hardware::VornTunnel

@@ -1,8 +1,8 @@
 // The shadow of the tunnel-termination TCAM. It mirrors each TunnelTerminationTcamWriteCmd for every FAP type
 // present, reads entries back, and replays the allocated banks.
 //
-// The FAP types follow one another in the region, oldest first. Each has room for 12 banks of 48 bytes an entry,
-// though the second generation packs its entries at 44. This is a stored layout and must not move.
+// The FAP types follow one another in the region, oldest first. Each has room for 12 banks of 48 bytes an
+// entry, though the second generation packs its entries at 44. This is a stored layout and must not move.
 #pragma once
 
 #include "tcam/TcamHwStatus.h"
@@ -23,8 +23,8 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   TcamHwShadowEntry tcamEntryShadow(TcamEntryType entryType, Ulo::TcamIndexMgr::TcamIndex tcamIndex,
                                     Vorn::FapType fapType) const;
 
-  // The top bits of an entry's key, at most 32. They are 0 where they are not compared, in an invalid entry, and
-  // on the first generation.
+  // The top bits of an entry's key, at most 32. They are 0 where they are not compared, in an invalid entry,
+  // and on the first generation.
   U32 getPrefixBits(U8 bank, U32 entryIndex, const Vorn::FapRevision& fapRev, U8 prefixLen) const;
   // Whether the entry has the prefix of that database. Never in a system with first-generation FAPs.
   bool isV4TcamEntry(U8 bank, U32 entryIndex) const;

@@ -1,0 +1,114 @@
+#include "commands/TcamCmds.h"
+#include "tests/commands/Switch.h"
+
+namespace {
+
+using namespace CommandTest;
+using namespace Hardware::VornTunnel;
+using enum TcamEntryType;
+using enum TunnelTerminationVxlanTunnelType;
+using enum VornTcam::Database;
+using Hardware::Vorn::fapTypeJericho;
+using Hardware::Vorn::fapTypeJericho2;
+using testing::ElementsAre;
+
+auto greWrite(const Switch& system, U8 bank, U32 entry, bool mask,
+              TcamEntryType type = tcamEntryTypeGreTunnel) {
+  return tunnelTerminationTcamWriteCmdFactory(nullptr, allFaps, system.status, true, bank, entry, type, {},
+                                              {Qenet::IpAddr("10.0.0.1"), Qenet::IpAddr("10.0.0.2"), 5},
+                                              mask);
+}
+
+auto actionWrite(const Switch& system, bool valid, bool isAction0, VornTcam::Database db) {
+  const auto cmd =
+      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.status, valid, 5, 7, isAction0);
+  cmd->lifIndexIs({0x2345, 2});
+  cmd->dbIs(db);
+  cmd->fapRevPropertiesIs(system.properties);
+  return cmd;
+}
+
+TEST(TcamCmds, ARowGoesToEachTcamAndAMaskRowToTheFirstGenerationOnly) {
+  const Switch system{4, 10};
+  const std::string combined = "80000053 80000082 400142 0 0 fffffa00 fffff7d7 83febd7 0 0 30f0";
+  EXPECT_THAT(system.sent(greWrite(system, 2, 5, false)),
+              ElementsAre("0.0 9/0/63/24 @1a00200a 80000053 80000082 400142 0 0 300",
+                          "0.1 9/0/63/24 @1a00200a 80000053 80000082 400142 0 0 300",
+                          "1.0 9/4/6/44 @100200a " + combined, "1.1 9/6/6/44 @100200a " + combined));
+  EXPECT_THAT(system.sent(greWrite(system, 2, 5, true)),
+              ElementsAre("0.0 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f",
+                          "0.1 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f"));
+}
+
+TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindStopsTheFill) {
+  const Switch system{15};
+  for (const U32 entry : {1024, 65536}) {
+    EXPECT_DEATH(system.sent(greWrite(system, 0, entry, false)), "entryIndex < entriesPerBank");
+    EXPECT_DEATH(system.sent(ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.status, true, 0,
+                                                                entry, {}, false, false)),
+                 "entryIndex < entriesPerBank");
+  }
+  EXPECT_DEATH(system.sent(greWrite(system, 0, 0, false, tcamEntryTypeInvalid)), "writeRowToBuf");
+  EXPECT_DEATH(system.sent(actionWrite(system, true, true, none)), "Unexpected db:");
+}
+
+TEST(TcamCmds, AnActionNamesItsInLifInTheFormatOfItsDatabase) {
+  const Switch system{11};
+  const auto wordOf = [&](const auto& cmd) { return system.messages(cmd).at(0).cmdlet.words[2]; };
+  EXPECT_EQ(wordOf(actionWrite(system, true, true, ip4TunnelTermination)), 0x12345000);
+  EXPECT_EQ(wordOf(actionWrite(system, true, false, ip4TunnelTermination)), 0);
+  EXPECT_EQ(wordOf(actionWrite(system, false, true, none)), 0);
+
+  const auto ip6 = actionWrite(system, true, true, ip6TunnelTermination);
+  ip6->vxlanTunnelTypeIs(v6VxlanHolloTunnel);
+  EXPECT_EQ(wordOf(ip6), 0x11234500);
+  ip6->v6VxlanTunnelIs(true);
+  EXPECT_EQ(wordOf(ip6), 0x71234500);
+  ip6->vxlanTunnelTypeIs(v6VxlanTunnelNone);
+  EXPECT_EQ(wordOf(ip6), 0x61234500);
+}
+
+// With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
+TEST(TcamCmds, LaterSecondGenerationChipsSwapTheActionBanks) {
+  const Switch system{4, 10, 11};
+  EXPECT_THAT(system.sent(actionWrite(system, true, true, ip4TunnelTermination)),
+              ElementsAre("0.0 9/0/63/4 @1a105007 134e8", "0.1 9/0/63/4 @1a105007 134e8",
+                          "1.0 9/4/6/8 @1105007 134e8000 0", "1.1 9/6/6/8 @1105007 134e8000 0",
+                          "2.0 9/28/12/8 @1105807 134e8000 0"));
+}
+
+TEST(TcamCmds, OnlyAction0OfTheSecondBankHoldsTheVrfs) {
+  const Switch system{14};
+  const auto sent = [&](bool valid, U8 bank, bool isAction0) {
+    const auto cmd = ip6VrfSelectionActionWriteCmdFactory(nullptr, allFaps, system.status, valid, bank, 7,
+                                                          isAction0, bank == 5);
+    cmd->ip6VrfSelectionActionInfoIs({0x1123, 0xf456});
+    return system.sent(cmd).at(0);
+  };
+  EXPECT_EQ(sent(true, 5, true), "0.0 9/16/36/8 @1105807 45612300 0");
+  EXPECT_EQ(sent(true, 5, false), "0.0 9/16/36/8 @1105007 0 0");
+  EXPECT_EQ(sent(true, 4, true), "0.0 9/16/36/8 @1104807 0 0");
+  EXPECT_EQ(sent(false, 5, true), "0.0 9/16/36/8 @1105807 0 0");
+}
+
+TEST(TcamCmds, ADownloadGoesToOneFapTypeAndSkipsTheImagesBeforeItsStart) {
+  const Switch system{4, 12};
+  const U64 source = 0x5'0000'1000;
+  const auto rows = [&](Hardware::Vorn::FapType type) {
+    return system.sent(
+        tunnelTerminationTcamBulkCmdFactory(nullptr, allFaps, system.status, type, 3, 17, 32, source));
+  };
+  EXPECT_THAT(rows(fapTypeJericho), ElementsAre("0.0 6/0/63/0 @1a003010 1198 5 18 0 20 0"));
+  EXPECT_THAT(rows(fapTypeJericho2), ElementsAre("1.0 6/16/36/0 @1003010 12ec 5 2c 0 20 1",
+                                                 "1.1 6/18/36/0 @1003010 12ec 5 2c 0 20 1"));
+
+  const auto actions = [&](Hardware::Vorn::FapType type) {
+    return system.sent(tunnelTerminationActionBulkCmdFactory(nullptr, allFaps, system.status, type, 3, 17, 32,
+                                                             source, false));
+  };
+  EXPECT_THAT(actions(fapTypeJericho), ElementsAre("0.0 6/0/63/0 @1a103811 1044 5 4 0 20 0"));
+  EXPECT_THAT(actions(fapTypeJericho2), ElementsAre("1.0 6/16/36/0 @1103011 1088 5 8 0 20 0",
+                                                    "1.1 6/18/36/0 @1103011 1088 5 8 0 20 0"));
+}
+
+}  // namespace

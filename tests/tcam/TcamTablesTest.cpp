@@ -1,0 +1,322 @@
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "commands/TcamCmds.h"
+#include "sim/Agent.h"
+#include "sim/TcamSection.h"
+
+namespace {
+
+using namespace Hardware::VornTunnel;
+using namespace Qenet;
+using enum Hardware::ChipType;
+using enum TcamEntryType;
+using enum TunnelTerminationVxlanTunnelType;
+using Hardware::TcamBankTable;
+using Hardware::Vorn::fapTypeJericho;
+using Hardware::Vorn::fapTypeJericho2;
+using Sim::Words;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr Quillix::Fapmask allFaps = Quillix::Fapmask::allFaps();
+
+TcamHwShadowEntry greEntry(U32 vrf = 5) {
+  TcamHwShadowEntry entry(true, tcamEntryTypeGreTunnel);
+  entry.greInfoIs({IpAddr("10.0.0.1"), IpAddr("10.0.0.2"), vrf});
+  return entry;
+}
+
+TcamHwShadowEntry ip4Entry() {
+  TcamHwShadowEntry entry(true, tcamEntryTypeVrfSelection);
+  entry.ip4InfoIs(
+      {0, 0, 0, IpAddrWithFullMask("10.1.0.0/255.255.0.0"), IpAddrWithFullMask("1.2.3.4/255.255.255.255")});
+  return entry;
+}
+
+TcamHwShadowEntry ip6Entry(TcamEntryType type, const Ip6TcamHwEntryInfo& info) {
+  TcamHwShadowEntry entry(true, type);
+  entry.ip6InfoIs(info);
+  return entry;
+}
+
+const Ip6VrfSelectionTcamHwEntryInfo vrfEntry(3, 0x1f, 0xb8, 0xfc, Ip6AddrWithMask("2001:db8::1/128"), {});
+
+// A running switch. No bank is allocated at the start, so the chips are blank.
+struct Switch {
+  explicit Switch(const std::vector<Hardware::ChipType>& faps) : agent(faps) {
+    agent.start();
+    agent.settle();
+  }
+
+  Words shadowWords(const HwTableBase& table, U32 offset, U32 count) const {
+    Words words(count);
+    table.doReadTolvane(offset, words.data(), count * sizeof(U32));
+    return words;
+  }
+
+  // What the chips hold, less the rows of zeros that a download writes where the shadow has no entry.
+  Sim::Image entriesOnChips() {
+    agent.settle();
+    Sim::Image image = agent.chips->image();
+    std::erase_if(
+        image, [](const auto& row) { return std::ranges::count(row.second, 0) == std::ssize(row.second); });
+    return image;
+  }
+
+  Sim::Agent agent;
+  Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
+};
+
+// Each command as "FAP type, bank: start+count @offset in the region", with "a0" or "a1" for an action bank.
+std::vector<std::string> download(const HwTableBase& table, const Quillix::Fapmask& faps = allFaps) {
+  const auto batch = table.download("", faps);
+  std::vector<std::string> lines;
+  for (const auto& cmd : batch->cmd()) {
+    const auto& bulk = dynamic_cast<const TcamBulkCmd&>(*cmd);
+    const auto* action = dynamic_cast<const TunnelTerminationActionBulkCmd*>(&bulk);
+    EXPECT_TRUE(bulk.fapmask() == faps && !bulk.table());
+    lines.push_back(Zel::join({Zel::valueOf(bulk.fapType()), ", ", bulk.bankId(),
+                               !action ? "" : (action->isAction0() ? " a0" : " a1"), ": ", bulk.startIndex(),
+                               '+', bulk.count(), " @", S64(bulk.dmaAddr() - table.dmaAddr())}));
+  }
+  return lines;
+}
+
+TEST(TcamGeometry, RegionsAndOffsetsFollowTheFapTypesPresent) {
+  const auto sizes = [](const Sim::TcamSection& tcam) {
+    return std::vector{tcam.rows->size(), tcam.actions->size(), tcam.zeros->size(), tcam.vrfRows->size(),
+                       tcam.vrfActions->size()};
+  };
+  {
+    const Switch system({bcm88690B0, bcm88480A0});
+    const auto& tcam = system.tcam;
+    EXPECT_THAT(sizes(tcam), ElementsAre(1179648, 393216, 98304, 2162688, 393216));
+    EXPECT_EQ(tcam.rows->entriesPerBank(), 1024);
+    EXPECT_EQ(tcam.rows->shadowEntriesPerBank(), 2048);
+    EXPECT_EQ(tcam.rows->entryByteOffset(1, 5, false, fapTypeJericho2), 2053 * 44);
+    EXPECT_EQ(tcam.zeros->entryByteOffset(7, 5, false, fapTypeJericho2), 5 * 44);
+    EXPECT_EQ(tcam.actions->entryByteOffset(3, 7, fapTypeJericho2), 6151 * 8);
+    EXPECT_EQ(tcam.vrfRows->entryByteOffset(5, 7, false, true, fapTypeJericho2), 10247 * 44);
+    EXPECT_EQ(tcam.vrfActions->entryByteOffset(7, 3, fapTypeJericho2), 6151 * 8);
+    EXPECT_DEATH(tcam.rows->entryByteOffset(0, 0, true, fapTypeJericho2), "!mask");
+    EXPECT_DEATH(tcam.vrfRows->entryByteOffset(0, 0, true, false, fapTypeJericho2), "!mask");
+  }
+  const Switch mixed({bcm88690B0, bcm88375A0});
+  const auto& tcam = mixed.tcam;
+  EXPECT_THAT(sizes(tcam), ElementsAre(2359296, 786432, 196608, 4325376, 393216));
+  EXPECT_EQ(tcam.rows->entryByteOffset(1, 5, true, fapTypeJericho), 2053 * 48 + 24);
+  EXPECT_EQ(tcam.rows->entryByteOffset(1, 5, false, fapTypeJericho2), 1179648 + 2053 * 44);
+  EXPECT_EQ(tcam.zeros->entryByteOffset(7, 5, false, fapTypeJericho2), 98304 + 5 * 44);
+  EXPECT_EQ(tcam.actions->entryByteOffset(3, 7, fapTypeJericho), 6151 * 4);
+  EXPECT_EQ(tcam.actions->entryByteOffset(3, 7, fapTypeJericho2), 393216 + 6151 * 8);
+}
+
+TEST(TcamShadow, HoldsExactlyWhatTheChipGotAndReadsItBackAfterARestart) {
+  Switch system({bcm88690B0});
+  auto& tcam = system.tcam;
+  const auto selection = ip6Entry(tcamEntryTypeIp6VrfSelection, {{}, 3, 0x1f, 0xb8, 0xfc});
+  const auto vxlan = ip6Entry(tcamEntryTypeIp6VxlanTunnel, {Ip6Prefix("2001:db8::/64"), 0, 0, 0, 0});
+  tcam.entryIs(2, 904, ip4Entry(), {0x10, 3});
+  tcam.entryIs(2, 905, greEntry(), {0x11, 3});
+  tcam.entryIs(0, 0, selection, {0x12, 3});
+  tcam.entryIs(11, 2047, vxlan, {0x13, 3}, v6VxlanHolloTunnel);
+  system.agent.settle();
+  system.agent.restart();
+
+  Words expected(1179648 / 4);
+  for (const U32 entry : {5000, 5001, 0, 24575}) {
+    std::ranges::copy(system.agent.chips->row<TcamBankTable>(0, 2 * entry), &expected[11 * entry]);
+  }
+  EXPECT_TRUE(system.shadowWords(*tcam.rows, 0, expected.size()) == expected);
+
+  EXPECT_EQ(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 5000, fapTypeJericho2), ip4Entry());
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 2, 905, fapTypeJericho2), greEntry());
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6VrfSelection, 0, 0, fapTypeJericho2), selection);
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6DecapGroup, 11, 2047, fapTypeJericho2), vxlan);
+  EXPECT_DEATH(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 256 * 2048, fapTypeJericho2),
+               "tcamIndex");
+
+  const auto databases = [&](U8 bank, U32 entry) {
+    return std::pair(tcam.rows->isV4TcamEntry(bank, entry), tcam.rows->isV6TcamEntry(bank, entry));
+  };
+  EXPECT_EQ(databases(2, 904), std::pair(true, false));
+  EXPECT_EQ(databases(0, 0), std::pair(false, true));
+  EXPECT_EQ(databases(2, 905), std::pair(false, false));
+  EXPECT_EQ(databases(2, 906), std::pair(false, false));
+
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(2, 904, true, fapTypeJericho2), 0x18010);
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(2, 904, false, fapTypeJericho2), 0);
+  EXPECT_EQ(tcam.actions->readShadow(11, 2047, true, fapTypeJericho2), 0x18013);
+  EXPECT_TRUE(tcam.actions->isVxlanEntry(11, 2047, fapTypeJericho2));
+  EXPECT_FALSE(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho2));
+
+  tcam.entryIs(2, 904, {false, tcamEntryTypeVrfSelection});
+  EXPECT_FALSE(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 2, 904, fapTypeJericho2).valid());
+  EXPECT_EQ(databases(2, 904), std::pair(false, false));
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(2, 904, true, fapTypeJericho2), 0);
+}
+
+TEST(TcamShadow, KeepsTheGenerationsApart) {
+  Switch system({bcm88375A0, bcm88690B0});
+  auto& tcam = system.tcam;
+  for (U32 entry = 0; entry < 4; ++entry) tcam.entryIs(0, entry, greEntry(entry), {entry, 1});
+  for (U32 entry = 0; entry < 4; ++entry) {
+    for (const auto fapType : {fapTypeJericho, fapTypeJericho2}) {
+      EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, entry, fapType), greEntry(entry));
+      EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, entry, true, fapType), 0x8000 + entry);
+    }
+  }
+  EXPECT_FALSE(tcam.rows->isV4TcamEntry(0, 0));
+  EXPECT_DEATH(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), "fapTypeJericho2");
+}
+
+TEST(TcamShadow, DropsWhatItHasNoPlaceForAndRefusesAStrangeCommand) {
+  Switch system({bcm88690B0});
+  auto& tcam = system.tcam;
+  const auto memory = system.agent.localMemory->bytes(0, 8 << 20);
+  const std::vector<U8> before(memory.begin(), memory.end());
+  tcam.entryIs(0, 2048, greEntry(), {1, 3});
+  tcam.vrfSelectionIs(0, 2048, true, vrfEntry, {1, 2});
+  const auto maskRow = ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 0,
+                                                          0, vrfEntry, false, /*mask=*/true);
+  tcam.vrfRows->processWriteCmd(maskRow);
+  EXPECT_TRUE(std::ranges::equal(memory, before));
+
+  EXPECT_DEATH(tcam.entryIs(0, 0, {false, tcamEntryTypeInvalid}),
+               "entrytype is not supported: tcamEntryTypeInvalid");
+  for (const Ptr<HwTableBase>& table :
+       std::vector<Ptr<HwTableBase>>{tcam.rows, tcam.actions, tcam.vrfActions}) {
+    EXPECT_DEATH(table->processWriteCmd(maskRow), "Ip6VrfSelectionTcamWriteCmd is not a");
+  }
+}
+
+TEST(TcamShadow, ClearsItsOwnRegionAndNoOtherByte) {
+  Switch system({bcm88690B0});
+  auto& tcam = system.tcam;
+  const auto memory = system.agent.localMemory->bytes(0, 8 << 20);
+  std::ranges::fill(memory, 0xff);
+  for (const Ptr<HwTableBase>& table :
+       std::vector<Ptr<HwTableBase>>{tcam.zeros, tcam.rows, tcam.actions, tcam.vrfRows, tcam.vrfActions}) {
+    std::vector<U8> expected(memory.begin(), memory.end());
+    std::fill_n(&expected[table->tolvaneOffset()], table->size(), 0);
+    table->clearShadow();
+    EXPECT_TRUE(std::ranges::equal(memory, expected)) << table->name();
+  }
+}
+
+TEST(TcamDownload, GoesByFapTypeBankAndChunk) {
+  Switch system({bcm88690B0, bcm88375A0});
+  auto& tcam = system.tcam;
+  tcam.banks->inuseTcamBankMapIs(0x1002);
+  EXPECT_THAT(download(*tcam.rows),
+              ElementsAre("2, 1: 0+2048 @98304", "2, 1: 2048+2048 @98304", "3, 1: 0+2048 @1269760"));
+  EXPECT_THAT(download(*tcam.actions), ElementsAre("2, 1 a0: 0+2048 @16384", "2, 1 a1: 0+2048 @24576",
+                                                   "3, 1 a0: 0+2048 @425984", "3, 1 a1: 0+2048 @442368"));
+  EXPECT_THAT(download(*tcam.rows, {0, 9}), ElementsAre("3, 1: 0+2048 @1269760"));
+  EXPECT_THAT(download(*tcam.rows, {9}), IsEmpty());
+
+  tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+  EXPECT_THAT(download(*tcam.vrfRows), IsEmpty());  // the first generation lacks the table
+}
+
+TEST(TcamDownload, InterleavesTheBanksOfAPair) {
+  Sim::Agent agent({bcm88690B0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.fapRevProperties->typeProperties(fapTypeJericho2)->tcamEntriesPerBankIs(3000);
+  agent.start();
+  tcam.vrfBanks->inuseTcamBankMapIs(0x002c);
+  EXPECT_THAT(download(*tcam.vrfRows), ElementsAre("3, 2: 0+2048 @264000", "3, 3: 0+2048 @396000",
+                                                   "3, 2: 2048+952 @264000", "3, 3: 2048+952 @396000"));
+  EXPECT_THAT(download(*tcam.vrfActions),
+              ElementsAre("3, 2 a0: 0+2048 @96000", "3, 3 a0: 0+2048 @144000", "3, 2 a0: 2048+952 @96000",
+                          "3, 3 a0: 2048+952 @144000", "3, 2 a1: 0+2048 @120000", "3, 3 a1: 0+2048 @168000",
+                          "3, 2 a1: 2048+952 @120000", "3, 3 a1: 2048+952 @168000"));
+  tcam.vrfBanks->inuseTcamBankMapIs(0x0004);
+  EXPECT_DEATH(download(*tcam.vrfRows), "1 << \\( bank \\+ 1 \\)");
+}
+
+TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothing) {
+  const std::vector<Hardware::ChipType> switches[] = {
+      {bcm88375A0}, {bcm88470A0}, {bcm88850A0}, {bcm88480A0}, {bcm88680A0, bcm88800A0}};
+  for (const auto& faps : switches) {
+    SCOPED_TRACE(faps.front());
+    Switch system(faps);
+    auto& tcam = system.tcam;
+    tcam.banks->inuseTcamBankMapIs(0x0801);
+    const U32 last = tcam.rows->entriesPerBank() - 1;
+    for (const U32 entry : {0u, 1u, last}) {
+      for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry, 1});
+    }
+    if (system.agent.vornStatus->oldestFapInSystem() == fapTypeJericho2) {
+      tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+      tcam.vrfSelectionIs(2, last, true, vrfEntry, {0x123, 0x456});
+      EXPECT_EQ(tcam.vrfRows->readShadow(2, last, fapTypeJericho2), vrfEntry);
+      EXPECT_EQ(tcam.vrfActions->readShadow(3, last, fapTypeJericho2),
+                Ip6VrfSelectionActionInfo(0x123, 0x456));
+      EXPECT_EQ(tcam.vrfActions->readShadow(2, last, fapTypeJericho2), Ip6VrfSelectionActionInfo());
+    }
+    const Sim::Image written = system.entriesOnChips();
+    EXPECT_GE(written.size(), 12);
+    tcam.entryIs(5, 0, greEntry(), {1, 1});  // in no allocated bank
+    system.agent.settle();
+
+    for (U8 fap = 0; fap < faps.size(); ++fap) {
+      system.agent.chips->wipe(fap);
+      system.agent.bringUp(fap);
+    }
+    EXPECT_EQ(system.entriesOnChips(), written);
+
+    const U64 changes = system.agent.chips->changes();
+    system.agent.restart();
+    system.agent.settle();
+    EXPECT_EQ(system.agent.chips->changes(), changes);
+  }
+}
+
+TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
+  Switch system({bcm88480A0});
+  auto& tcam = system.tcam;
+  for (U32 entry = 0; entry < 1024; ++entry) tcam.entryIs(2, entry, greEntry(), {1, 1});
+  system.agent.settle();
+  const Words live = system.agent.chips->row<TcamBankTable>(0, 4096);
+  const Words invalid = {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+  const std::set<U32> synced = {0, 10, 11, 500, 1021, 1023};
+  for (const U32 entry : synced) tcam.zeros->syncedRestartEntryIs(2048 + entry);
+  tcam.zeros->syncedRestartEntryIs(7);
+  tcam.wipe(0x000c);
+  system.agent.settle();
+  for (U32 entry = 0; entry < 2048; ++entry) {
+    ASSERT_EQ(system.agent.chips->row<TcamBankTable>(0, 4096 + 2 * entry),
+              synced.contains(entry) ? live : invalid)
+        << entry;
+  }
+  EXPECT_THAT(system.agent.chips->row<TcamBankTable>(0, 0), IsEmpty());
+
+  tcam.zeros->aradTcamHwStatus()->inuseTcamBankMapIs(0x000c);
+  EXPECT_THAT(download(*tcam.zeros),
+              ElementsAre("3, 2: 2+9 @-44", "3, 2: 24+488 @-528", "3, 2: 1002+520 @-22044",
+                          "3, 2: 2044+1 @-44968", "3, 3: 0+1024 @0"));
+  tcam.zeros->syncedRestartEntryDelAll();
+  EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 2: 0+1024 @0", "3, 3: 0+1024 @0"));
+}
+
+TEST(TcamZeroTable, SparesNothingWithAFirstGenerationFapAndNeedsItsMemory) {
+  Switch system({bcm88375A0, bcm88690B0});
+  auto& tcam = system.tcam;
+  tcam.entryIs(1, 3, greEntry(), {1, 1});
+  tcam.zeros->syncedRestartEntryIs(2048 + 3);
+  tcam.wipe(0x0002);
+  system.agent.settle();
+  EXPECT_THAT(system.agent.chips->row<TcamBankTable>(0, 4102), ElementsAre(3, 0, 0, 0, 0, 0));
+  EXPECT_THAT(system.agent.chips->row<TcamBankTable>(0, 4103), ElementsAre(0, 0, 0, 0, 0, 0));
+  EXPECT_THAT(system.agent.chips->row<TcamBankTable>(1, 4102), ElementsAre(3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+
+  const auto unplaced = TcamZeroTable::TcamZeroTableIs("unplaced", system.agent.vornStatus,
+                                                       system.agent.fapRevProperties, tcam.banks);
+  EXPECT_DEATH(unplaced->doInitShadow(), "tolvaneOffset\\(\\) != 0");
+}
+
+}  // namespace
