@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/zel/Reflection.h"
 #include "commands/TcamCmds.h"
 #include "sim/Agent.h"
 #include "sim/TcamSection.h"
@@ -170,6 +171,22 @@ TEST(TcamShadow, KeepsTheGenerationsApart) {
   }
   EXPECT_FALSE(tcam.rows->isV4TcamEntry(0, 0));
   EXPECT_DEATH(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), "fapTypeJericho2");
+}
+
+TEST(TcamShadow, AHostWritesAndReadsAnEntryByName) {
+  Switch system({bcm88480A0});
+  const Zel::Any table = system.tcam.rows;
+  const Zel::Any cmd =
+      Zel::construct("Hardware::VornTunnel::TunnelTerminationTcamWriteCmd",
+                     {table, "{0}", system.agent.vornStatus, true, 2, 7, "tcamEntryTypeIpDecapGroup",
+                      Ip6TcamHwEntryInfo(), GreTcamHwEntryInfo(), false});
+  cmd.set("ip4Info", {ip4Entry().ip4Info()});
+  table.call("processWriteCmd", {cmd});
+  const U32 tcamIndex = cmd.get("bankId").as<U32>() * table.call("entriesPerBank").as<U32>() + 7;
+  EXPECT_EQ(tcamIndex, 2055);
+  EXPECT_EQ(table.call("tcamEntryShadow", {"tcamEntryTypeIpDecapGroup", tcamIndex, "fapTypeJericho2"})
+                .as<TcamHwShadowEntry>(),
+            ip4Entry());
 }
 
 TEST(TcamShadow, DropsWhatItHasNoPlaceForAndRefusesAStrangeCommand) {
