@@ -74,6 +74,7 @@ void Agent::bringUp(Quillix::FapId fap) {
   coprocessor->fapsUpIs(coprocessor->fapsUp() - Fapmask{fap});
   coprocessor->fapsUpIs(coprocessor->fapsUp() | Fapmask{fap});
   mdbTableManager->reload({fap});
+  forEachSection(&Section::reload);
 }
 
 void Agent::forEachSection(void (Section::*step)()) {

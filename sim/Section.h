@@ -26,6 +26,9 @@ class Section {
   virtual void endStartupMode() {}
   virtual void audit() {}
 
+  // A FAP has come up: writes again what no shadow's download covers.
+  virtual void reload() {}
+
   // Runs in the reverse order of the sections.
   virtual void stop() {}
 

@@ -1,9 +1,10 @@
 #include "base/zel/Module.h"
+#include "platform/chip/FapPortData.h"
 #include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
 
 namespace Hardware::Vorn {
-ZEL_MODULE(VornStatus, Status)
+ZEL_MODULE(VornStatus, Status, PortList, FapPortData)
 }
 
 namespace Hardware::VornTunnel {

@@ -1,0 +1,44 @@
+// Global out-LIFs and the GLEM. What they are learnt from again, the allocator's responses and the GLEM
+// table, outlasts a restart() but not a kill. After a kill the requests are served as if new, and an entry
+// that none of them writes again stays on its chip.
+#pragma once
+
+#include <map>
+
+#include "glem/GlemSm.h"
+#include "sim/Section.h"
+
+namespace Sim {
+
+class GlemSection : public Section {
+ public:
+  explicit GlemSection(Agent& agent) : Section(agent) {}
+
+  // One GLEM memory of a chip: the local out-LIF of each global one.
+  using Entries = std::map<U32, U32>;
+  Entries onChip(Quillix::FapId fap,
+                 VornMdb::PhysicalTableId table = VornMdb::PhysicalTableId::physicalTableGlem0) const;
+
+  const Ptr<Hardware::VornTunnel::GlemConfig> config = Hardware::VornTunnel::glemConfigFactory("glemConfig");
+  const Ptr<Hardware::VornTunnel::GlemStatus> status = Hardware::VornTunnel::glemStatusFactory("glemStatus");
+  const Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> allocStatus =
+      Hardware::VornTunnel::globalOutlifAllocStatusFactory("globalOutlifAllocStatus");
+  const Ptr<Hardware::Vorn::GlemFlushRequest> flushRequest = Hardware::Vorn::glemFlushRequestFactory();
+  // Made by the first start, when the FAPs are known.
+  Ptr<Hardware::Vorn::GlemTable> table;
+  // Otherwise each start empties the status, so that the audit deletes what was withdrawn meanwhile.
+  bool keepsStatus = false;
+
+  // Made anew by each start.
+  Ptr<Hardware::VornTunnel::GlemSm> sm;
+
+ private:
+  void recover() override;
+  void startMachines() override;
+  void endStartupMode() override { sm->globalOutlifAllocSm()->startupModeIs(false); }
+  void audit() override { sm->audit(); }
+  void reload() override { flushRequest->reqCountInc(); }
+  void stop() override { sm = nullptr; }
+};
+
+}  // namespace Sim

@@ -1,0 +1,161 @@
+#include <set>
+
+#include "base/ulo/Toggles.h"
+#include "base/zel/Trace.h"
+#include "glem/GlemSm.h"
+#include "platform/chip/Simulation.h"
+#include "platform/glem/GlemCmds.h"
+
+ZEL_SOURCE("GlemSm")
+ZEL_TRACE_FACILITY("GlemSm")
+
+namespace Hardware::VornTunnel {
+
+using Vorn::FapGlobalOutlif;
+using Vorn::GlemCmdCode;
+using Vorn::GlemEntry;
+
+Ptr<Vorn::GlemTable> createGlemTable(const Ptr<const Vorn::Status>& vornStatus,
+                                     Ptr<const FapRevProperties> fapRevProperties) {
+  constexpr U32 simulatedEntriesPerFap = 4096;
+  U32 entriesPerFap = fapRevProperties->of(vornStatus->oldestFapInSystem()).glemEntriesPerFap();
+  if (entriesPerFap == 0 && Vorn::inSimulation()) entriesPerFap = simulatedEntriesPerFap;
+  return Vorn::glemTableFactory("glem", vornStatus, entriesPerFap * vornStatus->maxFaps(), /*cmdOption=*/0,
+                                /*cmdFlag=*/false);
+}
+
+Vorn::FapType GlemSm::checkedFapType(const char* caller, Vorn::FapId fapId) const {
+  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
+  if (fapType == Vorn::fapTypeUnknown) ZEL_TRACE(8, "GlemSm::", caller, " fapId:", fapId, " doesn't exist");
+  return fapType;
+}
+
+bool GlemSm::isGlemSupported(Vorn::FapId fapId) const {
+  return checkedFapType(__func__, fapId) != Vorn::fapTypeUnknown &&
+         fapRevProperties_->of(vornStatus_->fapRevision(fapId).major()).tableSupported(TableType::glem);
+}
+
+void GlemSm::cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch) {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  cmdRingConfig_->send(batch);
+}
+
+void GlemSm::fapWriteGlem(const GlemEntry& entry) {
+  ZEL_TRACE(8, "GlemSm::", __func__, " glemEntry:", entry);
+  programHardware(GlemCmdCode::glemWrite, entry);
+}
+
+void GlemSm::fapClearGlem(const GlemEntry& entry) {
+  ZEL_TRACE(8, "GlemSm::", __func__, " glemEntry:", entry);
+  programHardware(GlemCmdCode::glemDelete, entry);
+}
+
+void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
+  ZEL_TRACE(8, "GlemSm::", __func__, " glemCmdCode:", code, " glemEntry:", entry);
+  const Vorn::GlemKey key = entry.key();
+  ZEL_ASSERT(key.valid());
+  const Vorn::FapId fapId = key.fapId();
+  const bool supported = isGlemSupported(fapId);
+
+  if (supported || Vorn::inSimulation()) {
+    const FapGlobalOutlif global(key.globalOutlif(), fapId);
+    switch (code) {
+      case GlemCmdCode::glemWrite:
+        glemTable_->addLifTypeEntry(global, {fapId, Vorn::GlemPayloadLif(entry.payload()).localOutlif()},
+                                    Vorn::EmOutlifProfile());
+        break;
+      case GlemCmdCode::glemDelete: glemTable_->removeEntry(global); break;
+      default: ZEL_FAIL("Unsupported glemCmdCode");
+    }
+  }
+
+  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
+  if (!supported) {
+    ZEL_TRACE(8, "GlemSm::", __func__, " glem is not supported on fapId:", fapId, " fapType:", fapType);
+    return;
+  }
+
+  const Quillix::Fapmask fapmask{fapId.toQuillix()};
+  const auto batch = Quillix::schanCmdsFactory();
+  for (const VornMdb::PhysicalTableId tableId : glemTable_->glemTableId()) {
+    const auto cmdFrom = [&](const auto& factory) -> Ptr<Quillix::SchanCmd> {
+      return factory(fapmask, vornStatus_, tableId, entry, glemTable_->cmdOption(), glemTable_->cmdFlag());
+    };
+    batch->cmdEnq(code == GlemCmdCode::glemWrite ? cmdFrom(Vorn::glemWriteCmdFactory)
+                                                 : cmdFrom(Vorn::glemDeleteCmdFactory));
+    if (fapType == Vorn::fapTypeJericho) break;  // its GLEM is a single memory
+  }
+  cmdBatchEnqAndInc(batch);
+}
+
+void GlemSm::flushGlemRange(Vorn::FapId fapId, U32 first, U32 count) {
+  for (U32 n = 0; n < count; ++n) {
+    fapClearGlem({FapGlobalOutlif(first + n, fapId).glemKey(), Vorn::GlemPayload()});
+  }
+}
+
+void GlemSm::flushGlemTable() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  for (const auto& [name, fapId] : vornStatus_->fapIdByName()) {
+    const Vorn::FapType fapType = checkedFapType(__func__, fapId);
+    if (fapType == Vorn::fapTypeUnknown) continue;
+    for (const Vorn::OutlifAppId appId : {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf}) {
+      flushGlemRange(fapId, globalOutlifIndex(vornStatus_, fapId, appId), globalOutlifCount(appId));
+    }
+    if (fapType == Vorn::fapTypeJericho2 && toggleCfmUpMepL2FppEnabled()) {
+      constexpr Vorn::OutlifAppId oam = Vorn::outlifAppOamPortVlan;
+      flushGlemRange(fapId, globalOutlifIndexByFapType(vornStatus_, fapType, oam), globalOutlifCount(oam));
+    }
+  }
+}
+
+void GlemSm::handleFlushRequest() {
+  ZEL_TRACE(8, "GlemSm::", __func__, " reqCount:", flushRequest_ ? flushRequest_->reqCount() : 0);
+  downloadGlemTable();
+}
+
+void GlemSm::downloadGlemTable() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  for (const auto& [request, entry] : status_->glemEntryL2SubIntf()) doDownload(entry);
+  for (const auto& [request, entry] : status_->glemEntryPwxSubIntf()) doDownload(entry);
+  for (const auto& [request, entry] : status_->glemEntryTapAgg()) doDownload(entry);
+  if (!toggleCfmUpMepL2FppEnabled()) return;
+  for (const auto& [request, entry] : status_->glemEntryOamPortVlanIntf()) {
+    doDownload(entry);
+    ZEL_ASSERT_AS(vornStatus_->fapType(entry.key().fapId()) == Vorn::fapTypeJericho2,
+                  "fapType == Hardware::Vorn::fapTypeJericho2_");
+  }
+}
+
+void GlemSm::doDownload(const GlemEntry& entry) {
+  ZEL_ASSERT(entry.key().valid());
+  ZEL_ASSERT(entry.payload().valid());
+  fapWriteGlem(entry);
+}
+
+void GlemSm::audit() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  if (glemTable_->size() == 0) {
+    ZEL_TRACE(8, "GlemSm::", __func__, " no glemTable allocated, returning");
+    return;
+  }
+  glemTable_->createLocalToGlobalMapping();
+
+  std::set<GlemEntry> programmed;
+  const auto collect = [&](const auto& entries) {
+    for (const auto& [request, entry] : entries) programmed.insert(entry);
+  };
+  collect(status_->glemEntryL2SubIntf());
+  collect(status_->glemEntryPwxSubIntf());
+  collect(status_->glemEntryTapAgg());
+  collect(status_->glemEntryOamPortVlanIntf());
+
+  for (const auto& [local, global] : glemTable_->globalOutlif()) {
+    const GlemEntry entry(FapGlobalOutlif(global, local.fapId()).glemKey(), local.glemPayload());
+    if (programmed.contains(entry)) continue;
+    ZEL_TRACE(8, "GlemSm::", __func__, " removed glemEntry", entry);
+    fapClearGlem(entry);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

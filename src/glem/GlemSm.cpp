@@ -1,0 +1,289 @@
+#include "glem/GlemSm.h"
+
+#include <functional>
+#include <optional>
+
+#include "base/ulo/Toggles.h"
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("GlemSm")
+ZEL_TRACE_FACILITY("GlemSm")
+
+namespace Hardware::VornTunnel {
+
+using Vorn::EmLocalOutlif;
+using Vorn::FapGlobalOutlif;
+using Vorn::GlemEntry;
+
+// The collections of one kind of request, whose names all end in the kind's.
+#define GLEM_COLLECTIONS(Kind, RequestType)                                                      \
+  using Request = RequestType;                                                                   \
+  using Mapping = GlobalOutlifMapping##Kind;                                                     \
+  static constexpr const char* handler = "handleLocalOutlif" #Kind;                              \
+  static auto& requests(const GlemSm& sm) { return sm.config_->localOutlif##Kind(); }            \
+  static auto& entries(const GlemSm& sm) { return sm.status_->glemEntry##Kind(); }               \
+  static auto& counted(GlemSm& sm) { return sm.counted##Kind##_; }                               \
+  static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                            \
+  static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                          \
+  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                        \
+    return sm.globalOutlifMapping##Kind(identity(request));                                      \
+  }                                                                                              \
+  static Ptr<Mapping> mappingIs(GlemSm& sm, const Request& request, Vorn::Outlif globalOutlif) { \
+    return sm.globalOutlifMapping##Kind##Is(identity(request), globalOutlif);                    \
+  }                                                                                              \
+  static void mappingDel(GlemSm& sm, const Request& request) {                                   \
+    sm.globalOutlifMapping##Kind##Del(identity(request));                                        \
+  }
+
+// A kind is either per port, so that an identity may have several local out-LIFs on one FAP and the entry
+// passes from one to the next, or per FAP, so that a request's key names the FAP of its local out-LIF.
+struct GlemSm::L2SubIntf {
+  GLEM_COLLECTIONS(L2SubIntf, GlemRequestL2SubIntf)
+  static constexpr bool perFap = false;
+
+  static Qenet::IntfId identity(const Request& request) { return request.subIntfId(); }
+  static GlobalOutlifReqKey reqKey(const Request& request) {
+    return {Vorn::outlifAppL2SubIntf, request.subIntfId()};
+  }
+};
+
+struct GlemSm::PwxSubIntf {
+  GLEM_COLLECTIONS(PwxSubIntf, GlemRequestPwxSubIntf)
+  static constexpr bool perFap = false;
+
+  static PwxSubIntfEncap identity(const Request& request) {
+    return {request.subIntfId(), request.intfEncap().encap()};
+  }
+  static GlobalOutlifReqKey reqKey(const Request& request) {
+    const Gondi::VlanTagEncap& encap = request.intfEncap().encap();
+    return {Vorn::outlifAppPwxSubIntf, request.subIntfId(), encap.outerTag(), encap.innerTag()};
+  }
+};
+
+struct GlemSm::TapAgg {
+  GLEM_COLLECTIONS(TapAgg, GlemRequestTapAgg)
+  static constexpr bool perFap = true;
+
+  static EedbAcFormatPair identity(const Request& request) { return request.acFormatPair(); }
+  static GlobalOutlifReqKey reqKey(const Request& request) {
+    return {Vorn::outlifAppTapAgg, request.acFormatPair()};
+  }
+};
+
+struct GlemSm::OamPortVlanIntf {
+  GLEM_COLLECTIONS(OamPortVlanIntf, GlemRequestOamPortVlan)
+  static constexpr bool perFap = true;
+
+  static Vorn::IntfIdAndVlan identity(const Request& request) { return request.intfIdAndVlan(); }
+  static GlobalOutlifReqKey reqKey(const Request& request) {
+    const Vorn::IntfIdAndVlan& where = request.intfIdAndVlan();
+    return {Vorn::outlifAppOamPortVlan, where.intfId(), Gondi::VlanTag(where.vlan())};
+  }
+};
+
+#undef GLEM_COLLECTIONS
+
+namespace {
+
+EmLocalOutlif localOutlifOf(const GlemEntry& entry) {
+  const Vorn::GlemPayloadLif payloadLif(entry.payload());
+  ZEL_ASSERT(payloadLif.valid());
+  return {entry.key().fapId(), payloadLif.localOutlif()};
+}
+
+// Tells whether that was the local out-LIF's last request.
+bool uncount(CountingOutlifMapping& mapping, EmLocalOutlif localOutlif) {
+  if (mapping.reqCountDec(localOutlif) != 0) return false;
+  mapping.reqCountDel(localOutlif);
+  return true;
+}
+
+// Moves a request from its former local out-LIF, if it had one, to another. Tells whether to write its entry.
+bool moveRequest(CountingOutlifMapping& mapping, std::optional<EmLocalOutlif> from, EmLocalOutlif to) {
+  const bool lastOfFormer = from && uncount(mapping, *from);
+  return mapping.reqCountInc(to) == 1 || lastOfFormer;
+}
+
+bool moveRequest(GlobalOutlifMappingTapAgg& mapping, std::optional<EmLocalOutlif> from, EmLocalOutlif to) {
+  if (mapping.localOutlifHas(to)) return false;
+  if (from) mapping.localOutlifDel(*from);
+  mapping.localOutlifIs(to, true);
+  return true;
+}
+
+bool inUse(const CountingOutlifMapping& mapping) { return !mapping.reqCount().empty(); }
+bool inUse(const GlobalOutlifMappingTapAgg& mapping) { return !mapping.localOutlif().empty(); }
+
+std::optional<EmLocalOutlif> firstOnFap(const CountingOutlifMapping& mapping, Vorn::FapId fapId) {
+  for (const auto& [localOutlif, count] : mapping.reqCount()) {
+    if (localOutlif.fapId() == fapId) return localOutlif;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+template <class Kind>
+void GlemSm::doReplay() {
+  if (!config_) return;
+  for (const auto& [request, localOutlif] : Kind::requests(*this)) doRequest<Kind>(request);
+}
+
+template <class Kind>
+void GlemSm::doRequest(const typename Kind::Request& request) {
+  const EmLocalOutlif* localOutlif = Kind::requests(*this).find(request);
+  ZEL_TRACE(8, "GlemSm::", Kind::handler, " request:", request, " add:", localOutlif != nullptr);
+  const GlobalOutlifReqKey reqKey = Kind::reqKey(request);
+  if (localOutlif) {
+    doAdd<Kind>(request, reqKey, *localOutlif);
+  } else {
+    doRemove<Kind>(request, reqKey);
+  }
+}
+
+template <class Kind>
+void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
+                   EmLocalOutlif localOutlif) {
+  const Vorn::FapId fapId = localOutlif.fapId();
+  if constexpr (std::is_same_v<Kind, TapAgg>) {
+    ZEL_TRACE(8, "GlemSm::", Kind::handler, " localOutLif=", localOutlif);
+  }
+  if constexpr (Kind::perFap) {
+    ZEL_ASSERT_AS(request.fapId().value() == fapId.value(), "fapId.value() == localOutlif.fapId().value()");
+  }
+  if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
+  const Vorn::GlemPayload payload = localOutlif.glemPayload();  // may raise, so before any change
+
+  auto mapping = Kind::mapping(*this, request);
+  if (!mapping) {
+    globalOutlifAllocConfig()->requestIs(reqKey);
+    const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
+    if (!globalOutlif.valid()) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
+      return;
+    }
+    mapping = Kind::mappingIs(*this, request, globalOutlif);
+  }
+
+  const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
+  const GlemEntry* held = isNew ? nullptr : Kind::entries(*this).find(request);
+  const auto former = held ? std::optional(localOutlifOf(*held)) : std::nullopt;
+  const GlemEntry entry(FapGlobalOutlif(mapping->globalOutlif(), fapId).glemKey(), payload);
+  if (moveRequest(*mapping, former, localOutlif)) {
+    fapWriteGlem(entry);
+    ZEL_TRACE(8, "GlemSm::", Kind::handler, " added glemEntry:", entry);
+  }
+  std::invoke(Kind::entryIs, *status_, request, entry);
+}
+
+template <class Kind>
+void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey) {
+  const auto mapping = Kind::mapping(*this, request);
+  const GlemEntry* held = Kind::entries(*this).find(request);
+  if (Kind::counted(*this).erase(request) && held) {
+    const GlemEntry entry = *held;
+    const EmLocalOutlif localOutlif = localOutlifOf(entry);
+    ZEL_ASSERT(mapping);
+    doUnmap<Kind>(*mapping, entry, localOutlif);
+    if (!inUse(*mapping)) {
+      if (checkedFapType(Kind::handler, localOutlif.fapId()) == Vorn::fapTypeUnknown) return;
+      globalOutlifAllocConfig()->requestDel(reqKey);
+      Kind::mappingDel(*this, request);
+    }
+  } else {
+    if (!held) ZEL_TRACE(8, "GlemSm::", Kind::handler, " no status to delete");
+    // Without a mapping, the allocator can only hold a request that it has refused.
+    if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+  }
+  std::invoke(Kind::entryDel, *status_, request);
+}
+
+// Takes one request out of its mapping, and out of the GLEM unless another one needs the entry.
+template <class Kind>
+void GlemSm::doUnmap(typename Kind::Mapping& mapping, const GlemEntry& entry, EmLocalOutlif localOutlif) {
+  if constexpr (std::is_same_v<Kind, TapAgg>) {
+    fapClearGlem(entry);
+    mapping.localOutlifDel(localOutlif);
+  } else if (uncount(mapping, localOutlif)) {
+    if (const auto heir = Kind::perFap ? std::nullopt : firstOnFap(mapping, localOutlif.fapId())) {
+      const GlemEntry updated(entry.key(), heir->glemPayload());
+      fapWriteGlem(updated);
+      ZEL_TRACE(8, "GlemSm::", Kind::handler, " updated glemEntry:", updated);
+    } else {
+      fapClearGlem(entry);
+      ZEL_TRACE(8, "GlemSm::", Kind::handler, " deleted glemEntry:", entry);
+    }
+  }
+}
+
+GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfig> config,
+               Ptr<GlemStatus> status, Ptr<const Vorn::GlemFlushRequest> flushRequest,
+               Ptr<const Vorn::Status> vornStatus, Ptr<Vorn::GlemTable> glemTable,
+               Ptr<Vorn::FapPortData> fapPortData, Ptr<Vorn::FapPortData> changedFapPortData,
+               Ptr<GlobalOutlifAllocStatus> globalOutlifAllocStatus,
+               Ptr<Quillix::CmdRingConfig> cmdRingConfig)
+    : fapRevProperties_(std::move(fapRevProperties)),
+      config_(std::move(config)),
+      status_(std::move(status)),
+      flushRequest_(std::move(flushRequest)),
+      vornStatus_(std::move(vornStatus)),
+      glemTable_(std::move(glemTable)),
+      fapPortData_(std::move(fapPortData)),
+      changedFapPortData_(std::move(changedFapPortData)),
+      globalOutlifAllocStatus_(std::move(globalOutlifAllocStatus)),
+      cmdRingConfig_(std::move(cmdRingConfig)) {
+  if (config_) {
+    watch(config_->localOutlifL2SubIntf(), &GlemSm::handleLocalOutlifL2SubIntf);
+    watch(config_->localOutlifPwxSubIntf(), &GlemSm::handleLocalOutlifPwxSubIntf);
+    watch(config_->localOutlifTapAgg(), &GlemSm::handleLocalOutlifTapAgg);
+    watch(config_->localOutlifOamPortVlanIntf(), &GlemSm::handleLocalOutlifOamPortVlanIntf);
+  }
+  if (flushRequest_) watch(flushRequest_->reqCountAttr(), &GlemSm::handleFlushRequest);
+  handleInitialized();
+}
+
+void GlemSm::handleInitialized() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  initializedIs(true);
+  globalOutlifAllocSmIs(globalOutlifAllocConfigIs(), globalOutlifAllocStatus_, vornStatus_);
+  handleLocalOutlifL2SubIntf();
+  handleLocalOutlifPwxSubIntf();
+  handleLocalOutlifTapAgg();
+  handleLocalOutlifOamPortVlanIntf();
+}
+
+void GlemSm::handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request) {
+  doRequest<L2SubIntf>(request);
+}
+
+void GlemSm::handleLocalOutlifPwxSubIntf(const GlemRequestPwxSubIntf& request) {
+  doRequest<PwxSubIntf>(request);
+}
+
+void GlemSm::handleLocalOutlifTapAgg(const GlemRequestTapAgg& request) { doRequest<TapAgg>(request); }
+
+void GlemSm::handleLocalOutlifOamPortVlanIntf(const GlemRequestOamPortVlan& request) {
+  if (toggleCfmUpMepL2FppEnabled()) doRequest<OamPortVlanIntf>(request);
+}
+
+void GlemSm::handleLocalOutlifL2SubIntf() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  doReplay<L2SubIntf>();
+}
+
+void GlemSm::handleLocalOutlifPwxSubIntf() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  doReplay<PwxSubIntf>();
+}
+
+void GlemSm::handleLocalOutlifTapAgg() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  doReplay<TapAgg>();
+}
+
+void GlemSm::handleLocalOutlifOamPortVlanIntf() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  if (toggleCfmUpMepL2FppEnabled()) doReplay<OamPortVlanIntf>();
+}
+
+}  // namespace Hardware::VornTunnel

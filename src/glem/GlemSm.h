@@ -1,0 +1,124 @@
+// Keeps each FAP's GLEM in step with the requests. All requests of one identity share a global out-LIF, and
+// those on one FAP share its entry. The write is queued before the status shows it, and nothing waits for it.
+//
+// A request on a FAP that does not exist, or in a class that is full, gets no status and is not retried.
+//
+// After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
+// so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
+#pragma once
+
+#include "glem/GlemTypes.h"
+#include "glem/GlobalOutlifAllocSm.h"
+#include "glem/GlobalOutlifMapping.h"
+#include "platform/chip/FapPortData.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/glem/GlemTable.h"
+#include "platform/schan/CmdRing.h"
+
+namespace Hardware::VornTunnel {
+
+class GlemSm : public Zel::Reactor {
+  ZEL_TYPE(GlemSm)
+  ZEL_CONSTRUCTOR(GlemSm, Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfig> config,
+                  Ptr<GlemStatus> status, Ptr<const Vorn::GlemFlushRequest> flushRequest,
+                  Ptr<const Vorn::Status> vornStatus, Ptr<Vorn::GlemTable> glemTable,
+                  Ptr<Vorn::FapPortData> fapPortData, Ptr<Vorn::FapPortData> changedFapPortData,
+                  Ptr<GlobalOutlifAllocStatus> globalOutlifAllocStatus,
+                  Ptr<Quillix::CmdRingConfig> cmdRingConfig);
+  ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+  ZEL_INPUT(config, Ptr<const GlemConfig>)
+  ZEL_INPUT(status, Ptr<GlemStatus>)
+  ZEL_INPUT(flushRequest, Ptr<const Vorn::GlemFlushRequest>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(glemTable, Ptr<Vorn::GlemTable>)
+  // These two are only held for the agent.
+  ZEL_INPUT(fapPortData, Ptr<Vorn::FapPortData>)
+  ZEL_INPUT(changedFapPortData, Ptr<Vorn::FapPortData>)
+  ZEL_INPUT(globalOutlifAllocStatus, Ptr<GlobalOutlifAllocStatus>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+
+  ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig)
+  ZEL_OWNED(globalOutlifAllocSm, GlobalOutlifAllocSm)
+  ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf)
+  ZEL_OWNED_MAP(globalOutlifMappingPwxSubIntf, PwxSubIntfEncap, GlobalOutlifMappingPwxSubIntf)
+  ZEL_OWNED_MAP(globalOutlifMappingTapAgg, EedbAcFormatPair, GlobalOutlifMappingTapAgg)
+  ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf)
+  ZEL_ATTR(initialized, bool, false)
+
+  // One request, or all of a kind.
+  void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);
+  void handleLocalOutlifL2SubIntf();
+  void handleLocalOutlifPwxSubIntf(const GlemRequestPwxSubIntf& request);
+  void handleLocalOutlifPwxSubIntf();
+  void handleLocalOutlifTapAgg(const GlemRequestTapAgg& request);
+  void handleLocalOutlifTapAgg();
+  void handleLocalOutlifOamPortVlanIntf(const GlemRequestOamPortVlan& request);
+  void handleLocalOutlifOamPortVlanIntf();
+  ZEL_OVERLOAD(handleLocalOutlifL2SubIntf, void(const GlemRequestL2SubIntf&))
+  ZEL_OVERLOAD(handleLocalOutlifL2SubIntf, void())
+  ZEL_OVERLOAD(handleLocalOutlifPwxSubIntf, void(const GlemRequestPwxSubIntf&))
+  ZEL_OVERLOAD(handleLocalOutlifPwxSubIntf, void())
+  ZEL_OVERLOAD(handleLocalOutlifTapAgg, void(const GlemRequestTapAgg&))
+  ZEL_OVERLOAD(handleLocalOutlifTapAgg, void())
+  ZEL_OVERLOAD(handleLocalOutlifOamPortVlanIntf, void(const GlemRequestOamPortVlan&))
+  ZEL_OVERLOAD(handleLocalOutlifOamPortVlanIntf, void())
+
+  // The hardware side, in GlemHardware.cpp. Every entry that is written or deleted is a batch of its own.
+  void handleFlushRequest();
+  bool isGlemSupported(Vorn::FapId fapId) const;
+  void fapWriteGlem(const Vorn::GlemEntry& entry);
+  void fapClearGlem(const Vorn::GlemEntry& entry);
+  void programHardware(Vorn::GlemCmdCode code, const Vorn::GlemEntry& entry);
+  void flushGlemRange(Vorn::FapId fapId, U32 first, U32 count);
+  // Deletes from the start of each class's range as many out-LIFs as the class has, but none of TAP
+  // aggregation. The status stays.
+  void flushGlemTable();
+  // Writes every entry of the status again.
+  void downloadGlemTable();
+  // Deletes the entries of the GLEM table that the status does not hold. It writes none.
+  void audit();
+  void cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch);
+  ZEL_FUNCTIONS(handleFlushRequest, isGlemSupported, fapWriteGlem, fapClearGlem, programHardware,
+                flushGlemRange, flushGlemTable, downloadGlemTable, audit, cmdBatchEnqAndInc)
+
+  void handleInitialized();
+  ZEL_FUNCTIONS(handleInitialized)
+
+ private:
+  // The kinds of request, and the road that they share.
+  struct L2SubIntf;
+  struct PwxSubIntf;
+  struct TapAgg;
+  struct OamPortVlanIntf;
+
+  template <class Kind>
+  void doReplay();
+  template <class Kind>
+  void doRequest(const typename Kind::Request& request);
+  template <class Kind>
+  void doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
+             Vorn::EmLocalOutlif localOutlif);
+  template <class Kind>
+  void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
+  template <class Kind>
+  void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
+               Vorn::EmLocalOutlif localOutlif);
+
+  // The FAP's type. If it has none, a trace in the name of `caller` says that it does not exist.
+  Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
+  void doDownload(const Vorn::GlemEntry& entry);
+
+  // The requests that are in this manager's mappings. A status entry does not tell: it may be an earlier
+  // manager's.
+  Zel::HashMap2018<GlemRequestL2SubIntf, bool> countedL2SubIntf_;
+  Zel::HashMap2018<GlemRequestPwxSubIntf, bool> countedPwxSubIntf_;
+  Zel::HashMap2018<GlemRequestTapAgg, bool> countedTapAgg_;
+  Zel::HashMap2018<GlemRequestOamPortVlan, bool> countedOamPortVlanIntf_;
+};
+ZEL_FACTORY(glemSmFactory, GlemSm)
+
+// A GLEM table with room for all the FAPs that the system may have.
+Ptr<Vorn::GlemTable> createGlemTable(const Ptr<const Vorn::Status>& vornStatus,
+                                     Ptr<const FapRevProperties> fapRevProperties);
+
+}  // namespace Hardware::VornTunnel

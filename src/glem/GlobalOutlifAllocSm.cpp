@@ -1,0 +1,186 @@
+#include "glem/GlobalOutlifAllocSm.h"
+
+#include "base/ulo/Toggles.h"
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("GlemSm")
+ZEL_TRACE_FACILITY("GlemSm")
+
+namespace Hardware::VornTunnel {
+
+using Vorn::Outlif;
+using Vorn::OutlifAppId;
+
+namespace {
+
+// The out-LIFs that a class gives out.
+struct Numbering {
+  Numbering(const Ptr<const Vorn::Status>& vornStatus, OutlifAppId appId) {
+    if (vornStatus->oldestFapInSystem() == Vorn::fapTypeJericho) {
+      first = globalOutlifIndexByFapType(vornStatus, Vorn::fapTypeJericho, appId) + 1;
+      strideShift = 1;
+    } else {
+      first = globalOutlifIndexByFapType(vornStatus, Vorn::fapTypeJericho2, appId);
+    }
+  }
+
+  Outlif outlifAt(U32 offset) const { return first + (offset << strideShift); }
+  U32 offsetOf(Outlif globalOutlif) const { return (globalOutlif.value() - first) >> strideShift; }
+
+  U32 first;
+  U32 strideShift = 0;
+};
+
+}  // namespace
+
+Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset, OutlifAppId appId) {
+  const Outlif globalOutlif = Numbering(vornStatus, appId).outlifAt(offset);
+  ZEL_TRACE(8, "GlemSm::", __func__, " offset ", offset, " globalOutlif ", globalOutlif);
+  return globalOutlif;
+}
+
+U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Outlif globalOutlif, OutlifAppId appId) {
+  const U32 offset = Numbering(vornStatus, appId).offsetOf(globalOutlif);
+  ZEL_TRACE(8, "GlemSm::", __func__, " globalOutlif ", globalOutlif, " offset ", offset);
+  return offset;
+}
+
+GlobalOutlifAllocSm::GlobalOutlifAllocSm(Ptr<const GlobalOutlifAllocConfig> config,
+                                         Ptr<GlobalOutlifAllocStatus> status,
+                                         Ptr<const Vorn::Status> vornStatus)
+    : config_(std::move(config)), status_(std::move(status)), vornStatus_(std::move(vornStatus)) {
+  if (config_) watch(config_->request(), &GlobalOutlifAllocSm::handleRequest);
+  handleInitialized();
+}
+
+void GlobalOutlifAllocSm::handleInitialized() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  startupModeIs(true);
+  startupStatusIs("");
+  for (const OutlifAppId appId : {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf, Vorn::outlifAppTapAgg,
+                                  Vorn::outlifAppOamPortVlan}) {
+    if (appId == Vorn::outlifAppOamPortVlan && !toggleCfmUpMepL2FppEnabled()) continue;
+    globalOutlifBmpIs(appId)->freeBmpIs(0, globalOutlifCount(appId), Ulo::BitState::allSet);
+  }
+
+  for (const auto& [reqKey, globalOutlif] : status_->response()) {
+    // The toggle, or the type of the oldest FAP, may have changed since the response was given.
+    if (globalOutlif.valid() ? belongsTo(globalOutlif, reqKey.appId()) : globalOutlifBmpHas(reqKey.appId())) {
+      startupStatus()->responseIs(reqKey, globalOutlif);
+    } else {
+      ZEL_TRACE(0, "GlemSm::", __func__, " dropped response ", globalOutlif, " for key ", reqKey);
+    }
+  }
+  status_->responseDelAll();
+  for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) mark(globalOutlif, reqKey.appId());
+  handleRequest();
+}
+
+void GlobalOutlifAllocSm::startupModeIs(bool startupMode) {
+  if (std::exchange(startupMode_, startupMode) != startupMode) handleStartupMode();
+}
+
+void GlobalOutlifAllocSm::handleStartupMode() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  if (startupMode_) return;
+  for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) {
+    if (!status_->responseHas(reqKey)) free(globalOutlif, reqKey.appId());
+  }
+  // From here on these out-LIFs may go to others, so a later startup mode must not find them.
+  startupStatus()->responseDelAll();
+}
+
+void GlobalOutlifAllocSm::handleRequest() {
+  ZEL_TRACE(8, "GlemSm::", __func__);
+  if (!config_) return;
+  for (const GlobalOutlifReqKey& reqKey : config_->request()) handleRequest(reqKey);
+}
+
+void GlobalOutlifAllocSm::handleRequest(const GlobalOutlifReqKey& reqKey) {
+  ZEL_TRACE(8, "GlemSm::", __func__, " reqKey: ", reqKey);
+  if (!config_->requestHas(reqKey)) {
+    doWithdraw(reqKey);
+  } else if (!status_->responseHas(reqKey)) {
+    doAnswer(reqKey);
+  }
+}
+
+void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
+  if (const Outlif* survivor = survivorOf(reqKey)) {
+    if (survivor->valid()) return status_->responseIs(reqKey, *survivor);
+    ZEL_TRACE(0, "StartupStatus had a failed response for key ", reqKey, ". Attempt to reallocate.");
+    startupStatus()->responseDel(reqKey);
+  }
+
+  const Outlif globalOutlif = alloc(reqKey.appId());
+  // Freeing the survivors could not help a class that has no bitmap.
+  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) {
+    startupModeIs(false);
+    return handleRequest(reqKey);
+  }
+  status_->responseIs(reqKey, globalOutlif);
+}
+
+void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {
+  const Outlif* response = status_->response().find(reqKey);
+  ZEL_ASSERT_AS(response, "status()->responseHas( reqKey )");
+  // A survivor's out-LIF stays held until startup mode ends, in case its request comes back.
+  if (!survivorOf(reqKey)) free(*response, reqKey.appId());
+  status_->responseDel(reqKey);
+}
+
+const Outlif* GlobalOutlifAllocSm::survivorOf(const GlobalOutlifReqKey& reqKey) const {
+  return startupMode_ ? startupStatus()->response().find(reqKey) : nullptr;
+}
+
+Outlif GlobalOutlifAllocSm::alloc(OutlifAppId appId) {
+  Ulo::HBitmap* freeBmp = freeBmpOf(appId);
+  if (!freeBmp) return Outlif::null();
+  const U32 offset = freeBmp->findBitInSetState(Ulo::IndexPreference::highest);
+  if (offset == Ulo::HBitmap::null()) return Outlif::null();
+  freeBmp->clearBit(offset);
+  const Outlif globalOutlif = offsetToGlobalOutlif(vornStatus_, offset, appId);
+  ZEL_TRACE(8, "GlemSm::", __func__, " offset:", offset, " globalOulif:", globalOutlif, " appId:", appId);
+  return globalOutlif;
+}
+
+void GlobalOutlifAllocSm::mark(Outlif globalOutlif, OutlifAppId appId) {
+  doChangeBit(__func__, globalOutlif, appId, &Ulo::HBitmap::clearBit);
+}
+
+void GlobalOutlifAllocSm::free(Outlif globalOutlif, OutlifAppId appId) {
+  doChangeBit(__func__, globalOutlif, appId, &Ulo::HBitmap::setBit);
+}
+
+void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, OutlifAppId appId,
+                                      void (Ulo::HBitmap::*change)(U32)) {
+  if (!globalOutlif.valid()) return;
+  const U32 offset = globalOutlifToOffset(vornStatus_, globalOutlif, appId);
+  ZEL_ASSERT(offset != Ulo::HBitmap::null());
+  ZEL_TRACE(8, "GlemSm::", caller, " globalOutlif:", globalOutlif, " offset:", offset, " appId:", appId);
+  if (belongsTo(globalOutlif, appId)) {
+    (freeBmpOf(appId)->*change)(offset);
+  } else {
+    ZEL_TRACE(0, "GlemSm::", caller, " globalOutlif:", globalOutlif, " is not of appId:", appId);
+  }
+}
+
+bool GlobalOutlifAllocSm::isFree(Outlif globalOutlif, OutlifAppId appId) const {
+  return belongsTo(globalOutlif, appId) &&
+         freeBmpOf(appId)->isBitSet(globalOutlifToOffset(vornStatus_, globalOutlif, appId));
+}
+
+bool GlobalOutlifAllocSm::belongsTo(Outlif globalOutlif, OutlifAppId appId) const {
+  const Ulo::HBitmap* freeBmp = freeBmpOf(appId);
+  if (!freeBmp) return false;
+  const Numbering numbering(vornStatus_, appId);
+  const U32 offset = numbering.offsetOf(globalOutlif);
+  return offset < freeBmp->size() && numbering.outlifAt(offset) == globalOutlif;
+}
+
+Ulo::HBitmap* GlobalOutlifAllocSm::freeBmpOf(OutlifAppId appId) const {
+  const Ptr<GlobalOutlifBitmap>* bitmap = globalOutlifBmp_.find(appId);
+  return bitmap ? (*bitmap)->freeBmp().get() : nullptr;
+}
+
+}  // namespace Hardware::VornTunnel

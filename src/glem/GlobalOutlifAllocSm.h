@@ -1,0 +1,76 @@
+// Hands out global out-LIFs from one range for each application class. A request is answered before the call
+// that makes it returns, with the null out-LIF if its class is full; such an answer is not reconsidered.
+//
+// The machine starts in startup mode: the responses that it finds are moved aside and their out-LIFs held, so
+// that each request that comes back gets its own again. The rest are freed when the agent ends the mode, or
+// when a class runs out.
+#pragma once
+
+#include "base/ulo/HBitmap.h"
+#include "platform/glem/GlobalOutlifAlloc.h"
+
+namespace Hardware::VornTunnel {
+
+// The number of global out-LIFs in a class.
+constexpr U32 globalOutlifCount(Vorn::OutlifAppId appId) {
+  constexpr U32 pseudowires = 16384;
+  constexpr U32 others = 4096;
+  return appId == Vorn::outlifAppPwxSubIntf ? pseudowires : others;
+}
+
+// An offset is a place in a class's bitmap. While the system has a first-generation FAP, offsets stand for
+// every second out-LIF of the range.
+Vorn::Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset,
+                                  Vorn::OutlifAppId appId);
+U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Vorn::Outlif globalOutlif,
+                         Vorn::OutlifAppId appId);
+
+class GlobalOutlifBitmap : public Pilko::Node {
+  ZEL_TYPE(GlobalOutlifBitmap)
+  ZEL_CONSTRUCTOR(GlobalOutlifBitmap, Vorn::OutlifAppId appId) : appId_(appId) {}
+  ZEL_INPUT(appId, Vorn::OutlifAppId)
+  ZEL_OWNED(freeBmp, Ulo::HBitmap)
+};
+
+class GlobalOutlifAllocSm : public Zel::Reactor {
+  ZEL_TYPE(GlobalOutlifAllocSm)
+  ZEL_CONSTRUCTOR(GlobalOutlifAllocSm, Ptr<const GlobalOutlifAllocConfig> config,
+                  Ptr<GlobalOutlifAllocStatus> status, Ptr<const Vorn::Status> vornStatus);
+  ZEL_INPUT(config, Ptr<const GlobalOutlifAllocConfig>)
+  ZEL_INPUT(status, Ptr<GlobalOutlifAllocStatus>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(startupMode, bool)
+  // The surviving responses. Empty outside startup mode.
+  ZEL_OWNED(startupStatus, GlobalOutlifAllocStatus)
+  ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap)
+
+  void startupModeIs(bool startupMode);
+
+  // An out-LIF that the class could not have given out is never free, and cannot be marked or freed.
+  void mark(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId);
+  Vorn::Outlif alloc(Vorn::OutlifAppId appId);
+  void free(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId);
+  bool isFree(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId) const;
+
+  void handleRequest(const GlobalOutlifReqKey& reqKey);
+  void handleRequest();
+  void handleStartupMode();
+  void handleInitialized();
+
+  ZEL_FUNCTIONS(startupModeIs, mark, alloc, free, isFree)
+  ZEL_OVERLOAD(handleRequest, void(const GlobalOutlifReqKey&))
+  ZEL_OVERLOAD(handleRequest, void())
+  ZEL_FUNCTIONS(handleStartupMode, handleInitialized)
+
+ private:
+  Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
+  bool belongsTo(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId) const;
+  void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
+                   void (Ulo::HBitmap::*change)(U32));
+  const Vorn::Outlif* survivorOf(const GlobalOutlifReqKey& reqKey) const;
+  void doAnswer(const GlobalOutlifReqKey& reqKey);
+  void doWithdraw(const GlobalOutlifReqKey& reqKey);
+};
+ZEL_FACTORY(globalOutlifAllocSmFactory, GlobalOutlifAllocSm)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,65 @@
+#include "tests/glem/Fixture.h"
+
+namespace GlemTest {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST_F(Glem, AFlushSparesTapAggregationAndAFlushRequestWritesEverythingAgain) {
+  setEachKind();
+  glem.sm->flushGlemTable();
+  EXPECT_EQ(ring.enqueueVersion(), 4 + 2 * 24576);
+  EXPECT_EQ(chip(), (Entries{{tapTop, 13}}));
+  EXPECT_EQ(glem.table->entryCount(), 1);
+
+  glem.flushRequest->reqCountInc();
+  EXPECT_THAT(batches(), ElementsAre(2, 2, 2, 2));
+  EXPECT_EQ(chip(), eachKind);
+
+  agent.chips->wipe(0);
+  agent.bringUp(0);
+  EXPECT_EQ(chip(), eachKind);
+}
+
+TEST(GlemMixed, AFlushGoesByFapNameAndHasNoOamRangeOnTheFirstGeneration) {
+  Switch s({Sim::jericho, Sim::jericho2});
+  s.agent.vornStatus->fapIs(0, FapRevision::of(Sim::jericho), "Last");
+  s.glem.sm->flushGlemTable();
+  std::vector<U32> expected(24576, 2);
+  expected.insert(expected.end(), 20480, 1);
+  EXPECT_TRUE(s.batches() == expected);
+
+  s.set(oam(1), {0, 100});
+  EXPECT_DEATH(s.glem.sm->downloadGlemTable(), "fapType == Hardware::Vorn::fapTypeJericho2_");
+}
+
+TEST_F(Glem, TheAuditDeletesAnEntryThatDiffersAndWritesNone) {
+  setEachKind();
+  glem.sm->fapWriteGlem({FapGlobalOutlif(l2Top, 0).glemKey(), EmLocalOutlif(0, 99).glemPayload()});
+  glem.sm->flushGlemRange(0, pwxTop, 1);
+  glem.sm->audit();
+  EXPECT_EQ(chip(), (Entries{{tapTop, 13}, {oamTop, 14}}));
+}
+
+TEST_F(Glem, WithoutAGlemOnlyASimulationKeepsTheCopy) {
+  const auto properties = agent.fapRevProperties->properties(majorBcm88690);
+  properties->supportedTableDel(TableType::glem);
+  const auto tableSize = [&] { return createGlemTable(agent.vornStatus, agent.fapRevProperties)->size(); };
+  EXPECT_EQ(tableSize(), 131072);
+  properties->glemEntriesPerFapIs(0);
+  EXPECT_EQ(tableSize(), 0);
+  set(l2(1), {0, 100});
+  EXPECT_EQ(glem.table->entryCount(), 0);
+
+  setenv("SIMULATION_VMID", "", 1);
+  EXPECT_EQ(tableSize(), 8192);
+  set(l2(2), {0, 200});
+  unsetenv("SIMULATION_VMID");
+  EXPECT_EQ(glem.table->entryCount(), 1);
+  EXPECT_EQ(statusCount(), 2);
+  EXPECT_THAT(batches(), IsEmpty());
+}
+
+}  // namespace
+}  // namespace GlemTest

@@ -1,0 +1,205 @@
+#include <fstream>
+
+#include "base/zel/Reflection.h"
+#include "tests/glem/Fixture.h"
+
+namespace GlemTest {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(GlemMixed, OneIdentityHasOneGlobalOutlifOnBothGenerations) {
+  Switch s({Sim::jericho, Sim::jericho2});
+  s.set(l2(1, 1), {0, 100});
+  s.set(l2(1, 2), {1, 0x7ffff});
+  EXPECT_THAT(s.batches(), ElementsAre(1, 2));
+  EXPECT_EQ(s.ring.enqueueVersion(), 2);
+
+  constexpr auto second = VornMdb::PhysicalTableId::physicalTableGlem1;
+  EXPECT_EQ(s.chip(0), (Entries{{0x11fff, 100}}));
+  EXPECT_EQ(s.chip(1), (Entries{{0x11fff, 0x7ffff}}));
+  EXPECT_THAT(s.glem.onChip(0, second), IsEmpty());
+  EXPECT_EQ(s.glem.onChip(1, second), s.chip(1));
+  const GlemEntry entry = s.status.glemEntryL2SubIntf(l2(1, 2));
+  EXPECT_EQ(entry.key().word0(), 0x208fff81);
+  EXPECT_EQ(entry.payload().word0(), 0x3ffffd);
+
+  s.del(l2(1, 1));
+  EXPECT_THAT(s.chip(0), IsEmpty());
+  EXPECT_EQ(s.responseCount(), 1);
+  s.del(l2(1, 2));
+  s.expectNothingLeft();
+}
+
+TEST_F(Glem, EachKindTellsItsIdentitiesApart) {
+  setEachKind();
+  set(l2(2), {0, 21});
+  set(pwx(2, 1), {0, 22});
+  set(pwx(1, 2), {0, 23});
+  set(tap(2), {0, 24});
+  set(oam(2), {0, 25});
+  EXPECT_EQ(chip(0).size(), 9);
+
+  set(l2(1, 2), {1, 31});
+  set(pwx(1, 1, 2), {1, 32});
+  set(tap(1, 1), {1, 33});
+  set(oam(1, 1), {1, 34});
+  EXPECT_EQ(chip(1), (Entries{{l2Top, 31}, {pwxTop, 32}, {tapTop, 33}, {oamTop, 34}}));
+  EXPECT_EQ(responseCount(), 9);
+
+  config.localOutlifL2SubIntfDelAll();
+  config.localOutlifPwxSubIntfDelAll();
+  config.localOutlifTapAggDelAll();
+  config.localOutlifOamPortVlanIntfDelAll();
+  expectNothingLeft();
+}
+
+TEST_F(Glem, PortsOfOneFapShareItsEntry) {
+  const auto check = [&](U32 global, auto first, auto second, auto third, auto elsewhere) {
+    set(elsewhere, {1, 50});
+    set(first, {0, 100});
+    set(second, {0, 200});
+    EXPECT_EQ(chip(), (Entries{{global, 200}}));
+
+    set(third, {0, 100});
+    EXPECT_EQ(statusCount(), 4);
+    del(first);
+    EXPECT_THAT(batches(), IsEmpty()) << "neither was the first or the last of its local out-LIF";
+
+    del(second);
+    EXPECT_EQ(chip(), (Entries{{global, 100}}));
+    del(third);
+    EXPECT_THAT(chip(), IsEmpty());
+    del(elsewhere);
+    expectNothingLeft();
+  };
+  check(l2Top, l2(1, 1), l2(1, 2), l2(1, 3), l2(1, 4));
+  check(pwxTop, pwx(1, 1, 1), pwx(1, 1, 2), pwx(1, 1, 3), pwx(1, 1, 4));
+}
+
+TEST_F(Glem, ARequestFollowsItsLocalOutlifThereAndBack) {
+  const auto check = [&](U32 global, auto request) {
+    for (const U32 local : {100, 200, 100}) {
+      set(request, {0, local});
+      EXPECT_EQ(chip(), (Entries{{global, local}}));
+    }
+    del(request);
+    expectNothingLeft();
+  };
+  check(l2Top, l2(1));
+  check(pwxTop, pwx(1));
+  check(tapTop, tap(1));
+  check(oamTop, oam(1));
+
+  // Joining another request's local out-LIF must not leave the chip on the abandoned one.
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {0, 200});
+  set(l2(1, 2), {0, 100});
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
+}
+
+TEST_F(Glem, TheWriteComesFirstAndTheStatusLast) {
+  struct Log : Zel::Reactor {
+    explicit Log(const Switch& s) {
+      watch(s.ring.enqueueVersionAttr(), [this] { text += " write"; });
+      watch(s.glem.allocStatus->response(), [this](const auto&) { text += " response"; });
+      watch(s.status.glemEntryL2SubIntf(), [this](const auto&) { text += " status"; });
+    }
+    std::string text;
+  };
+  const auto log = Zel::create<Log>(static_cast<const Switch&>(*this));
+  set(l2(1), {0, 100});
+  EXPECT_EQ(std::exchange(log->text, ""), " response write status");
+  del(l2(1));
+  EXPECT_EQ(log->text, " write response status");
+}
+
+TEST_F(Glem, AFullClassRefusesUntilTheRequestIsMadeAgain) {
+  for (U32 n = 1; n <= 4096; ++n) set(l2(n), {0, n});
+  agent.settle();
+  set(l2(4097), {0, 4097});
+  del(l2(4096));
+  EXPECT_THAT(batches(), ElementsAre(2)) << "only the delete";
+  EXPECT_FALSE(status.glemEntryL2SubIntfHas(l2(4097)));
+  set(pwx(1), {0, 5000});
+  EXPECT_EQ(chip().at(pwxTop), 5000);
+
+  del(l2(4097));
+  set(l2(4097), {0, 4097});
+  EXPECT_EQ(chip().at(0x10000), 4097);
+}
+
+TEST_F(Glem, ARequestOnAMissingFapIsLeftAlone) {
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {5, 200});
+  agent.addFap(5, Sim::jericho2);
+  EXPECT_THAT(chip(5), IsEmpty());
+  EXPECT_EQ(statusCount(), 1);
+
+  del(l2(1, 2));
+  EXPECT_EQ(responseCount(), 1) << "the other request still needs it";
+}
+
+TEST_F(Glem, TheLastRequestOfAFapThatLeftKeepsItsGlobalOutlif) {
+  set(l2(1), {1, 100});
+  agent.vornStatus->fapDel(1);
+  del(l2(1));
+  EXPECT_EQ(statusCount(), 1);
+  EXPECT_EQ(responseCount(), 1);
+
+  agent.addFap(1, Sim::jericho2);
+  set(l2(1), {1, 200});
+  EXPECT_EQ(chip(1), (Entries{{l2Top, 200}}));
+  del(l2(1));
+  expectNothingLeft();
+}
+
+TEST_F(Glem, BadRequestsChangeNothing) {
+  EXPECT_THROW(set(oam(4098), {0, 100}), Zel::RangeError);
+  EXPECT_THROW(set(l2(1), {0, 0x80000}), Zel::RangeError);
+  EXPECT_THROW(glem.sm->flushGlemRange(128, l2Top, 1), Zel::RangeError);
+  EXPECT_DEATH(set(tap(1, 0), {1, 100}), R"(fapId.value\(\) == localOutlif.fapId\(\).value\(\))");
+  expectNothingLeft();
+}
+
+TEST_F(Glem, RequestsAndMaintenanceWorkByName) {
+  const Zel::Any byName(glem.config);
+  byName.set("localOutlifL2SubIntf", {l2(1), EmLocalOutlif(0, 11)});
+  byName.set("localOutlifPwxSubIntf", {pwx(1), EmLocalOutlif(0, 12)});
+  byName.set("localOutlifTapAgg", {tap(1), EmLocalOutlif(0, 13)});
+  byName.set("localOutlifOamPortVlanIntf", {oam(1), EmLocalOutlif(0, 14)});
+  EXPECT_EQ(chip(), eachKind);
+
+  const Zel::Any sm(glem.sm);
+  const Zel::Any mapping = sm.get("globalOutlifMappingL2SubIntf", {subIntf(1)});
+  EXPECT_EQ(mapping.get("reqCount", {EmLocalOutlif(0, 11)}).as<U32>(), 1);
+  sm.call("flushGlemRange", {0, l2Top, 1});
+  EXPECT_FALSE(chip().contains(l2Top));
+  sm.call("handleLocalOutlifL2SubIntf");
+  EXPECT_EQ(chip(), eachKind);
+}
+
+void runWithoutOam() {
+  const Sim::TemporaryDirectory toggles;
+  std::ofstream(toggles.path() + "/Cfm.json") << R"({"CfmUpMepL2Fpp": false})";
+  setenv("VORN_TOGGLE_DIR", toggles.path().c_str(), 1);
+  Switch s({Sim::jericho2});
+  s.set(oam(1), {0, 100});
+  s.glem.allocStatus->responseIs({outlifAppOamPortVlan, port(1)}, oamTop);
+  s.agent.restart();
+  s.agent.endStartup();
+  s.expectNothingLeft();
+  EXPECT_FALSE(s.glem.sm->globalOutlifAllocSm()->globalOutlifBmpHas(outlifAppOamPortVlan));
+  s.glem.sm->flushGlemTable();
+  EXPECT_EQ(s.ring.enqueueVersion(), 20480);
+}
+
+// A toggle is read once, so this needs a process that starts afresh.
+TEST(GlemToggle, OamIsIgnoredWhileItsToggleIsOff) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT((runWithoutOam(), std::exit(HasFailure())), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace GlemTest

@@ -1,0 +1,92 @@
+#include "tests/glem/Fixture.h"
+#include "tests/support/Child.h"
+
+namespace GlemTest {
+namespace {
+
+TEST_F(Glem, ARestartChangesNothingAndTheAuditDeletesWhatWasWithdrawn) {
+  set(l2(9), {0, 99});
+  setEachKind();
+  const Entries before = chip();
+  const U64 changes = agent.chips->changes();
+
+  agent.stop();
+  del(l2(9));
+  agent.start();
+  EXPECT_EQ(chip(), before);
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_FALSE(glem.sm->globalOutlifAllocSm()->isFree(l2Top, outlifAppL2SubIntf));
+
+  agent.endStartup();
+  EXPECT_EQ(chip(), (Entries{{l2Top - 1, 11}, {pwxTop, 12}, {tapTop, 13}, {oamTop, 14}}));
+  EXPECT_TRUE(glem.sm->globalOutlifAllocSm()->isFree(l2Top, outlifAppL2SubIntf));
+}
+
+TEST_F(Glem, TheAuditFindsAStaleEntryWhoseLocalOutlifIsInUseAgain) {
+  for (U32 n : {1, 2, 3, 4}) set(l2(n), {0, n});
+  agent.stop();
+  del(l2(1));
+  del(l2(4));
+  set(l2(2), {0, 1});
+  set(l2(3), {0, 4});
+  agent.start();
+  agent.endStartup();
+  EXPECT_EQ(chip(), (Entries{{l2Top - 1, 1}, {l2Top - 2, 4}}));
+}
+
+TEST_F(Glem, AnOldStatusDoesNotUpsetTheCounts) {
+  glem.keepsStatus = true;
+  setEachKind();
+  set(l2(1, 2), {0, 11});
+  agent.restart();
+  agent.endStartup();
+
+  del(l2(1, 2));
+  EXPECT_EQ(chip(), eachKind);
+  del(l2(1));
+  del(pwx(1));
+  del(tap(1));
+  del(oam(1));
+  expectNothingLeft();
+}
+
+TEST_F(Glem, AnOldStatusEntryStaysUntilItsRequestIsWithdrawn) {
+  glem.keepsStatus = true;
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {1, 200});
+  set(l2(2), {0, 300});
+  agent.stop();
+  del(l2(2));
+  agent.vornStatus->fapDel(1);
+  agent.start();
+  agent.endStartup();
+  EXPECT_EQ(statusCount(), 3);
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}, {l2Top - 1, 300}}));
+
+  del(l2(1, 2));  // never replayed, since its FAP is gone
+  EXPECT_EQ(statusCount(), 2);
+  del(l2(1, 1));
+  EXPECT_EQ(chip(), (Entries{{l2Top - 1, 300}}));
+  EXPECT_EQ(responseCount(), 0);
+}
+
+TEST(GlemKill, RepeatedRequestsAreServedAsNew) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho2}, directory.path());
+    s.set(l2(1), {0, 100});
+    s.set(l2(2), {0, 200});
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho2}, directory.path());
+  EXPECT_EQ(s.chip(), (Entries{{l2Top, 100}, {l2Top - 1, 200}}));
+  s.set(l2(2), {0, 200});
+  s.set(l2(1), {0, 100});
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(), (Entries{{l2Top, 200}, {l2Top - 1, 100}}));
+}
+
+}  // namespace
+}  // namespace GlemTest
