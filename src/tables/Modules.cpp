@@ -2,15 +2,19 @@
 #include "sem/SemShadow.h"
 #include "tables/AradEpniIsidTable.h"
 #include "tables/AradEvecTable.h"
+#include "tables/FheiIveSizeTable.h"
 #include "tables/HwTableAccess.h"
+#include "tables/IvecTables.h"
 #include "tables/LifHwDownloaderSm.h"
 #include "tables/LifTableCacheFiller.h"
+#include "tables/TpidTable.h"
 #include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(HwTableBase, HwTableBase)
-ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEvecTable, AradEpniIsidTable)
+ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEvecTable, AradEpniIsidTable, IvecTable,
+           IvectTable, FheiIveSizeTable, TpidTable)
 ZEL_MODULE(TableDownload, LifDownloadQueue, OutAcDownloadQueue)
 ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm)
 ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller)

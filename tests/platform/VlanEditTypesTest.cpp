@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/agent/Evec.h"
-#include "platform/agent/Ivec.h"
+#include "platform/agent/IvecRecords.h"
 #include "platform/agent/Tpid.h"
 
 namespace Hardware::VornTunnel {
@@ -86,6 +86,17 @@ TEST(IvectWriteCmdData, RoundTripsThroughItsText) {
   EXPECT_EQ(Zel::toText(data), "[[0, 5], [7, 128]]");
   EXPECT_EQ(IvectWriteCmdData("[[0, 5], [7, 128]]"), data);
   EXPECT_THROW(IvectWriteCmdData("[[0, 5], 7]"), Zel::ParseError);
+}
+
+TEST(IvecFormatSet, RoundTripsThroughItsTextAlsoInsideARequest) {
+  IvecFormat pop;
+  pop.tagsToRemoveIs(1);
+  for (const IvecFormatSet& set : {IvecFormatSet{}, IvecFormatSet{{9, pop}, {2, IvecFormat()}}}) {
+    EXPECT_EQ(IvecFormatSet(set.stringValue()), set);
+    EXPECT_EQ(IvecRequest(IvecRequest(3, set).stringValue()), IvecRequest(3, set));
+  }
+  EXPECT_THROW(IvecFormatSet("[[1]]"), Zel::ParseError);
+  EXPECT_THROW(IvecFormatSet("[1]"), Zel::ParseError);
 }
 
 TEST(TpidRegValue, HoldsTheEvenTpidLow) {

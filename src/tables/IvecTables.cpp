@@ -1,0 +1,121 @@
+#include "tables/IvecTables.h"
+
+#include "base/zel/Clock.h"
+#include "base/zel/Trace.h"
+#include "commands/IvecCmds.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("HwTableAccess")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask, Quillix::SchanCmds;
+
+IvecTable::IvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                     Ptr<const FapRevProperties> fapRevProperties, Ptr<IvecEntries> ivecEntries)
+    : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+      ivecEntries_(std::move(ivecEntries)) {}
+
+Ptr<SchanCmds> IvecTable::addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat) {
+  ZEL_TRACE(8, "IvecTable::", __func__, " ivecIndex ", ivecIndex, " ivecFormat ", ivecFormat);
+  ivecEntries_->ivecFormatIs(ivecIndex, ivecFormat);
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+  for (U8 variant = 0; variant < numVariants(); ++variant) {
+    batch->cmdEnq(ivecWriteCmdFactory(Fapmask::allFaps(), vornStatus(), ivecIndex, ivecFormat, variant));
+  }
+  return batch;
+}
+
+// The commands themselves keep away from the chips that lack their index or variant.
+Ptr<SchanCmds> IvecTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+  ZEL_TRACE(0, "IvecTable::", __func__, " fapmask ", fapmask);
+  const Zel::Seconds start = Zel::System::currentTime();
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+  if (!tableSupportedOnFapmask(fapmask)) return batch;
+
+  for (U8 variant = 0; variant < numVariants(); ++variant) {
+    for (U16 index = 0; index < Vorn::IvecIndex::null; ++index) {
+      batch->cmdEnq(
+          ivecWriteCmdFactory(fapmask, vornStatus(), index, ivecEntries_->ivecFormat(index), variant));
+    }
+  }
+  ZEL_TRACE(0, "IvecTable::", __func__, "(): Enqueued ", batch->cmdCount(), " cmds for fapType=", name,
+            ", took ", Zel::System::currentTime() - start, " seconds");
+  return batch;
+}
+
+IvectTable::IvectTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                       Ptr<const FapRevProperties> fapRevProperties, Ptr<IvectEntries> ivectEntries)
+    : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+      ivectEntries_(std::move(ivectEntries)) {}
+
+Ptr<SchanCmds> IvectTable::addEntry(Vorn::IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat,
+                                    Vorn::IvecIndex ivecIndex) {
+  ZEL_TRACE(8, "IvectTable::", __func__, " iveProfile ", iveProfile, " vlanTagFormat ", vlanTagFormat,
+            " ivecIndex ", ivecIndex);
+  const IvectIndex key(iveProfile, vlanTagFormat);
+  ivectEntries_->ivecIndexIs(key, ivecIndex);
+  const IvectWriteCmdData data = getWriteCmdData(key);
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+  for (U8 variant = 0; variant < numVariants(); ++variant) {
+    batch->cmdEnq(ivectWriteCmdFactory(Fapmask::allFaps(), vornStatus(), key, ivecIndex, data, variant));
+  }
+  return batch;
+}
+
+// From the lowest bit a row's number holds the profile or its group of eight, the tag format and the L2CP
+// flag.
+IvectIndex IvectTable::tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType) {
+  const bool jericho2 = fapType == Vorn::fapTypeJericho2;
+  ZEL_SASSERT_AS(jericho2 || fapType == Vorn::fapTypeJericho, "false", "Unhandled fapType ", fapType);
+  constexpr unsigned profileBits = 3;
+  const unsigned tagFormatBits = jericho2 ? 5 : 4;
+  const IvectIndex ivectIndex(
+      Pilko::bitsOf(tableIndex, 0, profileBits) * (jericho2 ? IvectIndex::profilesPerRow : 1),
+      Vorn::ingressSwVlanTagFormat(fapType, Pilko::bitsOf(tableIndex, profileBits, tagFormatBits)),
+      Pilko::bitsOf(tableIndex, profileBits + tagFormatBits, 1));
+  ZEL_ASSERT_AS(ivectIndex.isHwValid(fapType), "ivectIndex.isHwValid( fapType )");
+  return ivectIndex;
+}
+
+IvectWriteCmdData IvectTable::getWriteCmdData(const IvectIndex& ivectIndex) const {
+  const U32 firstProfile = ivectIndex.iveProfile().value() & ~(IvectIndex::profilesPerRow - 1);
+  IvectIndex neighbour = ivectIndex;
+  IvectWriteCmdData data;
+  for (U8 position = 0; position < IvectIndex::profilesPerRow; ++position) {
+    neighbour.iveProfileIs(firstProfile + position);
+    data.entryIvecsIs(position, static_cast<U8>(ivectEntries_->ivecIndex(neighbour).value()));
+  }
+  return data;
+}
+
+Ptr<SchanCmds> IvectTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+  ZEL_TRACE(0, "IvectTable::", __func__, " fapmask ", fapmask);
+  const Zel::Seconds start = Zel::System::currentTime();
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+  for (const auto& [revision, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
+    const Fapmask faps = fapsOfRevision & fapmask;
+    if (faps.empty() || !tableSupportedOnFapmask(faps)) continue;
+    for (U8 variant = 0; variant < numVariants(); ++variant) enqueueRows(*batch, faps, revision, variant);
+  }
+  ZEL_TRACE(0, "IvectTable::", __func__, "(): Enqueued ", batch->cmdCount(), " cmds for fapType=", name,
+            ", took ", Zel::System::currentTime() - start, " seconds");
+  return batch;
+}
+
+void IvectTable::enqueueRows(SchanCmds& batch, const Fapmask& fapmask, const Vorn::FapRevision& revision,
+                             U8 variant) const {
+  using Layout = Hardware::IvectTable;
+  const ChipType chipType = revision.chipType();
+  if (!Layout::chipTypeVariantValid(chipType, variant)) return;
+
+  const Vorn::FapType fapType = vornStatus()->fapRevMajor(revision.major());
+  for (U32 row = Layout::index_min(chipType, variant); row < Layout::entries(chipType, variant); ++row) {
+    const IvectIndex key = tableIndexToIvectIndex(row, fapType);
+    const Vorn::IvecIndex* index = ivectEntries_->ivecIndex().find(key);
+    batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index ? *index : Vorn::IvecIndex(0),
+                                      getWriteCmdData(key), variant));
+  }
+}
+
+}  // namespace Hardware::VornTunnel

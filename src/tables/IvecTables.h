@@ -1,0 +1,51 @@
+// The shadows of ingress VLAN editing: the edits (IVEC), and which of them each IVE profile applies to each
+// tag format (IVECT). Their entries lie in collections of the agent's, and are overwritten but never removed.
+// `addEntry` records one and returns its writes for all FAPs; queuing them is the caller's business.
+#pragma once
+
+#include "platform/agent/IvecEntries.h"
+#include "tables/HwTableBase.h"
+
+namespace Hardware::VornTunnel {
+
+class IvecTable : public HwTableBase {
+  ZEL_TYPE(IvecTable)
+  ZEL_CONSTRUCTOR(IvecTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<IvecEntries> ivecEntries);
+  ZEL_INPUT(ivecEntries, Ptr<IvecEntries>)
+
+  // The copies of the table, on the chips that have most.
+  static constexpr U8 numVariants() { return 3; }
+  Ptr<Quillix::SchanCmds> addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat);
+  ZEL_FUNCTIONS(numVariants, addEntry)
+
+  TableType type() const override { return TableType::ivec; }
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(ivecTableFactory, IvecTable)
+
+class IvectTable : public HwTableBase {
+  ZEL_TYPE(IvectTable)
+  ZEL_CONSTRUCTOR(IvectTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, Ptr<IvectEntries> ivectEntries);
+  ZEL_INPUT(ivectEntries, Ptr<IvectEntries>)
+
+  static constexpr U8 numVariants() { return 2; }
+  Ptr<Quillix::SchanCmds> addEntry(Vorn::IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat,
+                                   Vorn::IvecIndex ivecIndex);
+  // The key of a row's first entry.
+  static IvectIndex tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType);
+  // All entries of the Jericho2 row that holds the key; the null index where there is none.
+  IvectWriteCmdData getWriteCmdData(const IvectIndex& ivectIndex) const;
+  ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData)
+
+  TableType type() const override { return TableType::ivect; }
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  void enqueueRows(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask,
+                   const Vorn::FapRevision& revision, U8 variant) const;
+};
+ZEL_FACTORY(ivectTableFactory, IvectTable)
+
+}  // namespace Hardware::VornTunnel

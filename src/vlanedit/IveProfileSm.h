@@ -1,0 +1,58 @@
+// Hands out IVE profiles. A static one goes only to a request that names it. A dynamic one serves all
+// requests with one set of edits, and goes to the back of the free queue with the last of them. A request
+// that finds none free keeps its failed response until it is withdrawn.
+//
+// The status and the information may come from an earlier machine. The requests must then be complete before
+// this one is made; those that stay keep their responses.
+#pragma once
+
+#include "platform/agent/IveProfileRecords.h"
+
+namespace Hardware::VornTunnel {
+
+class IveProfileConfig : public Pilko::Node {
+  ZEL_TYPE(IveProfileConfig)
+  ZEL_CONSTRUCTOR(IveProfileConfig) = default;
+  ZEL_SET(iveProfileRequest, IveProfileRequest)
+};
+ZEL_FACTORY(iveProfileConfigFactory, IveProfileConfig)
+
+// The requests that share a dynamic profile.
+class IveProfileRequestReferences : public Pilko::Node {
+  ZEL_TYPE(IveProfileRequestReferences)
+  ZEL_CONSTRUCTOR(IveProfileRequestReferences, Vorn::IveProfile iveProfileIndex)
+      : iveProfileIndex_(iveProfileIndex) {}
+  ZEL_INPUT(iveProfileIndex, Vorn::IveProfile)
+  ZEL_SET(iveProfileRequest, IveProfileRequest)
+};
+
+class IveProfileSm : public Zel::Reactor {
+  ZEL_TYPE(IveProfileSm)
+  ZEL_CONSTRUCTOR(IveProfileSm, Ptr<const IveProfileConfig> iveProfileConfig,
+                  Ptr<IveProfileStatus> iveProfileStatus, Ptr<IveProfileInfo> iveProfileInfo);
+  ZEL_INPUT(iveProfileConfig, Ptr<const IveProfileConfig>)
+  ZEL_INPUT(iveProfileStatus, Ptr<IveProfileStatus>)
+  ZEL_INPUT(iveProfileInfo, Ptr<IveProfileInfo>)
+  // These three know only the dynamic profiles.
+  ZEL_QUEUE(freeIndexQueue, Vorn::IveProfile)
+  ZEL_MAP(iveProfileIndex, IvecFormatSet, Vorn::IveProfile)
+  ZEL_OWNED_MAP(iveProfileReferences, Vorn::IveProfile, IveProfileRequestReferences)
+
+  static constexpr U32 firstDynamicProfile = 14;
+
+  void handleIveProfileRequest(const IveProfileRequest& request);
+  static bool iveProfileStatic(Vorn::IveProfile iveProfile) { return iveProfile < firstDynamicProfile; }
+  void handleInitialized();
+  ZEL_FUNCTIONS(handleIveProfileRequest, iveProfileStatic, handleInitialized)
+
+ private:
+  void doServeStatic(const IveProfileRequest& request);
+  void doServeDynamic(const IveProfileRequest& request);
+  void doGrant(const IveProfileRequest& request, Vorn::IveProfile profile);
+  void doWithdraw(const IveProfileRequest& request);
+  void doReleaseDynamic(const IveProfileRequest& request);
+  void doRestoreDynamicProfiles();
+};
+ZEL_FACTORY(iveProfileSmFactory, IveProfileSm)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,372 @@
+#include "vlanedit/IvecSm.h"
+
+#include <bitset>
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("IvecSm")
+ZEL_TRACE_FACILITY("IvecSm")
+
+namespace Hardware::VornTunnel {
+
+using Vorn::IvecFormat, Vorn::IvecIndex, Vorn::IveProfile, Vorn::VtAppId;
+
+namespace {
+
+constexpr U8 shortFheiIveSize = 1;
+constexpr U8 longFheiIveSize = 2;
+
+// The first generation has an edit that leaves the packet alone for each of these.
+constexpr U8 jerichoTpidProfiles = 4;
+
+}  // namespace
+
+IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ivecDirectConfig,
+               Ptr<IvecStatus> ivecStatus, Ptr<Vorn::IvecDirectStatus> ivecDirectStatus,
+               Ptr<IvecMapping> ivecMapping, Ptr<const Vorn::Status> vornStatus, Ptr<IvectTable> ivectShadow,
+               Ptr<IvecTable> ivecShadow, Ptr<FheiIveSizeTable> fheiIveSizeShadow,
+               Ptr<Quillix::CmdRingConfig> cmdRingConfig)
+    : Reactor(StartOff{}),
+      ivecConfig_(std::move(ivecConfig)),
+      ivecDirectConfig_(std::move(ivecDirectConfig)),
+      ivecStatus_(std::move(ivecStatus)),
+      ivecDirectStatus_(std::move(ivecDirectStatus)),
+      ivecMapping_(std::move(ivecMapping)),
+      vornStatus_(std::move(vornStatus)),
+      ivectShadow_(std::move(ivectShadow)),
+      ivecShadow_(std::move(ivecShadow)),
+      fheiIveSizeShadow_(std::move(fheiIveSizeShadow)),
+      cmdRingConfig_(std::move(cmdRingConfig)) {
+  handleInitialized();
+  // Watching comes before following, so that a set is handled before its nested reactor changes.
+  if (ivecConfig_) {
+    watch(ivecConfig_->ivecAppRequestSet(), &IvecSm::handleAppRequestSet);
+    follow(ivecConfig_->ivecAppRequestSet(), appRequestSet_);
+  }
+  if (ivecDirectConfig_) {
+    watch(ivecDirectConfig_->ivecDirectAppRequestSet(), &IvecSm::handleDirectAppRequestSet);
+    follow(ivecDirectConfig_->ivecDirectAppRequestSet(), directAppRequestSet_);
+  }
+}
+
+// Indices and the hardware.
+
+IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
+                               const IvecFormatSet& refIvecFormatSet) {
+  ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
+  IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
+  if (index == IvecIndex::null) {
+    if (freeIndexQueue_.empty()) return IvecIndex::null;
+    index = freeIndexQueueDeq();
+    programIvec(index, ivecFormat);
+    ivecMapping_->ivecIndexIs(ivecFormat, index);
+  }
+  ivecReferencesIs(ivecFormat)->referenceSetIs({app, refIvecFormatSet});
+  return index;
+}
+
+void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
+                            const IvecFormatSet& refIvecFormatSet) {
+  ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
+  const Ptr<IvecReferences> references = ivecReferencesIs(ivecFormat);
+  references->referenceSetDel({app, refIvecFormatSet});
+  if (!references->referenceSet().empty()) return;
+  ivecReferencesDel(ivecFormat);
+  const IvecIndex index = ivecMapping_->ivecIndexDel(ivecFormat);
+  if (index != IvecIndex::null) freeIndexQueueEnq(index);
+}
+
+void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {
+  ZEL_TRACE(0, __func__, " ivecIndex ", ivecIndex, " ivecFormat ", ivecFormat);
+  cmdRingConfig_->doCmdBatchEnq(ivecShadow_->addEntry(ivecIndex, ivecFormat));
+  cmdRingConfig_->doCmdBatchEnq(fheiIveSizeShadow_->writeEntry(ivecIndex, fheiIveSizeHwVal(ivecFormat)));
+  cmdRingConfig_->enqueueVersionInc(1);
+}
+
+void IvecSm::programIvect(IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat, IvecIndex ivecIndex) {
+  ZEL_TRACE(0, __func__, " iveProfile ", iveProfile, " vlanTagFormat ", vlanTagFormat, " ivecIndex ",
+            ivecIndex);
+  cmdRingConfig_->send(ivectShadow_->addEntry(iveProfile, vlanTagFormat, ivecIndex));
+}
+
+U8 IvecSm::fheiIveSizeHwVal(const IvecFormat& ivecFormat) const {
+  ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat);
+  const bool needsLong = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2 ||
+                         ivecFormat.outerVidSrc() == Vorn::VidSource::editVid1 ||
+                         ivecFormat.innerVidSrc() == Vorn::VidSource::editVid1;
+  return needsLong ? longFheiIveSize : shortFheiIveSize;
+}
+
+// IVEC requests.
+
+void IvecSm::NestedSm_AppRequestSet::onNotifier() {
+  watch(notifier().ivecRequest(),
+        [this](const IvecRequest& request) { sm().handleIvecRequest(notifier().app(), request); });
+}
+
+Ptr<const IvecAppRequestSet> IvecSm::requestsOf(VtAppId app) const {
+  return ivecConfig_ ? ivecConfig_->ivecAppRequestSet(app) : nullptr;
+}
+
+// When a set is replaced, the requests that only the old one held stay in force until the next start.
+void IvecSm::handleAppRequestSet(VtAppId app) {
+  ZEL_TRACE(0, __func__, " app ", app);
+  if (const auto requests = requestsOf(app)) {
+    ivecStatus_->ivecAppResponseSetIs(app);
+    for (const IvecRequest& request : requests->ivecRequest()) handleIvecRequest(app, request);
+    return;
+  }
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  ZEL_ASSERT_AS(responses, "ivecStatus()->ivecAppResponseSetHas( app )");
+  for (const auto& [request, response] : responses->ivecResponse()) handleIvecRequest(app, request);
+  ivecStatus_->ivecAppResponseSetDel(app);
+}
+
+void IvecSm::handleIvecRequest(VtAppId app, const IvecRequest& ivecRequest) {
+  ZEL_TRACE(0, __func__, " app ", app, " iveProfile ", ivecRequest.iveProfile(), " ivecFormatSet ",
+            ivecRequest.ivecFormatSet());
+  const auto requests = requestsOf(app);
+  if (requests && requests->ivecRequestHas(ivecRequest)) {
+    doServe(app, ivecRequest);
+  } else {
+    doWithdraw(app, ivecRequest);
+  }
+}
+
+void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
+  const IvecFormatSet& requestSet = ivecRequest.ivecFormatSet();
+  const IveProfile iveProfile = ivecRequest.iveProfile();
+  ZEL_SASSERT(requestSet, "Invalid request from app ", app, " using empty ivecFormatSet");
+  ZEL_SASSERT(ivecRequest.iveProfileValid(), "Invalid iveProfile provided by app ", app);
+  ZEL_SASSERT_AS(iveProfileCompatible(iveProfile, requestSet),
+                 "iveProfileCompatible( iveProfile, requestSet )", "ivecFormatSet provided by app ", app,
+                 " is incompatible with iveProfile ", iveProfile);
+
+  const bool success = doProgramProfile(app, ivecRequest);
+  if (success) iveProfileReferencesIs(iveProfile)->referenceSetIs({app, requestSet});
+  ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {success, iveProfile});
+}
+
+// If the indices run out, those taken so far are given back. Their IVECT rows stay.
+bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
+  const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  for (const auto& [tagFormat, format] : set.ivecFormats()) {
+    const IvecIndex index = allocateIvec(format, app, set);
+    if (index == IvecIndex::null) {
+      for (auto taken = set.ivecFormats().begin(); taken->first != tagFormat; ++taken) {
+        deallocateIvec(taken->second, app, set);
+      }
+      return false;
+    }
+    programIvect(ivecRequest.iveProfile(), tagFormat, index);
+  }
+  return true;
+}
+
+void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {
+  const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  const ReferenceKey user(app, set);
+  const Ptr<IveProfileReferences> references = iveProfileReferencesIs(ivecRequest.iveProfile());
+  references->referenceSetDel(user);
+  if (references->referenceSet().empty()) iveProfileReferencesDel(ivecRequest.iveProfile());
+
+  // Requests that differ only in their profile are one user of the edits, and the others' rows still need
+  // them.
+  if (!usesAnyProfile(user)) {
+    for (const auto& [tagFormat, format] : set.ivecFormats()) deallocateIvec(format, app, set);
+  }
+
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  ZEL_ASSERT_AS(responses && responses->ivecResponseHas(ivecRequest),
+                "appResponseSet->ivecResponseHas( ivecRequest )");
+  responses->ivecResponseDel(ivecRequest);
+}
+
+// There are at most 64 profiles to ask.
+bool IvecSm::usesAnyProfile(const ReferenceKey& user) const {
+  for (const auto& [profile, references] : iveProfileReferences_) {
+    if (references->referenceSetHas(user)) return true;
+  }
+  return false;
+}
+
+bool IvecSm::ivecFormatSetsCompatible(const IvecFormatSet& ivecFormatSet1,
+                                      const IvecFormatSet& ivecFormatSet2) const {
+  ZEL_TRACE(0, __func__, " ivecFormatSet1 ", ivecFormatSet1, " ivecFormatSet2 ", ivecFormatSet2);
+  const IvecFormatSet::Formats& others = ivecFormatSet2.ivecFormats();
+  for (const auto& [tagFormat, format] : ivecFormatSet1.ivecFormats()) {
+    const auto other = others.find(tagFormat);
+    if (other != others.end() && other->second != format) return false;
+  }
+  return true;
+}
+
+bool IvecSm::iveProfileCompatible(IveProfile iveProfile, const IvecFormatSet& ivecFormatSet) const {
+  ZEL_TRACE(0, __func__, " iveProfile ", iveProfile, " ivecFormatSet ", ivecFormatSet);
+  IvecFormatSet inUse;
+  if (const Ptr<const IveProfileReferences> references = iveProfileReferences(iveProfile)) {
+    for (const ReferenceKey& user : references->referenceSet()) inUse |= user.ivecFormatSet();
+  }
+  return ivecFormatSetsCompatible(inUse, ivecFormatSet);
+}
+
+// Direct requests.
+
+void IvecSm::NestedSm_DirectAppRequestSet::onNotifier() {
+  watch(notifier().ivecFormat(),
+        [this](const IvecFormat& format) { sm().handleDirectIvecRequest(notifier().app(), format); });
+}
+
+Ptr<const IvecDirectAppRequestSet> IvecSm::directRequestsOf(VtAppId app) const {
+  return ivecDirectConfig_ ? ivecDirectConfig_->ivecDirectAppRequestSet(app) : nullptr;
+}
+
+void IvecSm::handleDirectAppRequestSet(VtAppId app) {
+  ZEL_TRACE(0, __func__, " app ", app);
+  if (const auto requests = directRequestsOf(app)) {
+    ivecDirectStatus_->ivecDirectAppResponseSetIs(app);
+    for (const IvecFormat& format : requests->ivecFormat()) handleDirectIvecRequest(app, format);
+    return;
+  }
+  const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  ZEL_ASSERT_AS(responses, "ivecDirectStatus()->ivecDirectAppResponseSetHas( app )");
+  for (const auto& [format, response] : responses->ivecDirectResponse()) handleDirectIvecRequest(app, format);
+  ivecDirectStatus_->ivecDirectAppResponseSetDel(app);
+}
+
+void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) {
+  ZEL_TRACE(0, __func__, " app ", app, " ivecFormat ", ivecFormat);
+  const auto requests = directRequestsOf(app);
+  if (requests && requests->ivecFormatHas(ivecFormat)) {
+    const Vorn::IvecDirectResponse response(allocateIvec(ivecFormat, app, {}));
+    ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat, response);
+    return;
+  }
+  deallocateIvec(ivecFormat, app, {});
+  const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  ZEL_ASSERT_AS(responses && responses->ivecDirectResponseHas(ivecFormat),
+                "appResponseSet && appResponseSet->ivecDirectResponseHas( ivecFormat )");
+  responses->ivecDirectResponseDel(ivecFormat);
+}
+
+// Start and restart.
+
+// The reserved edits have their user before anything is withdrawn, or they could go with a stale request.
+void IvecSm::handleInitialized() {
+  ZEL_TRACE(0, __func__);
+  initializeLocalCollections();
+  initializeReservedIvecs();
+  reconcileConfigs();
+}
+
+void IvecSm::initializeLocalCollections() {
+  ZEL_TRACE(0, __func__);
+  doRestoreUsers();
+  doRestoreDirectUsers();
+  doFillFreeIndexQueue();
+  doSeedFheiIveSizes();
+}
+
+void IvecSm::doRestoreUsers() {
+  for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
+    for (const auto& [request, response] : responses->ivecResponse()) {
+      if (!response.success()) continue;
+      const ReferenceKey user(app, request.ivecFormatSet());
+      iveProfileReferencesIs(response.iveProfile())->referenceSetIs(user);
+      for (const auto& [tagFormat, format] : request.ivecFormatSet().ivecFormats()) {
+        ivecReferencesIs(format)->referenceSetIs(user);
+      }
+    }
+  }
+}
+
+void IvecSm::doRestoreDirectUsers() {
+  for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
+    for (const auto& [format, response] : responses->ivecDirectResponse()) {
+      if (!response.success()) continue;
+      ZEL_SASSERT_AS(ivecMapping_->ivecIndexHas(format), "ivecMapping()->ivecIndexHas( ivecFormat )",
+                     "Previously used ivecFormat missing from ivecMapping: ", format);
+      ZEL_SASSERT_AS(ivecMapping_->ivecIndex(format) == response.ivecIndex(),
+                     "ivecMapping()->ivecIndex( ivecFormat ) == ivecIndex",
+                     "Inconsistent ivecIndex assignment found between ivecMapping and ",
+                     "ivecDirectStatus for ivecFormat: ", format);
+      ivecReferencesIs(format)->referenceSetIs({app, {}});
+    }
+  }
+}
+
+void IvecSm::doFillFreeIndexQueue() {
+  std::bitset<IvecIndex::null + 1> used;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
+    ZEL_ASSERT_AS(!used[index.value()], "usedIvecIndexes.find( index ) == usedIvecIndexes.end()");
+    used[index.value()] = true;
+  }
+  // A host may initialize again by name, and no index must be queued twice.
+  freeIndexQueueDelAll();
+  const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty();
+  const U16 limit = anyJericho2 ? IvecIndex::null : IvecIndex::firstGenerationLimit;
+  for (U16 index = 0; index < limit; ++index) {
+    if (!used[index]) freeIndexQueueEnq(index);
+  }
+}
+
+void IvecSm::doSeedFheiIveSizes() {
+  for (U16 index = 0; index < fheiIveSizeShadow_->numIvecs(); ++index) {
+    const U8 size = fheiIveSizeHwVal(ivecShadow_->ivecEntries()->ivecFormat(index));
+    fheiIveSizeShadow_->fheiIveSizeRegEntries()->fheiIveSizeIs(index, size);
+  }
+}
+
+void IvecSm::initializeReservedIvecs() {
+  ZEL_TRACE(0, __func__);
+  const U8 count = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
+  IvecFormat format;
+  for (U8 i = 0; i < count; ++i) {
+    format.tpidProfileIs(i);
+    const IvecIndex ivecIndex = allocateIvec(format, Vorn::vtAppReservedIvec, {});
+    ZEL_ASSERT(ivecIndex.value() == i);
+  }
+}
+
+// All withdrawals come first, so that what they free can serve the rest.
+void IvecSm::reconcileConfigs() {
+  ZEL_TRACE(0, __func__);
+  doWithdrawStaleRequests();
+  doWithdrawStaleDirectRequests();
+  if (ivecConfig_) {
+    for (const auto& [app, requests] : ivecConfig_->ivecAppRequestSet()) handleAppRequestSet(app);
+  }
+  if (ivecDirectConfig_) {
+    for (const auto& [app, requests] : ivecDirectConfig_->ivecDirectAppRequestSet()) {
+      handleDirectAppRequestSet(app);
+    }
+  }
+}
+
+void IvecSm::doWithdrawStaleRequests() {
+  for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
+    const auto requests = requestsOf(app);
+    if (!requests) {
+      handleAppRequestSet(app);
+      continue;
+    }
+    for (const auto& [request, response] : responses->ivecResponse()) {
+      if (!requests->ivecRequestHas(request)) handleIvecRequest(app, request);
+    }
+  }
+}
+
+void IvecSm::doWithdrawStaleDirectRequests() {
+  for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
+    const auto requests = directRequestsOf(app);
+    if (!requests) {
+      handleDirectAppRequestSet(app);
+      continue;
+    }
+    for (const auto& [format, response] : responses->ivecDirectResponse()) {
+      if (!requests->ivecFormatHas(format)) handleDirectIvecRequest(app, format);
+    }
+  }
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,121 @@
+// The IVEC manager. Each distinct edit in use holds one IVEC index, which all its users share and which goes
+// to the back of the free queue with the last of them. Freeing writes nothing: the IVEC and the IVECT rows
+// that point at it stay until they are used again. A request that finds no free index is answered with
+// failure, and is tried again only when it is handled again.
+//
+// The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
+// requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
+// keep their index and are not written again.
+#pragma once
+
+#include "platform/agent/IvecRecords.h"
+#include "platform/schan/CmdRing.h"
+#include "tables/FheiIveSizeTable.h"
+#include "tables/IvecTables.h"
+
+namespace Hardware::VornTunnel {
+
+// One user of an edit or of a profile. The set is empty for a direct request.
+class ReferenceKey {
+  ZEL_VALUE(ReferenceKey)
+  ZEL_FIELD(app, Vorn::VtAppId)
+  ZEL_FIELD(ivecFormatSet, IvecFormatSet)
+
+  ReferenceKey(Vorn::VtAppId app, IvecFormatSet ivecFormatSet)
+      : app_(app), ivecFormatSet_(std::move(ivecFormatSet)) {}
+  explicit operator bool() const { return app_ != 0 || ivecFormatSet_; }
+};
+
+class IvecReferences : public Pilko::Node {
+  ZEL_TYPE(IvecReferences)
+  ZEL_CONSTRUCTOR(IvecReferences, const Vorn::IvecFormat& ivecFormat) : ivecFormat_(ivecFormat) {}
+  ZEL_INPUT(ivecFormat, Vorn::IvecFormat)
+  ZEL_SET(referenceSet, ReferenceKey)
+};
+
+class IveProfileReferences : public Pilko::Node {
+  ZEL_TYPE(IveProfileReferences)
+  ZEL_CONSTRUCTOR(IveProfileReferences, Vorn::IveProfile iveProfile) : iveProfile_(iveProfile) {}
+  ZEL_INPUT(iveProfile, Vorn::IveProfile)
+  ZEL_SET(referenceSet, ReferenceKey)
+};
+
+class IvecSm : public Zel::Reactor {
+  class NestedSm_AppRequestSet : public Zel::NestedReactor<IvecSm, IvecAppRequestSet> {
+    void onNotifier() override;
+  };
+  class NestedSm_DirectAppRequestSet : public Zel::NestedReactor<IvecSm, IvecDirectAppRequestSet> {
+    void onNotifier() override;
+  };
+
+  ZEL_TYPE(IvecSm)
+  // Either configuration may be null, which is as good as empty.
+  ZEL_CONSTRUCTOR(IvecSm, Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ivecDirectConfig,
+                  Ptr<IvecStatus> ivecStatus, Ptr<Vorn::IvecDirectStatus> ivecDirectStatus,
+                  Ptr<IvecMapping> ivecMapping, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<IvectTable> ivectShadow, Ptr<IvecTable> ivecShadow,
+                  Ptr<FheiIveSizeTable> fheiIveSizeShadow, Ptr<Quillix::CmdRingConfig> cmdRingConfig);
+  ZEL_INPUT(ivecConfig, Ptr<const IvecConfig>)
+  ZEL_INPUT(ivecDirectConfig, Ptr<const IvecDirectConfig>)
+  ZEL_INPUT(ivecStatus, Ptr<IvecStatus>)
+  ZEL_INPUT(ivecDirectStatus, Ptr<Vorn::IvecDirectStatus>)
+  ZEL_INPUT(ivecMapping, Ptr<IvecMapping>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(ivectShadow, Ptr<IvectTable>)
+  ZEL_INPUT(ivecShadow, Ptr<IvecTable>)
+  ZEL_INPUT(fheiIveSizeShadow, Ptr<FheiIveSizeTable>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+  ZEL_REACTOR_MAP(appRequestSet, Vorn::VtAppId, NestedSm_AppRequestSet, app)
+  ZEL_REACTOR_MAP(directAppRequestSet, Vorn::VtAppId, NestedSm_DirectAppRequestSet, app)
+  ZEL_QUEUE(freeIndexQueue, Vorn::IvecIndex)
+  ZEL_OWNED_MAP(ivecReferences, Vorn::IvecFormat, IvecReferences)
+  ZEL_OWNED_MAP(iveProfileReferences, Vorn::IveProfile, IveProfileReferences)
+
+  void handleAppRequestSet(Vorn::VtAppId app);
+  void handleIvecRequest(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  void handleDirectAppRequestSet(Vorn::VtAppId app);
+  void handleDirectIvecRequest(Vorn::VtAppId app, const Vorn::IvecFormat& ivecFormat);
+  ZEL_FUNCTIONS(handleAppRequestSet, handleIvecRequest, handleDirectAppRequestSet, handleDirectIvecRequest)
+
+  // The null index, and no change, if the edit has no index and none is free.
+  Vorn::IvecIndex allocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
+                               const IvecFormatSet& refIvecFormatSet);
+  void deallocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
+                      const IvecFormatSet& refIvecFormatSet);
+  void programIvect(Vorn::IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat,
+                    Vorn::IvecIndex ivecIndex);
+  void programIvec(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat);
+  ZEL_FUNCTIONS(allocateIvec, deallocateIvec, programIvect, programIvec)
+
+  // Whether they agree on every tag format that both edit.
+  bool ivecFormatSetsCompatible(const IvecFormatSet& ivecFormatSet1,
+                                const IvecFormatSet& ivecFormatSet2) const;
+  bool iveProfileCompatible(Vorn::IveProfile iveProfile, const IvecFormatSet& ivecFormatSet) const;
+  U8 fheiIveSizeHwVal(const Vorn::IvecFormat& ivecFormat) const;
+  ZEL_FUNCTIONS(ivecFormatSetsCompatible, iveProfileCompatible, fheiIveSizeHwVal)
+
+  void initializeLocalCollections();
+  void initializeReservedIvecs();
+  void reconcileConfigs();
+  void handleInitialized();
+  ZEL_FUNCTIONS(initializeLocalCollections, initializeReservedIvecs, reconcileConfigs, handleInitialized)
+
+ private:
+  Ptr<const IvecAppRequestSet> requestsOf(Vorn::VtAppId app) const;
+  Ptr<const IvecDirectAppRequestSet> directRequestsOf(Vorn::VtAppId app) const;
+
+  void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  bool doProgramProfile(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  bool usesAnyProfile(const ReferenceKey& user) const;
+
+  void doRestoreUsers();
+  void doRestoreDirectUsers();
+  void doFillFreeIndexQueue();
+  void doSeedFheiIveSizes();
+  void doWithdrawStaleRequests();
+  void doWithdrawStaleDirectRequests();
+};
+ZEL_FACTORY(ivecSmFactory, IvecSm)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,102 @@
+#include <gmock/gmock.h>
+
+#include "tests/vlanedit/Edits.h"
+#include "vlanedit/IveProfileSm.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using Vorn::IveProfile;
+
+class IveProfiles : public testing::Test {
+ protected:
+  static IveProfileRequest wanting(U8 number, U32 requester = 0, IveProfile named = {}) {
+    return {requester, {{1, edit(number)}}, named};
+  }
+
+  IveProfileResponse ask(const IveProfileRequest& request) {
+    config->iveProfileRequestIs(request);
+    return status->iveProfileResponse(request);
+  }
+  void exhaust() {
+    for (U8 number = 0; number < 50; ++number)
+      ASSERT_EQ(ask(wanting(number)), IveProfileResponse(true, 14 + number));
+  }
+  void start() { sm = iveProfileSmFactory(config, status, info); }
+  void SetUp() override { start(); }
+
+  const Ptr<IveProfileConfig> config = iveProfileConfigFactory();
+  const Ptr<IveProfileStatus> status = IveProfileStatus::IveProfileStatusIs();
+  const Ptr<IveProfileInfo> info = IveProfileInfo::IveProfileInfoIs();
+  Ptr<IveProfileSm> sm;
+};
+
+TEST_F(IveProfiles, EqualSetsShareAProfileWhichTheLastSendsToTheBackOfTheQueue) {
+  EXPECT_EQ(ask(wanting(0, 1)).iveProfile(), 14);
+  EXPECT_EQ(ask(wanting(0, 2)).iveProfile(), 14);
+  config->iveProfileRequestDel(wanting(0, 1));
+  EXPECT_EQ(info->iveProfileContent(14), wanting(0).ivecFormatSet());
+
+  config->iveProfileRequestDel(wanting(0, 2));
+  EXPECT_TRUE(info->iveProfileContent().empty() && status->iveProfileResponse().empty());
+  EXPECT_EQ(sm->freeIndexQueueBack(), 14);
+  EXPECT_EQ(ask(wanting(0)).iveProfile(), 15);
+}
+
+TEST_F(IveProfiles, StaticProfilesAreNeitherSharedNorQueuedButCountInTheWatermark) {
+  EXPECT_EQ(ask(wanting(0, 0, 0)), IveProfileResponse(true, 0));
+  sm = nullptr;
+  start();
+  exhaust();
+  EXPECT_EQ(ask(wanting(0, 0, 13)), IveProfileResponse(true, 13));
+  config->iveProfileRequestDelAll();
+  ask(wanting(0));
+  EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+  EXPECT_EQ(info->iveProfileContent().size(), 1);
+  EXPECT_EQ(info->highWatermark(), 52);
+}
+
+TEST_F(IveProfiles, AFailedRequestStaysFailedUntilItComesAgain) {
+  exhaust();
+  EXPECT_EQ(ask(wanting(50)), IveProfileResponse(false, 64));
+  config->iveProfileRequestDel(wanting(3));
+  sm = nullptr;
+  start();
+  EXPECT_FALSE(status->iveProfileResponse(wanting(50)).success());
+
+  EXPECT_EQ(ask(wanting(50, 1)).iveProfile(), 17);
+  config->iveProfileRequestDel(wanting(50));
+  EXPECT_TRUE(info->iveProfileContentHas(17));
+  EXPECT_EQ(ask(wanting(50)), IveProfileResponse(true, 17));
+}
+
+TEST_F(IveProfiles, ARestartWithdrawsBeforeItServesAndKeepsTheRest) {
+  exhaust();
+  ask(wanting(1, 1));
+  ask(wanting(0, 0, 5));
+  sm = nullptr;
+  for (const auto& gone : {wanting(1), wanting(2), wanting(0, 0, 5)}) config->iveProfileRequestDel(gone);
+  for (const auto& added : {wanting(50), wanting(3, 1), wanting(1, 0, 5)}) config->iveProfileRequestIs(added);
+  start();
+
+  EXPECT_EQ(ask(wanting(1, 1)).iveProfile(), 15);
+  EXPECT_EQ(ask(wanting(50)).iveProfile(), 16);
+  EXPECT_EQ(ask(wanting(3, 1)).iveProfile(), 17);
+  EXPECT_EQ(info->iveProfileContent(5), wanting(1).ivecFormatSet());
+  EXPECT_EQ(status->iveProfileResponse().size(), 52);
+  EXPECT_TRUE(sm->freeIndexQueue().empty());
+}
+
+TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
+  ask(wanting(0, 0, 13));
+  ask(wanting(0));
+  EXPECT_DEATH(ask({0, {}}), "ivecFormatSet is empty!");
+  EXPECT_DEATH(ask(wanting(0, 0, 14)), "Requested IVE profile 14 is not in the static range.");
+  EXPECT_DEATH(ask(wanting(0, 1, 13)), "Requested IVE profile 13 is in use!");
+  EXPECT_DEATH(sm->handleIveProfileRequest(wanting(1)), "neither in config nor status");
+  sm->iveProfileReferencesDel(14);
+  EXPECT_DEATH(config->iveProfileRequestDel(wanting(0)), "iveProfileReferences for 14 is null!");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel

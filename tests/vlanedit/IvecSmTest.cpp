@@ -1,0 +1,294 @@
+#include <gmock/gmock.h>
+
+#include "accessors/FheiIveSizeReg.h"
+#include "accessors/IvecTable.h"
+#include "accessors/IvectTable.h"
+#include "sim/Agent.h"
+#include "sim/IvecSection.h"
+#include "tests/support/Child.h"
+#include "tests/vlanedit/Edits.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using namespace Vorn;
+using Sim::Words;
+using testing::ElementsAre;
+
+// Without downloads and the LLVP formats, so that each write and index is the test's own.
+struct Switch {
+  explicit Switch(const std::vector<ChipType>& faps = {Sim::jericho}) : agent(faps, {.download = false}) {
+    agent.start();
+    agent.settle();
+  }
+
+  Ptr<IvecAppRequestSet> requests(VtAppId app) { return ivecs.config->ivecAppRequestSetIs(app); }
+  Ptr<IvecDirectAppRequestSet> direct(VtAppId app) {
+    return ivecs.directConfig->ivecDirectAppRequestSetIs(app);
+  }
+  IvecResponse response(VtAppId app, const IvecRequest& request) {
+    return ivecs.status->ivecAppResponseSet(app)->ivecResponse(request);
+  }
+  IvecIndex directIndex(VtAppId app, const IvecFormat& format) {
+    return ivecs.directStatus->ivecDirectAppResponseSet(app)->ivecDirectResponse(format).ivecIndex();
+  }
+  IvecIndex index(const IvecFormat& format) { return ivecs.mapping->ivecIndex(format); }
+  const auto& free() { return ivecs.ivecSm->freeIndexQueue(); }
+
+  // Application 9 takes indices, with edits from 100 on, until so many are left.
+  void leaveFree(U32 count) {
+    for (U8 number = 100; free().size() > count; ++number) direct(9)->ivecFormatIs(edit(number));
+  }
+
+  // The batches and version increments since the last call or settle().
+  std::pair<U32, U64> sent() {
+    const std::pair result(ring.cmdBatchCount(),
+                           ring.enqueueVersion() - agent.rings.vt.status->completedVersion());
+    agent.settle();
+    return result;
+  }
+
+  Sim::Agent agent;
+  Sim::IvecSection& ivecs = agent.add<Sim::IvecSection>(/*withLlvp=*/false);
+  Quillix::CmdRingConfig& ring = *agent.rings.vt.config;
+};
+
+class Ivecs : public testing::Test, public Switch {};
+
+auto batchesAndVersions(U32 batches, U64 versions) { return std::pair(batches, versions); }
+
+TEST(IvecStart, IndicesFollowAnyFapAndTheRestTheOldest) {
+  const struct {
+    std::vector<ChipType> faps;
+    U32 reserved, lastIndex, sizes, size;
+  } cases[] = {{{Sim::jericho}, 4, 63, 64, 1},
+               {{Sim::jericho2}, 1, 127, 128, 2},
+               {{Sim::jericho2, Sim::jericho}, 4, 127, 64, 1}};
+  for (const auto& expected : cases) {
+    Switch s(expected.faps);
+    EXPECT_EQ(s.free().front(), expected.reserved);
+    EXPECT_EQ(s.free().back(), expected.lastIndex);
+    EXPECT_EQ(s.ring.enqueueVersion(), expected.reserved);
+    EXPECT_EQ(s.ivecs.ivecEntries->ivecFormat(expected.reserved - 1).tpidProfile(), expected.reserved - 1);
+    EXPECT_EQ(s.ivecs.fheiIveSizes->fheiIveSize().size(), expected.sizes);
+    EXPECT_EQ(s.ivecs.fheiIveSizes->fheiIveSize(expected.sizes - 1), expected.size);
+  }
+}
+
+TEST_F(Ivecs, ARequestIsProgrammedInTagOrderWithItsHeaderSizes) {
+  IvecFormat push, pushInner;
+  push.outerVidSrcIs(VidSource::editVid1);
+  pushInner.innerVidSrcIs(VidSource::editVid1);
+  const IvecRequest request(5, {{3, pushInner}, {1, push}, {2, edit(0)}, {4, push}});
+  requests(1)->ivecRequestIs(request);
+
+  EXPECT_EQ(response(1, request), IvecResponse(true, 5));
+  EXPECT_EQ(sent(), batchesAndVersions(3 * 2 + 4, 3 + 4));
+  for (const auto& [row, ivec] : {std::pair{0x0d, 4u}, {0x15, 5}, {0x1d, 6}, {0x25, 4}}) {
+    EXPECT_EQ(agent.chips->row<Hardware::IvectTable>(0, row), Words{ivec});
+  }
+  EXPECT_EQ(agent.chips->row<Hardware::IvecTable>(0, 4), Words{0x60});
+  EXPECT_EQ(agent.chips->row<FheiIveSizeReg>(0, 0).at(0), 0x55556655);
+}
+
+TEST_F(Ivecs, AnEditIsSharedUntilItsLastUserGoesAndFreeingWritesNothing) {
+  requests(1)->ivecRequestIs({0, {{1, edit(0)}}});
+  agent.settle();
+  requests(2)->ivecRequestIs({0, {{1, edit(0)}}});
+  direct(1)->ivecFormatIs(edit(0));
+  EXPECT_EQ(directIndex(1, edit(0)), 4);
+  EXPECT_EQ(sent(), batchesAndVersions(1, 1));
+
+  requests(1)->ivecRequestDelAll();
+  ivecs.config->ivecAppRequestSetDel(2);
+  EXPECT_EQ(index(edit(0)), 4);
+  EXPECT_TRUE(ivecs.status->ivecAppResponseSet(1)->ivecResponse().empty());
+  EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(2));
+  EXPECT_TRUE(ivecs.ivecSm->iveProfileReferences().empty());
+
+  ivecs.directConfig->ivecDirectAppRequestSetDel(1);
+  EXPECT_FALSE(ivecs.mapping->ivecIndexHas(edit(0)) || ivecs.ivecSm->ivecReferencesHas(edit(0)));
+  EXPECT_FALSE(ivecs.directStatus->ivecDirectAppResponseSetHas(1));
+  EXPECT_EQ(free().back(), 4);
+  EXPECT_EQ(sent(), batchesAndVersions(0, 0));
+}
+
+TEST_F(Ivecs, RequestsThatDifferOnlyInTheirProfileKeepEachOthersEdits) {
+  const IvecFormatSet set{{1, edit(0)}};
+  for (const U32 profile : {1, 2, 3}) requests(1)->ivecRequestIs({profile, set});
+  requests(1)->ivecRequestDel({1, set});
+  EXPECT_EQ(index(edit(0)), 4);
+
+  agent.stop();
+  requests(1)->ivecRequestDel({2, set});
+  agent.start();
+  EXPECT_EQ(index(edit(0)), 4);
+
+  requests(1)->ivecRequestDel({3, set});
+  EXPECT_EQ(free().back(), 4);
+}
+
+TEST_F(Ivecs, AFailedRequestGivesBackItsEditsAndIsRetriedOnlyAtTheNextStart) {
+  leaveFree(1);
+  const IvecRequest request(2, {{1, edit(0)}, {2, edit(100)}, {3, edit(1)}});
+  requests(1)->ivecRequestIs(request);
+  EXPECT_EQ(response(1, request), IvecResponse(false, 2));
+  EXPECT_EQ(free().front(), 63);
+  EXPECT_EQ(index(edit(100)), 4);
+  EXPECT_FALSE(ivecs.ivecSm->iveProfileReferencesHas(2));
+  EXPECT_EQ(ivecs.ivectEntries->ivecIndex({2, 1}), 63);
+
+  direct(2)->ivecFormatIs(edit(2));
+  direct(2)->ivecFormatIs(edit(3));
+  EXPECT_EQ(directIndex(2, edit(3)), 128);
+  EXPECT_FALSE(ivecs.ivecSm->ivecReferencesHas(edit(3)));
+
+  direct(9)->ivecFormatDel(edit(101));
+  EXPECT_FALSE(response(1, request).success());
+
+  // What went while the agent was down makes room before anything is served.
+  agent.stop();
+  direct(9)->ivecFormatDel(edit(102));
+  direct(9)->ivecFormatDel(edit(103));
+  agent.start();
+  EXPECT_TRUE(response(1, request).success());
+  EXPECT_THAT((std::array{index(edit(0)), index(edit(1)), directIndex(2, edit(3))}), ElementsAre(5, 6, 7));
+}
+
+TEST_F(Ivecs, WithdrawingAFailedRequestSparesTheTwinThatSucceededLater) {
+  leaveFree(0);
+  const IvecFormatSet set{{1, edit(0)}};
+  requests(1)->ivecRequestIs({1, set});
+  direct(9)->ivecFormatDel(edit(100));
+  requests(1)->ivecRequestIs({2, set});
+  requests(1)->ivecRequestDel({1, set});
+  EXPECT_EQ(index(edit(0)), 4);
+}
+
+TEST_F(Ivecs, AReplacedSetIsReplayedAndItsOldResponsesStayUntilTheNextStart) {
+  const IvecRequest dropped(1, {{1, edit(0)}}), added(2, {{1, edit(1)}}), later(3, {{1, edit(2)}});
+  const auto oldSet = requests(1);
+  oldSet->ivecRequestIs(dropped);
+  const auto newSet = IvecAppRequestSet::IvecAppRequestSetIs(1);
+  newSet->ivecRequestIs(added);
+  ivecs.config->ivecAppRequestSetIs(newSet);
+  oldSet->ivecRequestDelAll();
+  newSet->ivecRequestIs(later);
+  EXPECT_TRUE(response(1, dropped).success() && response(1, added).success() && response(1, later).success());
+
+  agent.restart();
+  EXPECT_FALSE(ivecs.status->ivecAppResponseSet(1)->ivecResponseHas(dropped));
+  EXPECT_EQ(free().back(), 4);
+}
+
+TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
+  IvecFormat push;
+  push.outerVidSrcIs(VidSource::editVid1);
+  requests(1)->ivecRequestIs({1, {{1, edit(0)}}});
+  requests(2)->ivecRequestIs({2, {{1, push}, {2, edit(1)}}});
+  direct(3)->ivecFormatIs(IvecFormat());
+  direct(4)->ivecFormatIs(edit(2));
+  direct(4)->ivecFormatIs(edit(3));
+  direct(4)->ivecFormatDel(edit(2));
+  agent.settle();
+  const U64 changes = agent.chips->changes();
+
+  agent.stop();
+  ivecs.config->ivecAppRequestSetDel(1);
+  ivecs.directConfig->ivecDirectAppRequestSetDel(3);
+  ivecs.mapping->ivecIndexIs(edit(9), 9);
+  ivecs.fheiIveSizes->fheiIveSizeDelAll();
+  agent.start();
+
+  EXPECT_EQ(sent(), batchesAndVersions(2, 2));
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_THAT((std::array{index(IvecFormat()), index(push), index(edit(3)), index(edit(9))}),
+              ElementsAre(0, 5, 8, 9));
+  EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 4));
+  EXPECT_EQ(ivecs.fheiIveSizes->fheiIveSize(5), 2);
+  EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(1) || ivecs.directStatus->ivecDirectAppResponseSetHas(3));
+}
+
+TEST_F(Ivecs, AMissingConfigurationIsAnEmptyOne) {
+  requests(1)->ivecRequestIs({1, {{1, edit(0)}}});
+  direct(1)->ivecFormatIs(edit(1));
+  ivecs.ivecSm =
+      ivecSmFactory(nullptr, nullptr, ivecs.status, ivecs.directStatus, ivecs.mapping, agent.vornStatus,
+                    ivecs.ivectShadow, ivecs.ivecShadow, ivecs.fheiIveSizeShadow, agent.rings.vt.config);
+  EXPECT_EQ(free().size(), 60);
+}
+
+TEST_F(Ivecs, ABrokenContractEndsTheProcess) {
+  requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
+  requests(2)->ivecRequestIs({7, {{2, edit(1)}}});
+  EXPECT_DEATH(requests(3)->ivecRequestIs({7, {{1, edit(0)}, {2, edit(0)}}}),
+               "ivecFormatSet provided by app 3 is incompatible with iveProfile 7");
+  EXPECT_DEATH(requests(3)->ivecRequestIs({7, {}}), "Invalid request from app 3 using empty ivecFormatSet");
+  EXPECT_DEATH(requests(3)->ivecRequestIs({64, {{1, edit(0)}}}), "Invalid iveProfile provided by app 3");
+  EXPECT_DEATH(ivecs.ivecSm->handleIvecRequest(1, {6, {{1, edit(0)}}}), "ivecResponseHas");
+  EXPECT_DEATH(ivecs.ivecSm->handleDirectIvecRequest(1, edit(0)), "ivecDirectResponseHas");
+  EXPECT_DEATH(ivecs.ivecSm->handleAppRequestSet(3), "ivecAppResponseSetHas");
+  EXPECT_DEATH(ivecs.ivecSm->handleDirectAppRequestSet(3), "ivecDirectAppResponseSetHas");
+}
+
+TEST_F(Ivecs, AnInconsistentMappingEndsTheStart) {
+  direct(1)->ivecFormatIs(edit(0));
+  agent.stop();
+  IvecMapping& mapping = *ivecs.mapping;
+  EXPECT_DEATH((mapping.ivecIndexDel(edit(0)), agent.start()), "Previously used ivecFormat missing");
+  EXPECT_DEATH((mapping.ivecIndexIs(edit(0), 5), agent.start()), "between ivecMapping and ivecDirectStatus");
+  EXPECT_DEATH((mapping.ivecIndexIs(edit(1), 4), agent.start()), "usedIvecIndexes");
+  EXPECT_DEATH((mapping.ivecIndexIs(IvecFormat(), 9), agent.start()), R"(ivecIndex.value\(\) == i)");
+}
+
+TEST(IngressEditing, TheThreeMachinesBringAProfileToAJericho2AndKeepItThroughARestart) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& ivecs = agent.add<Sim::IvecSection>();
+  agent.start();
+  const auto llvp = ivecs.directStatus->ivecDirectAppResponseSet(vtAppVttLlvp);
+  std::vector<IvecIndex> indices;
+  for (const auto& [format, response] : llvp->ivecDirectResponse()) indices.push_back(response.ivecIndex());
+  EXPECT_THAT(indices, ElementsAre(0, 1, 2, 3, 4));
+
+  EXPECT_EQ(ivecs.request(1, {{2, edit(0)}}), 14);
+  EXPECT_EQ(ivecs.request(2, {{2, edit(1)}}), 15);
+  agent.settle();
+  const auto row = agent.chips->fields<Hardware::IvectTable>(0, 0x11);
+  EXPECT_EQ(row.ivec6(), 5);
+  EXPECT_EQ(row.ivec7(), 6);
+
+  const U64 changes = agent.chips->changes();
+  agent.stop();
+  ivecs.withdraw(1, {{2, edit(0)}});
+  agent.start();
+  agent.settle();
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_EQ(ivecs.request(2, {{2, edit(1)}}), 15);
+  EXPECT_EQ(ivecs.ivecSm->freeIndexQueueBack(), 5);
+  EXPECT_EQ(ivecs.profileSm->freeIndexQueueBack(), 14);
+}
+
+TEST(IngressEditing, AfterAKillTheChipsHoldJustWhatIsRequestedAgain) {
+  const auto imageAfter = [](const Pilko::String& directory, std::initializer_list<U8> numbers) {
+    Sim::Agent agent({Sim::jericho, Sim::jericho2}, {directory});
+    auto& ivecs = agent.add<Sim::IvecSection>();
+    agent.start();
+    for (const U8 number : numbers) ivecs.request(1, {{number, edit(number)}});
+    agent.settle();
+    return agent.chips->image();
+  };
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    imageAfter(state.path(), {1, 2, 3});
+    Support::killSelf();
+  });
+  EXPECT_TRUE(imageAfter(state.path(), {3}) == imageAfter({}, {3}));
+}
+
+TEST(LlvpIvecSm, RefusesAnotherApplicationsSet) {
+  EXPECT_DEATH(llvpIvecSmFactory(IvecDirectAppRequestSet::IvecDirectAppRequestSetIs(19)),
+               "Invalid VtAppId for LlvpIvecSm, should be vtAppVttLlvp");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
