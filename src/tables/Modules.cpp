@@ -5,8 +5,12 @@
 #include "tables/FheiIveSizeTable.h"
 #include "tables/HwTableAccess.h"
 #include "tables/IvecTables.h"
+#include "tables/J2EedbAcTable.h"
 #include "tables/LifHwDownloaderSm.h"
 #include "tables/LifTableCacheFiller.h"
+#include "tables/OutAcHwDownloaderSm.h"
+#include "tables/OutAcTableCacheFiller.h"
+#include "tables/OutAcWriteCmd.h"
 #include "tables/TpidTable.h"
 #include "types/InLifCapacity.h"
 
@@ -14,9 +18,12 @@ namespace Hardware::VornTunnel {
 
 ZEL_MODULE(HwTableBase, HwTableBase)
 ZEL_MODULE(HwTableAccess, HwTableAccess, AradIhpLifTable, AradEvecTable, AradEpniIsidTable, IvecTable,
-           IvectTable, FheiIveSizeTable, TpidTable)
+           IvectTable, FheiIveSizeTable, TpidTable, VornEedbAcTable, JerichoEedbAcTable, OffsetMap,
+           J2EedbAcTable)
 ZEL_MODULE(TableDownload, LifDownloadQueue, OutAcDownloadQueue)
-ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm)
-ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller)
+ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm, OutAcHwDownloaderSm)
+ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller, OutAcTableCacheFiller)
+ZEL_MODULE(OutAcSchanCmdTypes, OutAcWriteCmd)
+ZEL_MODULE(OutAcShadowInfo, EedbAcInfoEntry, EedbAcInfo)
 
 }  // namespace Hardware::VornTunnel

@@ -11,14 +11,15 @@ namespace Hardware::VornTunnel {
 struct OutAcIndex : Zel::Integer<OutAcIndex, U32> {
   using Integer::Integer;
   static constexpr U32 initial = 0xffffffff;
+  static constexpr U32 acsPerEntry = 2;
 
   static constexpr OutAcIndex invalid() { return initial; }
   // Asks an allocator for any free index.
   static constexpr OutAcIndex anyIndex() { return initial; }
 
-  constexpr bool isAc0() const { return value() % 2 == 0; }
+  constexpr bool isAc0() const { return value() % acsPerEntry == 0; }
   // The number of the EEDB entry that holds the out-AC.
-  constexpr U32 eedbEntry() const { return value() / 2; }
+  constexpr U32 eedbEntry() const { return value() / acsPerEntry; }
 
   // Null for invalid().
   Vorn::Outlif localOutlif(Vorn::FapType fapType) const;

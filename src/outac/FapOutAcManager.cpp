@@ -1,0 +1,81 @@
+#include "outac/FapOutAcManager.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("OutAcSm")
+ZEL_TRACE_FACILITY("OutAcSm")
+
+namespace Hardware::VornTunnel {
+
+using enum OutAcPool;
+
+FapOutAcManager::FapOutAcManager(Vorn::FapId fapId, U32 nAcs, OutAcIndexSet reservedAcs)
+    : fapId_(fapId), nAcs_(nAcs), reservedAcs_(std::move(reservedAcs)) {
+  handleInitialized();
+}
+
+void FapOutAcManager::handleInitialized() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__, " fapId ", fapId_);
+  ZEL_ASSERT_AS(acTop() != OutAcIndex::invalid(), "!!acTop()");
+  for (const OutAcPool pool : {poolCommon, poolL3Subinterface, poolSviEgress}) {
+    bitmapIs(pool)->availableIs(fapId_.value(), nAcs_,
+                                pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
+  }
+  for (const auto& [index, member] : reservedAcs_.acIndex()) {
+    available(poolCommon).clearBit(index.value());
+    available(poolL3Subinterface).setBit(index.value());
+  }
+  initializedIs(true);
+}
+
+Ulo::HBitmap& FapOutAcManager::available(OutAcPool pool) const {
+  const Ptr<OutAcFreeBmp>* freeBmp = bitmap_.find(pool);
+  ZEL_SASSERT(freeBmp, "Invalid pool");
+  return *(*freeBmp)->available();
+}
+
+OutAcIndex FapOutAcManager::allocIndex(OutAcPool pool, OutAcIndex index) {
+  ZEL_TRACE(8, "FapOutAcManager::", __func__, ": fapId ", fapId_, " pool ", pool, " index ", index);
+  Ulo::HBitmap& bits = available(pool);
+  if (index == OutAcIndex::anyIndex()) {
+    index = bits.findBitInSetState(Ulo::IndexPreference::lowest);
+    if (index == Ulo::HBitmap::null()) {
+      ZEL_TRACE(7, "no outACs available in the bitmap");
+      return OutAcIndex::invalid();
+    }
+  } else if (!isMine(index) || !bits.isBitSet(index.value())) {
+    ZEL_TRACE(7, "outAC ", index, isMine(index) ? " is already in use" : " is not within range");
+    return OutAcIndex::invalid();
+  }
+  bits.clearBit(index.value());
+  return index;
+}
+
+void FapOutAcManager::free(OutAcPool pool, OutAcIndex index) {
+  ZEL_TRACE(8, *this, __func__, " ", index);
+  ZEL_ASSERT_AS(!isFree(pool, index), "!allocFromOutAcBmp->isBitSet( offset )");
+  available(pool).setBit(index.value());
+}
+
+bool FapOutAcManager::isFree(OutAcPool pool, OutAcIndex index) const {
+  ZEL_ASSERT_AS(isMine(index), "isMine( index )");
+  return available(pool).isBitSet(index.value());
+}
+
+std::ostream& operator<<(std::ostream& out, const FapOutAcManager& manager) {
+  return out << "FapOutAcManager(" << manager.fapId() << ")::";
+}
+
+Ptr<FapOutAcManager> FapOutAcManagerSet::managerIs(Vorn::FapId fapId, U32 nAcs,
+                                                   const OutAcIndexSet& reservedAcs) {
+  if (!managerHas(fapId))
+    manager_.is(*this, fapId, FapOutAcManager::FapOutAcManagerIs(fapId, nAcs, reservedAcs));
+  Ptr<FapOutAcManager> held = manager(fapId);
+  if (held->nAcs() != nAcs || held->reservedAcs() != reservedAcs) {
+    Zel::raise<Zel::ReinstantiationError>(held->typeData().name, " already exists for ", fapId,
+                                          " with other ", held->nAcs() != nAcs ? "nAcs" : "reservedAcs");
+  }
+  return held;
+}
+
+}  // namespace Hardware::VornTunnel

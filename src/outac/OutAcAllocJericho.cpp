@@ -1,0 +1,98 @@
+// OutAcAllocSm on the first generation.
+#include "base/zel/Trace.h"
+#include "commands/CommonUtils.h"
+#include "outac/OutAcAllocSm.h"
+#include "types/FapIds.h"
+
+ZEL_SOURCE("OutAcSm")
+ZEL_TRACE_FACILITY("OutAcSm")
+
+namespace Hardware::VornTunnel {
+
+using enum OutAcPool;
+
+void OutAcAllocSm::doStartJericho() {
+  ZEL_ASSERT_AS(startupStatus_->acEntry().empty(), "startupStatus()->acEntrys() == 0");
+  fapMgrSetIs();
+  for (U32 fap = 0; fap < vornStatus_->maxFaps(); ++fap) fapMgrSet()->managerIs(fap, nAcs_, reservedAcs_);
+  handleReservedAc();
+}
+
+void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
+  const Vorn::FapId fapId = fapOf(acKey);
+  ZEL_TRACE(8, "OutAcAllocSm::handleAcRequest acKey: ", acKey, " fapId: ", fapId);
+  const bool requested = config_->acRequestHas(acKey);
+  const OutAcEntry* entry = status_->acEntry().find(acKey);
+  if (!entry) {
+    if (requested) doAllocate(fapId, acKey);
+    return;
+  }
+
+  const OutAcIndex index = entry->acIndex();
+  const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId);
+  if (requested) {
+    ZEL_ASSERT_AS(!manager->isFree(acKey.pool(), index),
+                  "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
+    return;
+  }
+  manager->free(acKey.pool(), index);
+  fapClearAc(fapId, acKey.pool(), index);
+  status_->acEntryDel(acKey);
+}
+
+// A FAP that came after the start has no manager, and so no index to give.
+void OutAcAllocSm::doAllocate(Vorn::FapId fapId, const OutAcKey& acKey) {
+  OutAcIndex index = OutAcIndex::invalid();
+  if (const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId)) {
+    index = manager->allocIndex(acKey.pool(), acKey.acIndex());
+    // Only an L3 sub-interface depends on the very index that it wants.
+    if (index == OutAcIndex::invalid() && acKey.pool() == poolL3Subinterface && !acKey.isL3SubIntf()) {
+      ZEL_TRACE(7, *manager, "intfId: ", acKey.intfId(), " alloc failure for: ", acKey.acIndex(),
+                " try again");
+      index = manager->allocIndex(poolL3Subinterface, OutAcIndex::anyIndex());
+    }
+    ZEL_TRACE(7, *manager, " alloc: ", index);
+  }
+  if (index == OutAcIndex::invalid()) {
+    ZEL_TRACE(7, "alloc failure for ", acKey);
+    return;
+  }
+  doInstall(fapId, acKey, index);
+}
+
+void OutAcAllocSm::fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index) {
+  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " fapId: ", fapId, " index: ", index);
+  fapWriteAc(fapId, pool, index, OutAcKey());
+}
+
+void OutAcAllocSm::handleReservedAc() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  if (!reservedConfig_) return;
+  for (const auto& [index, entry] : reservedConfig_->entry()) handleReservedAc(index);
+}
+
+void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
+  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " ", index);
+  ZEL_SASSERT_AS(!jericho2Mode_, "!isJericho2Mode( vornStatus() )",
+                 "Reserved OutAc is unsupported on Jericho2");
+  ZEL_ASSERT(index.value() != OutAcIndex::anyIndex());
+  if (!reservedConfig_->entryHas(index)) {
+    ZEL_TRACE(8, "don't support deleting reserved ac");
+    return;
+  }
+
+  const OutAcFormat format = reservedConfig_->entry(index).format();
+  const Ptr<const FapIds> fapIds = fapmaskToFapIds(Quillix::Fapmask::allFaps(), vornStatus_);
+  ZEL_ASSERT(fapIds && fapIds->allLive());
+  for (const auto& [fapId, live] : fapIds->fap()) {
+    const Ptr<FapOutAcManager> outAcMgr = fapMgrSet()->manager(fapId);
+    if (!outAcMgr) continue;
+    const OutAcIndex taken = outAcMgr->allocIndex(poolCommon, index);
+    ZEL_ASSERT_AS(taken == index, "outAcMgr->allocIndex( poolCommon_, index ) == index");
+    outAcMgr->available(poolL3Subinterface).clearBit(index.value());
+    ZEL_TRACE(8, "Adding index ", index, " for fapId ", fapId);
+    doInstall(fapId, {{fapId.toQuillix()}, format, poolCommon, Vorn::vtAppInvalid}, index);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

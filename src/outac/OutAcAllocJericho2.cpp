@@ -1,0 +1,164 @@
+// OutAcAllocSm on Jericho2.
+#include "base/zel/Trace.h"
+#include "outac/OutAcAllocSm.h"
+#include "tables/J2EedbAcTable.h"
+
+ZEL_SOURCE("OutAcSm")
+ZEL_TRACE_FACILITY("OutAcSm")
+
+namespace Hardware::VornTunnel {
+
+using VornMdb::EedbEntryAllocFreeData;
+using VornMdb::EedbRequestType;
+
+namespace {
+
+// An entry that points to another must be read a phase before it.
+constexpr VornMdb::EedbPhase linkedAcPhase = 6;
+constexpr VornMdb::EedbPhase plainAcPhase = 7;
+
+// The steps of a handler trace under its name.
+constexpr const char* requestHandler = "OutAcAllocSm::handleAcRequestMdb";
+constexpr const char* responseHandler = "OutAcAllocSm::handleMdbEedbResponse";
+
+}  // namespace
+
+VornMdb::EedbPhase phaseForOutAcKey(const OutAcKey& acKey) {
+  return acKey.acFormat().eedbArrFormat() == EedbArrFormat::etpsAcWithNextOutlif ? linkedAcPhase
+                                                                                 : plainAcPhase;
+}
+
+void OutAcAllocSm::doStartJericho2() {
+  mdbEedbEntryAllocSmIs(mdbEedbBlockAllocConfig_, mdbEedbBlockAllocStatus_, mdbTableManager_,
+                        mdbEedbEntryConfig(), mdbEedbEntryStatus_);
+  for (const auto& [acKey, entry] : startupStatus_->acEntry())
+    mdbEedbEntryAllocSm()->markUsed(fapOf(acKey), entry.acIndex().value(), true);
+}
+
+void OutAcAllocSm::mdbEedbEntryStatusIs(const Ptr<VornMdb::EedbEntryResponseStatus>& responses) {
+  if (mdbEedbEntryStatus_) unwatch(mdbEedbEntryStatus_->entryResponse());
+  mdbEedbEntryStatus_ = responses;
+  if (!responses) return;
+  // The handler's own removals must not run it again, or later answers would overtake the one in hand.
+  watch(responses->entryResponse(), [this](U32 position) {
+    if (mdbEedbEntryStatus_->entryResponseHas(position)) handleMdbEedbResponse();
+  });
+}
+
+void OutAcAllocSm::startupModeIs(bool on) {
+  if (std::exchange(startupMode_, on) != on) handleStartupMode();
+}
+
+void OutAcAllocSm::handleStartupMode() {
+  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
+  if (startupMode_) return;
+  for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
+    if (!status_->acEntryHas(acKey)) doRelease(fapOf(acKey), acKey, entry.acIndex());
+  }
+}
+
+bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
+  return startupMode_ && startupStatus_->acEntryHas(acKey);
+}
+
+void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
+  const Vorn::FapId fapId = fapOf(acKey);
+  ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
+  ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
+  ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
+                 "acKey.appId() cannot be Vorn::vtAppInvalid()");
+  // The answer will look at the request as it is by then.
+  if (pendingOutAcKeyToRequestIdHas(acKey)) return;
+
+  const OutAcEntry* entry = status_->acEntry().find(acKey);
+  if (config_->acRequestHas(acKey)) {
+    if (!entry) doAcquire(fapId, acKey);
+  } else if (entry) {
+    if (entry->acIndex() != OutAcIndex::invalid()) doRelease(fapId, acKey, entry->acIndex());
+    status_->acEntryDel(acKey);
+  }
+}
+
+void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
+  if (heldFromStartup(acKey)) {
+    const OutAcIndex index = startupStatus_->acEntry(acKey).acIndex();
+    ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
+    doInstall(fapId, acKey, index);
+    return;
+  }
+  ZEL_TRACE(8, requestHandler, " Request MDB EEDB entry for fapId: ", fapId, " enqueueing a request");
+  fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
+}
+
+// The chip keeps the entry. A survivor keeps its index until startup mode ends, in case it is requested
+// again.
+void OutAcAllocSm::doRelease(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  if (writeToHardwareAndShadow_) {
+    VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(acKey.pool());
+    if (shadow.tableSupportedOnFap(fapId))
+      shadow.acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
+  }
+  if (!heldFromStartup(acKey))
+    fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
+}
+
+void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbRequestType type,
+                                 VornMdb::EedbPhase phase, OutAcIndex index) {
+  const U32 requestId = currentRequestIdInc();
+  ZEL_TRACE(4, "OutAcAllocSm::", __func__, " enqueueing MDB entry request", " fapId: ", fapId,
+            " reqId: ", requestId, " reqType: ", type, " phase: ", phase, " acIndex: ", index);
+  if (type == EedbRequestType::allocate) {
+    pendingRequestIdToOutAcKeyIs(requestId, acKey);
+    pendingOutAcKeyToRequestIdIs(acKey, requestId);
+  }
+  const EedbEntryAllocFreeData request(requestId, type, fapId, phase, /*flag=*/true, index.value());
+  mdbEedbEntryConfig()->entryRequestEnq(request);
+  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " request enqueued: ", request);
+}
+
+void OutAcAllocSm::handleMdbEedbResponse() {
+  ZEL_TRACE(4, responseHandler);
+  while (!mdbEedbEntryStatus_->entryResponse().empty()) {
+    const EedbEntryAllocFreeData answer = mdbEedbEntryStatus_->entryResponseDeq();
+    ZEL_TRACE(4, responseHandler, " eedbEntry.requestType: ", answer.requestType(),
+              " requestId: ", answer.requestId());
+    if (answer.requestType() == EedbRequestType::allocate) doAnswer(answer);
+  }
+}
+
+OutAcKey OutAcAllocSm::takePending(U32 requestId) {
+  ZEL_ASSERT_AS(pendingRequestIdToOutAcKeyHas(requestId),
+                "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
+  const OutAcKey acKey = pendingRequestIdToOutAcKeyDel(requestId);
+  ZEL_ASSERT_AS(pendingOutAcKeyToRequestIdHas(acKey), "pendingOutAcKeyToRequestIdHas( acKey )");
+  const U32 idOfKey = pendingOutAcKeyToRequestIdDel(acKey);
+  ZEL_ASSERT_AS(idOfKey == requestId, "pendingOutAcKeyToRequestId( acKey ) == mdbEedbEntry.requestId()");
+  ZEL_ASSERT_AS(!status_->acEntryHas(acKey), "!status()->acEntryHas( acKey )");
+  return acKey;
+}
+
+void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
+  const OutAcKey acKey = takePending(answer.requestId());
+  const OutAcIndex index = answer.entryIndex();
+  ZEL_TRACE(4, responseHandler, " response not yet logged ", "address: ", index);
+  const bool failed = answer.entryIndex() == EedbEntryAllocFreeData::noIndex;
+  if (failed) ZEL_TRACE(4, responseHandler, " allocation failed");
+
+  if (failed && startupMode_) {
+    // The leftovers are freed ahead of the new request.
+    ZEL_TRACE(4, responseHandler, " exit startupMode and retry");
+    startupModeIs(false);
+    handleAcRequestMdb(acKey);
+  } else if (config_->acRequestHas(acKey)) {
+    ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
+    if (!failed) fapWriteAc(answer.fapId(), acKey.pool(), index, acKey);
+    status_->acEntryIs({acKey, index});
+    ZEL_TRACE(4, responseHandler, " dequeuing response ");
+  } else if (!failed) {
+    ZEL_TRACE(4, responseHandler, " deleting redundant or orphaned outAc", " index: ", index,
+              " fapId: ", answer.fapId(), ", requestId: ", answer.requestId());
+    fapRequestMdb(answer.fapId(), OutAcKey(), EedbRequestType::free, answer.phase(), index);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,120 @@
+#include "outac/OutAcAllocSm.h"
+
+#include "base/zel/Trace.h"
+#include "tables/OutAcWriteCmd.h"
+
+ZEL_SOURCE("OutAcSm")
+ZEL_TRACE_FACILITY("OutAcSm")
+
+namespace Hardware::VornTunnel {
+
+OutAcAllocSm::OutAcAllocSm(U32 nAcs, OutAcIndexSet reservedAcs, Ptr<const Vorn::Status> vornStatus,
+                           Ptr<const OutAcConfig> config, Ptr<OutAcStatus> status,
+                           Ptr<const OutAcStatus> startupStatus,
+                           Ptr<const OutAcReservedConfig> reservedConfig, Ptr<EedbAcInfo> eedbAcInfo,
+                           Ptr<Quillix::CmdRingConfig> cmdRingConfig,
+                           Ptr<VornMdb::TableManager> mdbTableManager,
+                           Ptr<VornMdb::EedbBlockAllocStatus> mdbEedbBlockAllocStatus,
+                           Ptr<VornMdb::EedbBlockAllocConfig> mdbEedbBlockAllocConfig,
+                           bool writeToHardwareAndShadow)
+    : Reactor(StartOff{}),
+      nAcs_(nAcs),
+      reservedAcs_(std::move(reservedAcs)),
+      vornStatus_(std::move(vornStatus)),
+      config_(std::move(config)),
+      status_(std::move(status)),
+      startupStatus_(std::move(startupStatus)),
+      reservedConfig_(std::move(reservedConfig)),
+      eedbAcInfo_(std::move(eedbAcInfo)),
+      cmdRingConfig_(std::move(cmdRingConfig)),
+      mdbTableManager_(std::move(mdbTableManager)),
+      mdbEedbBlockAllocStatus_(std::move(mdbEedbBlockAllocStatus)),
+      mdbEedbBlockAllocConfig_(std::move(mdbEedbBlockAllocConfig)),
+      writeToHardwareAndShadow_(writeToHardwareAndShadow) {
+  watch(config_->acRequest(), &OutAcAllocSm::handleAcRequest);
+  if (reservedConfig_) watch(reservedConfig_->entry(), &OutAcAllocSm::handleReservedAc);
+  handleInitialized();
+  follow(config_->acRequest(), acRequest_);
+}
+
+void OutAcAllocSm::handleInitialized() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  ZEL_SASSERT(!mdbEedbEntryConfig(), "OutAcAllocSm has already started");
+  startupModeIs(true);
+  // What an earlier machine published owns no index here.
+  status_->acEntryDelAll();
+
+  mdbEedbEntryConfigIs(VornMdb::eedbEntryRequestConfigFactory());
+  mdbEedbEntryStatusIs(VornMdb::eedbEntryResponseStatusFactory());
+  mdbEedbTableIs(mdbTableManager_->managedTable(VornMdb::ManagedTableId::managedTableEedb));
+  if (jericho2Mode_) {
+    doStartJericho2();
+  } else {
+    doStartJericho();
+  }
+
+  // Those that want an index go first, before one that takes any can get it.
+  for (const bool wantsIndex : {true, false}) {
+    for (const auto& [acKey, request] : config_->acRequest()) {
+      if ((acKey.acIndex() != OutAcIndex::anyIndex()) == wantsIndex) handleAcRequest(acKey);
+    }
+  }
+}
+
+void OutAcAllocSm::NestedSm_AcRequest::onNotifier() {
+  watch(notifier().reqCount(), [this](Vorn::VtAppId) { sm().handleAcRequest(notifier().acKey()); });
+}
+
+void OutAcAllocSm::handleAcRequest() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  for (const auto& [acKey, request] : config_->acRequest()) handleAcRequest(acKey);
+}
+
+void OutAcAllocSm::handleAcRequest(const OutAcKey& acKey) {
+  if (jericho2Mode_) return handleAcRequestMdb(acKey);
+  doServeJericho(acKey);
+}
+
+Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {
+  ZEL_ASSERT(acKey.fapMask().fapIds() == 1);
+  return acKey.fapMask().firstFapId();
+}
+
+void OutAcAllocSm::doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  fapWriteAc(fapId, acKey.pool(), index, acKey);
+  status_->acEntryIs({acKey, index});
+}
+
+void OutAcAllocSm::fapWriteAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) {
+  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " fap: ", fapId, " index: ", index, " format: ", acKey.acFormat());
+  if (!writeToHardwareAndShadow_) return;
+  VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(pool);
+  if (!shadow.tableSupportedOnFap(fapId)) {
+    ZEL_TRACE(8, "OutAcAllocSm::", __func__, " table not supported");
+    return;
+  }
+
+  ZEL_SASSERT(mdbEedbTable(), "the table manager has no ", VornMdb::ManagedTableId::managedTableEedb);
+  const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  const Ptr<OutAcWriteCmd> cmd = writeAcCmd(fapId, pool, index, acKey.acFormat(), acKey.innerOutlif());
+  mdbEedbTable()->cacheWriteCmd(cmd);
+  batch->cmdEnq(cmd);
+  shadow.acKeyIs(fapId.value(), index, acKey);
+  cmdBatchEnqAndInc(batch);
+}
+
+Ptr<OutAcWriteCmd> OutAcAllocSm::writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
+                                            const EedbAcFormat& format, Vorn::Outlif nextOutlif) const {
+  ZEL_TRACE(7, "writeAcCmd: fapId: ", fapId, " acIndex: ", index);
+  return outAcWriteCmdFactory({Quillix::FapId(fapId.value())}, vornStatus_, index, format, nextOutlif,
+                              dynamic_cast<const JerichoEedbAcTable*>(&eedbAcInfo_->shadowOf(pool)));
+}
+
+bool OutAcAllocSm::indexIsValid(OutAcPool pool, OutAcIndex index) const {
+  if (vornStatus_->oldestFapInSystem() != Vorn::fapTypeJericho || pool == OutAcPool::poolSviEgress)
+    return index < nAcs_;
+  const bool ofL3Pool = index >= firstL3SubintfOutAc && index <= lastL3SubintfOutAc;
+  return ofL3Pool == (pool == OutAcPool::poolL3Subinterface);
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,123 @@
+// Gives each requested out-AC an index on its FAP, records it in the shadow, queues its write and only then
+// publishes it. Nothing waits for the ring.
+//
+// On the first generation the indices come from the machine's own bitmaps. A request that cannot be served
+// has no status and waits for its next change, and a restart allocates everything afresh.
+//
+// On Jericho2 the table manager's allocator gives them out on a later turn of the loop, and a failure is
+// published as the invalid index. While startup mode lasts, a key of startupStatus gets its old index back;
+// the end of the mode frees what nobody has asked for again.
+#pragma once
+
+#include "outac/FapOutAcManager.h"
+#include "platform/mdb/EedbEntryAllocSm.h"
+#include "platform/mdb/TableManager.h"
+#include "platform/schan/CmdRing.h"
+#include "tables/EedbAcInfo.h"
+#include "types/OutAcModel.h"
+
+namespace Hardware::VornTunnel {
+
+class OutAcWriteCmd;
+
+// The pool of the L3 sub-interfaces where the oldest FAP is a Jericho: an index for each VLAN id.
+inline constexpr U32 firstL3SubintfOutAc = 4097;
+inline constexpr U32 lastL3SubintfOutAc = 8190;
+
+VornMdb::EedbPhase phaseForOutAcKey(const OutAcKey& acKey);
+
+class OutAcAllocSm : public Zel::Reactor {
+  class NestedSm_AcRequest : public Zel::NestedReactor<OutAcAllocSm, OutAcRequest> {
+    void onNotifier() override;
+  };
+
+  ZEL_TYPE(OutAcAllocSm)
+  ZEL_CONSTRUCTOR(OutAcAllocSm, U32 nAcs, OutAcIndexSet reservedAcs, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<const OutAcConfig> config, Ptr<OutAcStatus> status,
+                  Ptr<const OutAcStatus> startupStatus, Ptr<const OutAcReservedConfig> reservedConfig,
+                  Ptr<EedbAcInfo> eedbAcInfo, Ptr<Quillix::CmdRingConfig> cmdRingConfig,
+                  Ptr<VornMdb::TableManager> mdbTableManager,
+                  Ptr<VornMdb::EedbBlockAllocStatus> mdbEedbBlockAllocStatus,
+                  Ptr<VornMdb::EedbBlockAllocConfig> mdbEedbBlockAllocConfig, bool writeToHardwareAndShadow);
+  ZEL_INPUT(nAcs, U32)
+  ZEL_INPUT(reservedAcs, OutAcIndexSet)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(config, Ptr<const OutAcConfig>)
+  ZEL_INPUT(status, Ptr<OutAcStatus>)
+  ZEL_INPUT(startupStatus, Ptr<const OutAcStatus>)
+  ZEL_INPUT(reservedConfig, Ptr<const OutAcReservedConfig>)
+  ZEL_INPUT(eedbAcInfo, Ptr<EedbAcInfo>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+  ZEL_INPUT(mdbTableManager, Ptr<VornMdb::TableManager>)
+  ZEL_INPUT(mdbEedbBlockAllocStatus, Ptr<VornMdb::EedbBlockAllocStatus>)
+  ZEL_INPUT(mdbEedbBlockAllocConfig, Ptr<VornMdb::EedbBlockAllocConfig>)
+  ZEL_INPUT(writeToHardwareAndShadow, bool)
+
+  ZEL_MAP(mdbEedbBlockAllocRecords, VornMdb::EedbBlockReqKey, bool)  // the host's; the machine ignores it
+  ZEL_ATTR(mdbEedbEntryConfig, Ptr<VornMdb::EedbEntryRequestConfig>, nullptr)
+  ZEL_INPUT(mdbEedbEntryStatus, Ptr<VornMdb::EedbEntryResponseStatus>)
+  ZEL_ATTR(mdbEedbTable, Ptr<VornMdb::ManagedTableBase>, nullptr)
+  ZEL_OWNED(mdbEedbEntryAllocSm, VornMdb::EedbEntryAllocSm)
+  // The allocations that await their answer, both ways round.
+  ZEL_MAP(pendingRequestIdToOutAcKey, U32, OutAcKey)
+  ZEL_MAP(pendingOutAcKeyToRequestId, OutAcKey, U32)
+  ZEL_ATTR(currentRequestId, U32, 0)
+  ZEL_OWNED(fapMgrSet, FapOutAcManagerSet)
+  ZEL_INPUT(startupMode, bool)
+  ZEL_REACTOR_MAP(acRequest, OutAcKey, NestedSm_AcRequest, acKey)
+
+  // These act even while the machine is off.
+  void startupModeIs(bool on);
+  void mdbEedbEntryStatusIs(const Ptr<VornMdb::EedbEntryResponseStatus>& responses);
+  void mdbEedbEntryStatusDel() { mdbEedbEntryStatusIs(nullptr); }
+
+  void handleAcRequest(const OutAcKey& acKey);
+  void handleAcRequest();
+  Ptr<OutAcWriteCmd> writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
+                                const EedbAcFormat& format, Vorn::Outlif nextOutlif) const;
+  void fapWriteAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey);
+  bool indexIsValid(OutAcPool pool, OutAcIndex index) const;
+  void cmdBatchEnqAndInc(const Ptr<const Quillix::SchanCmds>& batch) { cmdRingConfig_->send(batch); }
+  void handleInitialized();
+  ZEL_OVERLOAD(handleAcRequest, void(const OutAcKey&))
+  ZEL_OVERLOAD(handleAcRequest, void())
+  ZEL_FUNCTIONS(startupModeIs, mdbEedbEntryStatusIs, mdbEedbEntryStatusDel, writeAcCmd, fapWriteAc,
+                indexIsValid, cmdBatchEnqAndInc, handleInitialized)
+
+  // The first generation, in OutAcAllocJericho.cpp.
+  void handleReservedAc(OutAcIndex index);
+  void handleReservedAc();
+  void fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);
+  ZEL_OVERLOAD(handleReservedAc, void(OutAcIndex))
+  ZEL_OVERLOAD(handleReservedAc, void())
+  ZEL_FUNCTIONS(fapClearAc)
+
+  // Jericho2, in OutAcAllocJericho2.cpp.
+  void handleStartupMode();
+  void handleAcRequestMdb(const OutAcKey& acKey);
+  void handleMdbEedbResponse();
+  void fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, VornMdb::EedbRequestType type,
+                     VornMdb::EedbPhase phase, OutAcIndex index);
+  ZEL_FUNCTIONS(handleStartupMode, handleAcRequestMdb, handleMdbEedbResponse, fapRequestMdb)
+
+ private:
+  static Vorn::FapId fapOf(const OutAcKey& acKey);
+  void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+
+  void doStartJericho();
+  void doServeJericho(const OutAcKey& acKey);
+  void doAllocate(Vorn::FapId fapId, const OutAcKey& acKey);
+
+  void doStartJericho2();
+  void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);
+  void doRelease(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
+  OutAcKey takePending(U32 requestId);
+  bool heldFromStartup(const OutAcKey& acKey) const;
+
+  // Settled at the start, since indices must go back to where they came from.
+  const bool jericho2Mode_ = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+};
+ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
+
+}  // namespace Hardware::VornTunnel

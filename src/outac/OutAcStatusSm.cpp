@@ -1,0 +1,76 @@
+#include "outac/OutAcStatusSm.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("OutAcSm")
+ZEL_TRACE_FACILITY("OutAcSm")
+
+namespace Hardware::VornTunnel {
+
+OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfig> config,
+                             Ptr<OutAcAppStatusDir> appStatusDir)
+    : status_(std::move(status)), config_(std::move(config)), appStatusDir_(std::move(appStatusDir)) {
+  watch(status_->acEntry(), &OutAcStatusSm::handleStatusAcEntry);
+  follow(config_->acRequest(), acRequest_);
+  handleInitialized();
+}
+
+// An entry that nobody requests stays until the allocation machine releases it.
+void OutAcStatusSm::handleInitialized() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  initializedIs(true);
+  handleStatusAcEntry();
+  for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    for (const auto& [acKey, entry] : appStatus->acEntry()) {
+      const Ptr<const OutAcRequest> request = config_->acRequest(acKey);
+      if (!eligibleInAppStatus(acKey) || (request && request->reqCount(app) == 0))
+        appStatus->acEntryDel(acKey);
+    }
+  }
+}
+
+void OutAcStatusSm::handleStatusAcEntry() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__);
+  for (const auto& [acKey, entry] : status_->acEntry()) handleStatusAcEntry(acKey);
+}
+
+void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) {
+  const bool eligible = eligibleInAppStatus(acKey);
+  ZEL_TRACE(8, "OutAcStatusSm::", __func__, " ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
+            " eligibleInAppStatus: ", eligible);
+  if (!eligible) {
+    for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
+  } else if (const Ptr<const OutAcRequest> request = config_->acRequest(acKey)) {
+    for (const auto& [app, count] : request->reqCount())
+      appStatusDir_->appStatusIs(app)->acEntryIs(status_->acEntry(acKey));
+  }
+}
+
+void OutAcStatusSm::NestedSm_AcRequest::onNotifier() {
+  watch(notifier().reqCount(), &NestedSm_AcRequest::handleAcReqCount);
+}
+
+void OutAcStatusSm::NestedSm_AcRequest::handleAcReqCount(Vorn::VtAppId app) {
+  const OutAcKey& acKey = notifier().acKey();
+  const U32 count = notifier().reqCount(app);
+  ZEL_TRACE(8, "OutAcStatusSm(app=", app, ")::", __func__, " acKey: ", acKey, " count:", count);
+  Ptr<OutAcAppStatus> appStatus = sm().appStatusDir_->appStatus(app);
+  if (!appStatus) {
+    ZEL_TRACE(8, "no app dir yet, create ", app);
+    appStatus = sm().appStatusDir_->appStatusIs(app);
+  }
+
+  const OutAcEntry* entry = sm().status_->acEntry().find(acKey);
+  if (!entry) {
+    ZEL_TRACE(8, "no status yet, return");
+    return;
+  }
+  ZEL_TRACE(7, "statusDir( ", app, count > 0 ? " ) add " : " ) delete ", *entry);
+  if (count > 0) {
+    appStatus->acEntryIs(*entry);
+  } else {
+    appStatus->acEntryDel(acKey);
+  }
+}
+
+}  // namespace Hardware::VornTunnel

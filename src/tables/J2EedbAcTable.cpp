@@ -1,0 +1,147 @@
+#include "tables/J2EedbAcTable.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("HwTableAccess")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+  return record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
+}
+
+void occupy(OffsetMap& map, OutAcShadowOffset offset, OutAcIndex acIndex) {
+  map.usedOffsetBitmap()->setBit(offset.value());
+  map.offsetForOutlifIs(acIndex, offset);
+}
+
+}  // namespace
+
+J2EedbAcTable::J2EedbAcTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                             Ptr<const FapRevProperties> fapRevProperties, U32 maxEntriesPerBank)
+    : VornEedbAcTable(std::move(name), std::move(status), std::move(fapRevProperties), maxEntriesPerBank) {
+  J2EedbAcTable::handleInitialized();
+}
+
+void J2EedbAcTable::handleInitialized() {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__);
+  doResetMaps();
+}
+
+void J2EedbAcTable::doResetMaps() {
+  for (U8 fap = 0; fap < maxFaps(); ++fap) doResetMap(fap);
+}
+
+void J2EedbAcTable::doResetMap(Quillix::FapId fapId) {
+  const Ptr<OffsetMap> map = offsetMapIs(fapId);
+  map->usedOffsetBitmapIs(Ulo::hBitmapFactory(fapId.value(), recordsPerFap(), Ulo::BitState::allClear));
+  map->offsetForOutlifDelAll();
+}
+
+OffsetMap& J2EedbAcTable::mapOf(Quillix::FapId fapId) const {
+  assertHasRegion(fapId);
+  const Ptr<OffsetMap>* map = offsetMap_.find(fapId);
+  ZEL_SASSERT(map, name(), " has no offset map for FAP ", fapId);
+  return **map;
+}
+
+OutAcShadowFapOffset J2EedbAcTable::shadowEntryOffset(Quillix::FapId fapId, OutAcShadowOffset offset) const {
+  assertHasRegion(fapId);
+  return (fapOffset(fapId) + offset.value()) * entrySize();
+}
+
+J2OutAcShadowEntry J2EedbAcTable::shadowEntry(Quillix::FapId fapId, OutAcShadowOffset offset) const {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " offset: ", offset);
+  J2OutAcShadowEntry record;
+  doReadTolvane(shadowEntryOffset(fapId, offset).value(), &record, sizeof record);
+  return record;
+}
+
+void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+  const OutAcIndex index = record.acIndex();
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", index);
+  OffsetMap& map = mapOf(fapId);
+  const OutAcShadowOffset* held = map.offsetForOutlif().find(index);
+
+  OutAcShadowOffset offset;
+  if (releases(fapId, record)) {
+    if (!held) return;
+    offset = map.offsetForOutlifDel(index);
+    map.usedOffsetBitmap()->clearBit(offset.value());
+  } else if (held) {
+    offset = *held;
+  } else {
+    offset = map.usedOffsetBitmap()->findBitInClearState(Ulo::IndexPreference::lowest);
+    ZEL_ASSERT(offset.value() != Ulo::HBitmap::null());
+    occupy(map, offset, index);
+  }
+  doWriteTolvane(shadowEntryOffset(fapId, offset).value(), &record, sizeof record);
+}
+
+void J2EedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex:", acIndex, " acKey:", acKey);
+  J2OutAcShadowEntry record;
+  record.acKeyIs(acKey);
+  record.acIndexIs(acIndex);
+  shadowEntryIs(fapId, record);
+}
+
+EedbAcFormat J2EedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", acIndex);
+  const OutAcShadowOffset* offset = mapOf(fapId).offsetForOutlif().find(acIndex);
+  return offset ? shadowEntry(fapId, *offset).acFormat() : EedbAcFormat();
+}
+
+OutAcIndex J2EedbAcTable::acIndex(Quillix::FapId fapId, OutAcShadowOffset offset) const {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " offset: ", offset);
+  return shadowEntry(fapId, offset).acIndex();
+}
+
+OutAcKey J2EedbAcTable::acKey(Quillix::FapId fapId, OutAcShadowOffset offset) const {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " offset: ", offset);
+  return shadowEntry(fapId, offset).acKey(fapId);
+}
+
+// A blank record reads as index 0 and a released one keeps its index: either would hide a live one.
+void J2EedbAcTable::populateAcIndexes() {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__);
+  doResetMaps();
+  for (const auto& [fapId, map] : offsetMap()) {
+    for (OutAcShadowOffset offset; offset < recordsPerFap(); offset.valueInc()) {
+      const J2OutAcShadowEntry record = shadowEntry(fapId, offset);
+      if (record != J2OutAcShadowEntry() && !releases(fapId, record)) occupy(*map, offset, record.acIndex());
+    }
+  }
+}
+
+void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
+                                       U32 endAddr) const {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
+  assertHasRegion(fapId);
+  const U32 count = std::min(endAddr - startAddr, recordsPerFap());
+  for (OutAcShadowOffset offset; offset < count; offset.valueInc()) {
+    const OutAcKey key = acKey(fapId, offset);
+    if (key.acFormat() != EedbAcFormat()) status->acEntryIs({key, acIndex(fapId, offset)});
+  }
+}
+
+Ptr<Quillix::SchanCmds> J2EedbAcTable::download(const Pilko::String&, const Quillix::Fapmask&) const {
+  ZEL_TRACE(0, "J2EedbAcTable::", __func__);
+  return Quillix::schanCmdsFactory();
+}
+
+void J2EedbAcTable::clearFapShadow(Quillix::FapId fapId) {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " ", fapId);
+  doClearRegion(fapId);
+  doResetMap(fapId);
+}
+
+void J2EedbAcTable::clearShadow() {
+  ZEL_TRACE(8, "J2EedbAcTable::", __func__);
+  VornEedbAcTable::clearShadow();
+  doResetMaps();
+}
+
+}  // namespace Hardware::VornTunnel

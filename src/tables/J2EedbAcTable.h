@@ -1,0 +1,85 @@
+// The Jericho2 out-AC shadow. The table manager rebuilds the chips' entries, so this one only remembers which
+// key owns which index, for the next start of the agent. A FAP's region has two 32-byte slots for each entry
+// of a bank. Slots are handed out as needed, so a slot's number says nothing about the index in it.
+//
+// After a restart populateAcIndexes must run before anything is stored.
+#pragma once
+
+#include "base/ulo/HBitmap.h"
+#include "tables/VornEedbAcTable.h"
+#include "types/J2OutAcShadowEntry.h"
+#include "types/OutAcModel.h"
+
+namespace Hardware::VornTunnel {
+
+// A slot of one FAP's region.
+struct OutAcShadowOffset : Zel::Integer<OutAcShadowOffset, U32> {
+  using Integer::Integer;
+
+  constexpr void valueInc(U32 amount = 1) { valueIs(value() + amount); }
+};
+
+// A byte offset in the data area.
+struct OutAcShadowFapOffset : Zel::Integer<OutAcShadowFapOffset, U32> {
+  using Integer::Integer;
+};
+
+// Where one FAP's out-ACs lie. A set bit is a slot in use.
+class OffsetMap : public Pilko::Node {
+  ZEL_TYPE(OffsetMap)
+  ZEL_CONSTRUCTOR(OffsetMap, Quillix::FapId fapId) : fapId_(fapId) {}
+  ZEL_INPUT(fapId, Quillix::FapId)
+  ZEL_ATTR(usedOffsetBitmap, Ptr<Ulo::HBitmap>, nullptr, .silent = true)
+  ZEL_MAP(offsetForOutlif, OutAcIndex, OutAcShadowOffset, .silent = true)
+};
+
+class J2EedbAcTable : public VornEedbAcTable {
+  ZEL_TYPE(J2EedbAcTable)
+  ZEL_CONSTRUCTOR(J2EedbAcTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, U32 maxEntriesPerBank);
+  ZEL_OWNED_MAP(offsetMap, Quillix::FapId, OffsetMap, .silent = true)
+
+  // Storing this key, and no other, releases an index's slot.
+  static constexpr OutAcKey emptyKey(Quillix::FapId fapId) {
+    return {{fapId}, EedbAcFormat(), OutAcPool::poolCommon, Vorn::vtAppInvalid};
+  }
+
+  TableType type() const override { return TableType::j2EedbAc; }
+  U32 entrySize() const override { return sizeof(J2OutAcShadowEntry); }
+  U8 getNumShadowsPerFap() const override { return 2; }
+
+  OutAcShadowFapOffset shadowEntryOffset(Quillix::FapId fapId, OutAcShadowOffset offset) const;
+  J2OutAcShadowEntry shadowEntry(Quillix::FapId fapId, OutAcShadowOffset offset) const;
+  // Stores the record in the slot of its index, or else in the lowest free one.
+  void shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
+
+  // A released slot still shows its last index.
+  OutAcIndex acIndex(Quillix::FapId fapId, OutAcShadowOffset offset) const;
+  OutAcKey acKey(Quillix::FapId fapId, OutAcShadowOffset offset) const;
+
+  // Rebuilds the offset maps from local memory.
+  void populateAcIndexes();
+  // Adds the out-ACs of the FAP's first endAddr - startAddr slots, except those whose format is all zero.
+  void recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
+                          U32 endAddr) const;
+
+  ZEL_FUNCTIONS(shadowEntryOffset, shadowEntry, shadowEntryIs, acIndex, acKey, populateAcIndexes,
+                recoverOutAcStatus)
+
+  // All zero for an index that has no slot.
+  EedbAcFormat acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const override;
+  void acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
+  void clearFapShadow(Quillix::FapId fapId) override;
+  void clearShadow() override;
+  void handleInitialized() override;
+
+ private:
+  OffsetMap& mapOf(Quillix::FapId fapId) const;
+  void doResetMap(Quillix::FapId fapId);
+  void doResetMaps();
+};
+ZEL_FACTORY(j2EedbAcTableFactory, J2EedbAcTable)
+
+}  // namespace Hardware::VornTunnel

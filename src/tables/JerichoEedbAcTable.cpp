@@ -1,0 +1,136 @@
+#include "tables/JerichoEedbAcTable.h"
+
+#include <iostream>
+
+#include "base/zel/Clock.h"
+#include "base/zel/Trace.h"
+#include "platform/mdb/Utils.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("HwTableAccess")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+constexpr U16 entriesPerRange = 256;
+
+}  // namespace
+
+JerichoEedbAcTable::JerichoEedbAcTable(Pilko::String name, Ptr<const Vorn::Status> status,
+                                       Ptr<const FapRevProperties> fapRevProperties, U32 maxEntriesPerBank)
+    : VornEedbAcTable(std::move(name), std::move(status), std::move(fapRevProperties), maxEntriesPerBank),
+      numEntriesPerDownload_(entriesPerRange) {}
+
+U32 JerichoEedbAcTable::recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const {
+  assertHasRegion(fapId);
+  const U32 acIdxOffset = acIndex.eedbEntry();
+  ZEL_SASSERT(acIdxOffset < maxEntriesPerBank(), "acIdxOffset :", acIdxOffset,
+              " is more than maxEntriesPerBank: ", maxEntriesPerBank());
+  return fapOffset(fapId) + acIdxOffset;
+}
+
+OutAcValue JerichoEedbAcTable::readFromChipFormat(U32 offset) const {
+  OutAcValue value;
+  doReadTolvane(offset, &value, sizeof value);
+  ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " offset: ", offset, " word0: ", Zel::Hex{value.word0()},
+            " word1: ", Zel::Hex{value.word1()}, " word2: ", Zel::Hex{value.word2()});
+  return value;
+}
+
+OutAcValue JerichoEedbAcTable::acValue(Quillix::FapId fapId, OutAcIndex acIndex) const {
+  ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fap ", fapId, " acIndex ", acIndex);
+  const U32 entryOffset = recordOf(fapId, acIndex);
+  const U32 offset = entryOffset * entrySize();
+  const OutAcValue value = readFromChipFormat(offset);
+  ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " fapOffset: ", fapOffset(fapId),
+            " entryOffset: ", entryOffset, " entrySize: ", entrySize(), " offset: ", offset);
+  return value;
+}
+
+void JerichoEedbAcTable::acValueIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcValue& value) {
+  if (!bankId().isAllocated()) {
+    constexpr const char* why = "Bank is not allocated, bypassing write.";
+    if (!simulationVmid()) ZEL_FAIL("false", why);
+    ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, ": ", why);
+    return;
+  }
+  doWriteTolvane(recordOf(fapId, acIndex) * sizeof value, &value, sizeof value);
+  ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", acIndex);
+}
+
+EedbAcFormat JerichoEedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {
+  return acValue(fapId, acIndex).acFormat(EedbArrFormat::etpsAc, acIndex.isAc0(), Vorn::fapTypeJericho);
+}
+
+void JerichoEedbAcTable::acFormatIs(Quillix::FapId fapId, OutAcIndex acIndex, const EedbAcFormat& format) {
+  ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fap ", fapId, " acIndex ", acIndex, " fmt ",
+            format);
+  OutAcValue value = acValue(fapId, acIndex);
+  value.acFormatIs(acIndex.isAc0(), format, Vorn::fapTypeJericho);
+  acValueIs(fapId, acIndex, value);
+}
+
+void JerichoEedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) {
+  acFormatIs(fapId, acIndex, acKey.acFormat());
+}
+
+void JerichoEedbAcTable::downloadTrigger(const Quillix::Fapmask& fapmask) const {
+  ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
+  if (!bankId().isAllocated()) {
+    ZEL_TRACE(8, "Bank is not allocated, bypassing trigger.");
+    return;
+  }
+  const Quillix::Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus());
+  ZEL_SASSERT(!mdbFapmask, "MDB fap encountered on a Gen3 system");
+  ZEL_ASSERT(downloadQueue());
+
+  for (const Quillix::FapId fap : fapmask) {
+    U32 numCmds = 0;
+    for (U32 start = 0; start < maxEntriesPerBank(); start += numEntriesPerDownload_, ++numCmds) {
+      const U32 count = std::min<U32>(numEntriesPerDownload_, maxEntriesPerBank() - start);
+      downloadQueue()->downloadQueueEnq({{fap}, static_cast<U16>(start), static_cast<U16>(count)});
+    }
+    ZEL_TRACE(8, "fap ", fap, " numCmds ", numCmds);
+  }
+}
+
+Ptr<Quillix::SchanCmds> JerichoEedbAcTable::download(const Pilko::String&,
+                                                     const Quillix::Fapmask& fapmask) const {
+  ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
+  const Zel::Seconds start = Zel::System::currentTime();
+  if (bypasses(__func__)) return nullptr;
+
+  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  if (!bankId().isAllocated()) {
+    ZEL_TRACE(0, "Bank is not allocated, bypassing download.");
+  } else if (!tableSupportedOnFapmask(fapmask)) {
+    ZEL_TRACE(0, "Table not supported on FAP mask, bypassing download.");
+  } else {
+    downloadTrigger(fapmask);
+    downloadQueue()->downloadVersionInc();
+    ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, " issued ", batch->cmdCount(), ", took ",
+              Zel::System::currentTime() - start, " seconds");
+  }
+  return batch;
+}
+
+void JerichoEedbAcTable::clearFapShadow(Quillix::FapId fapId) {
+  ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " ", fapId);
+  doClearRegion(fapId);
+}
+
+void JerichoEedbAcTable::clearShadow() {
+  ZEL_TRACE(8, __PRETTY_FUNCTION__, ": ", name(), " simulationVmid ", simulationVmid(), " offset ",
+            tolvaneOffset());
+  if (!bypasses(__func__)) VornEedbAcTable::clearShadow();
+}
+
+// A virtual switch may run without local memory.
+bool JerichoEedbAcTable::bypasses(const char* operation) const {
+  if (!simulationVmid() || tolvaneOffset() != 0) return false;
+  std::cerr << "Bypassing JerichoEedbAcTable::" << operation
+            << ", because tolvaneOffset is not configured.\n";
+  return true;
+}
+
+}  // namespace Hardware::VornTunnel

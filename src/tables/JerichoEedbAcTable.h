@@ -1,0 +1,48 @@
+// The shadow of a first-generation out-AC bank: for each FAP, the 12-byte image of every EEDB entry. An entry
+// holds two out-ACs, and whoever writes one finds the other here. A download builds no command itself: it
+// queues ranges of entries, which OutAcHwDownloaderSm sends one at a time.
+#pragma once
+
+#include "tables/VornEedbAcTable.h"
+#include "types/OutAcValue.h"
+
+namespace Hardware::VornTunnel {
+
+class JerichoEedbAcTable : public VornEedbAcTable {
+  ZEL_TYPE(JerichoEedbAcTable)
+  ZEL_CONSTRUCTOR(JerichoEedbAcTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties, U32 maxEntriesPerBank);
+  ZEL_INPUT(numEntriesPerDownload, U16)
+
+  TableType type() const override { return TableType::jerichoEedbAc; }
+  U32 entrySize() const override { return sizeof(OutAcValue); }
+  U8 getNumShadowsPerFap() const override { return 1; }
+
+  // The whole entry that holds the out-AC. Storing needs an allocated bank; in simulation it is then skipped.
+  OutAcValue acValue(Quillix::FapId fapId, OutAcIndex acIndex) const;
+  void acValueIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcValue& value);
+  // The entry at a byte offset of the data area.
+  OutAcValue readFromChipFormat(U32 offset) const;
+
+  // The out-AC's own half of its entry, which is all that is kept of a key.
+  EedbAcFormat acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const override;
+  void acFormatIs(Quillix::FapId fapId, OutAcIndex acIndex, const EedbAcFormat& format);
+  void acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) override;
+
+  // Queues the whole bank for each FAP of the mask, none of which may be the table manager's.
+  void downloadTrigger(const Quillix::Fapmask& fapmask) const;
+
+  ZEL_FUNCTIONS(acValue, acValueIs, readFromChipFormat, acFormatIs, downloadTrigger)
+
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
+  void clearFapShadow(Quillix::FapId fapId) override;
+  void clearShadow() override;
+
+ private:
+  U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const;
+  bool bypasses(const char* operation) const;
+};
+ZEL_FACTORY(jerichoEedbAcTableFactory, JerichoEedbAcTable)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,63 @@
+#include "tables/OutAcWriteCmd.h"
+
+#include "accessors/OutAcBank.h"
+#include "base/zel/Trace.h"
+#include "commands/Frame.h"
+
+ZEL_SOURCE("OutAcSchanCmdTypes")
+ZEL_TRACE_FACILITY("SchanCmdTypesOutAc")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+constexpr U32 firstGenerationEntryWords = 3;
+constexpr U32 plainEntryBits = 120;
+constexpr U32 linkedEntryBits = 150;
+
+}  // namespace
+
+OutAcWriteCmd::OutAcWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                             OutAcIndex acIndex, const EedbAcFormat& acFormat, Vorn::Outlif nextOutlif,
+                             Ptr<const JerichoEedbAcTable> acTable)
+    : ManagedTableSchanCmdlet(fapmask, std::move(status), VornMdb::ManagedTableId::managedTableEedb),
+      acIndex_(acIndex),
+      acFormat_(acFormat),
+      nextOutlif_(nextOutlif),
+      acTable_(std::move(acTable)) {}
+
+U32 OutAcWriteCmd::dwc_write() const { return SchanCmdletBuf::dataWord + firstGenerationEntryWords; }
+
+U32 OutAcWriteCmd::mdbEedbEntrySize() const {
+  if (acFormat_.eedbArrFormat() < EedbArrFormat::etpsAcWithNextOutlif) return plainEntryBits;
+  if (acFormat_.eedbArrFormat() == EedbArrFormat::etpsAcWithNextOutlif) return linkedEntryBits;
+  ZEL_FAIL("false && \"unsupported acFormatType\"");
+}
+
+void OutAcWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
+                                       U32& entryIndex, U32& entrySize) const {
+  const ChipType chipType = fapRevision.chipType();
+  ZEL_ASSERT(fapmask().fapIds() == 1);
+  entryIndex = acIndex_.value();
+  entrySize = mdbEedbEntrySize();
+
+  OutAcValue value = acTable_ ? acTable_->acValue(fapmask().firstFapId(), acIndex_) : OutAcValue();
+  value.acFormatIs(acIndex_.isAc0(), acFormat_, chipTypeToFapType(chipType));
+
+  const Vorn::EedbBank bankId = acTable_ ? acTable_->bankId() : 0;
+  ZEL_SASSERT(bankId.isAllocated(), "Bank is not allocated.");
+  const auto arrayIndex = static_cast<U16>(bankId.physicalBankId(fapRevision));
+  ZEL_TRACE(8, __func__, ": fapRev ", fapRevision, " acValue ", value, " acIndex ", acIndex_, " bankId ",
+            bankId, " arrayIndex ", arrayIndex);
+
+  const U32 dataLen = fillHeader<OutAcBank>(*this, buf, fapRevision, coreId, Opcode::memoryWrite,
+                                            acIndex_.eedbEntry(), arrayIndex);
+  // A Jericho2 entry reaches beyond the words that dwc_write counts and fillHeader has cleared.
+  std::fill_n(buf->data(), dataLen, 0);
+  value.writeToChipFormat(chipType, buf->data(), acFormat_.eedbArrFormat(), nextOutlif_);
+
+  const U32* data = buf->words + SchanCmdletBuf::dataWord;
+  ZEL_TRACE(8, "OutAcWriteCmd::", __func__, " address: 0x", Zel::Hex{buf->address()}, " data0: 0x",
+            Zel::Hex{data[0]}, " data1: 0x", Zel::Hex{data[1]}, " data2: 0x", Zel::Hex{data[2]});
+}
+
+}  // namespace Hardware::VornTunnel
