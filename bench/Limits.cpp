@@ -1,6 +1,8 @@
 // Runs the benchmarks and prints one row for each limit. With --smoke each runs briefly and none is judged.
 #include "Limits.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +76,13 @@ Limit Limit::counter(std::string what, std::string measured, std::string name, d
 }  // namespace Bench
 
 int main(int argc, char** argv) {
+  // By default malloc keeps small blocks and gives large ones back to the kernel. A large table would then
+  // pay for its page faults in every iteration, and the floor or the small table that it is held against
+  // once.
+  constexpr int largestHeapBlock = 32 << 20;  // the most that glibc allows
+  mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
+  mallopt(M_TRIM_THRESHOLD, -1);
+
   const bool smoke = argc == 2 && std::strcmp(argv[1], "--smoke") == 0;
   const bool filtered = argc > 1 && !smoke;
   std::string minTime = smoke ? "--benchmark_min_time=0.001" : "--benchmark_min_time=0.1";
