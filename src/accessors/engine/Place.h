@@ -13,13 +13,14 @@ class Place {
  public:
   static constexpr int maxValueBytes = 64;
 
-  // That of a field that the layout lacks.
+  // That of a field that the layout lacks. It must be all zeros: g++ 12, when it optimises, zeroes the
+  // elements of a constant array that were left at their default.
   constexpr Place() = default;
 
   constexpr Place(U16 offset, U16 width) : offset_(offset), width_(width) {
     if (width > wordBits) return;
     firstByte_ = offset / wordBits * wordBytes;
-    lastByte_ = (offset + width - 1) / wordBits * wordBytes + wordBytes - 1;
+    endByte_ = (offset + width - 1) / wordBits * wordBytes + wordBytes;
     largest_ = ~U32{0} >> (wordBits - width);
   }
 
@@ -29,7 +30,7 @@ class Place {
   U16 bytesNeeded() const { return (offset_ + width_ + AsicUtils::byteBits - 1) / AsicUtils::byteBits; }
 
   // Access by words. The first test also fails for a field that is absent or too wide.
-  bool wordsWithin(U16 len) const { return lastByte_ < len; }
+  bool wordsWithin(U16 len) const { return endByte_ - 1u < len; }
   bool holds(U32 value) const { return value <= largest_; }
 
   U32 readWords(const U8* buf) const {
@@ -56,7 +57,6 @@ class Place {
  private:
   static constexpr int wordBits = AsicUtils::wordBits;
   static constexpr int wordBytes = AsicUtils::wordBytes;
-  static constexpr U16 beyondAnyBuffer = 0xffff;
 
   static U32 load(const U8* at) {
     U32 word;
@@ -69,12 +69,12 @@ class Place {
     std::memcpy(at, &word, sizeof word);
   }
 
-  bool straddles() const { return lastByte_ - firstByte_ >= wordBytes; }
+  bool straddles() const { return endByte_ - firstByte_ > wordBytes; }
 
   U16 offset_ = 0;
   U16 width_ = 0;
   U16 firstByte_ = 0;
-  U16 lastByte_ = beyondAnyBuffer;
+  U16 endByte_ = 0;  // one past its words; 0 if it is not reached by words
   U32 largest_ = 0;
 };
 
