@@ -1,0 +1,153 @@
+#include "base/zel/Reflection.h"
+#include "tests/outac/Fixture.h"
+#include "tests/support/Child.h"
+
+namespace OutAcTest {
+namespace {
+
+using testing::HasSubstr;
+
+// With two slots for each entry, a FAP has four indices.
+constexpr U32 smallBank = 2;
+
+U32 inUse(const Switch& box) { return box.outAc.blockAllocStatus->entriesInUse(0); }
+
+void fill(Switch& box) {
+  for (U32 index = 0; index < 4; ++index) EXPECT_EQ(box.request(key(100 + index)), index);
+}
+
+TEST(OutAcJericho2, ARequestIsAnsweredLaterWithOneWriteAndReleasedWithNone) {
+  Switch box({Sim::jericho2, Sim::jericho2});
+  OutAcKey linked({1}, {EedbArrFormat::etpsAcWithNextOutlif, 12, 0, 0}, poolCommon, app);
+  linked.innerOutlifIs(0x345);
+  linked.acIndexIs(9);  // not heeded
+  box.outAc.request(linked);
+  box.outAc.request(linked, 2);
+  box.outAc.request(key(11));
+  EXPECT_EQ(box.outAc.indexOf(linked), std::nullopt);
+  const auto& requests = *box.allocSm().mdbEedbEntryConfig();
+  constexpr auto allocate = VornMdb::EedbRequestType::allocate;
+  EXPECT_EQ(requests.entryRequestFront(),
+            VornMdb::EedbEntryAllocFreeData(1, allocate, 1, 6, true, 0xffffffff));
+  EXPECT_EQ(requests.entryRequestBack(),
+            VornMdb::EedbEntryAllocFreeData(2, allocate, 0, 7, true, 0xffffffff));
+
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(linked), 0);
+  EXPECT_EQ(box.onChip(1, 0, 4).nextOutlifPointer(), 0x345);
+  EXPECT_EQ(box.onChip(0, 0, 0).vlanEditVid1(), 11);
+  box.withdraw(key(11));
+  EXPECT_EQ(inUse(box), 0);
+  EXPECT_EQ(box.agent.chips->writes(), 2);
+
+  const Sim::Place place = box.outAc.table.placeOf(1, 0);
+  const Sim::Words before = box.agent.chips->read(place);
+  box.agent.chips->wipe(1);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  EXPECT_EQ(box.agent.chips->read(place), before);
+}
+
+TEST(OutAcJericho2, AReleaseGivesTheSlotBack) {
+  Switch box({Sim::jericho2}, smallBank);
+  box.outAc.blockAllocConfig->capacityIs(100);
+  for (U32 index = 0; index < 10; ++index) {
+    ASSERT_EQ(box.request(key(1)), index);
+    box.withdraw(key(1));
+    box.allocSm().mdbEedbEntryAllocSm()->markUsed(0, index, true);
+  }
+}
+
+TEST(OutAcJericho2, ARequestWithdrawnBeforeItsAnswerIsFreedUnlessItIsBack) {
+  Switch box({Sim::jericho2});
+  box.outAc.request(key(1));
+  box.outAc.request(key(2));
+  box.outAc.withdraw(key(1));
+  box.outAc.withdraw(key(2));
+  EXPECT_EQ(box.request(key(2)), 1);
+  EXPECT_EQ(box.outAc.table.status->acEntry().size(), 1);
+  EXPECT_EQ(inUse(box), 1);
+  EXPECT_EQ(box.agent.chips->writes(), 1);
+  EXPECT_EQ(box.allocSm().currentRequestId(), 3);
+}
+
+TEST(OutAcJericho2, ARestartWithRequestsInPlaceKeepsTheIndicesAndThenFreesTheLeftovers) {
+  Switch box({Sim::jericho2}, smallBank);
+  fill(box);
+  const U64 changes = box.agent.chips->changes();
+  box.agent.stop();
+  box.outAc.withdraw(key(100));
+  box.agent.start();
+  EXPECT_EQ(box.outAc.indexOf(key(100)), std::nullopt);
+  for (U32 index = 1; index < 4; ++index) EXPECT_EQ(box.outAc.indexOf(key(100 + index)), index);
+
+  // Until the mode ends, a survivor that is withdrawn may still come back.
+  box.withdraw(key(101));
+  box.withdraw(key(102));
+  EXPECT_EQ(box.request(key(102)), 2);
+  EXPECT_EQ(box.allocSm().currentRequestId(), 0);
+  EXPECT_EQ(box.agent.chips->changes(), changes);
+  EXPECT_EQ(inUse(box), 4);
+
+  Zel::Any(box.outAc.outAcSm).get("allocSm").set("startupMode", {false});
+  box.agent.settle();
+  EXPECT_EQ(box.allocSm().currentRequestId(), 2);
+  EXPECT_EQ(inUse(box), 2);
+  box.agent.restart();
+  EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 2);
+}
+
+TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsUntilTheSpaceRunsOut) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box({Sim::jericho2}, smallBank, directory.path());
+    fill(box);
+    box.withdraw(key(102));
+    Support::killSelf();
+  });
+
+  Switch box({Sim::jericho2}, smallBank, directory.path());
+  EXPECT_EQ(box.request(key(1)), 2);
+  EXPECT_EQ(box.request(key(100)), 0);
+  EXPECT_TRUE(box.allocSm().startupMode());
+  EXPECT_EQ(box.request(key(2)), 1);
+  EXPECT_FALSE(box.allocSm().startupMode());
+  // An answered and a failed allocation, two frees, and the retry.
+  EXPECT_EQ(box.allocSm().currentRequestId(), 5);
+  EXPECT_EQ(inUse(box), 3);
+}
+
+TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {
+  Switch box({Sim::jericho2}, smallBank);
+  box.agent.endStartup();
+  fill(box);
+  EXPECT_EQ(box.request(key(1)), OutAcIndex::invalid());
+  box.withdraw(key(100));
+  EXPECT_EQ(box.request(key(1), 2), OutAcIndex::invalid());
+
+  box.withdraw(key(1));
+  EXPECT_EQ(box.outAc.indexOf(key(1)), std::nullopt);
+  EXPECT_EQ(box.allocSm().currentRequestId(), 6);
+  EXPECT_EQ(box.request(key(1)), 0);
+}
+
+TEST(OutAcJericho2, AFapWithoutTheTableIsServedAndReleasedUnwritten) {
+  Switch box({Sim::jericho2});
+  box.agent.fapRevProperties->typeProperties(Hardware::Vorn::fapTypeJericho2)
+      ->supportedTableDel(TableType::j2EedbAc);
+  EXPECT_EQ(box.request(key(1)), 0);
+  box.withdraw(key(1));
+  EXPECT_EQ(inUse(box), 0);
+  EXPECT_EQ(box.agent.chips->writes(), 0);
+}
+
+TEST(OutAcJericho2, RefusesWhatOnlyTheFirstGenerationHas) {
+  Switch box({Sim::jericho2});
+  EXPECT_DEATH(box.request(key(1, 0, poolSviEgress)), HasSubstr("acKey.pool() == poolCommon_"));
+  EXPECT_DEATH(box.request({{0}, {}, poolCommon, Hardware::Vorn::vtAppInvalid}),
+               "cannot be Vorn::vtAppInvalid");
+  EXPECT_DEATH(box.outAc.reservedConfig->entryIs({5, {}}), "Reserved OutAc is unsupported on Jericho2");
+}
+
+}  // namespace
+}  // namespace OutAcTest

@@ -1,0 +1,104 @@
+#include "tests/outac/Fixture.h"
+
+namespace OutAcTest {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr Hardware::Vorn::VtAppId other = 4;
+
+TEST(OutAcConfigSm, CopiesCountsAndDropsThoseOfAnApplicationThatLeaves) {
+  const auto dir = outAcAppConfigDirFactory("dir");
+  const auto config = outAcConfigFactory("config");
+  const auto mine = dir->appConfigIs(app);
+  mine->reqCountIs(key(1), 2);
+  mine->reqCountIs(key(2), 0);
+  const auto sm = outAcConfigSmFactory(dir, config, nullptr);
+  EXPECT_EQ(config->acRequest().size(), 1);
+
+  mine->reqCountIs(key(1), 3);
+  EXPECT_EQ(config->acRequest(key(1))->reqCount(app), 3);
+  mine->reqCountIs(key(1), 0);
+  EXPECT_TRUE(config->acRequest().empty());
+  EXPECT_DEATH(dir->appConfigIs(other)->reqCountIs(key(1), 1), "Mismatching appIds! appConfig 4 acKey 3");
+
+  mine->reqCountIs(key(1), 1);
+  mine->reqCountIs(key(2), 1);
+  config->acRequest(key(2))->reqCountIs(other, 1);
+  dir->appConfigDel(app);
+  mine->reqCountIs(key(3), 1);
+  EXPECT_EQ(config->acRequest().size(), 1);
+  EXPECT_FALSE(config->acRequest(key(2))->reqCountHas(app));
+}
+
+struct StatusCopy : testing::Test {
+  bool has(Hardware::Vorn::VtAppId id, const OutAcKey& acKey) {
+    return dir->appStatus(id)->acEntryHas(acKey);
+  }
+
+  const Ptr<OutAcStatus> status = outAcStatusFactory("status");
+  const Ptr<OutAcConfig> config = outAcConfigFactory("config");
+  const Ptr<OutAcAppStatusDir> dir = outAcAppStatusDirFactory("dir");
+};
+
+TEST_F(StatusCopy, AnApplicationHasAnEntryWhileItCountsTheKeyAndTheKeyIsAllocated) {
+  const auto sm = outAcStatusSmFactory(status, config, dir);
+  const auto request = config->acRequestIs(key(1));
+  request->reqCountIs(app, 1);
+  EXPECT_FALSE(has(app, key(1)));
+  status->acEntryIs({key(1), 7});
+  request->reqCountIs(other, 1);
+  EXPECT_EQ(dir->appStatus(other)->acEntry(key(1)).acIndex(), 7);
+  status->acEntryIs({key(1), 8});
+  EXPECT_EQ(dir->appStatus(app)->acEntry(key(1)).acIndex(), 8);
+
+  request->reqCountDel(app);
+  EXPECT_FALSE(has(app, key(1)));
+  EXPECT_TRUE(has(other, key(1)));
+  status->acEntryDel(key(1));
+  EXPECT_FALSE(has(other, key(1)));
+}
+
+TEST_F(StatusCopy, TheStartDropsStaleEntriesButKeepsOneThatNobodyRequests) {
+  const OutAcKey unallocated = key(1), others = key(2), unrequested = key(3);
+  for (const OutAcKey& acKey : {unallocated, others, unrequested})
+    dir->appStatusIs(app)->acEntryIs({acKey, 1});
+  status->acEntryIs({others, 2});
+  status->acEntryIs({unrequested, 3});
+  config->acRequestIs(unallocated)->reqCountIs(app, 1);
+  config->acRequestIs(others)->reqCountIs(other, 1);
+
+  const auto sm = outAcStatusSmFactory(status, config, dir);
+  EXPECT_FALSE(has(app, unallocated));
+  EXPECT_FALSE(has(app, others));
+  EXPECT_TRUE(has(app, unrequested));
+  EXPECT_TRUE(has(other, others));
+}
+
+TEST(FapOutAcManager, SplitsThePoolsAndGuardsItsIndices) {
+  OutAcIndexSet reserved;
+  reserved.acIndexIs(1, true);
+  const auto set = fapOutAcManagerSetFactory();
+  const auto manager = set->managerIs(0, 3, reserved);
+
+  constexpr OutAcIndex any = OutAcIndex::anyIndex(), none = OutAcIndex::invalid();
+  const std::tuple<OutAcPool, OutAcIndex, OutAcIndex> steps[] = {
+      {poolCommon, 1, none},        {poolCommon, 3, none},           {poolCommon, 2, 2},
+      {poolCommon, any, 0},         {poolCommon, any, none},         {poolL3Subinterface, 2, none},
+      {poolL3Subinterface, any, 1}, {poolL3Subinterface, any, none}, {poolSviEgress, 1, 1}};
+  for (const auto& [pool, wanted, got] : steps)
+    EXPECT_EQ(manager->allocIndex(pool, wanted), got) << pool << " " << wanted;
+
+  EXPECT_EQ(set->managerIs(0, 3, reserved), manager);
+  EXPECT_THAT([&] { set->managerIs(0, 4, {}); },
+              testing::ThrowsMessage<Zel::ReinstantiationError>(HasSubstr("nAcs")));
+  EXPECT_THROW(set->managerIs(0, 3, {}), Zel::ReinstantiationError);
+
+  manager->free(poolCommon, 2);
+  EXPECT_DEATH(manager->free(poolCommon, 2), HasSubstr("!allocFromOutAcBmp->isBitSet( offset )"));
+  EXPECT_DEATH(manager->free(poolCommon, 3), HasSubstr("isMine( index )"));
+  EXPECT_DEATH(set->managerIs(1, 0, {}), HasSubstr("!!acTop()"));
+}
+
+}  // namespace
+}  // namespace OutAcTest
