@@ -1,0 +1,92 @@
+#include "features/EvpnMplsBumFilterSm.h"
+
+#include "base/zel/FastTrace.h"
+
+ZEL_TRACE_FACILITY("EvpnMplsBumFilter")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using Qenet::IntfId;
+using Qenet::PortChannelIntfId;
+using Qenet::SubIntfId;
+using Quillix::Fapmask;
+
+constexpr char self[] = "EvpnMplsBumFilterSm";
+
+}  // namespace
+
+EvpnMplsBumFilterSm::EvpnMplsBumFilterSm(Ptr<InLifFeatureRequestDir> inLifFeatConfig,
+                                         Ptr<const InLifFeatureStatus> inLifFeatStatus,
+                                         Ptr<const Evpn::EvpnStatus> evpnStatus,
+                                         Ptr<const Vorn::Status> vornStatus)
+    : inLifFeatConfig_(std::move(inLifFeatConfig)),
+      inLifFeatStatus_(std::move(inLifFeatStatus)),
+      evpnStatus_(std::move(evpnStatus)),
+      vornStatus_(std::move(vornStatus)),
+      feature_(InLifFeatureType::evpnMplsBumFilter, self, _defaultTraceHandle, inLifFeatConfig_,
+               vornStatus_) {
+  if (inLifFeatStatus_) watch(inLifFeatStatus_->response(), &EvpnMplsBumFilterSm::handleInLifFeatStatus);
+  if (evpnStatus_) watch(evpnStatus_->encapBumFilter(), &EvpnMplsBumFilterSm::handleEncapBumFilter);
+  handleInitialized();
+}
+
+void EvpnMplsBumFilterSm::handleInitialized() {
+  DUOLOG(8, "%s::%s", self, __func__);
+  handleFapmaskDelete(Fapmask::allFaps());
+  if (evpnStatus_) {
+    for (const IntfId intfId : evpnStatus_->encapBumFilter()) handleEncapBumFilter(intfId);
+  }
+  initializedIs(true);
+}
+
+void EvpnMplsBumFilterSm::handleEncapBumFilter(IntfId intfId) {
+  DUOLOG(8, "%s::%s intfId %s activeFapmask %s", self, __func__, intfId, activeFapmask());
+  processEncapBumFilter(intfId, Vorn::getAllValidTcamIds(vornStatus_, activeFapmask()));
+}
+
+void EvpnMplsBumFilterSm::processEncapBumFilter(IntfId intfId, const Vorn::TcamIdSet& tcamIdSet) {
+  DUOLOG(8, "%s::%s intfId %s, tcamIdSet %s", self, __func__, intfId, tcamIdSet);
+  if (!isEligible(intfId)) return;
+  for (const Vorn::SystemTcamId tcamId : tcamIdSet) {
+    const InLifFeatureKey key(intfId, tcamId, InLifFeatureType::evpnMplsBumFilter);
+    if (isWantedOn(intfId, tcamId)) {
+      DUOLOG(8, "%s::%s add lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
+      inLifFeatConfig_->requestIs({key, InLifFeatureValue::enabled});
+    } else {
+      DUOLOG(8, "%s::%s del lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
+      inLifFeatConfig_->requestDel(key);
+    }
+  }
+}
+
+bool EvpnMplsBumFilterSm::isEligible(IntfId intfId) const {
+  return vornStatus_->intfIdToSystemTcamIdHas(intfId) || SubIntfId::isSubIntfId(intfId) ||
+         PortChannelIntfId::isPortChannelIntfId(intfId);
+}
+
+bool EvpnMplsBumFilterSm::isWantedOn(IntfId intfId, Vorn::SystemTcamId tcamId) const {
+  if (!evpnStatus_ || !evpnStatus_->encapBumFilterHas(intfId)) return false;
+  // This comes first because it is true of a port-channel's sub-interfaces too.
+  if (PortChannelIntfId::isPortChannelIntfId(intfId)) return true;
+  const IntfId port = SubIntfId::isSubIntfId(intfId) ? SubIntfId::parentIntfId(intfId) : intfId;
+  return vornStatus_->intfIdToSystemTcamId(port) == tcamId;
+}
+
+void EvpnMplsBumFilterSm::handleFapmaskAdd(const Fapmask& fapmask) {
+  DUOLOG(8, "%s::%s( fapmask=%s )", self, __func__, fapmask);
+  if (!evpnStatus_) return;
+  const Vorn::TcamIdSet tcamIds = Vorn::getAllValidTcamIds(vornStatus_, fapmask);
+  for (const IntfId intfId : evpnStatus_->encapBumFilter()) processEncapBumFilter(intfId, tcamIds);
+}
+
+void EvpnMplsBumFilterSm::handleFapmaskDelete(const Fapmask& fapmask) {
+  DUOLOG(8, "%s::%s( fapmask=%s )", self, __func__, fapmask);
+  feature_.withdrawFromFaps(__func__, fapmask);
+}
+
+void EvpnMplsBumFilterSm::handleInLifFeatStatus(const InLifFeatureKey& featKey) {
+  if (inLifFeatStatus_) feature_.traceResponse(__func__, *inLifFeatStatus_, featKey);
+}
+
+}  // namespace Hardware::VornTunnel

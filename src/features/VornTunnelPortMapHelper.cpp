@@ -1,0 +1,60 @@
+#include "features/VornTunnelPortMapHelper.h"
+
+#include "base/zel/Trace.h"
+
+ZEL_TRACE_FACILITY("VornTunnelPortMapHelper")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+
+void VornTunnelFapPortMapHelper::doOnFapChange(Vorn::FapId fapId) {
+  ZEL_TRACE(8, "VornTunnelFapPortMapHelper::", __func__, "( ", fapId, " )");
+  if (fapId > Vorn::FapId::max()) return;
+  Fapmask active = activeFapmask();
+  const Fapmask fap{fapId.toQuillix()};
+  const bool present = fapPortData()->fapHas(fapId);
+  const bool wasPresent = changedFapPortData()->fapHas(fapId);
+  if (present && !wasPresent) {
+    active |= fap;
+    for (const auto& helper : fapHelper()) helper->handleFapmaskAdd(fap);
+  } else if (wasPresent && !present) {
+    active -= fap;
+    for (const auto& helper : fapHelper()) helper->handleFapmaskDelete(fap);
+  }
+  doShareFapmask(active);
+}
+
+void VornTunnelFapPortMapHelper::doOnInitDone() {
+  ZEL_TRACE(8, "VornTunnelFapPortMapHelper::", __func__);
+  Fapmask present;
+  for (const auto& [fapId, ports] : fapPortData()->fap()) {
+    if (fapId > Vorn::FapId::max()) continue;
+    present.fapIdIs(fapId.toQuillix(), true);
+    doOnFapChange(fapId);
+  }
+  doShareFapmask(present);
+}
+
+void VornTunnelFapPortMapHelper::doShareFapmask(const Fapmask& fapmask) {
+  activeFapmaskIs(fapmask);
+  for (const auto& helper : fapHelper()) helper->activeFapmaskIs(fapmask);
+}
+
+void VornTunnelPortMapHelper::doOnFapChange(Vorn::FapId fapId) {
+  for (const auto& helper : portMapHelper()) helper->doOnFapChange(fapId);
+}
+
+void VornTunnelPortMapHelper::doOnFapPortChange(Vorn::FapId fapId, Qenet::IntfId intfId) {
+  for (const auto& helper : portMapHelper()) helper->doOnFapPortChange(fapId, intfId);
+}
+
+void VornTunnelPortMapHelper::doOnPortMapChange(bool flag) {
+  for (const auto& helper : portMapHelper()) helper->doOnPortMapChange(flag);
+}
+
+void VornTunnelPortMapHelper::doOnInitDone() {
+  for (const auto& helper : portMapHelper()) helper->doOnInitDone();
+}
+
+}  // namespace Hardware::VornTunnel

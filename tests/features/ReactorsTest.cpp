@@ -1,0 +1,294 @@
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "sim/Agent.h"
+#include "sim/FeatureSection.h"
+
+namespace {
+
+using namespace Hardware::VornTunnel;
+using Bridging::EtreeRole;
+using Qenet::IntfId;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using App = VlanTagToVsiMapperAppType;
+using Lines = std::vector<std::string>;
+
+// FAP 0 has the TCAM ids 0 and 1, FAP 1 has 2 and 3. Ethernet1 lies on TCAM 1, Ethernet2 on TCAM 2.
+struct Features : testing::Test {
+  Features() {
+    agent.vornStatus->portIs(IntfId("Ethernet1"), 1, {0, 1, 1});
+    agent.vornStatus->portIs(IntfId("Ethernet2"), 2, {1, 1, 0});
+    agent.start();
+  }
+  ~Features() override { Zel::traceSettingIs(""); }
+
+  // "type interface=value: TCAM ids"
+  Lines requests() const {
+    Lines lines;
+    std::string last;
+    for (const auto& [key, request] : f.requests->request()) {
+      const auto head = Zel::join({key.featureType(), " ", key.lifIntfKey(), "=", request.value(), ":"});
+      if (std::exchange(last, head) != head) lines.push_back(head);
+      lines.back() += Zel::join({" ", key.tcamId()});
+    }
+    return lines;
+  }
+  // "VLAN@FAP"
+  Lines mappings() const {
+    Lines lines;
+    for (const auto& [key, result] : f.mapper->config())
+      lines.push_back(Zel::join({key.tagOrVsi(), "@", key.fapId()}));
+    std::ranges::sort(lines);
+    return lines;
+  }
+
+  void foreignRequest(const char* intf, int tcamId, int type) {
+    f.requests->requestIs({{IntfId(intf), tcamId, type}, 9});
+  }
+  static VlanTagToVsiMapperKey cpuKey(int vlan, int fap, int innerTag = 0, App app = App::cpu) {
+    auto key = VlanTagToVsiMapperKey::newIngressKey(IntfId("CpuTm0"), vlan, innerTag, false, app);
+    key.fapIdIs(fap);
+    return key;
+  }
+  static Ptr<Bridging::VlanConfig> vlanConfig(int vlan, EtreeRole role) {
+    const auto config = Bridging::VlanConfig::VlanConfigIs(vlan);
+    config->etreeRoleIs(role);
+    return config;
+  }
+  void useEveryFeature() {
+    f.vlanIs(1);
+    f.vlanIs(4094, EtreeRole::leaf);
+    f.suppression->hwEnableArpSnoopingOnVlan(1);
+    f.inspection->hwEnableArpInspectionOnVlan(4094);
+    f.inspection->hwEnableArpInspectionOnVlan(30);  // it has no interfaces
+    for (const char* intf : {"Ethernet2", "Port-Channel1"}) f.evpn->encapBumFilterIs(IntfId(intf));
+  }
+
+  const Lines everyFeature{"5 Vlan1=1: 0 1 2 3", "5 Vlan4094=2: 0 1 2 3", "6 Ethernet2=1: 2",
+                           "6 Port-Channel1=1: 0 1 2 3", "43 Vlan4094=1: 0 1 2 3"};
+  const Lines everyMapping{"1@0", "1@1", "4094@0", "4094@1"};
+  Sim::Agent agent{{Sim::jericho, Sim::jericho2}};
+  Sim::FeatureSection& f = agent.add<Sim::FeatureSection>();
+};
+
+TEST_F(Features, AFapTakesItsOwnRequestsAlongAndGetsThemBack) {
+  useEveryFeature();
+  EXPECT_EQ(requests(), everyFeature);
+  EXPECT_EQ(mappings(), everyMapping);
+
+  agent.vornStatus->fapDel(1);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan1=1: 0 1", "5 Vlan4094=2: 0 1", "6 Port-Channel1=1: 0 1",
+                                      "43 Vlan4094=1: 0 1"));
+  EXPECT_THAT(mappings(), ElementsAre("1@0", "4094@0"));
+  EXPECT_EQ(f.arp->mapperKey().size(), 2);
+
+  agent.addFap(1, Sim::jericho2);
+  EXPECT_EQ(requests(), everyFeature);
+  EXPECT_EQ(mappings(), everyMapping);
+}
+
+TEST_F(Features, ARestartClearsEverybodysRequestsOfItsOwnKindsAndNoOthers) {
+  useEveryFeature();
+  agent.stop();
+  EXPECT_EQ(requests(), everyFeature);
+  EXPECT_EQ(mappings(), everyMapping);
+
+  for (const int type : {5, 6, 43}) foreignRequest("Vlan7", 2048, type);
+  for (const int type : {4, 7, 44}) foreignRequest("Vlan1", 0, type);
+  foreignRequest("Ethernet1", 0, 5);
+  foreignRequest("Vxlan1", 0, 43);
+  for (const auto& key : {cpuKey(7, 2048), cpuKey(8, 0, /*innerTag=*/1), cpuKey(9, 0, 0, App::evpn)})
+    f.mapper->configIs(key, {});
+  agent.start();
+  EXPECT_THAT(requests(), ElementsAre("4 Vlan1=9: 0", "5 Ethernet1=9: 0", "6 Ethernet2=1: 2",
+                                      "6 Port-Channel1=1: 0 1 2 3", "7 Vlan1=9: 0", "43 Vlan4094=1: 0 1 2 3",
+                                      "43 Vxlan1=9: 0", "44 Vlan1=9: 0"));
+  EXPECT_THAT(mappings(), ElementsAre("8@0", "9@0"));
+  EXPECT_TRUE(f.inspectionStatus->arpInspectVlan().empty());
+  EXPECT_TRUE(f.inspectionStatus->arpInspectionSupported());
+
+  useEveryFeature();
+  EXPECT_THAT(requests(), testing::IsSupersetOf(everyFeature));
+  EXPECT_THAT(mappings(), testing::IsSupersetOf(everyMapping));
+}
+
+TEST_F(Features, AMachineThatCannotStartLeavesNothingBehind) {
+  f.vlanIs(10, EtreeRole::leaf);
+  agent.stop();
+  const S32 nodes = Pilko::liveNodes;
+  f.mapper->configIs(cpuKey(10, 200), {});
+  EXPECT_THROW(vornTunnelArpFeatureInLifLabelSmFactory(f.requests, f.responses, agent.vornStatus,
+                                                       f.vlanPhyIntfs, f.mapper),
+               Zel::RangeError);
+  EXPECT_THROW(vornTunnelVlanEtreeRoleSmFactory(f.requests, f.responses, f.bridging, nullptr, f.vlanPhyIntfs),
+               Zel::NullArgumentError);
+  EXPECT_EQ(Pilko::liveNodes, nodes);
+  EXPECT_FALSE(f.vlanPhyIntfs->config().watched());
+}
+
+TEST_F(Features, ResponsesAreOnlyTracedAndOnlyByTheirOwnReactor) {
+  useEveryFeature();
+  Zel::traceSettingIs("ArpFeatureHelper,VlanEtreeRole,EvpnMplsBumFilter");
+  const std::map<int, std::string> reactors{
+      {5, "VornTunnelArpFeatureInLifLabelSm"}, {6, "EvpnMplsBumFilterSm"}, {43, "VornTunnelVlanEtreeRoleSm"}};
+  for (const auto& [type, reactor] : reactors) {
+    Zel::Capture capture;
+    const InLifFeatureKey key(IntfId("Vlan4094"), 3, type);
+    f.responses->responseIs({key, 0, 2});
+    f.responses->responseDel(key);
+    const std::string handler = reactor + "::handleInLifFeatStatus";
+    const std::string entry = handler + "( lifIntfKey=Vlan4094, tcamId=3 )";
+    EXPECT_THAT(capture.traces(), ElementsAre(entry, handler + " response 2", entry, handler + " delete "));
+  }
+  EXPECT_EQ(requests(), everyFeature);
+}
+
+TEST_F(Features, TheTwoArpFeaturesShareOneRequest) {
+  f.vlanIs(10);
+  f.suppression->hwEnableArpSnoopingOnVlan(10);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=1: 0 1 2 3"));
+  EXPECT_TRUE(f.suppressionStatus->vlanId(10));
+  VlanTagToVsiMapperResult toVsi10;
+  toVsi10.vsiOrTagIs(10);
+  EXPECT_EQ(f.mapper->config(cpuKey(10, 1)), toVsi10);
+
+  f.inspection->hwEnableArpInspectionOnSwitch();
+  f.inspection->hwEnableArpInspectionOnVlan(10);
+  EXPECT_TRUE(f.inspectionStatus->hwArpInspectionEnabled());
+  f.inspection->hwDisableArpInspectionOnSwitch();
+  EXPECT_FALSE(f.inspectionStatus->hwArpInspectionEnabled());
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=3: 0 1 2 3"));
+
+  f.suppression->hwDisableArpSnoopingOnVlan(10);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=2: 0 1 2 3"));
+  EXPECT_TRUE(f.suppressionStatus->vlanId().empty());
+  EXPECT_TRUE(f.inspectionStatus->arpInspectVlan(10));
+
+  f.inspection->hwDisableArpInspectionOnVlan(10);
+  for (const U16 vlan : {0, 4095})
+    EXPECT_THROW(f.inspection->hwEnableArpInspectionOnVlan(vlan), Zel::RangeError);
+  EXPECT_THAT(requests(), IsEmpty());
+  EXPECT_THAT(mappings(), IsEmpty());
+  EXPECT_TRUE(f.arp->arpFeatureMask().empty());
+  EXPECT_TRUE(f.inspectionStatus->arpInspectVlan().empty());
+}
+
+TEST_F(Features, ArpFollowsAVlansInterfacesAndLeavesItsNeighboursAlone) {
+  for (const int vlan : {10, 11, 12}) {
+    f.suppression->hwEnableArpSnoopingOnVlan(vlan);
+    f.vlanIs(vlan);
+  }
+  foreignRequest("Vlan11", 40, 5);
+  f.mapper->configIs(cpuKey(11, 20), {});
+  f.vlanPhyIntfs->configIs(11, nullptr);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=1: 0 1 2 3", "5 Vlan12=1: 0 1 2 3"));
+  EXPECT_THAT(mappings(), ElementsAre("10@0", "10@1", "11@20", "12@0", "12@1"));
+
+  f.vlanIs(11);
+  f.arp->delArpFeatureValueMaskOnVlan(12, {1});
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=1: 0 1 2 3", "5 Vlan11=1: 0 1 2 3"));
+  EXPECT_THAT(mappings(), ElementsAre("10@0", "10@1", "11@0", "11@1", "11@20", "12@0"));
+}
+
+TEST_F(Features, AZombieArpMachineStillFollowsItsOwnMasks) {
+  f.vlanIs(10);
+  const Zel::Any arp = f.arp;
+  f.arp->zelDoZombieReactors(true);
+  arp.set("arpFeatureMask", {10, 3});
+  f.vlanPhyIntfs->configDel(10);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=3: 0 1 2 3"));
+  arp.call("requestArpFeatureOnVlan", {10, 3, false});
+  EXPECT_THAT(requests(), IsEmpty());
+}
+
+TEST_F(Features, DmaSnoopingIsToldOnlyWhileItsFlagIsSetAndOnceForTheSwitch) {
+  Zel::traceSettingIs("VornDma");
+  Zel::Capture capture;
+  for (const int vlan : {10, 20}) f.vlanIs(vlan);
+  f.suppression->hwEnableArpSnoopingOnVlan(10);
+  f.fwdPlane->dmaArpSnoopingIs(true);
+  f.suppression->hwEnableArpSnoopingOnVlan(20);
+  f.suppression->hwDisableArpSnoopingOnVlan(30);
+  f.inspection->hwEnableArpInspectionOnVlan(20);
+  f.suppression->hwDisableArpSnoopingOnSwitch();
+  EXPECT_THAT(capture.traces(),
+              ElementsAre("vornDmaArpSnoopingVlan( 20, 1 )", "vornDmaArpSnoopingVlan( 30, 0 )",
+                          "vornDmaArpSnoopingVlan( 0, 0 )"));
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan20=2: 0 1 2 3"));
+  EXPECT_TRUE(f.suppressionStatus->vlanId().empty());
+}
+
+TEST_F(Features, OnlyALeafVlanIsRequestedAndANewOneWaitsForAnEvent) {
+  const Lines leaf{"43 Vlan10=1: 0 1 2 3"};
+  const auto first = vlanConfig(10, EtreeRole::leaf);
+  f.bridging->vlanConfigIs(first);
+  EXPECT_THAT(requests(), IsEmpty());
+  f.vlanPhyIntfs->configIs(10, nullptr);
+  EXPECT_EQ(requests(), leaf);
+  first->etreeRoleIs(EtreeRole::root);
+  EXPECT_THAT(requests(), IsEmpty());
+  first->etreeRoleIs(EtreeRole::leaf);
+  EXPECT_EQ(requests(), leaf);
+
+  const auto second = vlanConfig(10, EtreeRole::root);
+  f.bridging->vlanConfigIs(second);
+  EXPECT_THAT(requests(), IsEmpty());
+  second->etreeRoleIs(EtreeRole::leaf);
+  foreignRequest("Vlan20", 0, 43);
+  f.etree->handleInitialized();
+  EXPECT_EQ(requests(), leaf);
+  f.bridging->vlanConfigDel(10);
+  EXPECT_THAT(requests(), IsEmpty());
+  EXPECT_TRUE(f.etree->vlanConfig().empty());
+}
+
+TEST_F(Features, EveryVlansRoleIsAppliedOnceMoreAsTheMachineGoes) {
+  f.bridging->vlanConfigIs(vlanConfig(10, EtreeRole::leaf));
+  agent.stop();
+  EXPECT_THAT(requests(), ElementsAre("43 Vlan10=1: 0 1 2 3"));
+}
+
+TEST_F(Features, AZombieEtreeMachineAppliesNewVlansButNothingElse) {
+  f.vlanIs(10, EtreeRole::leaf);
+  f.vlanIs(20, EtreeRole::leaf);
+  f.etree->zelDoZombieReactors(true);
+  f.vlanIs(10, EtreeRole::root);
+  f.bridging->vlanConfigDel(20);
+  f.vlanPhyIntfs->configDel(20);
+  f.bridging->vlanConfigIs(vlanConfig(30, EtreeRole::leaf));
+  EXPECT_THAT(requests(),
+              ElementsAre("43 Vlan10=1: 0 1 2 3", "43 Vlan20=1: 0 1 2 3", "43 Vlan30=1: 0 1 2 3"));
+  f.etree->zelDoZombieReactors(false);
+  EXPECT_THAT(requests(), ElementsAre("43 Vlan20=1: 0 1 2 3", "43 Vlan30=1: 0 1 2 3"));
+}
+
+TEST_F(Features, TheBumFilterGoesOnTheTcamsOfItsInterfaceAndOffAllOthers) {
+  const std::pair<const char*, Lines> cases[] = {{"Ethernet1", {"6 Ethernet1=1: 1"}},
+                                                 {"Ethernet2.5", {"6 Ethernet2.5=1: 2"}},
+                                                 {"Ethernet3.5", {}},
+                                                 {"Port-Channel1", {"6 Port-Channel1=1: 0 1 2 3"}},
+                                                 {"Port-Channel1.5", {"6 Port-Channel1.5=1: 0 1 2 3"}}};
+  for (const auto& [intf, expected] : cases) {
+    foreignRequest(intf, 3, 6);
+    f.evpn->encapBumFilterIs(IntfId(intf));
+    EXPECT_EQ(requests(), expected);
+    f.evpn->encapBumFilterDel(IntfId(intf));
+    EXPECT_THAT(requests(), IsEmpty()) << intf;
+  }
+}
+
+TEST_F(Features, APortThatIsNoLongerMappedKeepsItsBumFilterUntilARestart) {
+  const IntfId port("Ethernet1");
+  f.evpn->encapBumFilterIs(port);
+  agent.vornStatus->portDel(port);
+  f.evpn->encapBumFilterDel(port);
+  EXPECT_THAT(requests(), ElementsAre("6 Ethernet1=1: 1"));
+  agent.restart();
+  EXPECT_THAT(requests(), IsEmpty());
+}
+
+}  // namespace
