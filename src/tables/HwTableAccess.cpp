@@ -5,6 +5,7 @@
 #include "base/zel/Trace.h"
 #include "platform/memory/DmaMemory.h"
 #include "platform/memory/HwTableBase.h"
+#include "tables/VornTunnelTrapTable.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
@@ -76,6 +77,14 @@ void HwTableAccess::handleInitialized() {
   filteredCoprocessorIs("byVornStatus");
   Vorn::tolvaneWriteBoundsCheckIs(true);
   createHwShadow();
+  // Only now, so that it takes no block and no place in the stored layout.
+  trapHwTableIs(vornTunnelTrapTableFactory("VornTunnelTrapTable", Vorn::appVornTunnel, vornStatus_));
+  hwShadow_->tableIs(trapHwTable());
+}
+
+Ptr<const Quillix::SchanCmds> HwTableAccess::downloadTrapTable(const Quillix::Fapmask& fapmask) const {
+  ZEL_TRACE(8, "HwTableAccess::", __func__);
+  return trapHwTable()->download("jericho2", fapmask);
 }
 
 void HwTableAccess::startSms() {

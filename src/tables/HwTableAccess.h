@@ -20,6 +20,7 @@ class TableManager;
 namespace Hardware::VornTunnel {
 
 class SemShadow;
+class VornTunnelTrapTable;
 
 class HwTableAccess : public Zel::Entity {
   using RingConfig = Ptr<Quillix::CmdRingConfig>;
@@ -66,6 +67,7 @@ class HwTableAccess : public Zel::Entity {
   ZEL_INPUT(semShadow, Ptr<SemShadow>)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
 
+  ZEL_ATTR(trapHwTable, Ptr<VornTunnelTrapTable>, nullptr)
   ZEL_OWNED(cmdRing, Quillix::QuillixCmdRing)
   ZEL_OWNED(attachedCoprocessor, Quillix::CoprocessorStatus)
   ZEL_OWNED(nullCoprocessor, Quillix::CoprocessorStatus)
@@ -95,10 +97,12 @@ class HwTableAccess : public Zel::Entity {
 
   void createHwShadow();
   void startSms();
+  // The batch is the caller's to queue.
+  Ptr<const Quillix::SchanCmds> downloadTrapTable(const Quillix::Fapmask& fapmask) const;
   void handleInitialized();
 
   ZEL_FUNCTIONS(cmdRingSize, downloadCmdRingConfig, cmdRingSmWrapperIs, cmdRingSmWrapperDel, accessHardwareIs,
-                handleAccessHardware, createHwShadow, startSms, handleInitialized)
+                handleAccessHardware, createHwShadow, startSms, downloadTrapTable, handleInitialized)
 
  private:
   void createCmdRing();

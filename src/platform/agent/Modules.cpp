@@ -2,6 +2,7 @@
 #include "platform/agent/EvecRecords.h"
 #include "platform/agent/LifFeatureInputs.h"
 #include "platform/agent/LifRecords.h"
+#include "platform/agent/PortRecords.h"
 #include "platform/agent/TapAggFapmask.h"
 
 namespace Hardware::VornTunnel {
@@ -11,5 +12,6 @@ ZEL_MODULE(EvecTypes, EvecAppConfig, EvecAppConfigDir, EvecStatus, EvecFormatEnt
 ZEL_MODULE(AgentTypes, LifAppConfig, LifAppConfigDir, LifAppStatus, LifAppStatusDir, LifRequest, LifConfig,
            LifStatus, LifIndexToEntry, Qos::HwStatus, Mpls::Hardware::PropagationStatus, Vxlan::EcnConfig,
            VtepToVtepBridgingInfo, Routing::Multicast::McastEvpnStatus, Evpn::MplsConfig, TapAggFapmask)
+ZEL_MODULE(PortTypes, DefaultPortLifMapping, InternalRecircMapping)
 
 }  // namespace Hardware::VornTunnel

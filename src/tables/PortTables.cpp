@@ -1,0 +1,155 @@
+#include "tables/PortTables.h"
+
+#include "accessors/IngressPpPortToVd.h"
+#include "base/zel/Clock.h"
+#include "base/zel/Trace.h"
+#include "commands/LifProfileAttributesWriteCmd.h"
+#include "commands/PortCmds.h"
+#include "commands/PrtVirtualPortCmds.h"
+#include "tables/LifProfileRows.h"
+
+ZEL_SOURCE("HwTableAccess")
+ZEL_TRACE_FACILITY("HwTableAccess")
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using Quillix::Fapmask, Quillix::SchanCmds, Vorn::CoreInfo, Vorn::FapPortId, Vorn::PortMap;
+
+// Even entries only: a port takes the low half of its TCAM row.
+constexpr U32 prtEntriesPerPort = 2;
+
+// The batch of one download, and the trace lines before and after it.
+class Download {
+ public:
+  Download(const char* table, const Fapmask& fapmask) : table_(table) {
+    ZEL_TRACE(0, table_, "download", " fapmask ", fapmask);
+  }
+
+  Zel::Seconds elapsed() const { return Zel::System::currentTime() - start_; }
+
+  Ptr<SchanCmds> finish() const {
+    ZEL_TRACE(0, table_, "download", " issued ", batch->cmdCount(), " commands, took ", elapsed(), " seconds");
+    return batch;
+  }
+
+  const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+
+ private:
+  const char* table_;
+  Zel::Seconds start_ = Zel::System::currentTime();
+};
+
+void enqueue(SchanCmds& batch, Ptr<Vorn::VornSchanCmdlet> cmd, CoreInfo cores) {
+  cmd->coreInfoIs(cores);
+  batch.cmdEnq(std::move(cmd));
+}
+
+// The FAPs of the mask that have a revision and the table.
+Fapmask fapsWith(const HwTableBase& table, Fapmask fapmask) {
+  for (const Quillix::FapId fap : fapmask) {
+    fapmask.fapIdIs(fap, table.tableSupportedOnFap(fap) && table.vornStatus()->fapRevisionHas(fap));
+  }
+  return fapmask;
+}
+
+// Visits every row of a per-port table, on each of those FAPs.
+template <class Accessor>
+void forEachPpPort(const HwTableBase& table, const Fapmask& fapmask, const auto& visit) {
+  for (const Quillix::FapId fap : fapsWith(table, fapmask)) {
+    const ChipType chipType = table.vornStatus()->fapRevision(fap).chipType();
+    const U32 end = Accessor::entries(chipType, /*variant=*/0);
+    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort) visit(fap, ppPort);
+  }
+}
+
+PortMap placeOf(const Ptr<const Vorn::Status>& status, Vorn::FapId fap, FapPortId port) {
+  return {fap, port, Vorn::PortMapUtils::localCoreIdForFapPortId(status, fap, port)};
+}
+
+}  // namespace
+
+VornLifIndex DefaultPortLifTable::getLifIndex(const PortMap& portMap) const {
+  const PortMap onAnyFap(Vorn::FapId::any(), portMap.fapPortId(), portMap.localCoreId());
+  for (const PortMap& key : {portMap, onAnyFap}) {
+    if (const VornLifIndex* index = defaultPortLifMapping_->lifIndex().find(key)) return *index;
+  }
+  return {0, AradLifBank::lifBankPortDefault()};
+}
+
+void DefaultPortLifTable::clearShadow() {
+  ZEL_TRACE(8, "DefaultPortlifTable::", __func__);
+  defaultPortLifMapping_->lifIndexDelAll();
+}
+
+Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& fapType, const Fapmask& fapmask) const {
+  const Download download("DefaultPortLifTable::", fapmask);
+  forEachPpPort<VttInPpPortConfig0>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
+    const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
+    const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
+    enqueue(*download.batch,
+            vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port, fapRevProperties()),
+            CoreInfo::allCores);
+  });
+  ZEL_TRACE(0, "DefaultPortLifTable::", __func__, "(): Enqueued ", download.batch->cmdCount(),
+            " cmds for fapType=", fapType, ", took ", download.elapsed(), " seconds");
+  return download.batch;
+}
+
+U16 IngressVlanDomainTable::vlanDomainOf(Quillix::FapId fap, U32 ppPort) const {
+  if (ppPort >= FapPortId::count) return 0;
+  return pmToVdStatus_->portMapToVlanDomain(placeOf(vornStatus(), fap, ppPort)).ingressVlanDomain();
+}
+
+Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapmask& fapmask) const {
+  const Download download("IngressVlanDomainTable::", fapmask);
+  forEachPpPort<IngressPpPortToVd>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
+    enqueue(*download.batch,
+            ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomainOf(fap, ppPort)),
+            CoreInfo::allCores);
+  });
+  return download.finish();
+}
+
+void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds>& batch) const {
+  const Vorn::SystemPhyPortId sspa = vornStatus()->intfIdToSystemPhyPortId(intfId);
+  if (intfId.empty() || sspa == Vorn::SystemPhyPortId::null()) return;
+  const PortMap place = vornStatus()->portMap(sspa);
+  if (place == PortMap()) return;
+  const Fapmask fapmask{place.fapId().toQuillix()};
+  if (!tableSupportedOnFapmask(fapmask)) return;
+
+  const CoreInfo core = Vorn::localCoreIdToCoreInfo(place.localCoreId());
+  const auto entry = static_cast<U16>(prtEntriesPerPort * place.fapPortId().value());
+  enqueue(*batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
+  enqueue(*batch,
+          prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()), core);
+}
+
+Ptr<SchanCmds> PrtVirtualPortTcamTable::download(const Pilko::String&, const Fapmask& fapmask) const {
+  const Download download("PrtVirtualPortTcamTable::", fapmask);
+  if (!toggleJ2VxlanBudNodeEnabled()) return download.batch;
+
+  for (const Quillix::FapId fap : fapsWith(*this, fapmask)) {
+    for (U32 port = 0; port < FapPortId::count; ++port) {
+      addEntry(vornStatus()->portMapToIntfId(placeOf(vornStatus(), fap, port)), download.batch);
+    }
+  }
+  return download.finish();
+}
+
+Ptr<SchanCmds> LifProfileAttributesTable::download(const Pilko::String&, const Fapmask& fapmask) const {
+  const Download download("LifProfileAttributesTable::", fapmask);
+  if (!tableSupportedOnFapmask(fapmask)) {
+    ZEL_TRACE(0, "LifProfileAttributesTable", __func__, " not supported on fapmask, bypassing download");
+    return download.batch;
+  }
+
+  for (const auto& [profile, destinationProfile] : lifProfileRows()) {
+    download.batch->cmdEnq(
+        lifProfileAttributesWriteCmdFactory(fapmask, vornStatus(), profile, destinationProfile));
+  }
+  return download.finish();
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,84 @@
+// Jericho2's per-port and per-profile tables. These shadows store nothing: each download rebuilds the table
+// from the agent's state as it is then. The per-port ones pass over a FAP that lacks the table or a revision.
+#pragma once
+
+#include "platform/agent/PortRecords.h"
+#include "tables/HwTableBase.h"
+#include "tables/VlanDomainStatus.h"
+
+namespace Hardware::VornTunnel {
+
+// The default in-LIF of every ingress port.
+class DefaultPortLifTable : public HwTableBase {
+  ZEL_TYPE(DefaultPortLifTable)
+  ZEL_CONSTRUCTOR(DefaultPortLifTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties,
+                  Ptr<DefaultPortLifMapping> defaultPortLifMapping)
+      : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+        defaultPortLifMapping_(std::move(defaultPortLifMapping)) {}
+  ZEL_INPUT(defaultPortLifMapping, Ptr<DefaultPortLifMapping>)
+
+  // The port's own entry, else that for any FAP, else index 0 of bank 0, which is not the null index.
+  VornLifIndex getLifIndex(const Vorn::PortMap& portMap) const;
+  ZEL_FUNCTIONS(getLifIndex)
+
+  TableType type() const override { return TableType::defaultPortLif; }
+  // Empties the agent's mapping.
+  void clearShadow() override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+                                   const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(defaultPortLifTableFactory, DefaultPortLifTable)
+
+// The VLAN domain of every ingress port; 0 for one that has none.
+class IngressVlanDomainTable : public HwTableBase {
+  ZEL_TYPE(IngressVlanDomainTable)
+  ZEL_CONSTRUCTOR(IngressVlanDomainTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties,
+                  Ptr<const PortMapToVlanDomainStatus> pmToVdStatus)
+      : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
+        pmToVdStatus_(std::move(pmToVdStatus)) {}
+  ZEL_INPUT(pmToVdStatus, Ptr<const PortMapToVlanDomainStatus>)
+
+  TableType type() const override { return TableType::ingressVlanDomain; }
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+                                   const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  U16 vlanDomainOf(Quillix::FapId fap, U32 ppPort) const;
+};
+ZEL_FACTORY(ingressVlanDomainTableFactory, IngressVlanDomainTable)
+
+// Leads from a packet's source system port back to its front-panel port. It is downloaded only while the
+// toggle J2VxlanBudNode is on.
+class PrtVirtualPortTcamTable : public HwTableBase {
+  ZEL_TYPE(PrtVirtualPortTcamTable)
+  ZEL_CONSTRUCTOR(PrtVirtualPortTcamTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties)
+      : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)) {}
+
+  // Appends the interface's key and action, for its own FAP and core. There are none for an interface that
+  // lacks a system port or a place, or whose FAP lacks the table.
+  void addEntry(Qenet::IntfId intfId, const Ptr<Quillix::SchanCmds>& batch) const;
+  ZEL_FUNCTIONS(addEntry)
+
+  TableType type() const override { return TableType::prtVirtualPortTcam; }
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+                                   const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(prtVirtualPortTcamTableFactory, PrtVirtualPortTcamTable)
+
+// The rows of LifProfileRows.h. One FAP without the table rejects the whole mask.
+class LifProfileAttributesTable : public HwTableBase {
+  ZEL_TYPE(LifProfileAttributesTable)
+  ZEL_CONSTRUCTOR(LifProfileAttributesTable, Pilko::String name, Ptr<const Vorn::Status> status,
+                  Ptr<const FapRevProperties> fapRevProperties)
+      : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)) {}
+
+  TableType type() const override { return TableType::lifProfileAttributes; }
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+                                   const Quillix::Fapmask& fapmask) const override;
+};
+ZEL_FACTORY(lifProfileAttributesTableFactory, LifProfileAttributesTable)
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,128 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "accessors/IngressPpPortToVd.h"
+#include "accessors/LifProfileAttributes.h"
+#include "accessors/PrtVirtualPortAd.h"
+#include "accessors/PrtVirtualPortTcam.h"
+#include "accessors/VttInPpPortConfig0.h"
+#include "base/zel/Reflection.h"
+#include "sim/Agent.h"
+#include "sim/PortSection.h"
+
+namespace {
+
+using namespace Hardware;
+using namespace Hardware::VornTunnel;
+using Qenet::IntfId, Sim::Words, Vorn::PortMap;
+
+// FAP 0 has two cores and 256 ingress ports, FAP 1 one core and 1024, and FAP 2 none of the tables.
+struct Switch {
+  Switch() {
+    agent.vornStatus->portIs(IntfId("Ethernet1"), 101, {0, 5, 1});
+    agent.vornStatus->portIs(IntfId("Ethernet2"), 102, {1, 255, 0});
+    agent.vornStatus->portIs(IntfId("Ethernet3"), 103, {2, 5, 0});
+  }
+
+  void download() {
+    agent.start();
+    agent.settle();
+  }
+
+  Sim::Agent agent{{Sim::jericho2, ChipType::bcm88800A0, Sim::jericho}};
+  Sim::PortSection& ports = agent.add<Sim::PortSection>();
+  const Sim::Chips& chips = *agent.chips;
+};
+
+class PortTables : public Switch, public testing::Test {};
+
+TEST_F(PortTables, APortGetsItsOwnDefaultLifOrThatForAnyFap) {
+  const Vorn::FapId any = 0x7ff;
+  ports.defaultLifs->lifIndexIs({0, 5, 1}, {11, 1});
+  ports.defaultLifs->lifIndexIs({any, 5, 1}, {12, 0});
+  ports.defaultLifs->lifIndexIs({any, 5, 0}, {13, 0});
+  ports.defaultLifs->lifIndexIs({any, 256, 0}, {14, 0});
+  download();
+
+  const struct {
+    U8 fap, core;
+    U32 row, lif, mappedPort;
+  } cases[] = {{0, 0, 5, 32779, 5}, {0, 1, 5, 32779, 5},  {0, 1, 255, 0, 255},
+               {1, 0, 5, 13, 5},    {1, 0, 256, 14, 256}, {1, 0, 1023, 14, 256}};
+  for (const auto& [fap, core, row, lif, mappedPort] : cases) {
+    const auto entry = chips.fields<VttInPpPortConfig0>(fap, row, {core});
+    EXPECT_EQ(entry.defaultPortLif(), lif) << +fap << ' ' << row;
+    EXPECT_EQ(entry.mappedPpPort(), mappedPort) << +fap << ' ' << row;
+  }
+
+  ports.shadows.defaultLif->clearShadow();
+  EXPECT_EQ(ports.shadows.defaultLif->getLifIndex({0, 5, 1}), VornLifIndex(0, 0));
+}
+
+TEST_F(PortTables, OnlyAFrontPanelPortOnItsOwnCoreHasAVlanDomain) {
+  ports.vlanDomains->portMapToVlanDomainIs({0, 5, 0}, {1, 1});
+  ports.vlanDomains->portMapToVlanDomainIs({1, 255, 0}, {512, 1});
+  ports.vlanDomains->portMapToVlanDomainIs({1, 256, 0}, {1, 1});
+  Zel::Any(ports.vlanDomains)
+      .call("portMapToVlanDomainIs", {Zel::toText(PortMap(0, 5, 1)), Zel::toText(VlanDomainSet(77, 88))});
+  download();
+
+  for (const U8 core : {0, 1}) EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {core}), Words{77});
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 255), Words{512});
+  for (const U32 row : {0, 5, 256, 1023}) EXPECT_EQ(chips.row<IngressPpPortToVd>(1, row), Words{0}) << row;
+}
+
+TEST_F(PortTables, AVirtualPortIsWrittenToItsOwnCoreAtTwiceItsNumber) {
+  download();
+  EXPECT_EQ(chips.fields<PrtVirtualPortTcam>(0, 10, {.core = 1}).prtKbrInfoHalfLsb(), 101);
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10, {.core = 1}), Words{0x6505});
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x198ff});
+  EXPECT_EQ(chips.row<PrtVirtualPortTcam>(0, 10), Words{});
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10), Words{});
+}
+
+TEST_F(PortTables, AnInterfaceWithNowhereToBeWrittenGetsNoVirtualPort) {
+  agent.vornStatus->intfIdToSystemPhyPortIdIs(IntfId("Ethernet4"), 104);
+  agent.vornStatus->intfIdToSystemPhyPortIdIs(IntfId("Ethernet5"), 0x7fff);
+  agent.vornStatus->portMapIs(0x7fff, {0, 9, 0});
+  agent.start();
+  const auto batch = Quillix::schanCmdsFactory();
+  for (const char* name : {"Ethernet3", "Ethernet4", "Ethernet5", "Ethernet6"}) {
+    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
+    EXPECT_EQ(batch->cmdCount(), 0) << name;
+  }
+}
+
+TEST_F(PortTables, AFapWithoutTheTablesIsPassedOverButRejectsTheProfiles) {
+  download();
+  const auto& [defaultLif, vlanDomain, virtualPort, lifProfile, snoop] = ports.shadows;
+  const Quillix::Fapmask withStrangers{0, 1, 2, 9};
+  EXPECT_EQ(defaultLif->download("jericho", withStrangers)->cmdCount(), 1280);
+  EXPECT_EQ(vlanDomain->download("jericho", withStrangers)->cmdCount(), 1280);
+  EXPECT_EQ(virtualPort->download("jericho", withStrangers)->cmdCount(), 4);
+  EXPECT_EQ(lifProfile->download("jericho", withStrangers)->cmdCount(), 0);
+  EXPECT_EQ(snoop->download("jericho", withStrangers)->cmdCount(), 0);
+
+  for (const auto& [profile, destination] : {std::pair{64, 1}, {65, 1}, {67, 1}, {28, 2}}) {
+    EXPECT_EQ(chips.fields<LifProfileAttributes>(0, profile, {.core = 1}).daNotFoundDestinationProfile(),
+              destination);
+  }
+}
+
+TEST(PortTableToggles, TakeAwayTheVirtualPortsAndTheFourthProfile) {
+  const auto countCommands = [] {
+    const Sim::TemporaryDirectory toggles;
+    std::ofstream(toggles.path() + "/Vorn.json") << R"({"J2L2EvpnMplsMultiHomed": false})";
+    std::ofstream(toggles.path() + "/VornToggles.json") << R"({"J2VxlanBudNode": false})";
+    setenv("VORN_TOGGLE_DIR", toggles.path().c_str(), 1);
+    Switch s;
+    s.agent.start();
+    std::cerr << "ports " << s.ports.shadows.virtualPort->download("jericho", {0})->cmdCount()
+              << " profiles " << s.ports.shadows.lifProfile->download("jericho", {0})->cmdCount();
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process that has not yet read the toggles
+  EXPECT_EXIT((countCommands(), _exit(0)), testing::ExitedWithCode(0), "ports 0 profiles 3");
+}
+
+}  // namespace
