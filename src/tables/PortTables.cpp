@@ -29,7 +29,8 @@ class Download {
   Zel::Seconds elapsed() const { return Zel::System::currentTime() - start_; }
 
   Ptr<SchanCmds> finish() const {
-    ZEL_TRACE(0, table_, "download", " issued ", batch->cmdCount(), " commands, took ", elapsed(), " seconds");
+    ZEL_TRACE(0, table_, "download", " issued ", batch->cmdCount(), " commands, took ", elapsed(),
+              " seconds");
     return batch;
   }
 
@@ -59,7 +60,8 @@ void forEachPpPort(const HwTableBase& table, const Fapmask& fapmask, const auto&
   for (const Quillix::FapId fap : fapsWith(table, fapmask)) {
     const ChipType chipType = table.vornStatus()->fapRevision(fap).chipType();
     const U32 end = Accessor::entries(chipType, /*variant=*/0);
-    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort) visit(fap, ppPort);
+    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort)
+      visit(fap, ppPort);
   }
 }
 
@@ -123,7 +125,8 @@ void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds
   const auto entry = static_cast<U16>(prtEntriesPerPort * place.fapPortId().value());
   enqueue(*batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
   enqueue(*batch,
-          prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()), core);
+          prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()),
+          core);
 }
 
 Ptr<SchanCmds> PrtVirtualPortTcamTable::download(const Pilko::String&, const Fapmask& fapmask) const {

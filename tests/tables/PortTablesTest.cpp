@@ -118,8 +118,8 @@ TEST(PortTableToggles, TakeAwayTheVirtualPortsAndTheFourthProfile) {
     setenv("VORN_TOGGLE_DIR", toggles.path().c_str(), 1);
     Switch s;
     s.agent.start();
-    std::cerr << "ports " << s.ports.shadows.virtualPort->download("jericho", {0})->cmdCount()
-              << " profiles " << s.ports.shadows.lifProfile->download("jericho", {0})->cmdCount();
+    std::cerr << "ports " << s.ports.shadows.virtualPort->download("jericho", {0})->cmdCount() << " profiles "
+              << s.ports.shadows.lifProfile->download("jericho", {0})->cmdCount();
   };
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // a process that has not yet read the toggles
   EXPECT_EXIT((countCommands(), _exit(0)), testing::ExitedWithCode(0), "ports 0 profiles 3");
