@@ -31,7 +31,8 @@ class CmdRing : public testing::Test {
 
   // FAPs 0 and 3 have two cores, FAPs 1 and 4 one; FAP 2 is missing.
   Sim::Agent agent{
-      {Sim::jericho, ChipType::bcm88470A0, ChipType::unknown, Sim::jericho2, ChipType::bcm88800A0}};
+      {Sim::jericho, ChipType::bcm88470A0, ChipType::unknown, Sim::jericho2, ChipType::bcm88800A0},
+      {.stateDirectory = "", .download = false}};
   const Sim::Ring& vt = agent.rings.vt;
   const Sim::Ring& gre = agent.rings.gre;
   std::vector<Arrival> arrivals;
@@ -148,6 +149,7 @@ TEST_F(CmdRing, WhatACompletionHandlerQueuesGoesOutOnALaterTurn) {
 }
 
 TEST_F(CmdRing, WithoutHardwareAccessBatchesCompleteAndNoFapIsUp) {
+  agent.coprocessor->fapsUpIs({0, 1, 3, 4});
   const auto pairs = Quillix::cmdRingConfigStatusPairsFactory("pairs");
   pairs->configEnq(vt.config);
   pairs->statusIs(vt.config, vt.status);
@@ -198,6 +200,7 @@ TEST_F(CmdRing, TablesAreDownloadedInNameOrderPerFapTypeAtTheStartAndWhenAFapCom
   writing->batch = batchOf({write(7)});
   agent.coprocessor->fapsUpIs({0, 1, 2, 3});
   agent.start();
+  agent.hwShadow->tableDelAll();
   agent.hwShadow->tableIs(writing);
   agent.hwShadow->tableIs(Zel::create<LoggingTable>("Z", log));
   EXPECT_THAT(log, IsEmpty());

@@ -33,7 +33,7 @@ class Mdb : public testing::Test {
     return Zel::create<EntryCmd>(agent, faps, table, index, value);
   }
 
-  Sim::Agent agent{{Sim::jericho, Sim::jericho2, Sim::jericho2}};
+  Sim::Agent agent{{Sim::jericho, Sim::jericho2, Sim::jericho2}, {.stateDirectory = "", .download = false}};
   ManagedTableBase& eedb = agent.mdbTableManager->table(managedTableEedb);
 };
 

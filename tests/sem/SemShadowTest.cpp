@@ -42,9 +42,12 @@ struct Switch : Sim::Agent {
     return cmds->cmdCount();
   }
 
+  // The exact-match entries of all chips.
   Sim::Image image() {
     settle();
-    return chips->image();
+    Sim::Image entries = chips->image();
+    std::erase_if(entries, [](const auto& entry) { return entry.first.space != Sim::Space::exactMatch; });
+    return entries;
   }
 };
 

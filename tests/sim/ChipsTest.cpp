@@ -58,7 +58,7 @@ class Chips : public testing::Test {
     });
   }
 
-  Sim::Agent agent{{Sim::jericho, Sim::jericho2}};
+  Sim::Agent agent{{Sim::jericho, Sim::jericho2}, {.stateDirectory = "", .download = false}};
   Sim::Chips& chips = *agent.chips;
 };
 
