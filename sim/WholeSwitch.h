@@ -7,11 +7,13 @@
 
 #include "sim/Agent.h"
 #include "sim/EvecSection.h"
+#include "sim/FeatureSection.h"
 #include "sim/GlemSection.h"
 #include "sim/IsidSection.h"
 #include "sim/IvecSection.h"
 #include "sim/LifSection.h"
 #include "sim/OutAcSection.h"
+#include "sim/PortSection.h"
 #include "sim/SemSection.h"
 #include "sim/TcamSection.h"
 #include "sim/TpidSection.h"
@@ -31,6 +33,8 @@ class WholeSwitch : public Agent {
   IsidSection& isid = add<IsidSection>();
   TcamSection& tcam = add<TcamSection>();
   SemSection& sem = add<SemSection>();
+  PortSection& ports = add<PortSection>();
+  FeatureSection& features = add<FeatureSection>();
 };
 
 }  // namespace Sim
