@@ -1,11 +1,19 @@
 #include "base/zel/Module.h"
+#include "sem/LemTableSm.h"
 #include "sem/SemShadowAudit.h"
 #include "sem/SemShadowConstants.h"
 #include "sem/SemShadowHelper.h"
+#include "sem/SemTableMapper.h"
+#include "sem/SemTableSm.h"
 
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(SemShadow, SemShadowConstants, SemShadowHelper, SemShadowTable, SemShadowTableReader, SemShadow,
            SemShadowAudit)
+ZEL_MODULE(SemTableMapper, SemTableConfig, SemTableStatus, GreIsemMergeConfig, GreIsemMergeStatus,
+           SemTableMapper)
+ZEL_MODULE(Gen3SemTracker, SemKeyInUse, Gen3SemTracker)
+ZEL_MODULE(SemTableSm, SemTableSm)
+ZEL_MODULE(LemTableSm, LemConstants, LemTable, LemTableConfig, LemTableStatus, LemTableSm)
 
 }  // namespace Hardware::VornTunnel

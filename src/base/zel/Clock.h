@@ -74,6 +74,7 @@ class Clock : public Pilko::Node {
         : Timer(reactor, handler), clock_(std::move(clock)) {}
 
     const Ptr<const Clock>& notifier() const { return clock_; }
+    using Timer::pending;
     using Timer::timeMin;
     void timeMinIs(Seconds time) {
       if (clock_) Timer::timeMinIs(time);

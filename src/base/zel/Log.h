@@ -9,6 +9,9 @@ namespace Zel {
 
 // One entry of the message catalogue.
 struct LogRecord {
+  // The catalogue's marker for an entry that recommends no action.
+  static constexpr const char* noAction = "\1";
+
   const char* name;
   const char* message;  // "%s" stands for each argument
   const char* explanation;

@@ -21,3 +21,13 @@ class RouteStatus : public Pilko::Node {
 ZEL_FACTORY(routeStatusFactory, RouteStatus)
 
 }  // namespace Routing::Hardware
+
+namespace Routing6::Hardware {
+
+// Nothing reads the IPv6 side; it is only handed on.
+class RouteStatus : public Pilko::Node {
+  ZEL_TYPE(RouteStatus)
+  ZEL_CONSTRUCTOR(RouteStatus) = default;
+};
+
+}  // namespace Routing6::Hardware

@@ -1,0 +1,48 @@
+// Writes each change of the LEM's configuration to the shadow and to all FAPs, and publishes it once the ring
+// has come that far. It refuses nothing. It acts only on changes, so the configuration is filled after the
+// machine is made.
+#pragma once
+
+#include "base/ulo/DumpContext.h"
+#include "platform/schan/CmdRing.h"
+#include "sem/LemTable.h"
+
+namespace Hardware::VornTunnel {
+
+class PendingLemConfigEntry {
+  ZEL_VALUE(PendingLemConfigEntry)
+  // The low half of the enqueue version from before the entry's own batch.
+  ZEL_FIELD(cmdVersion, U32)
+  ZEL_FIELD(cmdType, Vorn::EmCmdType)
+  ZEL_FIELD(configEntry, Vorn::LemKey)
+  ZEL_FIELD(payload, Vorn::LemPayload)
+
+  constexpr PendingLemConfigEntry(U32 cmdVersion, Vorn::EmCmdType cmdType, const Vorn::LemKey& configEntry,
+                                  const Vorn::LemPayload& payload)
+      : cmdVersion_(cmdVersion), cmdType_(cmdType), configEntry_(configEntry), payload_(payload) {}
+};
+
+class LemTableSm : public Zel::Reactor {
+  ZEL_TYPE(LemTableSm)
+  ZEL_CONSTRUCTOR(LemTableSm, Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableStatus> lemTableStatus,
+                  Ptr<Quillix::CmdRingConfig> cmdRingConfig, Ptr<const Quillix::CmdRingStatus> cmdRingStatus,
+                  Ptr<LemTable> lemShadow, Ptr<const Vorn::Status> vornStatus);
+  ZEL_INPUT(lemTableConfig, Ptr<const LemTableConfig>)
+  ZEL_INPUT(lemTableStatus, Ptr<LemTableStatus>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+  ZEL_INPUT(cmdRingStatus, Ptr<const Quillix::CmdRingStatus>)
+  ZEL_INPUT(lemShadow, Ptr<LemTable>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_QUEUE(pendingConfigList, PendingLemConfigEntry)
+
+  void handleConfigEntry(const Vorn::LemKey& configEntry);
+  void handleCmdRingStatusCompleted();
+  void doAddOrDeleteEntry(const Vorn::LemKey& configEntry, Vorn::EmCmdType cmdType);
+  void debugPrintConfig() const;
+  void dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const;
+  ZEL_FUNCTIONS(handleConfigEntry, handleCmdRingStatusCompleted, doAddOrDeleteEntry, debugPrintConfig,
+                dumpState)
+};
+ZEL_FACTORY(lemTableSmFactory, LemTableSm)
+
+}  // namespace Hardware::VornTunnel

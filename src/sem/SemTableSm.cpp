@@ -1,0 +1,244 @@
+#include "sem/SemTableSm.h"
+
+#include "base/zel/Log.h"
+#include "base/zel/Trace.h"
+#include "commands/SemUtils.h"
+#include "sem/DumpEntries.h"
+
+ZEL_SOURCE("SemTableSm")
+ZEL_TRACE_FACILITY("SemTableSm")
+
+// A private step traces under the name of the operation that it is a step of.
+#define TRACE(level, operation, ...) \
+  ZEL_TRACE(level, "SemTableSm(", semTableType_, ")::" #operation "(): ", __VA_ARGS__)
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+
+namespace {
+
+constexpr Quillix::FapId allFaps = SemKeyAndFap::allFaps;
+
+// Lets a burst of deletions share one review.
+constexpr Zel::Seconds reviewDelay = 0.01;
+
+constexpr int logSeverity = 3;
+constexpr Zel::Seconds fullLogInterval = 30;
+
+constexpr Zel::LogHandle fullLog(const char* name, const char* message, const char* explanation,
+                                 const char* action) {
+  return {{name, message, explanation, action, logSeverity}, fullLogInterval};
+}
+
+constexpr Zel::LogHandle isemFullLog(const char* name, const char* message) {
+  return fullLog(name, message,
+                 "The switch is unable to program all tunnels or sub-intfs or vlan mappings due to "
+                 "insufficient hardware resources.",
+                 "Reconfigure your network to reduce the number of tunnels or sub-intfs or vlan mappings in "
+                 "the switch.");
+}
+
+constexpr Zel::LogHandle normalLog(const char* name, const char* message, const char* explanation) {
+  return {{name, message, explanation, Zel::LogRecord::noAction, logSeverity}, /*interval=*/0};
+}
+
+constexpr Zel::LogHandle isemNormalLog(const char* name) {
+  return normalLog(name,
+                   "Hardware resources to program tunnels or sub-interfaces or vlan mappings are recovered.",
+                   "The switch was able to program all tunnels/sub-intfs/vlan mappings in hardware.");
+}
+
+Zel::LogHandle isemAFull =
+    isemFullLog("VORN_ISEMA_RESOURCE_FULL",
+                "Hardware resources are insufficient to program all entries in ISEM-A table.");
+Zel::LogHandle isemANormal = isemNormalLog("VORN_ISEMA_RESOURCE_NORMAL");
+Zel::LogHandle isemBFull =
+    isemFullLog("VORN_ISEMB_RESOURCE_FULL",
+                "Hardware resources are insufficient to program all entries in ISEM-B table.");
+Zel::LogHandle isemBNormal = isemNormalLog("VORN_ISEMB_RESOURCE_NORMAL");
+Zel::LogHandle esemFull = fullLog(
+    "VORN_ESEM_RESOURCE_FULL", "Hardware resources are insufficient to program all entries in ESEM table.",
+    "The switch is unable to program all sub-intfs or vlan mappings due to insufficient hardware resources.",
+    "Reconfigure your network to reduce the number of sub-intfs or vlan mappings in the switch.");
+Zel::LogHandle esemNormal =
+    normalLog("VORN_ESEM_RESOURCE_NORMAL",
+              "Hardware resources to program sub-interfaces or vlan mappings are recovered.",
+              "The switch was able to program all sub-intfs/vlan mappings in hardware.");
+
+Fapmask scopeOf(const SemKeyAndFap& configEntry) {
+  return configEntry.fap() == allFaps ? Fapmask::allFaps() : Fapmask{configEntry.fap()};
+}
+
+}  // namespace
+
+SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableStatus> semTableStatus,
+                       Ptr<Quillix::CmdRingConfig> cmdRingConfig,
+                       Ptr<const Quillix::CmdRingStatus> cmdRingStatus, Ptr<SemShadow> semShadowNew,
+                       Ptr<const Vorn::Status> vornStatus, Ptr<const Zel::Clock> clock,
+                       SemTableType semTableType, Ptr<Gen3SemTracker> semTracker)
+    : semTableConfig_(std::move(semTableConfig)),
+      semTableStatus_(std::move(semTableStatus)),
+      cmdRingConfig_(std::move(cmdRingConfig)),
+      cmdRingStatus_(std::move(cmdRingStatus)),
+      semShadowNew_(std::move(semShadowNew)),
+      vornStatus_(std::move(vornStatus)),
+      clock_(std::move(clock)),
+      semTableType_(semTableType),
+      semTracker_(std::move(semTracker)) {
+  reviewClock_.timeMinIs(0);
+  watch(semTableConfig_->config(), &SemTableSm::handleConfigEntry);
+  watch(cmdRingStatus_->completedVersionAttr(), &SemTableSm::handleCmdRingStatusCompleted);
+}
+
+void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
+
+bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
+  TRACE(8, handleConfigEntry, "configEntry: ", configEntry);
+  const SemPayload* configured = semTableConfig_->config().find(configEntry);
+  if (!configured) {
+    remove(configEntry);
+    return true;
+  }
+
+  const SemPayload payload = *configured;
+  if (!overflow(configEntry) && add(configEntry, payload)) return true;
+  putOnOverflowList(configEntry, payload);
+  return false;
+}
+
+// An entry that is on the overflow list stays there, and the next review writes it once more.
+bool SemTableSm::add(const SemKeyAndFap& configEntry, const SemPayload& payload) {
+  if (!collides(configEntry)) return write(configEntry, SemCmdType::semAdd, payload, /*awaited=*/true);
+  TRACE(0, handleConfigEntry, "keys collide for configEntry:", configEntry);
+  refuse(configEntry, {SemTableAddStatus::keysCollide, payload});
+  return true;
+}
+
+void SemTableSm::remove(const SemKeyAndFap& configEntry) {
+  const SemShadowTable& table = tableOf(configEntry);
+  if (overflowList_.size() == 1 && overflowList(configEntry)) doLog(/*full=*/false);
+  overflowListDel(configEntry);
+  if (!overflowList_.empty() && !reviewClock_.pending()) {
+    reviewClock_.timeMinIs(Zel::System::currentTime() + reviewDelay);
+  }
+
+  if (table.hasKey(scopeOf(configEntry), configEntry.key())) {
+    write(configEntry, SemCmdType::semDelete, {}, /*awaited=*/true);
+  } else {
+    semTableStatus_->statusDel(configEntry);
+  }
+}
+
+void SemTableSm::putOnOverflowList(const SemKeyAndFap& configEntry, const SemPayload& payload) {
+  overflowListIs(configEntry, true);
+  if (overflowList_.size() == 1) doLog(/*full=*/true);
+  TRACE(0, handleConfigEntry, "Overflow hit for configEntry:", configEntry);
+  refuse(configEntry, {SemTableAddStatus::full, payload});
+}
+
+void SemTableSm::refuse(const SemKeyAndFap& configEntry, const SemTableStatusEntry& status) {
+  if (!pendingConfigList_.empty()) staleBelow_[configEntry] = frontNumber_ + pendingConfigList_.size();
+  semTableStatus_->statusIs(configEntry, status);
+}
+
+void SemTableSm::doAddOrDeleteEntry(const SemKeyAndFap& configEntry, SemCmdType cmdType) {
+  write(configEntry, cmdType, semTableConfig_->config(configEntry), /*awaited=*/false);
+}
+
+bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, const SemPayload& payload,
+                       bool awaited) {
+  TRACE(8, doAddOrDeleteEntry, "configEntry: ", configEntry, " -> ", payload, " / ", cmdType);
+  const SemEntry entry(cmdType, configEntry.key(), payload);
+  Ptr<Quillix::SchanCmds> cmds = tableOf(configEntry).processEntry(scopeOf(configEntry), entry);
+  const U32 cmdCount = cmds->cmdCount();
+  if (cmdCount == 0 && entry.isAdd()) return false;
+
+  if (awaited) {
+    pendingConfigListEnq({static_cast<U32>(cmdRingConfig_->enqueueVersion()), cmdType, configEntry, payload});
+  }
+  if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
+  cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
+  return true;
+}
+
+void SemTableSm::handleCmdRingStatusCompleted() {
+  ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
+  const U64 completed = cmdRingStatus_->completedVersion();
+  while (!pendingConfigList_.empty()) {
+    if (completed < pendingConfigListFront().cmdVersion()) return;
+    const PendingSemConfigEntry done = pendingConfigListDeq();
+    const U64 number = frontNumber_++;
+    const U64* staleBelow = staleBelow_.find(done.configEntry());
+    if (!staleBelow || number >= *staleBelow) publish(done);
+  }
+  staleBelow_.clear();
+}
+
+void SemTableSm::publish(const PendingSemConfigEntry& done) {
+  if (done.cmdType() == SemCmdType::semAdd) {
+    TRACE(8, handleCmdRingStatusCompleted, "Add status for configEntry: ", done.configEntry());
+    semTableStatus_->statusIs(done.configEntry(), {SemTableAddStatus::success, done.payload()});
+  } else if (done.cmdType() == SemCmdType::semDelete) {
+    TRACE(8, handleCmdRingStatusCompleted, "Delete status for configEntry: ", done.configEntry());
+    semTableStatus_->statusDel(done.configEntry());
+  }
+}
+
+void SemTableSm::doOverflowListReview() {
+  reviewClock_.timeMinIs(Zel::endOfTime);
+  if (overflowList_.empty()) return;
+  for (const auto& [configEntry, listed] : overflowList_) {
+    if (!overflow(configEntry) && serve(configEntry)) overflowListDel(configEntry);
+  }
+  if (overflowList_.empty()) doLog(/*full=*/false);
+}
+
+bool SemTableSm::overflow(const SemKeyAndFap& configEntry) const {
+  const SemShadowTable& table = tableOf(configEntry);
+  const bool chipFull =
+      tracked(configEntry) && !semTracker_->keyExists(configEntry) && semTracker_->full(configEntry.fap());
+  return table.isFullFor(scopeOf(configEntry), configEntry.key()) || chipFull;
+}
+
+SemShadowTable& SemTableSm::tableOf(const SemKeyAndFap& configEntry) const {
+  const SemKeyType keyType = configEntry.key().keyType();
+  const Ptr<SemShadowTable>* table = semShadowNew_->table().find(keyType);
+  ZEL_SASSERT_AS(table, "semShadowNew()->tableHas( configEntry.key().keyType() )", "Unhandled keyType ",
+                 keyType);
+  return **table;
+}
+
+// A key is either common to all FAPs or divergent, never both.
+bool SemTableSm::collides(const SemKeyAndFap& configEntry) const {
+  const Fapmask programmed = tableOf(configEntry).keyToFaps(configEntry.key());
+  return configEntry.fap() == allFaps ? !(programmed - Fapmask{allFaps}).empty() : programmed.fapId(allFaps);
+}
+
+bool SemTableSm::tracked(const SemKeyAndFap& configEntry) const {
+  return firstGeneration() &&
+         !(configEntry.fap() == allFaps && keyToSemTableType(configEntry.key()) == SemTableType::esem);
+}
+
+void SemTableSm::doLog(bool full) const {
+  if (!firstGeneration()) return;
+  switch (semTableType_) {
+    case SemTableType::isemA: return Zel::log(full ? isemAFull : isemANormal);
+    case SemTableType::isemB: return Zel::log(full ? isemBFull : isemBNormal);
+    case SemTableType::esem: return Zel::log(full ? esemFull : esemNormal);
+  }
+  ZEL_FAIL(R"(false && "Unknown semTableType")");
+}
+
+void SemTableSm::debugPrintConfig() const {
+  ZEL_TRACE(9, __func__, ": type: ", semTableType_, ", num: ", semTableConfig_->config().size());
+  for (const auto& [configEntry, payload] : semTableConfig_->config())
+    ZEL_TRACE(9, configEntry, " -> ", payload);
+}
+
+void SemTableSm::dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const {
+  Ulo::_objDumpPrintf(context, indent, "SemTableSm(%x)\n", Zel::valueOf(semTableType_));
+  dumpEntries(context, indent, semTableConfig_->config(), semTableStatus_->status());
+}
+
+}  // namespace Hardware::VornTunnel

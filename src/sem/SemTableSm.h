@@ -1,0 +1,92 @@
+// Keeps one exact-match table (ISEM-A, ISEM-B or ESEM) in step with its configuration. It acts only on
+// changes, so the configuration is filled after the machine is made.
+//
+// A refusal is published at once; success, and the removal of a status, wait for the ring. An entry that
+// found no room is tried again shortly after a deletion. One that collides is not tried again until it
+// changes.
+#pragma once
+
+#include "base/ulo/DumpContext.h"
+#include "base/zel/Clock.h"
+#include "platform/schan/CmdRing.h"
+#include "sem/Gen3SemTracker.h"
+#include "sem/SemShadow.h"
+#include "sem/SemTableModel.h"
+
+namespace Hardware::VornTunnel {
+
+class PendingSemConfigEntry {
+  ZEL_VALUE(PendingSemConfigEntry)
+  // The low half of the enqueue version from before the entry's own batch. So an entry counts as complete
+  // once all that was queued ahead of it is.
+  ZEL_FIELD(cmdVersion, U32)
+  ZEL_FIELD(cmdType, SemCmdType)
+  ZEL_FIELD(configEntry, SemKeyAndFap)
+  ZEL_FIELD(payload, SemPayload)
+
+  constexpr PendingSemConfigEntry(U32 cmdVersion, SemCmdType cmdType, const SemKeyAndFap& configEntry,
+                                  const SemPayload& payload)
+      : cmdVersion_(cmdVersion), cmdType_(cmdType), configEntry_(configEntry), payload_(payload) {}
+};
+
+class SemTableSm : public Zel::Reactor {
+  ZEL_TYPE(SemTableSm)
+  ZEL_CONSTRUCTOR(SemTableSm, Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableStatus> semTableStatus,
+                  Ptr<Quillix::CmdRingConfig> cmdRingConfig, Ptr<const Quillix::CmdRingStatus> cmdRingStatus,
+                  Ptr<SemShadow> semShadowNew, Ptr<const Vorn::Status> vornStatus,
+                  Ptr<const Zel::Clock> clock, SemTableType semTableType, Ptr<Gen3SemTracker> semTracker);
+  ZEL_INPUT(semTableConfig, Ptr<const SemTableConfig>)
+  ZEL_INPUT(semTableStatus, Ptr<SemTableStatus>)
+  ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
+  ZEL_INPUT(cmdRingStatus, Ptr<const Quillix::CmdRingStatus>)
+  ZEL_INPUT(semShadowNew, Ptr<SemShadow>)
+  ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
+  ZEL_INPUT(clock, Ptr<const Zel::Clock>)
+  // It selects the log messages. Whether a key belongs to this table is not tested.
+  ZEL_INPUT(semTableType, SemTableType)
+  // Needed, like the log messages, only while the oldest FAP is of the first generation.
+  ZEL_INPUT(semTracker, Ptr<Gen3SemTracker>)
+  ZEL_MAP(overflowList, SemKeyAndFap, bool)
+  ZEL_QUEUE(pendingConfigList, PendingSemConfigEntry)
+
+  void handleConfigEntry(const SemKeyAndFap& configEntry);
+  void handleCmdRingStatusCompleted();
+  void doLog(bool full) const;
+  // Only the write: it tests nothing first, and no status follows.
+  void doAddOrDeleteEntry(const SemKeyAndFap& configEntry, SemCmdType cmdType);
+  void doOverflowListReview();
+  // Whether there is no room for the entry.
+  bool overflow(const SemKeyAndFap& configEntry) const;
+  void debugPrintConfig() const;
+  void dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const;
+  ZEL_FUNCTIONS(handleConfigEntry, handleCmdRingStatusCompleted, doLog, doAddOrDeleteEntry,
+                doOverflowListReview, overflow, debugPrintConfig, dumpState)
+
+ private:
+  using ZelClock = Zel::Clock::NotifieeConst;
+
+  // Both tell whether the entry has no need of the overflow list.
+  bool serve(const SemKeyAndFap& configEntry);
+  bool add(const SemKeyAndFap& configEntry, const SemPayload& payload);
+  void remove(const SemKeyAndFap& configEntry);
+  void putOnOverflowList(const SemKeyAndFap& configEntry, const SemPayload& payload);
+  void refuse(const SemKeyAndFap& configEntry, const SemTableStatusEntry& status);
+
+  // False, with nothing changed, if the shadow has no room.
+  bool write(const SemKeyAndFap& configEntry, SemCmdType cmdType, const SemPayload& payload, bool awaited);
+  void publish(const PendingSemConfigEntry& done);
+
+  SemShadowTable& tableOf(const SemKeyAndFap& configEntry) const;
+  bool collides(const SemKeyAndFap& configEntry) const;
+  bool tracked(const SemKeyAndFap& configEntry) const;
+  bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }
+
+  ZelClock reviewClock_{clock_, *this, &SemTableSm::doOverflowListReview};
+  // Pending entries are numbered in their order. Those below a key's number here were queued before its
+  // latest refusal, whose status they must not replace. Emptied along with the pending list.
+  Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
+  U64 frontNumber_ = 0;
+};
+ZEL_FACTORY(semTableSmFactory, SemTableSm)
+
+}  // namespace Hardware::VornTunnel

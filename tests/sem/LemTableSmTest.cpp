@@ -1,0 +1,101 @@
+#include <gmock/gmock.h>
+
+#include "base/zel/Reflection.h"
+#include "sim/Agent.h"
+#include "sim/LemSection.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using Vorn::LemKey;
+using Vorn::LemPayload;
+
+LemTableStatusEntry written(U64 payload) { return {LemTableAddStatus::lemSuccess, LemPayload(payload)}; }
+
+struct LemTableSmTest : testing::Test, Sim::Agent {
+  LemTableSmTest() : Agent({Sim::jericho, Sim::jericho2}) {
+    start();
+    settle();
+  }
+
+  void put(const LemKey& key, U64 payload) { lem.config->configIs(key, LemPayload(payload)); }
+  Sim::Image onChip(U8 fap) const {
+    return chips->exactMatch(fap, VornMdb::PhysicalTableId::physicalTableLem);
+  }
+
+  Sim::LemSection& lem = add<Sim::LemSection>();
+};
+
+TEST_F(LemTableSmTest, AnEntryReachesAllFapsAndItsStatusFollowsTheRing) {
+  const LemKey key(0x1122334455667788, 0x99);
+  chips->hold();
+  put(key, 0x200000001);
+  settle();
+  EXPECT_EQ(lem.shadow->entryCount(), 1u);
+  EXPECT_TRUE(lem.status->status().empty());
+
+  chips->release();
+  settle();
+  EXPECT_EQ(lem.status->status(key), written(0x200000001));
+  for (const U8 fap : {0, 1}) {
+    const Sim::Image table = onChip(fap);
+    ASSERT_EQ(table.size(), 1u);
+    const auto& [place, words] = *table.begin();
+    EXPECT_EQ(std::pair(place.index, place.keyHigh), (std::pair<U64, U64>(0x1122334455667788, 0x99)));
+    EXPECT_EQ(words, (Sim::Words{1, 2, 0, 0}));
+  }
+
+  lem.config->configDel(key);
+  EXPECT_TRUE(lem.status->statusHas(key));
+  settle();
+  EXPECT_TRUE(lem.status->status().empty());
+  EXPECT_EQ(lem.shadow->entryCount(), 0u);
+  EXPECT_TRUE(chips->image().empty());
+}
+
+TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
+  for (const U64 payload : {1, 2, 3}) put(LemKey(5), payload);
+  rings.vt.status->completedVersionIs(1);
+  EXPECT_EQ(lem.status->status(LemKey(5)), written(2));
+
+  const auto context = Ulo::DumpContext::DumpContextIs();
+  Zel::Any(lem.sm).call("dumpState", {context, 0});
+  EXPECT_THAT(context->text(), testing::MatchesRegex("LemTableSm\n  numConfig: 1\n    .*5.* -> .*3.*\n"
+                                                     "  numStatus: 1\n    .*5.* -> 1, .*2.*\n"));
+}
+
+TEST_F(LemTableSmTest, TheShadowRestoresAWipedChipAndARestartDisturbsNothing) {
+  for (const U64 n : {1, 2, 3, 4}) put(LemKey(n), n);
+  lem.config->configDel(LemKey(1));
+  put(LemKey(4), 9);
+  lem.config->configDel(LemKey(3));
+  settle();
+  const Sim::Image before = chips->image();
+  chips->wipe(1);
+  bringUp(1);
+  settle();
+  EXPECT_EQ(chips->image(), before);
+
+  const U64 changes = chips->changes();
+  restart();
+  put(LemKey(4), 9);
+  settle();
+  EXPECT_EQ(lem.status->status(LemKey(4)), written(9));
+  EXPECT_EQ(chips->changes(), changes);
+}
+
+TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {
+  U32 index = 0;
+  for (const auto& [keyType, format, ignored] :
+       {std::tuple(3, 1, false), {3, 0, true}, {3, 3, true}, {2, 1, true}}) {
+    LemKey key;
+    key.keyTypeIs(keyType);
+    key.vpwsFormatIs(format);
+    put(key, 1);
+    EXPECT_EQ(lem.shadow->ignoreEntryTypeInDiff(index++, Sim::jericho), ignored) << key;
+  }
+  EXPECT_THROW(lem.shadow->ignoreEntryTypeInDiff(index, Sim::jericho), Zel::RangeError);
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel

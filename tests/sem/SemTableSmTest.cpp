@@ -1,0 +1,308 @@
+#include <gmock/gmock.h>
+
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
+#include "sim/Agent.h"
+#include "sim/SemSection.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using enum SemKeyType;
+using enum SemTableAddStatus;
+
+constexpr U8 all = 127;
+constexpr Zel::Seconds reviewDelay = 0.01;
+
+SemPayload basic(U64 number) { return SemPayload(number << 4 | 1); }
+SemTableStatusEntry is(SemTableAddStatus status, U64 result = 1) { return {status, basic(result)}; }
+const SemTableStatusEntry none;
+
+SemKeyAndFap label(U64 n, U8 fap = all) { return {SemKey(isemMplsLabel, n), fap}; }
+// The shadow of this key type takes 128 entries.
+SemKeyAndFap innerEth(U64 n, U8 fap = all) { return {SemKey(isemInnerEth, n), fap}; }
+
+struct TableSwitch : Sim::Agent {
+  explicit TableSwitch(const std::vector<ChipType>& faps, std::optional<U32> tableSize = {},
+                       const Pilko::String& directory = {})
+      : Agent(faps, {.stateDirectory = directory}) {
+    sem.tableSize = tableSize;
+    start();
+    settle();
+  }
+
+  void put(const SemKeyAndFap& entry, U64 result = 1) {
+    sem.tableOf(entry.key()).config->configIs(entry, basic(result));
+  }
+  void remove(const SemKeyAndFap& entry) { sem.tableOf(entry.key()).config->configDel(entry); }
+  SemTableStatusEntry status(const SemKeyAndFap& entry) const {
+    return sem.tableOf(entry.key()).status->status(entry);
+  }
+  U64 version() const { return rings.vt.config->enqueueVersion(); }
+
+  Sim::SemSection& sem = add<Sim::SemSection>();
+};
+
+// With the suppressed repeats, since the handles outlive a test.
+std::vector<Pilko::String> logsOf(Zel::Capture& capture) {
+  std::vector<Pilko::String> names;
+  for (const auto& line : std::exchange(capture.lines, {})) names.push_back(line.name);
+  return names;
+}
+
+TEST(SemTableSm, StatusFollowsTheRingAndTheShadowDoesNot) {
+  TableSwitch sw({Sim::jericho2});
+  sw.chips->hold();
+  sw.put(label(5), 7);
+  sw.settle();
+  EXPECT_EQ(sw.semShadow->table(isemMplsLabel)->payload(0, label(5).key()), basic(7));
+  EXPECT_EQ(sw.status(label(5)), none);
+
+  sw.chips->release();
+  sw.settle();
+  EXPECT_EQ(sw.status(label(5)), is(success, 7));
+  EXPECT_EQ(sw.chips->image().size(), 2u);
+
+  sw.remove(label(5));
+  EXPECT_EQ(sw.status(label(5)), is(success, 7));
+  sw.settle();
+  EXPECT_TRUE(sw.sem.isemA.status->status().empty());
+  EXPECT_THAT(sw.chips->image(), IsEmpty());
+}
+
+TEST(SemTableSm, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
+  TableSwitch sw({Sim::jericho2});
+  for (const U64 result : {1, 2, 3}) sw.put(label(5), result);
+  EXPECT_EQ(sw.sem.isemA.sm->pendingConfigListBack(),
+            PendingSemConfigEntry(4, SemCmdType::semAdd, label(5), basic(3)));
+
+  sw.rings.vt.status->completedVersionIs(3);
+  EXPECT_EQ(sw.status(label(5)), is(success, 2));
+  sw.rings.vt.status->completedVersionIs(4);
+  EXPECT_EQ(sw.status(label(5)), is(success, 3));
+}
+
+TEST(SemTableSm, TheVersionRisesByTheNumberOfCommands) {
+  const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
+  for (const auto& [chip, entry, commands] : {std::tuple(Sim::jericho, label(1), 1u),
+                                              {Sim::jericho2, label(1), 2u},
+                                              {Sim::jericho, egress, 1u},
+                                              {ChipType::bcm88680A0, egress, 2u}}) {
+    TableSwitch sw({chip});
+    sw.put(entry);
+    EXPECT_EQ(sw.version(), commands) << chip << entry;
+  }
+}
+
+TEST(SemTableSm, AKeyIsEitherCommonOrDivergentAndACollisionIsNotRetried) {
+  TableSwitch sw(std::vector(5, Sim::jericho));
+  sw.put(label(1, 3));
+  sw.put(label(2));
+  sw.put(label(1), 8);
+  sw.put(label(2, 3));
+  EXPECT_EQ(sw.status(label(1)), is(keysCollide, 8));
+  EXPECT_EQ(sw.status(label(2, 3)), is(keysCollide));
+  sw.remove(label(2, 3));
+  EXPECT_EQ(sw.status(label(2, 3)), none);
+  EXPECT_EQ(sw.version(), 2u);
+
+  sw.put(label(1, 4));
+  sw.settle();
+  EXPECT_EQ(sw.status(label(1, 4)), is(success));
+  EXPECT_EQ(sw.chips->image().size(), 7u);
+
+  sw.remove(label(1, 3));
+  sw.remove(label(1, 4));
+  sw.advance(1);
+  EXPECT_EQ(sw.status(label(1)), is(keysCollide, 8));
+  sw.put(label(1), 9);
+  sw.settle();
+  EXPECT_EQ(sw.status(label(1)), is(success, 9));
+}
+
+TEST(SemTableSm, AFullChipTableIsLoggedAndReviewedAfterADeletion) {
+  for (const auto& [keyType, table] :
+       {std::pair(isemMplsLabel, "ISEMA"), {isemVxlanVni2Vrf, "ISEMB"}, {esemVsiVd, "ESEM"}}) {
+    const auto entry = [keyType = keyType](U64 n) { return SemKeyAndFap(SemKey(keyType, n), 0); };
+    TableSwitch sw({Sim::jericho}, 2);
+    Zel::Capture capture;
+    for (const U64 n : {1, 2, 3, 4}) sw.put(entry(n));
+    sw.put(entry(2), 6);
+    EXPECT_EQ(sw.status(entry(3)), is(full));
+    EXPECT_THAT(logsOf(capture), ElementsAre(Zel::join({"VORN_", table, "_RESOURCE_FULL"})));
+
+    // The second deletion does not put the review off.
+    sw.remove(entry(1));
+    sw.advance(0.006);
+    EXPECT_EQ(sw.status(entry(3)), is(full));
+    sw.remove(entry(4));
+    sw.advance(0.006);
+    EXPECT_EQ(sw.status(entry(2)), is(success, 6));
+    EXPECT_EQ(sw.status(entry(3)), is(success));
+    EXPECT_THAT(logsOf(capture), ElementsAre(Zel::join({"VORN_", table, "_RESOURCE_NORMAL"})));
+
+    sw.put(entry(5));
+    sw.remove(entry(5));
+    EXPECT_THAT(logsOf(capture), ElementsAre(testing::EndsWith("FULL"), testing::EndsWith("NORMAL")));
+  }
+}
+
+TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
+  TableSwitch sw({Sim::jericho}, 2);
+  Zel::Capture capture;
+  for (const U64 n : {1, 2, 3}) sw.put(label(n));
+  sw.remove(label(1));
+  sw.settle();
+  sw.sem.isemA.sm->hasNotificationActiveIs(false);
+  sw.advance(1);
+  sw.sem.isemA.sm->hasNotificationActiveIs(true);
+  sw.remove(label(2));
+  sw.advance(reviewDelay);
+  EXPECT_EQ(sw.status(label(3)), is(success));
+}
+
+TEST(SemTableSm, OnlyTheShadowLimitsJericho2AndCommonEsemKeys) {
+  Zel::Capture capture;
+  {
+    TableSwitch sw({Sim::jericho}, 0);
+    const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
+    sw.put(egress);
+    sw.settle();
+    EXPECT_EQ(sw.status(egress), is(success));
+  }
+  TableSwitch sw({Sim::jericho2}, 0);
+  for (U64 n = 0; n <= 129; ++n) sw.put(innerEth(n));
+  sw.settle();
+  EXPECT_EQ(sw.status(innerEth(127)), is(success));
+  EXPECT_EQ(sw.status(innerEth(128)), is(full));
+
+  // A changed entry takes the freed place at once, and the review writes it again.
+  sw.remove(innerEth(0));
+  const U64 version = sw.version();
+  sw.put(innerEth(129), 2);
+  sw.advance(reviewDelay);
+  EXPECT_EQ(sw.version(), version + 4);
+  EXPECT_EQ(sw.status(innerEth(129)), is(success, 2));
+  EXPECT_EQ(sw.status(innerEth(128)), is(full));
+  EXPECT_EQ(sw.sem.isemA.sm->overflowList().size(), 1u);
+  EXPECT_THAT(logsOf(capture), IsEmpty());
+}
+
+TEST(SemTableSm, WhatWasQueuedBeforeARefusalDoesNotReplaceItsStatus) {
+  for (const auto& [rival, refusal] : {std::pair(label(2), full), {label(1, 0), keysCollide}}) {
+    TableSwitch sw({Sim::jericho}, refusal == full ? 1 : 2);
+    Zel::Capture capture;
+    sw.put(label(1));
+    sw.remove(label(1));
+    sw.put(rival);
+    sw.put(label(1), 2);
+    sw.settle();
+    EXPECT_EQ(sw.status(label(1)), is(refusal, 2));
+    EXPECT_EQ(sw.status(rival), is(success));
+
+    // What is queued after one does.
+    sw.put(rival, 2);
+    sw.put(label(1), 3);
+    sw.remove(rival);
+    sw.put(label(1), 4);
+    sw.settle();
+    EXPECT_EQ(sw.status(label(1)), is(success, 4));
+  }
+}
+
+TEST(SemTableSm, AnAddThatTheShadowCannotPlaceWaitsLikeAnyOther) {
+  TableSwitch sw({Sim::jericho, Sim::jericho});
+  Zel::Capture capture;
+  for (U64 n = 0; n < 128; ++n) sw.put(innerEth(n));
+  sw.settle();
+  sw.restart();
+  const auto& sm = sw.sem.isemA.sm;
+  sw.put(innerEth(1));
+  sw.settle();
+
+  // FAP 0 keeps the old payload until the audit, so the new one needs a second place.
+  const U64 version = sw.version();
+  sw.put(innerEth(0, 1), 2);
+  EXPECT_TRUE(sm->pendingConfigList().empty());
+  sm->doOverflowListReview();
+  EXPECT_EQ(sw.status(innerEth(0, 1)), is(full, 2));
+  EXPECT_FALSE(sm->semTracker()->keyExists(innerEth(0, 1)));
+  EXPECT_EQ(sw.version(), version);
+
+  sw.remove(innerEth(1));
+  sw.advance(reviewDelay);
+  EXPECT_EQ(sw.status(innerEth(0, 1)), is(success, 2));
+}
+
+TEST(SemTableSm, AfterEitherRestartTheChipsHoldExactlyTheConfiguration) {
+  const std::vector<ChipType> faps = {Sim::jericho, Sim::jericho2};
+  const auto configure = [](TableSwitch& sw, std::vector<SemKeyAndFap> entries) {
+    for (U64 n = 0; n < 128; ++n) entries.push_back(innerEth(n));
+    for (const auto& entry : entries) sw.put(entry);
+    sw.endStartup();
+    sw.settle();
+    for (const auto& entry : entries) EXPECT_EQ(sw.status(entry), is(success)) << entry;
+    return sw.chips->image();
+  };
+  const std::vector before = {label(1), label(2), label(3), label(4, 0)};
+  const std::vector after = {label(1), label(3, 1), label(4), label(5)};
+  const Sim::Image expected = [&] {
+    TableSwitch fresh(faps);
+    return configure(fresh, after);
+  }();
+
+  for (const bool killed : {false, true}) {
+    const Sim::TemporaryDirectory directory;
+    std::optional<TableSwitch> sw(std::in_place, faps, std::nullopt, directory.path());
+    configure(*sw, before);
+    if (killed) {
+      sw.emplace(faps, std::nullopt, directory.path());
+    } else {
+      sw->restart();
+    }
+    sw->chips->onWrite = [&](const Sim::Place& place, const Sim::Words& was, const Sim::Words& now) {
+      EXPECT_TRUE(was.empty() || was == now || !expected.contains(place)) << place << " was disturbed";
+    };
+    EXPECT_EQ(configure(*sw, after), expected);
+  }
+}
+
+TEST(SemTableSm, ReportsAndCallsByName) {
+  TableSwitch sw({Sim::jericho});
+  const SemKeyAndFap entry(SemKey(esemVsiVd, 9), 0);
+  sw.put(entry);
+  sw.settle();
+  const Pilko::String key = entry.stringValue(), payload = basic(1).stringValue();
+  const Zel::Any sm(sw.sem.esem.sm);
+
+  const auto context = Ulo::DumpContext::DumpContextIs();
+  sm.call("dumpState", {context, 1});
+  EXPECT_EQ(context->text(), " SemTableSm(e)\n   numConfig: 1\n     " + key + " -> " + payload +
+                                 "\n   numStatus: 1\n     " + key + " -> 1, " + payload + "\n");
+
+  Zel::Capture capture;
+  Zel::traceSettingIs("SemTableSm");
+  sm.call("debugPrintConfig");
+  sm.call("doAddOrDeleteEntry", {key, "semDelete"});
+  sw.settle();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(), ElementsAre("debugPrintConfig: type: esem, num: 1", key + " -> " + payload,
+                                            "SemTableSm(esem)::doAddOrDeleteEntry(): configEntry: " + key +
+                                                " -> " + payload + " / semDelete"));
+  EXPECT_THAT(sw.chips->image(), IsEmpty());
+  EXPECT_EQ(sw.status(entry), is(success));
+}
+
+TEST(SemTableSm, BrokenInvariantsEndTheProcess) {
+  TableSwitch sw({Sim::jericho});
+  sw.semShadow->tableDel(isemMplsLabel);
+  EXPECT_DEATH(sw.put(label(1)), "Unhandled keyType isemMplsLabel");
+  sw.rings.vt.status->cmdsCompletedEnq(Quillix::schanCmdsFactory());
+  EXPECT_DEATH(sw.rings.vt.status->completedVersionIs(1), "cmdsCompleteds\\(\\) == 0");
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
