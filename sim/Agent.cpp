@@ -2,6 +2,7 @@
 
 #include "sem/SemShadow.h"
 #include "tables/HwTableAccess.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Sim {
 
@@ -33,6 +34,9 @@ Section& Agent::adopt(std::unique_ptr<Section> section) {
 void Agent::start() {
   ZEL_SASSERT(!hwShadow, "the agent is already running");
   hwShadow = Quillix::hwShadowFactory();
+  root = Hardware::VornTunnel::vlanTransFactory("vlanTrans");
+  root->cmdRingConfigIs(rings.vt.config);
+  root->cmdRingStatusIs(rings.vt.status);
   forEachSection(&Section::registerShadows);
   makeTableAccess();
   forEachSection(&Section::recover);
@@ -48,6 +52,7 @@ void Agent::endStartup() {
 void Agent::stop() {
   if (!hwShadow) return;
   tableAccess = nullptr;
+  root = nullptr;
   for (auto section = sections_.rbegin(); section != sections_.rend(); ++section) (*section)->stop();
   for (const auto& [id, table] : mdbTableManager->managedTable()) table->cacheFillerIs(nullptr);
   semShadow = nullptr;

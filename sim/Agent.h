@@ -32,6 +32,7 @@
 namespace Hardware::VornTunnel {
 class HwTableAccess;
 class SemShadow;
+class VlanTrans;
 }  // namespace Hardware::VornTunnel
 
 namespace Sim {
@@ -118,6 +119,7 @@ class Agent {
 
   // Made anew by each start().
   Ptr<Quillix::HwShadow> hwShadow;
+  Ptr<Hardware::VornTunnel::VlanTrans> root;  // the sections make the five central machines through it
   // These two follow once the sections have registered their shadows.
   Ptr<Hardware::VornTunnel::HwTableAccess> tableAccess;
   Ptr<Hardware::VornTunnel::SemShadow> semShadow;

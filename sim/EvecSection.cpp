@@ -1,6 +1,7 @@
 #include "sim/EvecSection.h"
 
 #include "sim/Agent.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Sim {
 
@@ -27,8 +28,9 @@ void EvecSection::registerShadows() {
 }
 
 void EvecSection::startMachines() {
-  sm = EvecSm::EvecSmIs(appConfigDir, status, agent_.vornStatus, shadow, agent_.rings.vt.config,
-                        agent_.fapRevProperties, localPortMapStatus, mapping, tapAggFapmask, agent_.clock);
+  sm = agent_.root->evecSmIs(appConfigDir, status, agent_.vornStatus, shadow, agent_.rings.vt.config,
+                             agent_.fapRevProperties, localPortMapStatus, mapping, tapAggFapmask,
+                             agent_.clock);
 }
 
 void EvecSection::stop() {

@@ -1,6 +1,7 @@
 #include "sim/GlemSection.h"
 
 #include "sim/Agent.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Sim {
 
@@ -17,9 +18,9 @@ void GlemSection::recover() {
 }
 
 void GlemSection::startMachines() {
-  sm = glemSmFactory(agent_.fapRevProperties, config, status, flushRequest, agent_.vornStatus, table,
-                     Vorn::fapPortDataFactory(), Vorn::fapPortDataFactory(), allocStatus,
-                     agent_.rings.vt.config);
+  sm = agent_.root->glemSmIs(agent_.fapRevProperties, config, status, flushRequest, agent_.vornStatus, table,
+                             Vorn::fapPortDataFactory(), Vorn::fapPortDataFactory(), allocStatus,
+                             agent_.rings.vt.config);
 }
 
 GlemSection::Entries GlemSection::onChip(Quillix::FapId fap, VornMdb::PhysicalTableId tableId) const {

@@ -2,6 +2,7 @@
 
 #include "accessors/LifTable.h"
 #include "sim/Agent.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Sim {
 
@@ -35,13 +36,13 @@ Place LifSection::placeOf(Quillix::FapId fap, const VornLifIndex& lifIndex) cons
 void LifSection::startMachines() {
   const auto& ring = agent_.rings.vt.config;
   // The writer comes first, or it would miss the well-known entries.
-  writer =
-      lifHwWriterSmFactory(agent_.mdbTableManager, agent_.vornStatus, table.shadow, agent_.fapRevProperties,
-                           ring, table.lifIndexToEntry, table.wellKnownLifIndexToEntry);
-  lifSm =
-      aradLifSmFactory(appConfigDir, appStatusDir, agent_.vornStatus, table.capacity, table.lifIndexToEntry,
-                       table.startupLifIndexToEntry, table.wellKnownLifIndexToEntry, qos, mplsPropagation,
-                       vxlanEcn, vtepBridging, mcastEvpn, evpnMpls);
+  writer = agent_.root->lifHwWriterSmIs(agent_.mdbTableManager, agent_.vornStatus, table.shadow,
+                                        agent_.fapRevProperties, ring, table.lifIndexToEntry,
+                                        table.wellKnownLifIndexToEntry);
+  lifSm = agent_.root->lifSmIs(appConfigDir, appStatusDir, agent_.vornStatus, table.capacity,
+                               table.lifIndexToEntry, table.startupLifIndexToEntry,
+                               table.wellKnownLifIndexToEntry, qos, mplsPropagation, vxlanEcn, vtepBridging,
+                               mcastEvpn, evpnMpls);
   profileSm = lifProfileSmFactory(agent_.vornStatus, ring);
 }
 

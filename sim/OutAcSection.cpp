@@ -1,6 +1,7 @@
 #include "sim/OutAcSection.h"
 
 #include "sim/Agent.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Sim {
 
@@ -25,9 +26,9 @@ std::optional<OutAcIndex> OutAcSection::indexOf(const OutAcKey& key) const {
 void OutAcSection::startMachines() {
   const U32 slotsPerFap = table.acInfo->shadowOf(OutAcPool::poolCommon).recordsPerFap();
   blockAllocConfig->capacityIs(std::min(blockAllocConfig->capacity(), slotsPerFap));
-  outAcSm = outAcSmFactory(appConfigDir, appStatusDir, agent_.vornStatus, table.acInfo,
-                           agent_.rings.vt.config, reservedConfig, agent_.mdbTableManager, blockAllocStatus,
-                           blockAllocConfig, table.startupStatus, table.status);
+  outAcSm = agent_.root->outAcSmIs(appConfigDir, appStatusDir, agent_.vornStatus, table.acInfo,
+                                   agent_.rings.vt.config, reservedConfig, agent_.mdbTableManager,
+                                   blockAllocStatus, blockAllocConfig, table.startupStatus, table.status);
 }
 
 }  // namespace Sim

@@ -3,6 +3,7 @@
 #include "vlanedit/IveProfileSm.h"
 #include "vlanedit/IvecSm.h"
 #include "vlanedit/LlvpIvecSm.h"
+#include "vlanedit/VlanTrans.h"
 
 namespace Hardware::VornTunnel {
 
@@ -10,5 +11,6 @@ ZEL_MODULE(EvecSm, EvecSm)
 ZEL_MODULE(IvecSm, IvecReferences, IveProfileReferences, IvecSm)
 ZEL_MODULE(IveProfileSm, IveProfileConfig, IveProfileRequestReferences, IveProfileSm)
 ZEL_MODULE(LlvpIvecSm, LlvpIvecSm)
+ZEL_MODULE(VlanTrans, VlanTrans)
 
 }  // namespace Hardware::VornTunnel
