@@ -3,6 +3,7 @@
 // A message that no real chip would take ends the process.
 #pragma once
 
+#include "accessors/engine/Schema.h"
 #include "platform/memory/StateDirectory.h"
 #include "sim/ChipMemory.h"
 #include "sim/ExactMatch.h"
@@ -12,7 +13,7 @@ namespace Sim {
 // Which copy of a table is meant.
 struct Instance {
   U8 core = 0;
-  U8 variant = 0;
+  U8 variant = Hardware::defaultVariant;
   U16 arrayIndex = 0;
 };
 
@@ -20,7 +21,7 @@ struct Instance {
 template <class Accessor>
 class Decoded : private std::array<U32, ChipMemory::maxWords>, public Accessor {
  public:
-  Decoded(Hardware::ChipType chipType, const Words& words, U8 variant = 0)
+  Decoded(Hardware::ChipType chipType, const Words& words, U8 variant = Hardware::defaultVariant)
       : array(padded(words)),
         Accessor(chipType, reinterpret_cast<U8*>(array::data()), Accessor::storageBytes, /*existing=*/true,
                  variant) {}

@@ -69,7 +69,7 @@ KeyChange RequestDecoder::decode(ChipType chipType, const Quillix::Route& route,
       const auto request = requestIn<EsemMgmtReq>(cmdlet, firstWord, chipType, table.instance);
       return change(table, 0, request.esemKey(), request.esemType(), from(firstWord));
     }
-    const auto request = requestIn<IsemMgmtReq>(cmdlet, firstWord, chipType, 0);
+    const auto request = requestIn<IsemMgmtReq>(cmdlet, firstWord, chipType, Hardware::defaultVariant);
     return change(table, 0, request.isemKey(), request.isemType(), from(firstWord));
   }
 

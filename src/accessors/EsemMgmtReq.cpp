@@ -16,13 +16,13 @@ constexpr Chips shortEntry{bcm88480A0, bcm88480B0};
 // A VLAN domain has 9 bits on the BCM88690 and 11 on these.
 constexpr Chips domain11 = bcm88800A0 | wideType | shortEntry;
 
-constexpr Variants forwardingDomainAc = variant(0);
-constexpr Variants vlanAc = variant(1);
-constexpr Variants tcpMss = variant(2);
-constexpr Variants dualHomed = variant(3);
-constexpr Variants secondVlanAc = variant(4);  // `vlanAc` under another result type
-constexpr Variants reducedAc = variant(5);
-constexpr Variants outLifEncap = variant(6);  // only where the result type is wide
+constexpr Variants forwardingDomainAc = variant(EsemMgmtReq::forwardingDomainAc);
+constexpr Variants vlanAc = variant(EsemMgmtReq::vlanAc);
+constexpr Variants tcpMss = variant(EsemMgmtReq::tcpMss);
+constexpr Variants dualHomed = variant(EsemMgmtReq::dualHomed);
+constexpr Variants secondVlanAc = variant(EsemMgmtReq::secondVlanAc);
+constexpr Variants reducedAc = variant(EsemMgmtReq::reducedAc);
+constexpr Variants outLifEncap = variant(EsemMgmtReq::outLifEncap);
 
 constexpr Variants vlanKeyed = vlanAc | tcpMss | secondVlanAc | reducedAc;
 constexpr Variants fullAcs = forwardingDomainAc | vlanAc | secondVlanAc;

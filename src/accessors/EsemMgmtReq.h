@@ -12,6 +12,17 @@ class EsemMgmtReq : public Accessors::Table<EsemMgmtReq, /*bytes=*/24> {
   VORN_ACCESSOR(EsemMgmtReq)
   VORN_RECOGNISER(EsemMgmtReq)
 
+  // The second generation's entry formats.
+  enum Variant : U8 {
+    forwardingDomainAc = 0,
+    vlanAc = 1,
+    tcpMss = 2,
+    dualHomed = 3,
+    secondVlanAc = 4,  // `vlanAc` under another result type
+    reducedAc = 5,
+    outLifEncap = 6,  // only on the BCM88850 and BCM88859
+  };
+
   // First generation.
   VORN_FIELD(esem0AgeStatus, Esem0AgeStatus, U8)
   VORN_FIELD(esem0Key, Esem0Key, U64)

@@ -5,11 +5,13 @@
 namespace Hardware {
 namespace Accessors {
 
+using enum IrppCrossStageVar2::Variant;
+
 // Each position is {field, offset, width}.
 constexpr Format formats[] = {
-    {secondGeneration, variant(0), {{inLif, 0, 20}, {resultType, 20, 4, Fixed{1}}}},
-    {secondGeneration, variant(1), {{vxlanInLif, 0, 20}, {resultType, 20, 4, Fixed{6}}}},
-    {secondGeneration, variant(2), {{vxlanHolloInLif, 0, 20}, {resultType, 20, 4, Fixed{7}}}},
+    {secondGeneration, variant(plain), {{inLif, 0, 20}, {resultType, 20, 4, Fixed{1}}}},
+    {secondGeneration, variant(vxlan), {{vxlanInLif, 0, 20}, {resultType, 20, 4, Fixed{6}}}},
+    {secondGeneration, variant(vxlanHollo), {{vxlanHolloInLif, 0, 20}, {resultType, 20, 4, Fixed{7}}}},
 };
 
 }  // namespace Accessors

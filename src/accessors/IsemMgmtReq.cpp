@@ -11,28 +11,33 @@ constexpr Chips domain11{bcm88800A0, bcm88480A0, bcm88480B0};
 constexpr Chips entry137{bcm88690B0, bcm88800A0, bcm88850A0, bcm88859A2};
 constexpr Chips entry136{bcm88480A0, bcm88480B0};
 
-// There are three tables. A key format with two variants may go to the second table or to the third.
-constexpr Variants firstTable = variant(0, 11, 14);
+using Request = IsemMgmtReq;
+
+constexpr Variants inBothTables(Request::Variant format) {
+  return variant(format, Request::inThirdTable(format));
+}
+
+constexpr Variants oneTagKey = variant(Request::oneTagKey);
+constexpr Variants untaggedKey = variant(Request::untaggedKey);
+constexpr Variants twoTagKey = variant(Request::twoTagKey);
+constexpr Variants mplsKey = inBothTables(Request::mplsKey);
+constexpr Variants ipv4TunnelKey = inBothTables(Request::ipv4TunnelKey);
+constexpr Variants vniKey = inBothTables(Request::vniKey);
+constexpr Variants ipv4SourceKey = inBothTables(Request::ipv4SourceKey);
+constexpr Variants domainKey = inBothTables(Request::domainKey);
+constexpr Variants ipv4PointToPointKey = inBothTables(Request::ipv4PointToPointKey);
+constexpr Variants ipv6MsbsKey = inBothTables(Request::ipv6MsbsKey);
+constexpr Variants ipv6LsbsKey = inBothTables(Request::ipv6LsbsKey);
+constexpr Variants vlanIpv4Key = inBothTables(Request::vlanIpv4Key);
+constexpr Variants vlanLifKey = inBothTables(Request::vlanLifKey);
+constexpr Variants tunnelIdKey = inBothTables(Request::tunnelIdKey);
+constexpr Variants vniToVrfKey = inBothTables(Request::vniToVrfKey);
+constexpr Variants ipv6Address16Key = inBothTables(Request::ipv6Address16Key);
+constexpr Variants pimBidirKey = inBothTables(Request::pimBidirKey);
+
+constexpr Variants firstTable = oneTagKey | untaggedKey | twoTagKey;
 constexpr Variants secondTable = variant(1, 3, 5, 7, 9, 12, 15, 17, 19, 21, 23, 25, 27, 29);
 constexpr Variants thirdTable = variant(2, 4, 6, 8, 10, 13, 16, 18, 20, 22, 24, 26, 28, 30);
-
-constexpr Variants oneTagKey = variant(0);
-constexpr Variants mplsKey = variant(1, 2);
-constexpr Variants ipv4TunnelKey = variant(3, 4);
-constexpr Variants vniKey = variant(5, 6);
-constexpr Variants ipv4SourceKey = variant(7, 8);
-constexpr Variants domainKey = variant(9, 10);
-constexpr Variants untaggedKey = variant(11);
-constexpr Variants ipv4PointToPointKey = variant(12, 13);
-constexpr Variants twoTagKey = variant(14);
-constexpr Variants ipv6MsbsKey = variant(15, 16);
-constexpr Variants ipv6LsbsKey = variant(17, 18);
-constexpr Variants vlanIpv4Key = variant(19, 20);
-constexpr Variants vlanLifKey = variant(21, 22);
-constexpr Variants tunnelIdKey = variant(23, 24);
-constexpr Variants vniToVrfKey = variant(25, 26);
-constexpr Variants ipv6Address16Key = variant(27, 28);
-constexpr Variants pimBidirKey = variant(29, 30);
 
 // The keys of the second and third tables, by the size of entry that they need and by what they resolve to.
 constexpr Variants shortKeysToLif =

@@ -12,6 +12,31 @@ class IsemMgmtReq : public Accessors::Table<IsemMgmtReq, /*bytes=*/24> {
   VORN_ACCESSOR(IsemMgmtReq)
   VORN_RECOGNISER(IsemMgmtReq)
 
+  // The second generation's key formats.
+  enum Variant : U8 {
+    // In the first table.
+    oneTagKey = 0,
+    untaggedKey = 11,
+    twoTagKey = 14,
+
+    // In the second table, and through `inThirdTable` in the third.
+    mplsKey = 1,
+    ipv4TunnelKey = 3,
+    vniKey = 5,
+    ipv4SourceKey = 7,
+    domainKey = 9,
+    ipv4PointToPointKey = 12,
+    ipv6MsbsKey = 15,
+    ipv6LsbsKey = 17,
+    vlanIpv4Key = 19,
+    vlanLifKey = 21,
+    tunnelIdKey = 23,
+    vniToVrfKey = 25,
+    ipv6Address16Key = 27,
+    pimBidirKey = 29,
+  };
+  static constexpr U8 inThirdTable(U8 inSecondTable) { return inSecondTable + 1; }
+
   // First generation.
   VORN_FIELD(isemAgeStatus, IsemAgeStatus, U8)
   VORN_FIELD(isemKey, IsemKey, U64)

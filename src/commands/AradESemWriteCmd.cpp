@@ -18,19 +18,15 @@ using enum SemPayloadType;
 
 namespace {
 
-// The request formats that a payload asks for in place of its key's.
-constexpr U8 tcpMssVariant = 2;
-constexpr U8 acStatNoMacSecVariant = 4;
-constexpr U8 l2FodoVlansVariant = 5;
-
+// Some payloads ask for a request format of their own in place of their key's.
 U8 variantOfAdd(SemPayloadType payloadType, U8 keyVariant) {
   switch (payloadType) {
     case esemPayloadEtpsAcStat:
     case esemPayloadEtpsDualHome:
     case esemPayloadEtpsSvtag: return keyVariant;
-    case esemPayloadEtpsTcpMss: return tcpMssVariant;
-    case esemPayloadEtpsAcStatNoMacSec: return acStatNoMacSecVariant;
-    case esemPayloadEtpsL2FodoVlans: return l2FodoVlansVariant;
+    case esemPayloadEtpsTcpMss: return EsemMgmtReq::tcpMss;
+    case esemPayloadEtpsAcStatNoMacSec: return EsemMgmtReq::secondVlanAc;
+    case esemPayloadEtpsL2FodoVlans: return EsemMgmtReq::reducedAc;
     default:
       ZEL_FAIL(
           "request().payload().payloadType() == esemPayloadEtpsAcStat() || "
@@ -114,7 +110,7 @@ void writeResult(EsemMgmtReq& req, const SemPayload& payload) {
 U32 AradESemWriteCmdBase::vorn_dwc_write(const FapRevision& fapRevision) const {
   const ChipType chipType = fapRevision.chipType();
   if (!VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType))) return semRegisterWriteWords;
-  return SchanCmdletBuf::requestWord + EsemMgmtReq::tableWidth(chipType, /*variant=*/0);
+  return SchanCmdletBuf::requestWord + EsemMgmtReq::tableWidth(chipType, defaultVariant);
 }
 
 void AradESemWriteCmdBase::fillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision& fapRevision,
@@ -147,7 +143,7 @@ void AradESemWriteCmdBase::emFillSchanCmdlet(SchanCmdletBuf* buf, const FapRevis
   ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__);
   const ChipType chipType = fapRevision.chipType();
   buf->clear();
-  // The address is that of variant 0 and core 0, whatever the request's format.
+  // The address is that of the default variant and core 0, whatever the request's format.
   const U16 length =
       fillHeader<EsemMgmtReq>(*this, buf, fapRevision, /*coreId=*/0, Opcode::exactMatchRequest);
 

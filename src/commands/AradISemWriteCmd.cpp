@@ -206,7 +206,7 @@ void AradISemWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision& f
 
   const U16 length = fillHeader<IsemMgmtReq>(*this, buf, fapRevision, coreId, Opcode::exactMatchWrite);
   semTableIs(buf, isemTableType_ == SemTableType::isemA ? SemHwTable::isemA : SemHwTable::isemB);
-  IsemMgmtReq req(chipType, buf->data(), length, /*existing=*/false, /*variant=*/0);
+  IsemMgmtReq req(chipType, buf->data(), length, /*existing=*/false, defaultVariant);
   req.isemPayloadIs(hwResult(major));
   req.isemKeyIs(request_.key().hwKey(chipType));
   req.isemTypeIs(static_cast<U8>(request_.cmdType()));
@@ -219,7 +219,7 @@ void AradISemWriteCmd::emFillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision&
   const ChipType chipType = fapRevision.chipType();
   const U8 variant = requestVariant(fapRevision.major());
   buf->clear();
-  // The address is that of variant 0, whichever table the request is for.
+  // The address is that of the default variant, whichever table the request is for.
   const U16 length = fillHeader<IsemMgmtReq>(*this, buf, fapRevision, coreId, Opcode::exactMatchRequest);
   U8* const data = buf->data(SchanCmdletBuf::requestWord);
   IsemMgmtReq req(chipType, data, length, /*existing=*/false, variant);

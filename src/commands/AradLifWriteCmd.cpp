@@ -79,7 +79,7 @@ void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRev
 
   lifEntry_.writeToChipFormat(chipType, buf->data());
   fillCmdletHeader(buf, Opcode::memoryWrite, accType, dstBlk,
-                   Hardware::LifTable::tableWidth(chipType, 0) * sizeof(U32));
+                   Hardware::LifTable::tableWidth(chipType, defaultVariant) * sizeof(U32));
   buf->addressIs(schanAddr);
   entryIndex = tableEntry;
   entryBits = fapRevProperties_->of(major).lifEntrySize();

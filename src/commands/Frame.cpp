@@ -15,7 +15,7 @@ U32 fillHeader(const Accessors::Schema& schema, const Vorn::VornSchanCmdlet& cmd
       schema.schanAddress(chipType, variant, address, accType, dstBlk, coreId, tableEntry, arrayIndex);
   ZEL_ASSERT(validAddress);
 
-  const U32 dataLen = schema.width(chipType, 0) * sizeof(U32);
+  const U32 dataLen = schema.width(chipType, defaultVariant) * sizeof(U32);
   U32 headerDataLen = 0;
   switch (opcode) {
     case Opcode::memoryWrite:

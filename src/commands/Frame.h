@@ -12,14 +12,15 @@ using Quillix::Opcode;
 using Quillix::SchanCmdletBuf;
 
 // Clears the command's words and writes the header and, where the opcode takes one, the address. Returns the
-// bytes of one entry, which are those of variant 0 whatever `variant` is.
+// bytes of one entry, which are those of the default variant whatever `variant` is.
 U32 fillHeader(const Accessors::Schema& schema, const Vorn::VornSchanCmdlet& cmd, SchanCmdletBuf* buf,
                const Vorn::FapRevision& fapRevision, U8 coreId, Opcode opcode, U32 tableEntry, U16 arrayIndex,
                U8 variant);
 
 template <class Accessor>
 U32 fillHeader(const Vorn::VornSchanCmdlet& cmd, SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
-               U8 coreId, Opcode opcode, U32 tableEntry = 0, U16 arrayIndex = 0, U8 variant = 0) {
+               U8 coreId, Opcode opcode, U32 tableEntry = 0, U16 arrayIndex = 0,
+               U8 variant = defaultVariant) {
   return fillHeader(Accessor::schema, cmd, buf, fapRevision, coreId, opcode, tableEntry, arrayIndex, variant);
 }
 
@@ -32,7 +33,7 @@ U16 fillWriteHeader(const Accessors::Schema& schema, const Vorn::VornSchanCmdlet
 template <class Accessor>
 Accessor beginEntry(const Vorn::VornSchanCmdlet& cmd, SchanCmdletBuf* buf,
                     const Vorn::FapRevision& fapRevision, U8 coreId, U32 tableEntry = 0, U16 arrayIndex = 0,
-                    U8 variant = 0) {
+                    U8 variant = defaultVariant) {
   const U16 dataLen =
       fillWriteHeader(Accessor::schema, cmd, buf, fapRevision, coreId, tableEntry, arrayIndex, variant);
   return Accessor(fapRevision.chipType(), buf->data(), dataLen, /*existing=*/false, variant);
@@ -54,7 +55,7 @@ class EntryWriteCmd : public Vorn::VornSchanCmdlet {
 
  protected:
   EntryWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status, Vorn::CoreInfo coreInfo = {},
-                U8 variant = 0)
+                U8 variant = defaultVariant)
       : VornSchanCmdlet(fapmask, std::move(status), coreInfo), variant_(variant) {}
 
   template <class Entry = Accessor>

@@ -9,6 +9,8 @@ namespace Hardware::VornTunnel {
 
 namespace {
 
+constexpr U8 perChipVariant = 0;
+
 template <class T>
 Pilko::String bytesOf(const T& value) {
   const auto bytes = std::bit_cast<std::array<char, sizeof value>>(value);
@@ -26,7 +28,7 @@ TpidRegWriteCmd::TpidRegWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn
 }
 
 void TpidRegWriteCmd::setCoreInfo() {
-  if (variant() != 0) coreInfoIs(Vorn::CoreInfo::allCores);
+  if (variant() != perChipVariant) coreInfoIs(Vorn::CoreInfo::allCores);
 }
 
 Pilko::String TpidRegWriteCmd::tpidRegData_py() const { return bytesOf(regVal_.value()); }
@@ -36,8 +38,8 @@ void TpidRegWriteCmd::fillRegister(SchanCmdletBuf* buf, const Vorn::FapRevision&
                                    void (Register::*evenTpidIs)(U16),
                                    void (Register::*oddTpidIs)(U16)) const {
   auto reg = beginWrite<Register>(buf, fapRevision, coreId);
-  (reg.*(variant() == 0 ? evenTpidIs : &Register::field015Is))(regVal_.even().value());
-  (reg.*(variant() == 0 ? oddTpidIs : &Register::field1631Is))(regVal_.odd().value());
+  (reg.*(variant() == perChipVariant ? evenTpidIs : &Register::field015Is))(regVal_.even().value());
+  (reg.*(variant() == perChipVariant ? oddTpidIs : &Register::field1631Is))(regVal_.odd().value());
 }
 
 void TpidRegWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

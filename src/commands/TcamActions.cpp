@@ -22,28 +22,30 @@ struct Ip6EntryForm {
   Field inLifField;
   VxlanType vxlanType;
 };
-constexpr Ip6EntryForm plainForm{0, Field::inLif, VxlanType::v6VxlanTunnelNone};
-constexpr Ip6EntryForm vxlanForm{1, Field::vxlanInLif, VxlanType::v6VxlanTunnel};
-constexpr Ip6EntryForm holloForm{2, Field::vxlanHolloInLif, VxlanType::v6VxlanHolloTunnel};
+constexpr Ip6EntryForm plainForm{IrppCrossStageVar2::plain, Field::inLif, VxlanType::v6VxlanTunnelNone};
+constexpr Ip6EntryForm vxlanForm{IrppCrossStageVar2::vxlan, Field::vxlanInLif, VxlanType::v6VxlanTunnel};
+constexpr Ip6EntryForm holloForm{IrppCrossStageVar2::vxlanHollo, Field::vxlanHolloInLif,
+                                 VxlanType::v6VxlanHolloTunnel};
 
 // Clears `word` and starts an entry in it.
 template <class Layout>
-Layout newEntryIn(ChipType chipType, U32* word, U8 variant = 0) {
+Layout newEntryIn(ChipType chipType, U32* word, U8 variant = defaultVariant) {
   *word = 0;
   return Layout(chipType, reinterpret_cast<U8*>(word), sizeof *word, /*existing=*/false, variant);
 }
 
 // How far a basic entry of `width` bits lies from the bottom of its action.
 U32 shiftOf(ChipType chipType, U32 width) {
-  return TcamActionTable::WithStorage(chipType, 0).actionLen() - width;
+  return TcamActionTable::WithStorage(chipType, defaultVariant).actionLen() - width;
 }
 
 void storeAction(ChipType chipType, U8* buf, U32 action) {
-  TcamActionTable(chipType, buf, tcamActionEntrySize(chipType), /*existing=*/false, 0).actionIs(action);
+  TcamActionTable(chipType, buf, tcamActionEntrySize(chipType), /*existing=*/false, defaultVariant)
+      .actionIs(action);
 }
 
 U32 actionAt(ChipType chipType, const U8* buf, U16 len) {
-  return TcamActionTable(chipType, const_cast<U8*>(buf), len, /*existing=*/true, 0).action();
+  return TcamActionTable(chipType, const_cast<U8*>(buf), len, /*existing=*/true, defaultVariant).action();
 }
 
 TcamActionInfo decodeIpv4TtBasicEntry(ChipType chipType, U32 action) {
@@ -66,7 +68,9 @@ TcamActionInfo decodeIpv6MpTtBasicEntry(ChipType chipType, U32 action) {
 
 }  // namespace
 
-U16 tcamActionEntrySize(ChipType chipType) { return TcamActionTable::tableWidth(chipType, 0) * sizeof(U32); }
+U16 tcamActionEntrySize(ChipType chipType) {
+  return TcamActionTable::tableWidth(chipType, defaultVariant) * sizeof(U32);
+}
 
 U32 formatIpv4TtBasicEntry(ChipType chipType, U32 inLif, U32* out) {
   auto entry = newEntryIn<Ipv4TtTcamAction>(chipType, out);

@@ -12,7 +12,7 @@ namespace Hardware::VornTunnel {
 
 U32 tcamEntryOffset(ChipType chipType, U8 bankId, U32 entryIndex, bool mask) {
   ZEL_ASSERT_AS(bankId < VornTcam::numTcamBanks, "bankId < MAX_TCAM_BANKS");
-  const U32 entriesPerBank = TcamActionTable::entries(chipType, /*variant=*/0);
+  const U32 entriesPerBank = TcamActionTable::entries(chipType, defaultVariant);
   // The row of a greater index exists, but belongs to the next bank.
   ZEL_ASSERT(entryIndex < entriesPerBank);
   const U32 row = (entriesPerBank * bankId + entryIndex) * tcamRowsPerEntry + mask;

@@ -17,7 +17,8 @@ bool hasCombinedRows(const Vorn::FapRevision& fapRev) {
 }
 
 TcamBankTable rowView(ChipType chipType, U8* row, bool existing) {
-  return {chipType, row, static_cast<U16>(TcamBankTable::tableWidth(chipType, 0) * sizeof(U32)), existing, 0};
+  return {chipType, row, static_cast<U16>(TcamBankTable::tableWidth(chipType, defaultVariant) * sizeof(U32)),
+          existing, defaultVariant};
 }
 
 }  // namespace

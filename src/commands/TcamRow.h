@@ -33,7 +33,7 @@ using TcamKeyImage = TcamImage<tcamKeyWords>;
 template <class Layout>
 Layout layoutOver(ChipType chipType, U32* words, U16 count) {
   return Layout(chipType, reinterpret_cast<U8*>(words), count * sizeof(U32), /*existing=*/true,
-                /*variant=*/0);
+                defaultVariant);
 }
 
 // An address as the value of a key's field, and back.

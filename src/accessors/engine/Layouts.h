@@ -51,7 +51,7 @@ constexpr Variants variantRange(int first, int last) {
   return {(U32{2} << last) - (U32{1} << first)};
 }
 
-constexpr Variants variant(std::integral auto... each) { return (... | variantRange(each, each)); }
+constexpr Variants variant(std::convertible_to<int> auto... each) { return (... | variantRange(each, each)); }
 
 // The value of a discriminator.
 struct Fixed {

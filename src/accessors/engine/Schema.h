@@ -9,6 +9,13 @@
 #include "accessors/engine/Place.h"
 #include "base/asic/AsicBase.h"
 
+namespace Hardware {
+
+// The only variant of a class that has one format. It also stands for the rest where they share its answer.
+constexpr U8 defaultVariant = 0;
+
+}  // namespace Hardware
+
 namespace Hardware::Accessors {
 
 // A chip type as the static facts take it: a whole number, so that 260 is not mistaken for 4.

@@ -1,3 +1,4 @@
+#include "accessors/EsemMgmtReq.h"
 #include "accessors/IsemMgmtReq.h"
 #include "platform/agent/Fold.h"
 #include "platform/agent/SemKeyViews.h"
@@ -11,38 +12,34 @@ using enum VornMdb::PhysicalTableId;
 // How a key type is carried to a chip with a table manager.
 struct Request {
   VornMdb::PhysicalTableId table;
-  U8 variant = 0;  // for ISEM-2, the first of a pair whose second is that of ISEM-3
+  U8 variant = defaultVariant;
 };
-
-constexpr U8 untaggedVariantIsem1 = 11;
-constexpr U8 vlanDomainVariantIsem2 = 9;
-constexpr U8 doubleTaggedVariant = 14;
 
 Request requestOf(SemKeyType keyType) {
   switch (keyType) {
     case isemTunnel:
-    case isemTunnelManaged: return {physicalTableIsem2, 3};
-    case isemInAc: return {physicalTableIsem1, 0};
-    case isemTunnelP2P: return {physicalTableIsem2, 12};
-    case isemMplsLabel: return {physicalTableIsem2, 1};
-    case isemPimBidir: return {physicalTableIsem2, 29};
-    case isemVxlanVtep: return {physicalTableIsem2, 7};
-    case isemVxlanVni: return {physicalTableIsem2, 5};
-    case isemInnerEth: return {physicalTableIsem2, vlanDomainVariantIsem2};
-    case isemVxlanVtep6Msb: return {physicalTableIsem2, 15};
-    case isemVxlanVtep6Lsb: return {physicalTableIsem2, 17};
-    case isemVxlanMcastSgi: return {physicalTableIsem2, 19};
+    case isemTunnelManaged: return {physicalTableIsem2, IsemMgmtReq::ipv4TunnelKey};
+    case isemInAc: return {physicalTableIsem1, IsemMgmtReq::oneTagKey};
+    case isemTunnelP2P: return {physicalTableIsem2, IsemMgmtReq::ipv4PointToPointKey};
+    case isemMplsLabel: return {physicalTableIsem2, IsemMgmtReq::mplsKey};
+    case isemPimBidir: return {physicalTableIsem2, IsemMgmtReq::pimBidirKey};
+    case isemVxlanVtep: return {physicalTableIsem2, IsemMgmtReq::ipv4SourceKey};
+    case isemVxlanVni: return {physicalTableIsem2, IsemMgmtReq::vniKey};
+    case isemInnerEth: return {physicalTableIsem2, IsemMgmtReq::domainKey};
+    case isemVxlanVtep6Msb: return {physicalTableIsem2, IsemMgmtReq::ipv6MsbsKey};
+    case isemVxlanVtep6Lsb: return {physicalTableIsem2, IsemMgmtReq::ipv6LsbsKey};
+    case isemVxlanMcastSgi: return {physicalTableIsem2, IsemMgmtReq::vlanIpv4Key};
     case isemInnerEthVlan:
-    case isemVplsGlobInLifVid: return {physicalTableIsem2, 21};
+    case isemVplsGlobInLifVid: return {physicalTableIsem2, IsemMgmtReq::vlanLifKey};
     case isemIpsecTunnelId:
-    case isemVxlanUdpEsp: return {physicalTableIsem2, 23};
-    case isemVxlanVni2Vrf: return {physicalTableIsem2, 25};
-    case isemUsidEm16: return {physicalTableIsem2, 27};
+    case isemVxlanUdpEsp: return {physicalTableIsem2, IsemMgmtReq::tunnelIdKey};
+    case isemVxlanVni2Vrf: return {physicalTableIsem2, IsemMgmtReq::vniToVrfKey};
+    case isemUsidEm16: return {physicalTableIsem2, IsemMgmtReq::ipv6Address16Key};
 
-    case esemVsiVd: return {physicalTableEsem, 0};
-    case esemCvidVdFodo: return {physicalTableEsem, 1};
-    case esemGlobInLifVd: return {physicalTableEsem, 3};
-    case esemLocalOutlif: return {physicalTableEsem, 6};
+    case esemVsiVd: return {physicalTableEsem, EsemMgmtReq::forwardingDomainAc};
+    case esemCvidVdFodo: return {physicalTableEsem, EsemMgmtReq::vlanAc};
+    case esemGlobInLifVd: return {physicalTableEsem, EsemMgmtReq::dualHomed};
+    case esemLocalOutlif: return {physicalTableEsem, EsemMgmtReq::outLifEncap};
 
     // Only the first generation has these, so they lie in the ISEM table of which no copy is made.
     case isemTunnelEncoded:
@@ -67,7 +64,7 @@ U64 inAcHwKey(const ISemKeyInAc& key, ChipType chipType) {
   ZEL_SASSERT(
       key.outerTpidIndex() < numTpidsFirstGeneration && key.innerTpidIndex() < numTpidsFirstGeneration, key,
       " names a TPID that ", chipType, " lacks");
-  IsemMgmtReq::WithStorage request(chipType, /*variant=*/0);
+  IsemMgmtReq::WithStorage request(chipType, defaultVariant);
   request.isemKeyInAcVdIs(key.vlanDomain());
   request.isemKeyInAcInnerOrOuterIs(Zel::valueOf(key.tagFormat()));
   request.isemKeyInAcVidIs(key.vid());
@@ -91,17 +88,18 @@ VornMdb::PhysicalTableId SemKey::physicalTableIdForKeyType(SemKeyType keyType) {
 }
 
 U8 SemKey::asicUtilsVariant(Vorn::FapRevMajor major, VornMdb::PhysicalTableId table) const {
-  if (fapRevMajorToFapType(major) == Vorn::fapTypeJericho) return 0;
-  const U8 inPair = table == physicalTableIsem3;
+  if (fapRevMajorToFapType(major) == Vorn::fapTypeJericho) return defaultVariant;
+  Request request = requestOf(keyType_);
   if (keyType_ == isemInAc) {
     const auto tagFormat = ISemKeyInAc(*this).tagFormat();
-    if (tagFormat == ISemKeyInAc::TagFormat::doubleTagged) return doubleTaggedVariant;
+    if (tagFormat == ISemKeyInAc::TagFormat::doubleTagged) return IsemMgmtReq::twoTagKey;
     if (tagFormat == ISemKeyInAc::TagFormat::untagged) {
-      return table == physicalTableIsem1 ? untaggedVariantIsem1 : vlanDomainVariantIsem2 + inPair;
+      if (table == physicalTableIsem1) return IsemMgmtReq::untaggedKey;
+      request = {physicalTableIsem2, IsemMgmtReq::domainKey};
     }
   }
-  const Request request = requestOf(keyType_);
-  return request.table == physicalTableIsem2 ? request.variant + inPair : request.variant;
+  const bool isCopy = request.table == physicalTableIsem2 && table == physicalTableIsem3;
+  return isCopy ? IsemMgmtReq::inThirdTable(request.variant) : request.variant;
 }
 
 U64 SemKey::hwKey(ChipType chipType) const {
