@@ -61,27 +61,33 @@ void requireBound(const Call& call, const Place& place, const void* value) {
   }
 }
 
+[[gnu::always_inline]] inline void handleDiscriminators(const Schema& schema, const Pair& pair, U8* buf,
+                                                        U16 len, bool existing) {
+  for (const auto [slot, value] : pair.discriminators()) {
+    const Place& place = pair.places[slot];
+    if (!existing && place.wordsWithin(len)) {
+      place.writeWords(buf, value);
+    } else {
+      handleDiscriminator(schema, place, buf, len, existing, value);
+    }
+  }
+}
+
 }  // namespace
 
 Accessor::Accessor(const Schema& schema, ChipType chipType, U8* buf, U16 len, bool existing, U8 variant)
-    : BcmAsicBase(static_cast<U8>(chipType), buf, len, existing, variant, 0),
-      schema_(&schema),
-      pair_(schema.find(chipType, variant)) {
-  if (!pair_ || tracing()) [[unlikely]]
+    : BcmAsicBase(static_cast<U8>(chipType), buf, len, existing, variant, 0), schema_(&schema) {
+  const Pair* pair = schema.find(chipType, variant);
+  if (!pair || tracing()) [[unlikely]] {
     reportConstruction(schema, chipType, variant);
-  places_ = pair_->places;
-  handleBuf(chipType, buf, len, existing, variant);
+  }
+  places_ = pair->places;
+  handleDiscriminators(schema, *pair, buf, len, existing);
 }
 
-void Accessor::handleBuf(ChipType, U8*, U16, bool existing, U8) {
-  for (const auto [slot, value] : pair_->discriminators()) {
-    const Place& place = places_[slot];
-    if (!existing && place.wordsWithin(len_)) {
-      place.writeWords(buf_, value);
-    } else {
-      handleDiscriminator(*schema_, place, buf_, len_, existing, value);
-    }
-  }
+void Accessor::handleBuf(ChipType chipType, U8*, U16, bool existing, U8) {
+  const Pair* pair = schema_->find(chipType, variant_);
+  if (pair) handleDiscriminators(*schema_, *pair, buf_, len_, existing);
 }
 
 // One field, by slot.

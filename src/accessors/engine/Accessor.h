@@ -20,7 +20,8 @@ class Accessor : public AsicUtils::BcmAsicBase {
  public:
   using EntrySpans = AsicUtils::EntrySpans;
 
-  // Writes the discriminators of a new entry, or checks those of an existing one. The constructor calls it.
+  // Writes the discriminators of a new entry, or checks those of an existing one, as construction does. They
+  // are those of `chipType`, which may have none; the buffer and the variant are the object's own.
   void handleBuf(ChipType chipType, U8* buf, U16 len, bool existing, U8 variant);
 
   void setField64(U32 fieldId, U64 value) override;
@@ -52,8 +53,9 @@ class Accessor : public AsicUtils::BcmAsicBase {
   T get(U8 slot) const {
     if constexpr (sizeof(T) <= sizeof(U32)) {
       const Place& place = places_[slot];
-      if (!tracing() && place.wordsWithin(len_)) [[likely]]
+      if (!tracing() && place.wordsWithin(len_)) [[likely]] {
         return static_cast<T>(place.readWords(buf_));
+      }
     }
     T value{};
     read(slot, &value);
@@ -62,8 +64,9 @@ class Accessor : public AsicUtils::BcmAsicBase {
 
   [[gnu::always_inline]] void set(U8 slot, U32 value) {
     const Place& place = places_[slot];
-    if (!tracing() && place.wordsWithin(len_) && place.holds(value)) [[likely]]
+    if (!tracing() && place.wordsWithin(len_) && place.holds(value)) [[likely]] {
       return place.writeWords(buf_, value);
+    }
     writeNumber(slot, value);
   }
 
@@ -89,7 +92,6 @@ class Accessor : public AsicUtils::BcmAsicBase {
   const Place& placeInBuffer(const Call& call) const;
 
   const Schema* schema_;
-  const Pair* pair_;
   const Place* places_;
 };
 

@@ -16,8 +16,9 @@ struct Call {
   // The entry line: the signature, the pair, then `more`.
   template <class... More>
   void trace(const More&... more) const {
-    if (tracing()) [[unlikely]]
+    if (tracing()) [[unlikely]] {
       writeWithPair(callLevel, {more...});
+    }
   }
   [[gnu::cold]] void writeWithPair(int level, Zel::Pieces more) const;
   [[gnu::cold]] void write(int level, Zel::Pieces text) const;
@@ -27,8 +28,9 @@ struct Call {
                                     Where where = Where::current()) const;
 
   void requireLength(U16 len, U16 needed) const {
-    if (len < needed) [[unlikely]]
+    if (len < needed) [[unlikely]] {
       fail({"len_ >= ", needed});
+    }
   }
 
   Pilko::String signature() const;

@@ -139,8 +139,9 @@ class SchemaBuilder {
     Plan result;
     for (U32 chip = 0; chip < Schema::chipLimit; ++chip) {
       U32 variants = 0;
-      for (const Format& format : formats)
+      for (const Format& format : formats) {
         variants |= format.chips.bits >> chip & 1 ? format.variants.bits : 0;
+      }
       result.chips[chip] = {variants, static_cast<U16>(result.pairCount)};
       for (U8 variant = 0; variant < static_cast<int>(std::bit_width(variants)); ++variant) {
         FormatSet set = 0;

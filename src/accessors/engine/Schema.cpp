@@ -10,8 +10,9 @@ namespace {
 constexpr U32 onlyVariantZero = 1;
 
 const Pair& pairOf(const Call& call) {
-  if (const Pair* pair = call.schema.find(call.chip, call.variant)) [[likely]]
+  if (const Pair* pair = call.schema.find(call.chip, call.variant)) [[likely]] {
     return *pair;
+  }
   call.fail({call.schema.variantsOf(call.chip) == onlyVariantZero ? "variant == 0" : "0"});
 }
 
@@ -131,8 +132,9 @@ bool Schema::schanAddress(ChipNumber chip, U8 variant, U32& schanAddr, U32& accT
   if (!pair) return refuse(call);
   if (pair->coreCount == 0) call.fail({"0"});
   (isTable ? requireInTable : requireInRegister)(call, *pair, tableEntry, arrayIndex);
-  if (!hasIdentifier(chip, variant, identifier))
+  if (!hasIdentifier(chip, variant, identifier)) {
     call.fail({"hasIdentifier( chipType, variant, identifier )"});
+  }
 
   // A register accepts one identifier more than it has instances. A lone instance answers to that one too;
   // of two, neither does.
