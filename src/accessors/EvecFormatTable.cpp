@@ -1,6 +1,6 @@
 #include "accessors/EvecFormatTable.h"
 
-#include "accessors/engine/Layouts.h"
+#include "accessors/EvecBlock.h"
 
 namespace Hardware {
 namespace Accessors {
@@ -22,22 +22,8 @@ constexpr Size sizes[] = {
     {.chips = secondGeneration, .entries = 128, .width = 1},
 };
 
-constexpr U32 base = 0x1830000;
-
-constexpr Address addresses[] = {
-    {.chips = bcm88690B0,
-     .base = base,
-     .cores = {{.accType = 30, .dstBlk = 2}, {.accType = 12, .dstBlk = 10}}},
-    {.chips = bcm88800A0, .base = base, .cores = {{.accType = 8, .dstBlk = 4}}},
-    {.chips = bcm88850A0,
-     .base = base,
-     .cores = {{.accType = 30, .dstBlk = 13}, {.accType = 30, .dstBlk = 25}}},
-    {.chips = bcm88859A2, .base = base, .cores = {{.accType = 30, .dstBlk = 13}}},
-    {.chips = {bcm88480A0, bcm88480B0}, .base = base, .cores = {{.accType = 24, .dstBlk = 9}}},
-};
-
 }  // namespace Accessors
 
-VORN_SCHEMA(EvecFormatTable, formats, sizes, addresses)
+VORN_SCHEMA(EvecFormatTable, formats, sizes, evecBlockAt<0x1830000>)
 
 }  // namespace Hardware
