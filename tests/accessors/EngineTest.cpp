@@ -109,6 +109,15 @@ TEST(Accessor, ANewEntryGetsItsResultTypeAndNothingElse) {
   EXPECT_EQ(bytes, expected);
 }
 
+TEST(Accessor, HandleBufStampsOnlyForAChipTypeWithDiscriminators) {
+  Entry entry(second, 1);
+  entry.mdbEntryIs({});
+  for (ChipType chip : {first, ChipType::unknown}) entry.handleBuf(chip, nullptr, 0, /*existing=*/false, 1);
+  EXPECT_EQ(entry.resultType(), 0);
+  entry.handleBuf(second, nullptr, 0, /*existing=*/false, 1);
+  EXPECT_EQ(entry.resultType(), 2);
+}
+
 TEST(Accessor, TheRecogniserNeverFails) {
   U8 bytes[23] = {};
   LifTable(second, bytes, sizeof bytes, false, 0);
@@ -142,11 +151,22 @@ TEST(Accessor, SpansVariantCountsAndIdentifiers) {
   };
   EXPECT_EQ(spanCount(first), 16384u);
   EXPECT_EQ(spanCount(ChipType::software), 0u);
+  EXPECT_EQ(Entry(first, 0).index_min(), 0u);
+  EXPECT_EQ(Entry(first, 0).arrayIndex_min(), 0u);
   EXPECT_EQ(Entry(second, 0).tableVariantCount(), 16u);
   EXPECT_EQ(LifTable::tableVariantCount(4), 8u);
   EXPECT_EQ(LifTable::tableVariantCount(260), 0u);
   EXPECT_TRUE(LifProfileAttributes::hasIdentifier(second, 0, 1));
   EXPECT_FALSE(LifProfileAttributes::hasIdentifier(second, 0, 2));
+}
+
+TEST(ChipType, PrintsItsNameOrElseItsNumber) {
+  std::string names;
+  for (U8 chip : {4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 31})
+    names += Zel::join({ChipType{chip}, " "});
+  EXPECT_EQ(names,
+            "BCM88375_A0 BCM88375_B0 BCM88470_A0 BCM88470_B0 BCM88680_A0 BCM88690_B0 BCM88800_A0 BCM88850_A0 "
+            "13 BCM88859_A2 BCM88480_A0 BCM88480_B0 BCM88860_A0 BCM88890_A0 BCM88870_A0 Software ");
 }
 
 TEST(Accessor, TracesNameTheMemberThatWasCalled) {
@@ -158,8 +178,11 @@ TEST(Accessor, TracesNameTheMemberThatWasCalled) {
   entry.setField64(fieldId(Field::learnInfoAsymLifBasicExt), 1);
   entry.mdbEntryIs({});
   entry.isVsiValid();
+  entry.fieldWidth(fieldId(Field::fodo));
   entry.getAllFields();
   entry.width();
+  entry.fieldCount();
+  entry.instanceCount();
   entry.entrySpans();
   entry.hasIdentifier(1);
   LifTable::isLifTable(first, nullptr, 0, 0);
@@ -170,9 +193,8 @@ TEST(Accessor, TracesNameTheMemberThatWasCalled) {
   EXPECT_EQ(untouched, 7u);
   const std::string pair = " chipType: 10 variant: 6";
   const std::string address =
-      "static bool Hardware::LifTable::getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16) chipType: "
-      "10 "
-      "variant: 5";
+      "static bool Hardware::LifTable::getSchanAddress(U32, U8, U32&, U32&, U32&, U16, U32, U16)"
+      " chipType: 10 variant: 5";
   EXPECT_THAT(
       capture.traces(),
       ElementsAre(
@@ -182,7 +204,13 @@ TEST(Accessor, TracesNameTheMemberThatWasCalled) {
           "void Hardware::LifTable::learnInfoAsymLifBasicExtIs(const U64&)" + pair,
           "void Hardware::LifTable::mdbEntryIs(const Raw256&)" + pair,
           "bool Hardware::LifTable::isVsiValid() const" + pair,
+          "virtual U16 Hardware::LifTable::fieldWidth(U32) const" + pair,
+          "virtual bool Hardware::LifTable::isFieldValid(U32) const" + pair,
+          "bool Hardware::LifTable::isFodoValid() const" + pair,
+          "U16 Hardware::LifTable::fodoLen() const" + pair,
           "Raw1024 Hardware::LifTable::getAllFields() const" + pair,
+          "static U16 Hardware::LifTable::fieldCount(U32, U8)" + pair,
+          "static U16 Hardware::LifTable::instanceCount(U32, U8)" + pair,
           "static Hardware::LifTable::EntrySpans Hardware::LifTable::entrySpans(U32, U8)" + pair,
           "static bool Hardware::LifTable::hasIdentifier(U32, U8, U32)" + pair + " identifier: 1",
           "static bool Hardware::LifTable::isLifTable(Hardware::ChipType, const U8*, U16, U8) chipType: "
@@ -241,6 +269,11 @@ TEST(Accessor, EachBrokenPreconditionEndsTheProcessWithItsText) {
       {[&] { later.stringFieldIs("resultType", 0); }, explainedFalse, "fieldName not found or is const."},
       {[&] { later.stringField("VSI", 0); }, explainedFalse, "fieldName not found."},
       {[&] { later.stringField("mdbEntry", 4); }, "part < 4"},
+
+      {[] { Raw128().bitsIs(121, 8, 0); }, "dstBitOffset >= 0 && dstBitOffset + bits <= dstBytes * byteBits",
+       "copyBits"},
+      {[] { Raw128().bits(121, 8); }, "srcBitOffset >= 0 && srcBitOffset + bits <= srcBytes * byteBits",
+       "copyBits"},
 
       {[] { LifTable::entries(260, 0); }, "0", "static U32 Hardware::LifTable::entries(U32, U8)"},
       {[] { LifTable::fieldCount(second, 5); }, "0"},
