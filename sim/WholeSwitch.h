@@ -11,6 +11,7 @@
 #include "sim/GlemSection.h"
 #include "sim/IsidSection.h"
 #include "sim/IvecSection.h"
+#include "sim/LemSection.h"
 #include "sim/LifSection.h"
 #include "sim/OutAcSection.h"
 #include "sim/PortSection.h"
@@ -35,6 +36,7 @@ class WholeSwitch : public Agent {
   SemSection& sem = add<SemSection>();
   PortSection& ports = add<PortSection>();
   FeatureSection& features = add<FeatureSection>();
+  LemSection& lem = add<LemSection>();
 };
 
 }  // namespace Sim
