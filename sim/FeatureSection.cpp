@@ -73,8 +73,9 @@ void FeatureSection::stop() {
 
 void FeatureSection::vlanIs(Bridging::VlanId vlanId, Bridging::EtreeRole role) {
   if (!bridging->vlanConfigHas(vlanId)) bridging->vlanConfigIs(Bridging::VlanConfig::VlanConfigIs(vlanId));
-  if (!vlanPhyIntfs->config(vlanId))
+  if (!vlanPhyIntfs->config(vlanId)) {
     vlanPhyIntfs->configIs(vlanId, VlanPhyIntfConfigLib::VlanPhyIntfConfig::VlanPhyIntfConfigIs());
+  }
   bridging->vlanConfig(vlanId)->etreeRoleIs(role);
 }
 

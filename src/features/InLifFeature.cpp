@@ -16,8 +16,9 @@ InLifFeature::InLifFeature(InLifFeatureType type, const char* reactor, const Zel
                            const Ptr<InLifFeatureRequestDir>& requests,
                            const Ptr<const Vorn::Status>& vornStatus)
     : type_(type), reactor_(reactor), trace_(trace), requests_(requests), vornStatus_(vornStatus) {
-  if (!requests_ || !vornStatus_)
+  if (!requests_ || !vornStatus_) {
     Zel::raise<Zel::NullArgumentError>(reactor_, " needs inLifFeatConfig and vornStatus");
+  }
 }
 
 void InLifFeature::requestOnVlan(const char* function, Bridging::VlanId vlanId, const Fapmask& fapmask,
@@ -32,13 +33,12 @@ void InLifFeature::requestOnVlan(const char* function, Bridging::VlanId vlanId, 
 
 void InLifFeature::withdrawFromVlans(const char* function, Bridging::VlanIdOrNone vlanId,
                                      const Fapmask& fapmask) const {
-  using Bridging::VlanId;
   const bool all = vlanId == Bridging::VlanIdOrNone::none;
-  // Interface ids order by their kind first, so only VLANs lie between two VLANs.
-  const Qenet::IntfId first = VlanIntfId::vlanIdToIntfId(all ? VlanId::bounds.min : vlanId.value());
-  const Qenet::IntfId last = VlanIntfId::vlanIdToIntfId(all ? VlanId::bounds.max : vlanId.value());
+  // Interface ids order by their kind first, so the VLANs lie together.
+  const Qenet::IntfId first = VlanIntfId::vlanIdToIntfId(all ? Bridging::VlanId::bounds.min : vlanId.value());
   for (const auto& [key, request] : requests_->request().from({first, lowestTcamId, type_})) {
-    if (key.featureType() != type_ || key.lifIntfKey() > last) break;
+    if (key.featureType() != type_ || !VlanIntfId::isVlanIntfId(key.lifIntfKey())) break;
+    if (!all && VlanIntfId::vlanId(key.lifIntfKey()) != vlanId.value()) break;
     if (!all || isOnFaps(key, fapmask)) withdraw(function, key);
   }
 }

@@ -33,8 +33,9 @@ void release(EvpnSubIntfContext context, EvpnSubIntfRefCount& evpnSubIntfRefCoun
 
 void SubIntfToEvpnInfoMap::addDot1q(Qenet::IntfId intfId, Bridging::VlanIdOrNone dot1qTag) {
   SubIntfToEvpnInfo subIntfToEvpnInfo = config(intfId);
-  if (subIntfToRefCount(intfId).vlanToDot1Q() > 0)
+  if (subIntfToRefCount(intfId).vlanToDot1Q() > 0) {
     ZEL_ASSERT(subIntfToEvpnInfo.evpnPayloadVlanTag() == dot1qTag.value());
+  }
   subIntfToEvpnInfo.evpnPayloadVlanTagIs(dot1qTag);
   doAdd(intfId, subIntfToEvpnInfo, &EvpnSubIntfRefCount::vlanToDot1QInc);
 }
@@ -52,8 +53,9 @@ void SubIntfToEvpnInfoMap::addEsiData(Qenet::IntfId intfId, const InLifId& inLif
 
 void SubIntfToEvpnInfoMap::addNonDfPort(Qenet::IntfId intfId, U8 value) {
   SubIntfToEvpnInfo subIntfToEvpnInfo = config(intfId);
-  if (subIntfToRefCount(intfId).nonDfPort() > 0)
+  if (subIntfToRefCount(intfId).nonDfPort() > 0) {
     ZEL_ASSERT(subIntfToEvpnInfo.outLifProfileOrOrientation() == value);
+  }
   subIntfToEvpnInfo.outLifProfileOrOrientationIs(value);
   doAdd(intfId, subIntfToEvpnInfo, &EvpnSubIntfRefCount::nonDfPortInc);
 }
@@ -79,9 +81,12 @@ void SubIntfToEvpnInfoMap::deleteSubIntfToEvpnInfoMapping(Qenet::IntfId intfId, 
   EvpnSubIntfRefCount counts = subIntfToRefCount(intfId);
   release(context, counts, info);
   subIntfToRefCountIs(intfId, counts);
-  if (counts != EvpnSubIntfRefCount()) return configIs(intfId, info);
-  configDel(intfId);
-  subIntfToRefCountDel(intfId);
+  if (counts == EvpnSubIntfRefCount()) {
+    configDel(intfId);
+    subIntfToRefCountDel(intfId);
+  } else {
+    configIs(intfId, info);
+  }
 }
 
 }  // namespace Hardware::VornTunnel

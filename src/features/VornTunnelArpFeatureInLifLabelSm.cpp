@@ -66,8 +66,12 @@ VornTunnelArpFeatureInLifLabelSm::VornTunnelArpFeatureInLifLabelSm(
       feature_(InLifFeatureType::arp, self, _defaultTraceHandle, inLifFeatConfig_, vornStatus_),
       maskReactor_(Zel::create<MaskReactor>(*this)) {
   if (!vlanTagToVsiMapperConfig_) Zel::raise<Zel::NullArgumentError>(self, " needs vlanTagToVsiMapperConfig");
-  if (inLifFeatStatus_) watch(inLifFeatStatus_->response(), &ZelSelf::handleInLifFeatStatus);
-  if (vlanPhyIntfConfigDir_) watch(vlanPhyIntfConfigDir_->config(), &ZelSelf::handleArpFeatureMask);
+  if (inLifFeatStatus_) {
+    watch(inLifFeatStatus_->response(), &VornTunnelArpFeatureInLifLabelSm::handleInLifFeatStatus);
+  }
+  if (vlanPhyIntfConfigDir_) {
+    watch(vlanPhyIntfConfigDir_->config(), &VornTunnelArpFeatureInLifLabelSm::handleArpFeatureMask);
+  }
   handleInitialized();
 }
 

@@ -55,8 +55,9 @@ VornTunnelArpInspectionHelper::VornTunnelArpInspectionHelper(
 
 void VornTunnelArpInspectionHelper::hwInit() {
   DUOLOG(8, "VornTunnelArpInspectionHelper::%s", __func__);
-  for (const auto& [vlanId, listed] : arpInspectionHwStatus_->arpInspectVlan())
+  for (const auto& [vlanId, listed] : arpInspectionHwStatus_->arpInspectVlan()) {
     hwDisableArpInspectionOnVlan(vlanId.value());
+  }
   arpInspectionHwStatus_->arpInspectionSupportedIs(true);
 }
 

@@ -27,9 +27,13 @@ VornTunnelVlanEtreeRoleSm::VornTunnelVlanEtreeRoleSm(
       vornStatus_(std::move(vornStatus)),
       vlanPhyIntfConfigDir_(std::move(vlanPhyIntfConfigDir)),
       feature_(InLifFeatureType::vlanEtreeRole, self, _defaultTraceHandle, inLifFeatConfig_, vornStatus_) {
-  if (inLifFeatStatus_) watch(inLifFeatStatus_->response(), &ZelSelf::handleInLifFeatStatus);
+  if (inLifFeatStatus_) {
+    watch(inLifFeatStatus_->response(), &VornTunnelVlanEtreeRoleSm::handleInLifFeatStatus);
+  }
   if (bridgingConfig_) follow(bridgingConfig_->vlanConfig(), vlanConfig_);
-  if (vlanPhyIntfConfigDir_) watch(vlanPhyIntfConfigDir_->config(), &ZelSelf::handleEtreeRole);
+  if (vlanPhyIntfConfigDir_) {
+    watch(vlanPhyIntfConfigDir_->config(), &VornTunnelVlanEtreeRoleSm::handleEtreeRole);
+  }
   handleInitialized();
 }
 

@@ -15,8 +15,8 @@ using enum VlanTagToVsiMapperDirectionType;
 Key onSubIntf(Key key, IntfId subIntfId, VlanTpid outerTpid, VlanTpid innerTpid) {
   ZEL_ASSERT_AS(
       Qenet::SubIntfId::isSubIntfId(subIntfId) || Qenet::PseudowireIntfId::isPwServiceIntfId(subIntfId),
-      "Qenet::SubIntfId::isSubIntfId( subIntfId ) || Qenet::PseudowireIntfId::isPwServiceIntfId( subIntfId "
-      ")");
+      "Qenet::SubIntfId::isSubIntfId( subIntfId ) || "
+      "Qenet::PseudowireIntfId::isPwServiceIntfId( subIntfId )");
   key.subIntfIdIs(subIntfId);
   key.outerTpidIs(outerTpid);
   key.innerTpidIs(innerTpid);

@@ -40,8 +40,9 @@ struct Features : testing::Test {
   // "VLAN@FAP"
   Lines mappings() const {
     Lines lines;
-    for (const auto& [key, result] : f.mapper->config())
+    for (const auto& [key, result] : f.mapper->config()) {
       lines.push_back(Zel::join({key.tagOrVsi(), "@", key.fapId()}));
+    }
     std::ranges::sort(lines);
     return lines;
   }
@@ -91,6 +92,26 @@ TEST_F(Features, AFapTakesItsOwnRequestsAlongAndGetsThemBack) {
   EXPECT_EQ(mappings(), everyMapping);
 }
 
+TEST_F(Features, OnlyTheFapsThatWereReportedCountWhateverTheChipStatusHolds) {
+  const Zel::Any reactors[] = {f.arp, f.etree, f.bumFilter};
+  for (const Zel::Any& reactor : reactors) reactor.set("activeFapmask", {"{}"});
+  useEveryFeature();
+  EXPECT_THAT(requests(), IsEmpty());
+  for (const Zel::Any& reactor : reactors) reactor.call("handleFapmaskAdd", {"{1}"});
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan1=1: 2 3", "5 Vlan4094=2: 2 3", "6 Ethernet2=1: 2",
+                                      "6 Port-Channel1=1: 2 3", "43 Vlan4094=1: 2 3"));
+  f.suppression->hwDisableArpSnoopingOnVlan(1);
+  EXPECT_THAT(mappings(), ElementsAre("4094@1")) << "a VLAN is withdrawn from inactive FAPs too";
+
+  for (const Zel::Any& reactor : reactors) {
+    reactor.set("activeFapmask", {"{0}"});
+    reactor.call("handleInitialized");
+  }
+  reactors[2].call("processEncapBumFilter", {"Port-Channel1", "[3]"});
+  EXPECT_THAT(requests(), ElementsAre("6 Port-Channel1=1: 0 1 3", "43 Vlan4094=1: 0 1"));
+  EXPECT_THAT(mappings(), IsEmpty());
+}
+
 TEST_F(Features, ARestartClearsEverybodysRequestsOfItsOwnKindsAndNoOthers) {
   useEveryFeature();
   agent.stop();
@@ -101,13 +122,18 @@ TEST_F(Features, ARestartClearsEverybodysRequestsOfItsOwnKindsAndNoOthers) {
   for (const int type : {4, 7, 44}) foreignRequest("Vlan1", 0, type);
   foreignRequest("Ethernet1", 0, 5);
   foreignRequest("Vxlan1", 0, 43);
-  for (const auto& key : {cpuKey(7, 2048), cpuKey(8, 0, /*innerTag=*/1), cpuKey(9, 0, 0, App::evpn)})
+  auto egress = cpuKey(5, 0), onPort = cpuKey(6, 0);
+  egress.dirIs(VlanTagToVsiMapperDirectionType::egress);
+  onPort.intfIdIs(IntfId("Ethernet1"));
+  for (const auto& key :
+       {egress, onPort, cpuKey(7, 2048), cpuKey(8, 0, /*innerTag=*/1), cpuKey(9, 0, 0, App::evpn)}) {
     f.mapper->configIs(key, {});
+  }
   agent.start();
   EXPECT_THAT(requests(), ElementsAre("4 Vlan1=9: 0", "5 Ethernet1=9: 0", "6 Ethernet2=1: 2",
                                       "6 Port-Channel1=1: 0 1 2 3", "7 Vlan1=9: 0", "43 Vlan4094=1: 0 1 2 3",
                                       "43 Vxlan1=9: 0", "44 Vlan1=9: 0"));
-  EXPECT_THAT(mappings(), ElementsAre("8@0", "9@0"));
+  EXPECT_THAT(mappings(), ElementsAre("5@0", "6@0", "8@0", "9@0"));
   EXPECT_TRUE(f.inspectionStatus->arpInspectVlan().empty());
   EXPECT_TRUE(f.inspectionStatus->arpInspectionSupported());
 
@@ -169,12 +195,44 @@ TEST_F(Features, TheTwoArpFeaturesShareOneRequest) {
   EXPECT_TRUE(f.inspectionStatus->arpInspectVlan(10));
 
   f.inspection->hwDisableArpInspectionOnVlan(10);
-  for (const U16 vlan : {0, 4095})
+  for (const U16 vlan : {0, 4095}) {
     EXPECT_THROW(f.inspection->hwEnableArpInspectionOnVlan(vlan), Zel::RangeError);
+  }
   EXPECT_THAT(requests(), IsEmpty());
   EXPECT_THAT(mappings(), IsEmpty());
   EXPECT_TRUE(f.arp->arpFeatureMask().empty());
   EXPECT_TRUE(f.inspectionStatus->arpInspectVlan().empty());
+}
+
+TEST_F(Features, AHookWritesRequestsThenMappingsThenTheDriverAndItsStatusLast) {
+  // Puts each change among the trace lines.
+  struct Witness : Zel::Reactor {
+    explicit Witness(const Sim::FeatureSection& f) {
+      const auto note = [](const char* text) { return [text](const auto&) { Zel::emit({.text = text}); }; };
+      watch(f.requests->request(), note("request"));
+      watch(f.mapper->config(), note("mapping"));
+      watch(f.suppressionStatus->vlanId(), note("status"));
+      watch(f.inspectionStatus->arpInspectVlan(), note("status"));
+    }
+  };
+  const auto witness = Zel::create<Witness>(f);
+  const auto stepsOf = [](const auto& hook) {
+    const Zel::Capture capture;
+    hook();
+    return capture.traces();
+  };
+  Zel::traceSettingIs("VornDma");
+  agent.vornStatus->fapDel(1);
+  f.fwdPlane->dmaArpSnoopingIs(true);
+  f.vlanIs(10);
+  EXPECT_THAT(stepsOf([&] { f.suppression->hwEnableArpSnoopingOnVlan(10); }),
+              ElementsAre("request", "request", "mapping", "vornDmaArpSnoopingVlan( 10, 1 )", "status"));
+  EXPECT_THAT(stepsOf([&] { f.suppression->hwDisableArpSnoopingOnVlan(10); }),
+              ElementsAre("request", "request", "mapping", "vornDmaArpSnoopingVlan( 10, 0 )", "status"));
+  const Lines inspection{"request", "request", "mapping", "status"};
+  EXPECT_EQ(stepsOf([&] { f.inspection->hwEnableArpInspectionOnVlan(10); }), inspection);
+  EXPECT_EQ(stepsOf([&] { f.inspection->hwInit(); }), inspection);
+  EXPECT_THAT(requests(), IsEmpty());
 }
 
 TEST_F(Features, ArpFollowsAVlansInterfacesAndLeavesItsNeighboursAlone) {

@@ -29,16 +29,14 @@ TEST(MapperKey, TheFactoriesFillTheFields) {
       {Key::newEgressKey(port, 5000, 100, 0, untagged, App::sviEgress),
        "< Ethernet1 egress untagged 5000 | app sviEgress | outerTag 100 >"},
       {Key::newSubIntfIngressKey(port, subIntf, 4095, 0x88a8, 20, 0x9100, tagged, App::subIntf),
-       "< Ethernet1 ingress tagged 4095 | app subIntf | subIntf Ethernet1.5 | outerTPID 0x88a8 | outerTag "
-       "4095"
-       " | innerTPID 0x9100 | innerTag20 >"},
+       "< Ethernet1 ingress tagged 4095 | app subIntf | subIntf Ethernet1.5 | outerTPID 0x88a8 | "
+       "outerTag 4095 | innerTPID 0x9100 | innerTag20 >"},
       {Key::newSubIntfIngressKey(port, IntfId("Pseudowire3"), 10, 0x88a8, 0, 0x9100, untagged,
                                  App::l2SubIntf),
        "< Ethernet1 ingress untagged 10 | app l2SubIntf | subIntf Pseudowire3 >"},
       {Key::newSubIntfEgressKey(port, subIntf, 7, 10, 0x88a8, 20, 0x9100, untagged, App::portVlanOam),
-       "< Ethernet1 egress untagged 7 | app portVlanOam | subIntf Ethernet1.5 | outerTPID 0x88a8 | outerTag "
-       "10"
-       " | innerTPID 0x9100 | innerTag20 >"},
+       "< Ethernet1 egress untagged 7 | app portVlanOam | subIntf Ethernet1.5 | outerTPID 0x88a8 | "
+       "outerTag 10 | innerTPID 0x9100 | innerTag20 >"},
   };
   for (const auto& [key, text] : cases) {
     EXPECT_EQ(key.stringValue(), text);
@@ -115,9 +113,11 @@ class FakeMapper : public Zel::Reactor {
  public:
   FakeMapper(const VlanTagToVsiMapperConfig& config, VlanTagToVsiMapperStatus& status) {
     watch(config.config(), [&config, &status](const Key& key) {
-      if (config.configHas(key))
-        return status.statusIs(key, {Error::vlanTagToVsiMapSuccess, config.config(key)});
-      status.statusDel(key);
+      if (config.configHas(key)) {
+        status.statusIs(key, {Error::vlanTagToVsiMapSuccess, config.config(key)});
+      } else {
+        status.statusDel(key);
+      }
     });
   }
 };

@@ -2,13 +2,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "models/PwxSharedMaps.h"
+#include "sim/TemporaryDirectory.h"
 #include "tests/Watcher.h"
 
 namespace {
@@ -45,15 +45,14 @@ struct SharedMap : testing::Test {
   SharedMap() {
     for (const char* name : {"statusIs", "statusDel", "statusNotify"}) Stats::counter(name) = 0;
   }
-  ~SharedMap() override { std::filesystem::remove_all(path); }
 
   // Writes, removals and notifications.
   static std::vector<U64> counts() {
     return {Stats::counter("statusIs"), Stats::counter("statusDel"), Stats::counter("statusNotify")};
   }
 
-  std::string path = testing::TempDir() + "shared.XXXXXX";
-  Ptr<Tolvane::StateDirectory> directory = Tolvane::stateDirectoryFactory(mkdtemp(path.data()));
+  const Sim::TemporaryDirectory temporary;
+  Ptr<Tolvane::StateDirectory> directory = Tolvane::stateDirectoryFactory(temporary.path());
   Ptr<PwxAcStatusColl> coll = pwxAcStatusCollFactory("pwx");
   Ptr<Watcher<PwxAcDirection>> watcher = watcherOf(coll->status());
 };
@@ -110,8 +109,10 @@ TEST_F(SharedMap, NoEntryIsTornEvenByAWriterThatIsKilled) {
   });
   int torn = 0;
   for (U64 seen = 0; seen < 200'000;) {
-    for (const auto& value : reader.entries())
-      torn += (seen = value.hwFecId()) != value.globalOutLif().value();
+    for (const auto& value : reader.entries()) {
+      seen = value.hwFecId();
+      torn += seen != value.globalOutLif().value();
+    }
   }
   kill(writer, SIGKILL);
   EXPECT_FALSE(succeeds(writer));
@@ -145,6 +146,16 @@ TEST_F(SharedMap, CorruptionEndsAWalkQuietlyAndAChangeFatally) {
   coll->statusDelAll();
   EXPECT_THAT(capture.logs(), ElementsAre("DRELL_CORRUPTION_DETECTED"));
   EXPECT_EQ(coll->statusCount(), 1u);
+}
+
+TEST_F(SharedMap, AnEntryWhoseKeyWasOverwrittenIsCorruption) {
+  PwxAcStatusInfo* value = coll->status().writer().directWrite(key(1));
+  value->keyIs(key(2));
+  EXPECT_DEATH(coll->statusCommit(value), "in no man's land");
+  value->keyIs(key(1));
+  coll->statusCommit(value);
+  value->keyIs(key(2));
+  EXPECT_THROW(coll->status(key(1)), Pilko::CorruptionDetectedException);
 }
 
 TEST_F(SharedMap, APathHasOneWriter) {
@@ -185,6 +196,10 @@ TEST_F(SharedMap, AControlThatIsStillHeldKeepsTheCollectionAlive) {
   coll->statusDelAll();
   EXPECT_EQ(coll->statusCount(), 0u);
   EXPECT_THAT(counts(), ElementsAre(1, 0, 1)) << "nothing subscribes any more";
+  watcher = watcherOf(coll->status());
+  coll->statusIs(info(2));
+  coll->statusDelAll();
+  EXPECT_THAT(watcher->keys, ElementsAre(key(2), key(2)));
   coll = nullptr;
   EXPECT_EQ(PwxAcStatusColl::fwkType().live, 0);
   EXPECT_EQ(ZelDrell::CollectionControl::fwkType().live, 0);

@@ -6,11 +6,11 @@
 
 namespace Hardware::Vorn {
 
+// The library asks only whether a FAP has one, so the ports themselves are not kept.
 class PortList : public Pilko::Node {
   ZEL_TYPE(PortList)
   ZEL_CONSTRUCTOR(PortList, FapId fapId) : fapId_(fapId) {}
   ZEL_INPUT(fapId, FapId)
-  ZEL_SET(port, FapPortId)
 };
 
 class FapPortData : public Pilko::Node {
