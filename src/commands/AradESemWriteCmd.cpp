@@ -4,7 +4,6 @@
 #include "base/zel/Trace.h"
 #include "commands/SemFrame.h"
 #include "platform/agent/SemKeyViews.h"
-#include "platform/mdb/Utils.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -109,7 +108,7 @@ void writeResult(EsemMgmtReq& req, const SemPayload& payload) {
 
 U32 AradESemWriteCmdBase::vorn_dwc_write(const FapRevision& fapRevision) const {
   const ChipType chipType = fapRevision.chipType();
-  if (!VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType))) return semRegisterWriteWords;
+  if (!hasMdb(chipType)) return semRegisterWriteWords;
   return SchanCmdletBuf::requestWord + EsemMgmtReq::tableWidth(chipType, defaultVariant);
 }
 
@@ -117,8 +116,7 @@ void AradESemWriteCmdBase::fillSchanCmdlet(SchanCmdletBuf* buf, const FapRevisio
                                            U8 coreId) const {
   ZEL_TRACE(8, "AradESemWriteCmdBase::", __func__);
   const ChipType chipType = fapRevision.chipType();
-  if (VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType)))
-    return emFillSchanCmdlet(buf, fapRevision, coreId);
+  if (hasMdb(chipType)) return emFillSchanCmdlet(buf, fapRevision, coreId);
 
   // Each core's ESEM is a variant of the one register, so a core that has none has no address either.
   const U8 variant = coreId;

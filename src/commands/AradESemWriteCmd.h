@@ -10,10 +10,9 @@ namespace Hardware::VornTunnel {
 
 class AradESemWriteCmdBase : public VornMdb::EmTableSchanCmdlet {
   ZEL_TYPE(AradESemWriteCmdBase, .index = 2)
-  ZEL_CONSTRUCTOR(AradESemWriteCmdBase, const Quillix::Fapmask& fapmask,
-                  const Ptr<const Vorn::Status>& status, VornMdb::PhysicalTableId physicalTableId,
-                  Vorn::CoreInfo coreInfo, const SemEntry& request)
-      : EmTableSchanCmdlet(fapmask, status, physicalTableId, coreInfo), request_(request) {}
+  ZEL_CONSTRUCTOR(AradESemWriteCmdBase, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                  VornMdb::PhysicalTableId physicalTableId, Vorn::CoreInfo coreInfo, const SemEntry& request)
+      : EmTableSchanCmdlet(fapmask, std::move(status), physicalTableId, coreInfo), request_(request) {}
   ZEL_INPUT(request, SemEntry)
 
   U32 vorn_dwc_write(const Vorn::FapRevision& fapRevision) const override;
@@ -26,19 +25,18 @@ ZEL_FACTORY(aradESemWriteCmdBaseFactory, AradESemWriteCmdBase)
 
 class AradESemWriteCmd : public AradESemWriteCmdBase {
   ZEL_TYPE(AradESemWriteCmd, .index = 3)
-  ZEL_CONSTRUCTOR(AradESemWriteCmd, const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& status,
+  ZEL_CONSTRUCTOR(AradESemWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   VornMdb::PhysicalTableId physicalTableId, const SemEntry& request)
-      : AradESemWriteCmdBase(fapmask, status, physicalTableId, Vorn::CoreInfo::core0, request) {}
+      : AradESemWriteCmdBase(fapmask, std::move(status), physicalTableId, Vorn::CoreInfo::core0, request) {}
 };
 ZEL_FACTORY(aradESemWriteCmdFactory, AradESemWriteCmd)
 
 // For the second ESEM, which only the BCM88680 has.
 class AradESemCore1WriteCmd : public AradESemWriteCmdBase {
   ZEL_TYPE(AradESemCore1WriteCmd, .index = 4)
-  ZEL_CONSTRUCTOR(AradESemCore1WriteCmd, const Quillix::Fapmask& fapmask,
-                  const Ptr<const Vorn::Status>& status, VornMdb::PhysicalTableId physicalTableId,
-                  const SemEntry& request)
-      : AradESemWriteCmdBase(fapmask, status, physicalTableId, Vorn::CoreInfo::core1, request) {}
+  ZEL_CONSTRUCTOR(AradESemCore1WriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
+                  VornMdb::PhysicalTableId physicalTableId, const SemEntry& request)
+      : AradESemWriteCmdBase(fapmask, std::move(status), physicalTableId, Vorn::CoreInfo::core1, request) {}
 
   FapMaskTypes fapMaskTypesList() const override;
 };

@@ -6,7 +6,6 @@
 #include "commands/SemFrame.h"
 #include "platform/agent/SemKeyViews.h"
 #include "platform/chip/Status.h"
-#include "platform/mdb/Utils.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -180,34 +179,32 @@ bool isCore0(U8 localCoreId) {
 
 }  // namespace
 
-AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& status,
+AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                    PhysicalTableId physicalTableId, SemTableType isemTableType,
                                    const SemEntry& request, bool isConvergentEntry,
-                                   const Ptr<const FapRevProperties>& fapRevProperties)
-    : EmTableSchanCmdlet(fapmask, status, physicalTableId, Vorn::CoreInfo::core0),
+                                   Ptr<const FapRevProperties> fapRevProperties)
+    : EmTableSchanCmdlet(fapmask, std::move(status), physicalTableId, Vorn::CoreInfo::core0),
       isemTableType_(isemTableType),
       request_(request),
       isConvergentEntry_(isConvergentEntry),
-      fapRevProperties_(fapRevProperties) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 U32 AradISemWriteCmd::dwc_write() const { return semRegisterWriteWords; }
 
 U32 AradISemWriteCmd::vorn_dwc_write(const FapRevision& fapRevision) const {
   const ChipType chipType = fapRevision.chipType();
-  const Vorn::FapRevMajor major = chipTypeToFapRevMajor(chipType);
-  if (!VornMdb::Constants::fapRevMajorHasMdb(major)) return semRegisterWriteWords;
-  return SchanCmdletBuf::requestWord + IsemMgmtReq::tableWidth(chipType, requestVariant(major));
+  if (!hasMdb(chipType)) return semRegisterWriteWords;
+  return SchanCmdletBuf::requestWord + IsemMgmtReq::tableWidth(chipType, requestVariant(fapRevision.major()));
 }
 
 void AradISemWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const FapRevision& fapRevision, U8 coreId) const {
   const ChipType chipType = fapRevision.chipType();
-  const Vorn::FapRevMajor major = chipTypeToFapRevMajor(chipType);
-  if (VornMdb::Constants::fapRevMajorHasMdb(major)) return emFillSchanCmdlet(buf, fapRevision, coreId);
+  if (hasMdb(chipType)) return emFillSchanCmdlet(buf, fapRevision, coreId);
 
   const U16 length = fillHeader<IsemMgmtReq>(*this, buf, fapRevision, coreId, Opcode::exactMatchWrite);
   semTableIs(buf, isemTableType_ == SemTableType::isemA ? SemHwTable::isemA : SemHwTable::isemB);
   IsemMgmtReq req(chipType, buf->data(), length, /*existing=*/false, defaultVariant);
-  req.isemPayloadIs(hwResult(major));
+  req.isemPayloadIs(hwResult(fapRevision.major()));
   req.isemKeyIs(request_.key().hwKey(chipType));
   req.isemTypeIs(static_cast<U8>(request_.cmdType()));
   ZEL_TRACE(8, "AradISemWriteCmd::", __func__,
@@ -238,7 +235,7 @@ void AradISemWriteCmd::emFillAppDbFields(const FapRevision& fapRevision, U8* dat
   checkHasRequest(key.keyType());
   IsemMgmtReq req(chipType, data, length, existing, variant);
   const char* label = writeKey(req, fapRevision, key);
-  writeResult(req, key.keyType(), hwResult(chipTypeToFapRevMajor(chipType)));
+  writeResult(req, key.keyType(), hwResult(fapRevision.major()));
   ZEL_TRACE(7, __func__, label, " key: ", req.key(), " payload: 0x", Hex{req.payload()});
 }
 

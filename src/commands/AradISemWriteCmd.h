@@ -11,10 +11,10 @@ namespace Hardware::VornTunnel {
 
 class AradISemWriteCmd : public VornMdb::EmTableSchanCmdlet {
   ZEL_TYPE(AradISemWriteCmd, .index = 0)
-  ZEL_CONSTRUCTOR(AradISemWriteCmd, const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& status,
+  ZEL_CONSTRUCTOR(AradISemWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   VornMdb::PhysicalTableId physicalTableId, SemTableType isemTableType,
                   const SemEntry& request, bool isConvergentEntry,
-                  const Ptr<const FapRevProperties>& fapRevProperties);
+                  Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(isemTableType, SemTableType)
   ZEL_INPUT(request, SemEntry)
   ZEL_INPUT(isConvergentEntry, bool)

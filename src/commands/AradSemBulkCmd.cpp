@@ -21,21 +21,22 @@ constexpr U32 dumpBytesPerEntry = 12;
 
 }  // namespace
 
-AradSemBulkCmd::AradSemBulkCmd(const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& status,
+AradSemBulkCmd::AradSemBulkCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                SemTableType isemTableType, bool flushTable, U64 dumpDmaAddress,
-                               U32 bulkCmdIndex, const Ptr<const FapRevProperties>& fapRevProperties)
-    : VornSchanCmdlet(fapmask, status),
+                               U32 bulkCmdIndex, Ptr<const FapRevProperties> fapRevProperties)
+    : VornSchanCmdlet(fapmask, std::move(status)),
       isemTableType_(isemTableType),
       flushTable_(flushTable),
       dumpDmaAddress_(dumpDmaAddress),
       bulkCmdIndex_(bulkCmdIndex),
-      fapRevProperties_(fapRevProperties) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 U32 AradSemBulkCmd::dwc_write() const { return wordCount; }
 
 void AradSemBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                      U8 coreId) const {
   const ChipType chipType = fapRevision.chipType();
+  ZEL_ASSERT(fapRevProperties());
   const auto fapProperty = fapRevProperties_->properties(chipTypeToFapRevMajor(chipType));
   ZEL_ASSERT(fapProperty);
   ZEL_TRACE(8, __func__, ": chipType ", chipType, " coreId ", coreId);
@@ -57,8 +58,7 @@ void AradSemBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevisio
 
   const U32 firstEntry = bulkCmdIndex_ * numEntriesPerBlkCmd;
   buf->words[clearWord] = flushTable_;
-  if (dumpDmaAddress_)
-    buf->doubleWordIs(dmaAddressWord, dumpDmaAddress_ + U32{firstEntry * dumpBytesPerEntry});
+  if (dumpDmaAddress_) buf->doubleWordIs(dmaAddressWord, dumpDmaAddress_ + firstEntry * dumpBytesPerEntry);
   buf->words[firstEntryWord] = firstEntry;
   buf->words[lastEntryWord] = firstEntry + numEntriesPerBlkCmd - 1;
   ZEL_TRACE(8, "AradSemBulkCmd::", __func__, " chipType: ", chipType, " coreId: ", coreId,

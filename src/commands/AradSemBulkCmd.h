@@ -10,9 +10,9 @@ namespace Hardware::VornTunnel {
 
 class AradSemBulkCmd : public Vorn::VornSchanCmdlet {
   ZEL_TYPE(AradSemBulkCmd, .index = 1)
-  ZEL_CONSTRUCTOR(AradSemBulkCmd, const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& status,
+  ZEL_CONSTRUCTOR(AradSemBulkCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   SemTableType isemTableType, bool flushTable, U64 dumpDmaAddress, U32 bulkCmdIndex,
-                  const Ptr<const FapRevProperties>& fapRevProperties);
+                  Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(isemTableType, SemTableType)
   ZEL_INPUT(flushTable, bool)
   ZEL_INPUT(dumpDmaAddress, U64)

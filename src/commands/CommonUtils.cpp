@@ -44,13 +44,6 @@ void set(AradLifEntry& entry, const LifField& field, U64 value) {
   entry.dataWordIs(field.word, Pilko::withBits(entry.dataWord(field.word), field.offset, field.width, value));
 }
 
-bool hasFapOfType(const Vorn::Status& vornStatus, Vorn::FapType wanted) {
-  for (const auto& [major, fapType] : vornStatus.fapRevMajor()) {
-    if (fapType == wanted) return true;
-  }
-  return false;
-}
-
 bool featureKeyHasSharedBit() {
   const auto info = VornTcam::TcamDbStatusInterface::tcamDbStatusInterface().getDbInfo(
       VornTcam::Database::inLifFeature, Vorn::FapId::common());
@@ -63,7 +56,7 @@ AradLifAcMp getEvpnInLifForVsi(U32 vsi, Bridging::EtreeRole role, bool flag, Vor
                                const Ptr<const Vorn::Status>& vornStatus) {
   AradLifAcMp entry(acMpCommon);
   add(entry, evpnCommon);
-  if (vsi != 0 && hasFapOfType(*vornStatus, Vorn::fapTypeJericho)) {
+  if (vsi != 0 && !vornStatus->fapmaskOfType(Vorn::fapTypeJericho).empty()) {
     add(entry, evpnWithVsi);
     set(entry, vsiField, vsi);
   }
@@ -140,7 +133,7 @@ U8 nonNibbleAlignedRemPrefixLength(const Ptr<const Routing::Hardware::RouteStatu
 
 Ptr<Vorn::PpmcTable> createPpmcTable(const Ptr<const Vorn::Status>& vornStatus,
                                      const Ptr<const FapRevProperties>& fapRevProperties) {
-  ZEL_ASSERT_AS(hasFapOfType(*vornStatus, Vorn::fapTypeJericho2), "ppmcEnabled( vornStatus )");
+  ZEL_ASSERT_AS(!vornStatus->fapmaskOfType(Vorn::fapTypeJericho2).empty(), "ppmcEnabled( vornStatus )");
   ZEL_ASSERT(fapRevProperties);
   const U32 ppmcTableSize = fapRevProperties->of(vornStatus->oldestFapInSystem()).ppmcTableSize();
   ZEL_ASSERT(ppmcTableSize);

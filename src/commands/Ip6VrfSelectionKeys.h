@@ -12,7 +12,7 @@ namespace Hardware::VornTunnel {
 void ip6VrfSelectionTcamWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, bool valid,
                                         bool programSecondBank, const Ip6VrfSelectionTcamHwEntryInfo& info);
 
-// Fills the zeroed six words of `data` and of `mask` with one half in the stored form.
+// Fills the six words of `data` and of `mask` with one half in the stored form.
 void ip6VrfSelectionEncodeTcamEntryData(const Vorn::FapRevision& fapRev, U32* data, U32* mask,
                                         bool programSecondBank, const Ip6VrfSelectionTcamHwEntryInfo& info);
 

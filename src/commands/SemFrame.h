@@ -1,7 +1,9 @@
-// What the exact-match commands share on the first generation, where word 1 names a table, not an address.
+// What the exact-match commands share. The first generation takes them through a management register, and
+// there word 1 names a table, not an address.
 #pragma once
 
 #include "commands/Frame.h"
+#include "platform/mdb/Utils.h"
 
 namespace Hardware::VornTunnel {
 
@@ -9,6 +11,10 @@ enum class SemHwTable : U32 { isemA, isemB, esem0, esem1 };
 
 // The header, the table and the management register.
 constexpr U32 semRegisterWriteWords = 5;
+
+inline bool hasMdb(ChipType chipType) {
+  return VornMdb::Constants::fapRevMajorHasMdb(chipTypeToFapRevMajor(chipType));
+}
 
 inline void semTableIs(SchanCmdletBuf* buf, SemHwTable table) { buf->addressIs(Zel::valueOf(table)); }
 

@@ -20,13 +20,6 @@ const Cmd* exactly(const Ptr<const Quillix::SchanCmd>& cmd) {
   return cmd && &cmd->typeData() == &Cmd::fwkType() ? static_cast<const Cmd*>(cmd.get()) : nullptr;
 }
 
-bool hasJericho2(const Vorn::Status& status) {
-  for (const auto& [major, fapType] : status.fapRevMajor()) {
-    if (fapType == Vorn::fapTypeJericho2) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void doMaybeEnqueueIsem3ReplicationCmd(const Ptr<const Quillix::SchanCmd>& cmdToReplicate,
@@ -37,8 +30,8 @@ void doMaybeEnqueueIsem3ReplicationCmd(const Ptr<const Quillix::SchanCmd>& cmdTo
     ZEL_TRACE(8, __func__, "cmdToReplicate is not an ISEM write command,", " nothing to do");
     return;
   }
-  if (cmd->physicalTableId() != PhysicalTableId::physicalTableIsem2 || !hasJericho2(*cmd->vornStatus()))
-    return;
+  if (cmd->physicalTableId() != PhysicalTableId::physicalTableIsem2) return;
+  if (cmd->vornStatus()->fapmaskOfType(Vorn::fapTypeJericho2).empty()) return;
 
   ZEL_TRACE(8, __func__, "Replicating cmd to ISem3");
   cmds->cmdEnq(aradISemWriteCmdFactory(cmd->fapmask(), cmd->vornStatus(), PhysicalTableId::physicalTableIsem3,
@@ -63,8 +56,9 @@ void doMaybeEnqueueEsemCore1Cmd(const Ptr<const Quillix::SchanCmd>& writeCmd,
 SemTableType keyToSemTableType(const SemKey& key) {
   using enum SemKeyType;
   ZEL_TRACE(0, __func__, " key type ", key.keyType());
-  if (Zel::valueOf(key.keyType()) >= numSemKeyTypes)
+  if (Zel::valueOf(key.keyType()) >= numSemKeyTypes) {
     ZEL_FAIL("false", "Invalid SEM table key type ", key.keyType());
+  }
 
   switch (key.keyType()) {
     case isemInAc:

@@ -9,9 +9,14 @@ ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
 
 namespace Hardware::VornTunnel {
+namespace {
+
+void checkBank(U8 bankId) { ZEL_ASSERT_AS(bankId < VornTcam::numTcamBanks, "bankId < MAX_TCAM_BANKS"); }
+
+}  // namespace
 
 U32 tcamEntryOffset(ChipType chipType, U8 bankId, U32 entryIndex, bool mask) {
-  ZEL_ASSERT_AS(bankId < VornTcam::numTcamBanks, "bankId < MAX_TCAM_BANKS");
+  checkBank(bankId);
   const U32 entriesPerBank = TcamActionTable::entries(chipType, defaultVariant);
   // The row of a greater index exists, but belongs to the next bank.
   ZEL_ASSERT(entryIndex < entriesPerBank);
@@ -22,6 +27,7 @@ U32 tcamEntryOffset(ChipType chipType, U8 bankId, U32 entryIndex, bool mask) {
 }
 
 U8 swTcamBankToHwActionBankId(ChipType chipType, U8 bank, bool isAction0) {
+  checkBank(bank);
   const bool swapped = chipTypeToFapType(chipType) == Vorn::fapTypeJericho2 &&
                        chipType != Vorn::FapRevision::fapRevJericho2B1().chipType();
   return getActionBankId(bank, isAction0 != swapped);

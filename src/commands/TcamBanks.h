@@ -19,7 +19,8 @@ constexpr U8 getActionBankId(U8 bank, bool isAction0) {
   return actionBanksPerTcamBank * bank + (isAction0 ? 0 : 1);
 }
 
-// The action bank as the chip numbers it: most second-generation chips swap the two of a pair.
+// The action bank as the chip numbers it: most second-generation chips swap the two of a pair. A bank that
+// the chip lacks ends the process.
 U8 swTcamBankToHwActionBankId(ChipType chipType, U8 bank, bool isAction0);
 
 }  // namespace Hardware::VornTunnel

@@ -1,5 +1,7 @@
 #include "commands/TcamRow.h"
 
+#include <algorithm>
+
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
 
@@ -56,6 +58,8 @@ void unframeTcamKey(U32* key, const U32* entry, U32 startOffset) {
 
 void encodeTcamEntry(const char* encoder, const Vorn::FapRevision& fapRev, U32* data, U32* mask,
                      const U32* key, const U32* careMask, U32 header) {
+  std::fill_n(data, tcamEntryWords, 0);
+  std::fill_n(mask, tcamEntryWords, 0);
   frameTcamKey(data, key, header);
   frameTcamKey(mask, careMask, wholeHeader);
   encodeTcamWords(fapRev, data, mask, tcamEntryWords);

@@ -50,7 +50,7 @@ void unframeTcamKey(U32* key, const U32* entry, U32 startOffset = 0);
 // The header of an entry's first half. It is 0 in the data of an invalid entry and of no other.
 inline U32 tcamHeaderOf(const U32* entry) { return bitsValue32(entry[0], 0, tcamHeaderBits); }
 
-// Frames a key and its care mask into the zeroed `data` and `mask`, in the stored form. `encoder` is the name
+// Frames a key and its care mask into `data` and `mask`, in the stored form. `encoder` is the name
 // under which they are traced.
 void encodeTcamEntry(const char* encoder, const Vorn::FapRevision& fapRev, U32* data, U32* mask,
                      const U32* key, const U32* careMask, U32 header);

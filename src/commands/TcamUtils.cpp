@@ -10,8 +10,9 @@ namespace {
 
 VornTcam::Database databaseOf(TcamEntryType entryType) {
   if (encodingOf(entryType) == TcamEncoding::ip4) return VornTcam::Database::ip4TunnelTermination;
-  if (entryType == TcamEntryType::tcamEntryTypeIp6VrfSelection)
+  if (entryType == TcamEntryType::tcamEntryTypeIp6VrfSelection) {
     return VornTcam::Database::ip6TunnelTermination;
+  }
   return VornTcam::Database::none;
 }
 

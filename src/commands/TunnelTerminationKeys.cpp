@@ -44,8 +44,9 @@ void writeRow(const char* writer, const Vorn::FapRevision& fapRev, U8* buf, cons
   fillTunnelTerminationTcamEntryDataIntoBuf(fapRev, entry.data, entry.mask, buf, valid, mask);
   if (!_defaultTraceHandle.enabled(9)) return;
   ZEL_TRACE(9, writer, " - buf:", " mask:", mask);
-  for (U32 i = 0; i < tracedRowBytes; ++i)
+  for (U32 i = 0; i < tracedRowBytes; ++i) {
     ZEL_TRACE(9, "buf[", i, "] = ", "0x", std::hex, std::setw(2), buf[i]);
+  }
 }
 
 void storePrefix(TcamKeyImage& key, U32 prefixLen, U32 prefixBits) {
@@ -102,8 +103,9 @@ void ip6TunnelDipTcamBankEntryWriteToBuf(const Vorn::FapRevision& fapRev, U8* bu
                                          const Ip6TcamHwEntryInfo& info, bool mask, bool valid, U32 prefixLen,
                                          U32 prefixBits) {
   TcamEntryImage entry;
-  if (valid)
+  if (valid) {
     ip6TunnelDipEncodeTcamEntryData(fapRev, entry.data, entry.mask, entryType, info, prefixLen, prefixBits);
+  }
   writeRow(__func__, fapRev, buf, entry, mask, valid);
 }
 

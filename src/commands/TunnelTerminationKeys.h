@@ -20,7 +20,7 @@ void ip6TunnelDipTcamBankEntryWriteToBuf(const Vorn::FapRevision& fapRev, U8* bu
                                          const Ip6TcamHwEntryInfo& info, bool mask, bool valid, U32 prefixLen,
                                          U32 prefixBits);
 
-// Each fills the zeroed six words of `data` and of `mask` with the entry in the stored form.
+// Each fills the six words of `data` and of `mask` with the entry in the stored form.
 void ip4EncodeTcamEntryData(const Vorn::FapRevision& fapRev, U32* data, U32* mask, TcamEntryType entryType,
                             const Ip4TcamHwEntryInfo& info, U32 prefixLen, U32 prefixBits);
 void greEncodeTcamEntryData(const Vorn::FapRevision& fapRev, U32* data, U32* mask,

@@ -6,7 +6,7 @@
 #include "commands/AradISemWriteCmd.h"
 #include "commands/AradSemBulkCmd.h"
 #include "commands/SemUtils.h"
-#include "platform/chip/Status.h"
+#include "tests/commands/Switch.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -59,10 +59,7 @@ struct Sent : SchanCmdletBuf {
 };
 
 std::vector<U32> maskTypes(const Ptr<const Vorn::VornSchanCmdlet>& cmd) {
-  std::vector<U32> types;
-  const auto list = cmd->fapMaskTypesList();
-  for (const auto type : *list) types.push_back(Zel::valueOf(type));
-  return types;
+  return CommandTest::numbersOf(cmd->fapMaskTypesList());
 }
 
 class SemCmds : public testing::Test {
@@ -265,6 +262,8 @@ TEST_F(SemCmds, BulkCommandNamesOneSlice) {
   EXPECT_DEATH(bulk(10, true, 0, 0), "<= MAX_COUNT_LIMIT_SEM");
   properties->propertiesDel(Vorn::majorBcm88375);
   EXPECT_DEATH(bulk(10, true, 0, 0), "fapProperty");
+  EXPECT_DEATH(Sent(aradSemBulkCmdFactory({0}, status, SemTableType::isemA, true, 0, 0, nullptr), bcm88375A0),
+               "fapRevProperties");
 }
 
 TEST_F(SemCmds, TwinsAreAddedOnlyWhereAChipNeedsThem) {

@@ -67,6 +67,8 @@ TEST(TcamBanks, AnEntryOwnsTwoRowsAndNeverReachesIntoTheNextBank) {
   EXPECT_EQ(tcamEntryOffset(bcm88375A0, 11, 2047, true), 49151);
   EXPECT_EQ(tcamEntryOffset(bcm88470A0, 1, 0, false), 2048);
   EXPECT_DEATH(tcamEntryOffset(bcm88375A0, 12, 0, false), "bankId < MAX_TCAM_BANKS");
+  // Twice this bank would wrap to action bank 0.
+  EXPECT_DEATH(swTcamBankToHwActionBankId(bcm88375A0, 128, true), "bankId < MAX_TCAM_BANKS");
   EXPECT_DEATH(tcamEntryOffset(bcm88480A0, 0, 1024, false), "entryIndex < entriesPerBank");
 }
 
@@ -87,7 +89,7 @@ TEST(TcamUtils, OnlyThreeEntryTypesHaveAPrefixAndAShadowEncodesForTheOldestMajor
 
 TEST(TcamKeys, AGreEntryIsTheSameOnBothGenerations) {
   const IpAddr local("10.0.0.1"), remote("10.0.0.2");
-  TcamEntryImage entry;
+  TcamEntryImage entry{.data = {0, 0, 0, ~0u}, .mask = {0, 0, 0, 0, 0, ~0u}};
   greEncodeTcamEntryData(firstGeneration, entry.data, entry.mask, local, remote, 0x1005);
   EXPECT_THAT(entry.data, ElementsAre(0x28000005, 0x28000008, 0x00040014, 0, 0, 0));
   EXPECT_THAT(entry.mask, ElementsAre(0xd7fffffa, 0xd7fffff7, 0x00083feb, 0, 0xf0000000, 0));
