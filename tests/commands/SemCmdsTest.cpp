@@ -155,6 +155,17 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
   EXPECT_EQ(sent.from(7), requestWith<IsemMgmtReq>(bcm88690B0, 2, {{mplsLabel, 0x10}, {mplsBos, 1}}));
 }
 
+// With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
+TEST_F(SemCmds, AnInLifResultFollowsTheLayoutOfTheOldestFap) {
+  add(bcm88375A0);
+  add(bcm88690B0);
+  const SemEntry entry(semAdd, SemKey(isemMplsLabel), SemPayload(0x123451));
+  Sent sent(
+      aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::isemA, entry, false, properties),
+      bcm88690B0);
+  EXPECT_EQ(IsemMgmtReq(bcm88690B0, sent.data(7), 24, true, 1).inLif(), 0x134e8u);
+}
+
 TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
   add(bcm88680A0);
   const SemKey tunnel(isemTunnel, 0x0a000001);
@@ -167,6 +178,9 @@ TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
   EXPECT_EQ(Sent(isem(tunnel, semDelete), bcm88375A0).from(2),
             requestWith<IsemMgmtReq>(bcm88375A0, 0, {{isemKey, 0x0a000001}}));
   EXPECT_EQ(Sent(isem(SemKey(isemVxlanVni, 5)), bcm88375A0).address(), 1u);
+  EXPECT_NE(Sent(isem(tunnel), bcm88375A0, /*core=*/1).header().dstBlk, added.header().dstBlk);
+  EXPECT_EQ(Sent(esem(SemKey(esemVsiVd, 0x456), basic, semDelete), bcm88375A0).from(2),
+            requestWith<EsemMgmtReq>(bcm88375A0, 0, {{esemKey, 0x456}}));
 
   const auto egress = esem(SemKey(esemVsiVd, 0x456), basic);
   for (const U8 core : {0, 1}) {
@@ -222,7 +236,13 @@ TEST_F(SemCmds, WhichChipsACommandIsFor) {
   const auto vniOn = [&](U64 core, PhysicalTableId table) {
     return isem(SemKey(isemVxlanVni, core << 32), semAdd, table);
   };
-  EXPECT_THAT(maskTypes(isem(SemKey(isemInAc))), testing::IsSupersetOf({3, 4, 5, 6, 7, 8, 9, 10}));
+  // By key type: the first generation, the second, or both. An egress type has no ISEM write.
+  const std::string_view generations = "bb11bbb1b111bb2222222---b22";
+  for (U32 type = 0; type < generations.size(); ++type) {
+    if (generations[type] == '-') continue;
+    const Words types = maskTypes(isem(SemKey(SemKeyType{type})));
+    EXPECT_EQ(types.back() == 5 ? '1' : types.front() == 6 ? '2' : 'b', generations[type]) << type;
+  }
   EXPECT_THAT(maskTypes(isem(SemKey(isemTcamSharing))), ElementsAre(3, 4, 5));
   EXPECT_THAT(maskTypes(isem(SemKey(isemUsidEm16))), ElementsAre(6, 7, 8, 9, 10));
   EXPECT_THAT(maskTypes(vniOn(0, physicalTableIsem2)), ElementsAre(3, 4, 5, 6, 8, 9));
@@ -256,6 +276,7 @@ TEST_F(SemCmds, BulkCommandNamesOneSlice) {
   EXPECT_THAT(bulk(10, true, 0, 3).from(1), ElementsAre(0, 1, 0, 0, 1536, 2047));
   EXPECT_THAT(bulk(11, false, 0x1fffff000, 127).from(1), ElementsAre(1, 0, 0xbd800, 2, 65024, 65535));
   EXPECT_THAT(bulk(12, true, 0x1000, 1).from(1), ElementsAre(2, 1, 0x1c00, 0, 256, 511));
+  EXPECT_NE(bulk(14, true, 0, 0).header().dstBlk, bulk(10, true, 0, 0).header().dstBlk);
 
   EXPECT_DEATH(bulk(10, true, 0, 128), "< NUM_OF_BULK_CMDS");
   properties->properties(Vorn::majorBcm88375)->isemNumEntriesIs(513 * 128);
@@ -286,6 +307,7 @@ TEST_F(SemCmds, TwinsAreAddedOnlyWhereAChipNeedsThem) {
   EXPECT_EQ(replica->physicalTableId(), physicalTableIsem3);
   EXPECT_EQ(replica->request(), ingress->request());
   EXPECT_EQ(replica->fapmask(), Fapmask{1});
+  EXPECT_EQ(replica->isemTableType(), SemTableType::isemA);
   EXPECT_TRUE(replica->isConvergentEntry());
 
   ASSERT_EQ(twinsOf(egress).size(), 1u);

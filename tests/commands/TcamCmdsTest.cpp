@@ -1,4 +1,6 @@
+#include "commands/Ip6VrfSelectionKeys.h"
 #include "commands/TcamCmds.h"
+#include "commands/TunnelTerminationKeys.h"
 #include "tests/commands/Switch.h"
 
 namespace {
@@ -11,6 +13,7 @@ using enum VornTcam::Database;
 using Hardware::Vorn::fapTypeJericho;
 using Hardware::Vorn::fapTypeJericho2;
 using testing::ElementsAre;
+using testing::StartsWith;
 
 auto greWrite(const Switch& system, U8 bank, U32 entry, bool mask,
               TcamEntryType type = tcamEntryTypeGreTunnel) {
@@ -38,6 +41,48 @@ TEST(TcamCmds, ARowGoesToEachTcamAndAMaskRowToTheFirstGenerationOnly) {
   EXPECT_THAT(system.sent(greWrite(system, 2, 5, true)),
               ElementsAre("0.0 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f",
                           "0.1 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f"));
+}
+
+// The codecs have tests of their own; here it is what the commands hand to them.
+TEST(TcamCmds, ARowCarriesItsEntryItsDatabasesPrefixAndItsFlags) {
+  const Ip6TcamHwEntryInfo info(Qenet::Ip6Prefix("2001:db8::/32"), 3, 0x1f, 0xb8, 0xfc);
+  const struct {
+    U8 chipType;
+    TcamEntryType type;
+    bool mask, valid;
+    U32 prefixLen, prefixBits;
+  } cases[] = {{11, tcamEntryTypeIp6VrfSelection, false, true, 4, 0b1010},
+               {6, tcamEntryTypeIp6DecapGroup, true, true, 0, 0},
+               {6, tcamEntryTypeGreTunnel, false, false, 0, 0}};
+  for (const auto& [chipType, type, mask, valid, prefixLen, prefixBits] : cases) {
+    SCOPED_TRACE(Zel::toText(type));
+    const Switch system{chipType};
+    const auto cmd = tunnelTerminationTcamWriteCmdFactory(nullptr, allFaps, system.status, valid, 0, 0, type,
+                                                          info, {}, mask);
+    const Message message = system.messages(cmd).at(0);
+    SchanCmdletBuf expected = message.cmdlet;
+    ip6TunnelDipTcamBankEntryWriteToBuf(system.status->fapRevision(0), expected.data(), type, info, mask,
+                                        valid, prefixLen, prefixBits);
+    EXPECT_THAT(message.cmdlet.words, testing::ElementsAreArray(expected.words));
+  }
+}
+
+TEST(TcamCmds, AVrfSelectionEntryAndItsActionReachBothCores) {
+  const Switch system{10};
+  const Ip6VrfSelectionTcamHwEntryInfo info(3, 0x1f, 0xb8, 0xfc, Qenet::Ip6AddrWithMask("2001:db8::/32"), {});
+  const auto half = [&](U8 bank) {
+    return ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.status, true, bank, 7, info, bank == 5,
+                                              false);
+  };
+  EXPECT_THAT(system.sent(half(5)),
+              ElementsAre(StartsWith("0.0 9/4/6/44 @100500e "), StartsWith("0.1 9/6/6/44 @100500e ")));
+  Message first = system.messages(half(4)).at(0), second = system.messages(half(5)).at(0);
+  EXPECT_EQ(ip6VrfSelectionTcamEntryDecode(system.status->fapRevision(0), first.cmdlet.data(),
+                                           first.cmdlet.data(), second.cmdlet.data(), second.cmdlet.data()),
+            info);
+  EXPECT_THAT(system.sent(ip6VrfSelectionActionWriteCmdFactory(nullptr, allFaps, system.status, true, 5, 7,
+                                                               true, true)),
+              ElementsAre("0.0 9/4/6/8 @1105007 0 0", "0.1 9/6/6/8 @1105007 0 0"));
 }
 
 TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindStopsTheFill) {

@@ -133,6 +133,9 @@ TEST(TcamKeys, AnIp4EntryComparesWhatItsMasksSayUnderItsDatabasesPrefix) {
   info.srcIpIs(IpAddrWithFullMask("192.0.7.0/255.0.255.0"));
   expected.ip4InfoIs(info);
   EXPECT_EQ(decode(tcamEntryTypeIpDecapGroup, row), expected);
+  TcamImage<7> shifted;
+  getTcamDataAndMask(row.data(), shifted.data + 1, shifted.mask + 1, secondGeneration);
+  EXPECT_EQ(ip4TcamEntryDecodeData(secondGeneration, shifted.data, shifted.mask, 32), expected);
 
   info.tunnelTypeIs(Jericho2Ipv4TunnelType::Item::any);
   ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false, true, 0, 0x15);
@@ -153,9 +156,10 @@ TEST(TcamKeys, AnIp4EntryComparesWhatItsMasksSayUnderItsDatabasesPrefix) {
 }
 
 TEST(TcamKeys, AnIp6EntryComparesItsDestinationOrItsLabelAndDscp) {
-  const auto rowOf = [](TcamEntryType type, const Ip6TcamHwEntryInfo& info) {
+  const auto rowOf = [](TcamEntryType type, const Ip6TcamHwEntryInfo& info, U32 prefixLen = 0) {
     Row row{};
-    ip6TunnelDipTcamBankEntryWriteToBuf(secondGeneration, row.data(), type, info, false, true, 0, 0);
+    ip6TunnelDipTcamBankEntryWriteToBuf(secondGeneration, row.data(), type, info, false, true, prefixLen,
+                                        0b1010);
     return row;
   };
   const Ip6Prefix prefix("2001:db8::/32");
@@ -174,8 +178,8 @@ TEST(TcamKeys, AnIp6EntryComparesItsDestinationOrItsLabelAndDscp) {
   EXPECT_EQ(decode(tcamEntryTypeIp6DecapGroup, vxlan).entryType(), tcamEntryTypeIp6VxlanTunnel);
   EXPECT_EQ(decode(tcamEntryTypeIp6DecapGroup, vxlan).ip6Info(), host);
 
-  const Row selection = rowOf(tcamEntryTypeIp6VrfSelection, info);
-  EXPECT_EQ(compared(selection, 0, 160), anyBits(149) + "000111011xx");
+  const Row selection = rowOf(tcamEntryTypeIp6VrfSelection, info, 4);
+  EXPECT_EQ(compared(selection, 0, 160), "1010" + anyBits(145) + "000111011xx");
   EXPECT_EQ(decode(tcamEntryTypeIp6DecapGroup, selection).entryType(), tcamEntryTypeIp6VrfSelection);
   EXPECT_EQ(decode(tcamEntryTypeIp6DecapGroup, selection).ip6Info(),
             Ip6TcamHwEntryInfo({}, 3, 0x1f, 0xb0, 0xf0));
@@ -215,7 +219,10 @@ TEST(TcamKeys, AnInvalidEntryIsABareWriteAndADamagedRowStopsTheDecoder) {
                "dataEntry.tcamCpuCmdWr\\(\\) == maskEntry.tcamCpuCmdWr");
   EXPECT_DEATH(decode(tcamEntryTypeGreTunnel, flipped(3)), "maskEntry.tcamCpuCmdCmp\\(\\) == 0");
   EXPECT_DEATH(decode(tcamEntryTypeGreTunnel, flipped(4)), "bitsValue32\\( mask");
-  EXPECT_DEATH(decode(tcamEntryTypeInvalid, row), "");
+  EXPECT_DEATH(decode(tcamEntryTypeInvalid, row), "tunnelTerminationTcamEntryDecode");
+  EXPECT_DEATH(
+      tunnelTerminationTcamEntryDecode(tcamEntryTypeGreTunnel, secondGeneration, row.data(), Row{3}.data()),
+      "== validBitsValue");
 }
 
 TEST(TcamKeys, AVrfSelectionEntrySpansTwoRows) {
@@ -231,14 +238,17 @@ TEST(TcamKeys, AVrfSelectionEntrySpansTwoRows) {
   for (const int headerBit : {0, 1, 82, 83})
     EXPECT_TRUE(bitOf(second, 4 + headerBit) && !bitOf(second, 168 + headerBit));
 
-  const auto decodePair = [&](const Row& other) {
-    return ip6VrfSelectionTcamEntryDecode(secondGeneration, first.data(), first.data(), other.data(),
-                                          other.data());
+  const auto decodePair = [](const Row& row1, const Row& row2) {
+    return ip6VrfSelectionTcamEntryDecode(secondGeneration, row1.data(), row1.data(), row2.data(),
+                                          row2.data());
   };
   info.srcIpIs(Ip6AddrWithMask("2001:db8::3c:0/110"));
   info.dstIpIs({});
-  EXPECT_EQ(decodePair(second), info);
-  EXPECT_EQ(decodePair(invalid), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_EQ(decodePair(first, second), info);
+  EXPECT_EQ(decodePair(first, invalid), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_EQ(decodePair(invalid, second), Ip6VrfSelectionTcamHwEntryInfo());
+  second[0] ^= 1;
+  EXPECT_DEATH(decodePair(first, second), "dataEntry2.tcamCpuCmdWr");
 
   for (const U8 matchesAll : {0, 129}) {
     U32 mask[10] = {};

@@ -47,6 +47,8 @@ TEST_F(VlanEditCmds, FormatMappingAndEncapsulationGoToJericho2) {
               ElementsAre("1.0 9/30/2/4 @1820085 589", "1.1 9/12/10/4 @1820085 589"));
   EXPECT_THAT(sent(evecMappingWriteCmdFactory(allFaps, status, Vorn::EvecIndex(4, 2), 9)),
               testing::Each(testing::EndsWith("@1820084 509")));
+  EXPECT_THAT(sent(evecMappingWriteCmdFactory(allFaps, status, Vorn::EvecIndex(40, 2), 9)),
+              testing::Each(testing::EndsWith(" 109")));
   EXPECT_THAT(sent(evecEncapWriteCmdFactory(allFaps, status, 4, egress, 0)),
               ElementsAre("1.0 9/28/2/4 @1b0004 498c6a00", "1.1 9/10/10/4 @1b0004 498c6a00"));
   EXPECT_THAT(sent(evecEncapWriteCmdFactory(allFaps, status, 41, egress, 1)),
