@@ -50,7 +50,7 @@ TEST_F(LemTableSmTest, AnEntryReachesAllFapsAndItsStatusFollowsTheRing) {
   settle();
   EXPECT_TRUE(lem.status->status().empty());
   EXPECT_EQ(lem.shadow->entryCount(), 0u);
-  EXPECT_TRUE(chips->image().empty());
+  for (const U8 fap : {0, 1}) EXPECT_TRUE(onChip(fap).empty());
 }
 
 TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {

@@ -28,7 +28,7 @@ SemKeyAndFap innerEth(U64 n, U8 fap = all) { return {SemKey(isemInnerEth, n), fa
 struct TableSwitch : Sim::Agent {
   explicit TableSwitch(const std::vector<ChipType>& faps, std::optional<U32> tableSize = {},
                        const Pilko::String& directory = {})
-      : Agent(faps, {.stateDirectory = directory}) {
+      : Agent(faps, {.stateDirectory = directory, .download = false}) {
     sem.tableSize = tableSize;
     start();
     settle();
