@@ -67,6 +67,7 @@ TEST_F(ReactorTest, QueuesSetsAndArrays) {
   EXPECT_EQ(config->jobFront(), 11u);
   config->jobDelAll();
   EXPECT_EQ(config->jobBack(), 0u);
+  EXPECT_EQ(config->jobDeq(), 0u);
   EXPECT_THAT(taken(), ElementsAre("0", "1", "0", "1"));
 
   config->colourIs(Colour::blue);

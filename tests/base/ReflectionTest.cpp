@@ -57,7 +57,6 @@ TEST_F(ReflectionTest, MistakesAreNamedAndChangeNothing) {
       {[&] { config.set("count", {-1, 1}); }, "-1 is not from 0"},
       {[&] { config.set("peer", {config}); }, "expected Sample::Item, not Sample::Directory"},
       {[&] { config.set("name", {"other"}); }, "name is read-only"},
-      {[&] { config.call("jobDeq"); }, "the queue is empty"},
       {[&] { sm.get("config").set("count", {1, 1}); }, "this Sample::Directory is read-only"},
       {[] { Any(3).get("name"); }, "expected a node, not an integer"},
   };

@@ -168,6 +168,7 @@ class Queue : public Publisher<U32, mode> {
   void enq(const Pilko::Node& node, T element) { this->publish(node, elements_.enq(std::move(element))); }
 
   T deq(const Pilko::Node& node) {
+    if (empty()) return T{};
     const U32 position = elements_.frontPosition();
     T element = elements_.deq();
     this->publish(node, position);

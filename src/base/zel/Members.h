@@ -95,7 +95,8 @@
   ZEL_MUTATOR(void, name##Is, (const K& zelKey), name, add, zelKey) \
   ZEL_LISTED(name, __VA_ARGS__)
 
-// Keyed by position, with nameEnq(value), nameDeq(), nameFront(), nameBack() and nameDelAll().
+// Keyed by position, with nameEnq(value), nameDeq(), nameFront(), nameBack() and nameDelAll(). An empty
+// queue yields the default value.
 #define ZEL_QUEUE(name, T, ...)                                              \
  private:                                                                    \
   ::Zel::Queue<T, ZEL_MODE(__VA_ARGS__)> name##_;                            \

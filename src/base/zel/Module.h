@@ -84,10 +84,7 @@ class Describer {
     add<false, S>("Back", [](S& s, auto&) { return s.back(); });
     add<true, S, T>("Enq", [](S& s, auto& node, const T& element) { s.enq(node, element); });
     add<true, S>("DelAll", [](S& s, auto& node) { s.delAll(node); });
-    add<true, S>("Deq", [](S& s, auto& node) {
-      if (s.empty()) raise<ReflectionError>("the queue is empty");
-      return s.deq(node);
-    });
+    add<true, S>("Deq", [](S& s, auto& node) { return s.deq(node); });
   }
 
   template <class T, U32 n, Mode mode>
