@@ -55,9 +55,8 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
   const Vorn::GlemKey key = entry.key();
   ZEL_ASSERT(key.valid());
   const Vorn::FapId fapId = key.fapId();
-  const bool supported = isGlemSupported(fapId);
 
-  if (supported || Vorn::inSimulation()) {
+  if (isGlemSupported(fapId) || Vorn::inSimulation()) {
     const FapGlobalOutlif global(key.globalOutlif(), fapId);
     switch (code) {
       case GlemCmdCode::glemWrite:
@@ -70,7 +69,7 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
   }
 
   const Vorn::FapType fapType = vornStatus_->fapType(fapId);
-  if (!supported) {
+  if (!isGlemSupported(fapId)) {
     ZEL_TRACE(8, "GlemSm::", __func__, " glem is not supported on fapId:", fapId, " fapType:", fapType);
     return;
   }

@@ -92,6 +92,16 @@ TEST_F(Allocator, SurvivorsAreHeldUntilStartupModeEnds) {
   EXPECT_EQ(ask(key(1)), 0x10ffd);
 }
 
+TEST_F(Allocator, RequestsThatAreAlreadyThereAreAnsweredOnce) {
+  start();
+  sm = nullptr;
+  config->requestIs(key(0));
+  sm = globalOutlifAllocSmFactory(config, status, vornStatus);
+  EXPECT_EQ(status->response(key(0)).value(), 0x10fff);
+  sm->handleRequest();
+  EXPECT_EQ(ask(key(1)), 0x10ffe);
+}
+
 TEST_F(Allocator, AFullClassEndsStartupModeAndThenRefuses) {
   status->responseIs(key(5000), 0x10007);
   start();

@@ -78,6 +78,9 @@ struct Switch {
     EXPECT_EQ(glem.table->entryCount(), 0);
     EXPECT_EQ(statusCount(), 0);
     EXPECT_EQ(responseCount(), 0);
+    const GlemSm& sm = *glem.sm;
+    EXPECT_TRUE(sm.globalOutlifMappingL2SubIntf().empty() && sm.globalOutlifMappingPwxSubIntf().empty() &&
+                sm.globalOutlifMappingTapAgg().empty() && sm.globalOutlifMappingOamPortVlanIntf().empty());
   }
 
   Sim::Agent agent;

@@ -42,6 +42,12 @@ TEST_F(Glem, TheAuditDeletesAnEntryThatDiffersAndWritesNone) {
   EXPECT_EQ(chip(), (Entries{{tapTop, 13}, {oamTop, 14}}));
 }
 
+TEST_F(Glem, AnInvalidEntryIsNeverWritten) {
+  EXPECT_DEATH(glem.sm->fapWriteGlem({}), R"(key.valid\(\))");
+  status.glemEntryL2SubIntfIs(l2(1), {FapGlobalOutlif(l2Top, 0).glemKey(), GlemPayload()});
+  EXPECT_DEATH(glem.sm->downloadGlemTable(), R"(entry.payload\(\).valid\(\))");
+}
+
 TEST_F(Glem, WithoutAGlemOnlyASimulationKeepsTheCopy) {
   const auto properties = agent.fapRevProperties->properties(majorBcm88690);
   properties->supportedTableDel(TableType::glem);

@@ -176,6 +176,8 @@ TEST_F(Glem, RequestsAndMaintenanceWorkByName) {
   EXPECT_EQ(mapping.get("reqCount", {EmLocalOutlif(0, 11)}).as<U32>(), 1);
   sm.call("flushGlemRange", {0, l2Top, 1});
   EXPECT_FALSE(chip().contains(l2Top));
+  sm.call("handleLocalOutlifTapAgg");
+  EXPECT_THAT(batches(), IsEmpty()) << "unlike the other kinds, it is not written again";
   sm.call("handleLocalOutlifL2SubIntf");
   EXPECT_EQ(chip(), eachKind);
 }
@@ -186,11 +188,15 @@ void runWithoutOam() {
   setenv("VORN_TOGGLE_DIR", toggles.path().c_str(), 1);
   Switch s({Sim::jericho2});
   s.set(oam(1), {0, 100});
+  s.expectNothingLeft();
   s.glem.allocStatus->responseIs({outlifAppOamPortVlan, port(1)}, oamTop);
   s.agent.restart();
   s.agent.endStartup();
   s.expectNothingLeft();
   EXPECT_FALSE(s.glem.sm->globalOutlifAllocSm()->globalOutlifBmpHas(outlifAppOamPortVlan));
+  s.status.glemEntryOamPortVlanIntfIs(
+      oam(1), {FapGlobalOutlif(oamTop, 0).glemKey(), EmLocalOutlif(0, 100).glemPayload()});
+  s.glem.flushRequest->reqCountInc();
   s.glem.sm->flushGlemTable();
   EXPECT_EQ(s.ring.enqueueVersion(), 20480);
 }

@@ -12,9 +12,8 @@ GlemTable::GlemTable(Pilko::String name, Ptr<const Status> vornStatus, U32 size,
   glemTableIdIs(VornMdb::PhysicalTableId::physicalTableGlem1);
 }
 
-void GlemTable::addLifTypeEntry(const FapGlobalOutlif& global, const EmLocalOutlif& local,
-                                EmOutlifProfile profile) {
-  if (size_ != 0) entries_[global] = {local, profile, ++lastSerial_};
+void GlemTable::addLifTypeEntry(const FapGlobalOutlif& global, const EmLocalOutlif& local, EmOutlifProfile) {
+  if (size_ != 0) entries_[global] = {local, ++lastSerial_};
 }
 
 void GlemTable::createLocalToGlobalMapping() {

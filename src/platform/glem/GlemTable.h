@@ -25,6 +25,7 @@ class GlemTable : public Pilko::Node {
   ZEL_MAP(globalOutlif, EmLocalOutlif, Outlif, .silent = true)
 
   U32 entryCount() const { return entries_.size(); }
+  // The profile is not kept, since nothing reads it back.
   void addLifTypeEntry(const FapGlobalOutlif& global, const EmLocalOutlif& local, EmOutlifProfile profile);
   void removeEntry(const FapGlobalOutlif& global) { entries_.erase(global); }
   void createLocalToGlobalMapping();
@@ -33,7 +34,6 @@ class GlemTable : public Pilko::Node {
  private:
   struct Entry {
     EmLocalOutlif local;
-    EmOutlifProfile profile;
     U64 serial = 0;  // rises with each write
   };
 
