@@ -34,8 +34,9 @@ void IvecSection::registerShadows() {
 
 // The IVEC manager comes last, so that it finds its configuration complete.
 void IvecSection::startMachines() {
-  if (withLlvp_)
+  if (withLlvp_) {
     llvpSm = llvpIvecSmFactory(directConfig->ivecDirectAppRequestSetIs(Hardware::Vorn::vtAppVttLlvp));
+  }
   profileSm = iveProfileSmFactory(profileConfig, profileStatus, profileInfo);
   ivecSm = ivecSmFactory(config, directConfig, status, directStatus, mapping, agent_.vornStatus, ivectShadow,
                          ivecShadow, fheiIveSizeShadow, agent_.rings.vt.config);

@@ -15,11 +15,11 @@ constinit Zel::LogHandle invalidLog(
     {"VORN_EVEC_STATE_INVALID", "Detected an inconsistency with Egress VLAN Editing",
      "There is an inconsistency with one or more entry in the Egress VLAN Editing tables, this might not "
      "cause any issues, restarting VornTunnel agent may fix this",
-     "If the problem persists, contact support", warning},
+     Zel::LogRecord::contactSupport, warning},
     /*interval=*/30);
 constinit Zel::LogHandle normalLog(
     {"VORN_EVEC_STATE_NORMAL", "Egress VLAN Editing has recovered",
-     "Any inconsistencies in the Egress VLAN Editing tables have been resolved", "No action is required",
+     "Any inconsistencies in the Egress VLAN Editing tables have been resolved", Zel::LogRecord::noAction,
      warning},
     /*interval=*/0);
 
@@ -32,8 +32,9 @@ class Verification {
     }
     for (const auto& [key, entry] : status_.entry()) checkStatusEntry(key);
     for (const auto& [fapMode, modeMapping] : mapping_.fapModeEvecMapping()) {
-      for (const auto& [format, formatEntry] : modeMapping->evecFormat())
+      for (const auto& [format, formatEntry] : modeMapping->evecFormat()) {
         checkDependents(fapMode, *formatEntry);
+      }
     }
   }
 

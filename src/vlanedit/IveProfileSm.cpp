@@ -10,8 +10,7 @@ using Vorn::IveProfile;
 
 IveProfileSm::IveProfileSm(Ptr<const IveProfileConfig> iveProfileConfig,
                            Ptr<IveProfileStatus> iveProfileStatus, Ptr<IveProfileInfo> iveProfileInfo)
-    : Reactor(StartOff{}),
-      iveProfileConfig_(std::move(iveProfileConfig)),
+    : iveProfileConfig_(std::move(iveProfileConfig)),
       iveProfileStatus_(std::move(iveProfileStatus)),
       iveProfileInfo_(std::move(iveProfileInfo)) {
   watch(iveProfileConfig_->iveProfileRequest(), &IveProfileSm::handleIveProfileRequest);
@@ -70,11 +69,11 @@ void IveProfileSm::doServeStatic(const IveProfileRequest& request) {
 void IveProfileSm::doServeDynamic(const IveProfileRequest& request) {
   IveProfile profile = iveProfileIndex(request.ivecFormatSet());
   if (profile == IveProfile::null) {
-    if (freeIndexQueue_.empty()) {
-      iveProfileStatus_->iveProfileResponseIs(request, {false, IveProfile::null});
+    profile = freeIndexQueueDeq();
+    if (profile == IveProfile::null) {
+      iveProfileStatus_->iveProfileResponseIs(request, {false, profile});
       return;
     }
-    profile = freeIndexQueueDeq();
     iveProfileIndexIs(request.ivecFormatSet(), profile);
   }
   iveProfileReferencesIs(profile)->iveProfileRequestIs(request);

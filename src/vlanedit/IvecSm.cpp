@@ -26,8 +26,7 @@ IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ive
                Ptr<IvecMapping> ivecMapping, Ptr<const Vorn::Status> vornStatus, Ptr<IvectTable> ivectShadow,
                Ptr<IvecTable> ivecShadow, Ptr<FheiIveSizeTable> fheiIveSizeShadow,
                Ptr<Quillix::CmdRingConfig> cmdRingConfig)
-    : Reactor(StartOff{}),
-      ivecConfig_(std::move(ivecConfig)),
+    : ivecConfig_(std::move(ivecConfig)),
       ivecDirectConfig_(std::move(ivecDirectConfig)),
       ivecStatus_(std::move(ivecStatus)),
       ivecDirectStatus_(std::move(ivecDirectStatus)),
@@ -37,16 +36,14 @@ IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ive
       ivecShadow_(std::move(ivecShadow)),
       fheiIveSizeShadow_(std::move(fheiIveSizeShadow)),
       cmdRingConfig_(std::move(cmdRingConfig)) {
-  handleInitialized();
   // Watching comes before following, so that a set is handled before its nested reactor changes.
-  if (ivecConfig_) {
-    watch(ivecConfig_->ivecAppRequestSet(), &IvecSm::handleAppRequestSet);
-    follow(ivecConfig_->ivecAppRequestSet(), appRequestSet_);
-  }
+  if (ivecConfig_) watch(ivecConfig_->ivecAppRequestSet(), &IvecSm::handleAppRequestSet);
   if (ivecDirectConfig_) {
     watch(ivecDirectConfig_->ivecDirectAppRequestSet(), &IvecSm::handleDirectAppRequestSet);
-    follow(ivecDirectConfig_->ivecDirectAppRequestSet(), directAppRequestSet_);
   }
+  handleInitialized();
+  if (ivecConfig_) follow(ivecConfig_->ivecAppRequestSet(), appRequestSet_);
+  if (ivecDirectConfig_) follow(ivecDirectConfig_->ivecDirectAppRequestSet(), directAppRequestSet_);
 }
 
 // Indices and the hardware.
@@ -56,8 +53,8 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
-    if (freeIndexQueue_.empty()) return IvecIndex::null;
     index = freeIndexQueueDeq();
+    if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
     ivecMapping_->ivecIndexIs(ivecFormat, index);
   }

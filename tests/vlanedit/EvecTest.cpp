@@ -172,6 +172,8 @@ TEST_F(Evec, AFapThatEntersAModeGetsThatModesWholeTable) {
   EXPECT_THAT(edits(), ElementsAre(0, 2, 0));
 
   const U64 version = ring.enqueueVersion();
+  evec.tapAggFapmask->fapmaskVersionInc();
+  EXPECT_EQ(ring.enqueueVersion(), version) << "no FAP has entered";
   withdraw(c);
   request(c, format(1));
   EXPECT_EQ(ring.enqueueVersion(), version) << "no FAP is in the normal mode";
@@ -212,6 +214,11 @@ TEST_F(Evec, ARestartRewritesEveryEntryAndChangesNothing) {
   agent.settle();
   EXPECT_EQ(agent.chips->changes(), changes);
   EXPECT_EQ(ring.enqueueVersion(), version + 3);
+
+  evec.sm->appConfig(1)->handleEntry();
+  agent.settle();
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_EQ(ring.enqueueVersion(), version + 6) << "so does the replay of one application";
   EXPECT_THAT(output.logs(), IsEmpty());
 }
 

@@ -19,8 +19,9 @@ class IveProfiles : public testing::Test {
     return status->iveProfileResponse(request);
   }
   void exhaust() {
-    for (U8 number = 0; number < 50; ++number)
+    for (U8 number = 0; number < 50; ++number) {
       ASSERT_EQ(ask(wanting(number)), IveProfileResponse(true, 14 + number));
+    }
   }
   void start() { sm = iveProfileSmFactory(config, status, info); }
   void SetUp() override { start(); }
@@ -47,11 +48,13 @@ TEST_F(IveProfiles, StaticProfilesAreNeitherSharedNorQueuedButCountInTheWatermar
   EXPECT_EQ(ask(wanting(0, 0, 0)), IveProfileResponse(true, 0));
   sm = nullptr;
   start();
+  sm->handleInitialized();  // a second time changes nothing
   exhaust();
   EXPECT_EQ(ask(wanting(0, 0, 13)), IveProfileResponse(true, 13));
   config->iveProfileRequestDelAll();
   ask(wanting(0));
   EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+  EXPECT_EQ(sm->iveProfileReferences().size(), 1);
   EXPECT_EQ(info->iveProfileContent().size(), 1);
   EXPECT_EQ(info->highWatermark(), 52);
 }
@@ -85,6 +88,20 @@ TEST_F(IveProfiles, ARestartWithdrawsBeforeItServesAndKeepsTheRest) {
   EXPECT_EQ(info->iveProfileContent(5), wanting(1).ivecFormatSet());
   EXPECT_EQ(status->iveProfileResponse().size(), 52);
   EXPECT_TRUE(sm->freeIndexQueue().empty());
+}
+
+TEST_F(IveProfiles, ARequestMadeOnHearingAStartUpResponseIsServed) {
+  struct Requester : Zel::Reactor {
+    Requester(const Ptr<IveProfileStatus>& status, IveProfileConfig* config) {
+      watch(status->iveProfileResponse(), [config](const auto&) { config->iveProfileRequestIs(wanting(1)); });
+    }
+  };
+  ask(wanting(0));
+  sm = nullptr;
+  ask(wanting(2));
+  const auto requester = Zel::create<Requester>(status, config.get());
+  start();
+  EXPECT_EQ(status->iveProfileResponse(wanting(1)), IveProfileResponse(true, 16));
 }
 
 TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {

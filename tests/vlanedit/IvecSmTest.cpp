@@ -66,6 +66,8 @@ TEST(IvecStart, IndicesFollowAnyFapAndTheRestTheOldest) {
                {{Sim::jericho2, Sim::jericho}, 4, 127, 64, 1}};
   for (const auto& expected : cases) {
     Switch s(expected.faps);
+    s.ivecs.ivecSm->handleInitialized();  // a second time changes nothing
+    EXPECT_EQ(s.free().size(), expected.lastIndex + 1 - expected.reserved);
     EXPECT_EQ(s.free().front(), expected.reserved);
     EXPECT_EQ(s.free().back(), expected.lastIndex);
     EXPECT_EQ(s.ring.enqueueVersion(), expected.reserved);
@@ -155,6 +157,16 @@ TEST_F(Ivecs, AFailedRequestGivesBackItsEditsAndIsRetriedOnlyAtTheNextStart) {
   EXPECT_THAT((std::array{index(edit(0)), index(edit(1)), directIndex(2, edit(3))}), ElementsAre(5, 6, 7));
 }
 
+TEST_F(Ivecs, AFailedRequestHoldsNothingAndGivesNothingBack) {
+  leaveFree(0);
+  requests(1)->ivecRequestIs({1, {{1, edit(0)}}});
+  agent.restart();
+  EXPECT_FALSE(ivecs.ivecSm->iveProfileReferencesHas(1) || ivecs.ivecSm->ivecReferencesHas(edit(0)));
+  requests(1)->ivecRequestDelAll();
+  EXPECT_TRUE(free().empty());
+  EXPECT_EQ(ivecs.ivecSm->freeIndexQueueDeq(), 128);
+}
+
 TEST_F(Ivecs, WithdrawingAFailedRequestSparesTheTwinThatSucceededLater) {
   leaveFree(0);
   const IvecFormatSet set{{1, edit(0)}};
@@ -190,6 +202,7 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   direct(4)->ivecFormatIs(edit(2));
   direct(4)->ivecFormatIs(edit(3));
   direct(4)->ivecFormatDel(edit(2));
+  requests(1)->ivecRequestIs({3, {{1, edit(1)}, {2, edit(3)}}});  // it goes, but its edits have other users
   agent.settle();
   const U64 changes = agent.chips->changes();
 
@@ -207,6 +220,15 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 4));
   EXPECT_EQ(ivecs.fheiIveSizes->fheiIveSize(5), 2);
   EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(1) || ivecs.directStatus->ivecDirectAppResponseSetHas(3));
+}
+
+TEST_F(Ivecs, AnApplicationMayComeAndGoWithoutARequest) {
+  requests(1);
+  direct(1);
+  EXPECT_TRUE(ivecs.status->ivecAppResponseSetHas(1) && ivecs.directStatus->ivecDirectAppResponseSetHas(1));
+  ivecs.config->ivecAppRequestSetDel(1);
+  ivecs.directConfig->ivecDirectAppRequestSetDel(1);
+  EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(1) || ivecs.directStatus->ivecDirectAppResponseSetHas(1));
 }
 
 TEST_F(Ivecs, AMissingConfigurationIsAnEmptyOne) {

@@ -69,6 +69,18 @@ TEST_F(Root, AMachineIsKeptUntilOneOfItsInputsIsAnotherObject) {
   EXPECT_THAT(watcher->published, ElementsAre("evec", "evec")) << "an empty attribute is not published";
 }
 
+TEST_F(Root, AMachineThatCannotBeMadeLeavesItsAttributeEmpty) {
+  const auto& glem = agent.add<Sim::GlemSection>();
+  agent.start();
+  const auto badVlan = glemConfigFactory("badVlan");
+  badVlan->localOutlifOamPortVlanIntfIs({{Qenet::IntfId(), 4098}, 0}, {0, 100});
+  EXPECT_THROW(
+      agent.root->glemSmIs(agent.fapRevProperties, badVlan, glem.status, glem.flushRequest, agent.vornStatus,
+                           glem.table, nullptr, nullptr, glem.allocStatus, agent.rings.vt.config),
+      Zel::RangeError);
+  EXPECT_FALSE(agent.root->glemSm());
+}
+
 TEST_F(Root, TheMachinesGoInAFixedOrderAndWriteNothingAsTheyGo) {
   const auto& lif = agent.add<Sim::LifSection>();
   agent.add<Sim::GlemSection>();

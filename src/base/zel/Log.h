@@ -9,8 +9,9 @@ namespace Zel {
 
 // One entry of the message catalogue.
 struct LogRecord {
-  // The catalogue's marker for an entry that recommends no action.
+  // The catalogue's one-byte codes for the actions that need no text of their own.
   static constexpr const char* noAction = "\1";
+  static constexpr const char* contactSupport = "\2";
 
   const char* name;
   const char* message;  // "%s" stands for each argument
