@@ -1,14 +1,16 @@
 #include "tables/AradEpniIsidTable.h"
 
-#include "base/zel/Clock.h"
 #include "base/zel/Trace.h"
 #include "commands/EpniIsidCmds.h"
+#include "tables/DownloadTimer.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::VornTunnel {
 namespace {
+
+using Quillix::Fapmask, Quillix::SchanCmds;
 
 constexpr U32 isidEntries = 4096;
 constexpr U32 entriesPerDownloadCmd = 2048;
@@ -37,19 +39,17 @@ void AradEpniIsidTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   isidEntryIs(write.vsiIndex(), write.isidData());
 }
 
-Ptr<Quillix::SchanCmds> AradEpniIsidTable::download(const Pilko::String& fapType,
-                                                    const Quillix::Fapmask& fapmask) const {
+Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "AradEpniIsidTable::", __func__);
-  const Zel::Seconds start = Zel::System::currentTime();
-  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
   for (U32 first = 0; first < maxEntries(); first += entriesPerDownloadCmd) {
     batch->cmdEnq(aradEpniIsidDownloadCmdFactory(fapmask, vornStatus(), first, dmaAddr() + entryOffset(first),
                                                  entrySize(), entriesPerDownloadCmd));
   }
-  ZEL_TRACE(0, "AradEpniIsidTable::", __func__, "(): Enqueued ", batch->cmdCount(),
-            " cmds for fapType=", fapType, ", took ", Zel::System::currentTime() - start, " seconds");
+  ZEL_TRACE(0, "AradEpniIsidTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
 

@@ -22,7 +22,7 @@ class AradEpniIsidTable : public HwTableBase {
   ZEL_FUNCTIONS(isidEntry, isidEntryIs)
 
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 
  private:

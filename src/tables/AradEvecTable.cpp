@@ -1,9 +1,10 @@
 #include "tables/AradEvecTable.h"
 
 #include "accessors/EvecTable.h"
-#include "base/zel/Clock.h"
 #include "base/zel/Trace.h"
 #include "commands/EvecCmds.h"
+#include "tables/DownloadTimer.h"
+#include "tables/VlanEditRow.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("EvecShadow")
@@ -11,8 +12,7 @@ ZEL_TRACE_FACILITY("EvecShadow")
 namespace Hardware::VornTunnel {
 namespace {
 
-using Quillix::Fapmask;
-using Vorn::EvecIndex;
+using Quillix::Fapmask, Quillix::SchanCmds, Vorn::EvecIndex;
 
 Zel::TraceHandle tableAccessTrace{"HwTableAccess"};
 
@@ -38,20 +38,9 @@ Rows evecRows(const Vorn::FapRevision& fapRev) {
   return rowsOf<EvecTable>(fapRev.chipType());
 }
 
-// From its lowest bit a row number holds the profile, the tag format and the selector.
-struct RowNumberLayout {
-  U32 profilesPerRow;
-  int profileBits;
-  int tagFormatBits;
-};
-
-RowNumberLayout rowNumberLayout(Vorn::FapType fapType) {
-  switch (fapType) {
-    case Vorn::fapTypeJericho: return {.profilesPerRow = 2, .profileBits = 4, .tagFormatBits = 4};
-    case Vorn::fapTypeJericho2: return {.profilesPerRow = 1, .profileBits = 6, .tagFormatBits = 5};
-    default: ZEL_FAIL("false", "Unhandled fapType ", fapType);
-  }
-}
+constexpr VlanEditRow::Layouts evecRowLayouts{
+    .jericho = {.profilesPerRow = 2, .profileBits = 4, .tagFormatBits = 4},
+    .jericho2 = {.profilesPerRow = 1, .profileBits = 6, .tagFormatBits = 5}};
 
 }  // namespace
 
@@ -62,13 +51,8 @@ AradEvecTable::AradEvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
       tapAggFapmask_(std::move(tapAggFapmask)) {}
 
 EvecIndex AradEvecTable::tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType) {
-  const auto [profilesPerRow, profileBits, tagFormatBits] = rowNumberLayout(fapType);
-  const auto field = [tableIndex](int offset, int width) {
-    return tableIndex >> offset & ((1u << width) - 1);
-  };
-  const EvecIndex evecIndex(profilesPerRow * field(0, profileBits),
-                            Vorn::egressSwVlanTagFormat(fapType, field(profileBits, tagFormatBits)),
-                            field(profileBits + tagFormatBits, 1));
+  const auto [profile, tagFormat, selector] = VlanEditRow::decode(tableIndex, fapType, evecRowLayouts);
+  const EvecIndex evecIndex(profile, Vorn::egressSwVlanTagFormat(fapType, tagFormat), selector);
   ZEL_ASSERT_AS(evecIndex.isHwValid(fapType), "evecIndex.isHwValid( fapType )");
   return evecIndex;
 }
@@ -88,8 +72,7 @@ EvecShadowEntry AradEvecTable::entryOrDefault(EvecFapMode fapMode, const EvecInd
 }
 
 void AradEvecTable::enqueueEvecCmds(const Fapmask& fapmask, EvecFapMode fapMode, const EvecIndex& index,
-                                    U8 hwIndex, const EvecFormat& format,
-                                    const Ptr<Quillix::SchanCmds>& batch) const {
+                                    U8 hwIndex, const EvecFormat& format, const Ptr<SchanCmds>& batch) const {
   ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " index: ", index,
             " indirectIndex: ", hwIndex, " format: ", std::hex, format);
   // The format row goes first, so that the mapping never points at a row that is not written yet.
@@ -108,7 +91,7 @@ void AradEvecTable::enqueueEvecCmds(const Fapmask& fapmask, EvecFapMode fapMode,
 }
 
 void AradEvecTable::syncEvecTable(const Fapmask& fapmask, const Vorn::FapRevision& fapRev,
-                                  EvecFapMode fapMode, const Ptr<Quillix::SchanCmds>& batch) const {
+                                  EvecFapMode fapMode, const Ptr<SchanCmds>& batch) const {
   ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " fapMode: ", fapMode);
   const Vorn::FapType fapType = chipTypeToFapType(fapRev.chipType());
   const Rows rows = evecRows(fapRev);
@@ -119,10 +102,10 @@ void AradEvecTable::syncEvecTable(const Fapmask& fapmask, const Vorn::FapRevisio
   }
 }
 
-Ptr<Quillix::SchanCmds> AradEvecTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
-  ZEL_TRACE(8, "AradEvecTable::", __func__, " fapType: ", name, " fapmask ", fapmask);
-  const Zel::Seconds start = Zel::System::currentTime();
-  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+Ptr<SchanCmds> AradEvecTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
+  ZEL_TRACE(8, "AradEvecTable::", __func__, " fapType: ", chipName, " fapmask ", fapmask);
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   for (const auto& [fapRev, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
     const Fapmask wanted = fapsOfRevision & fapmask;
     if (const Fapmask faps = wanted & tapAggFapmask_->normalFapmask()) {
@@ -132,8 +115,7 @@ Ptr<Quillix::SchanCmds> AradEvecTable::download(const Pilko::String& name, const
       syncEvecTable(faps, fapRev, EvecFapMode::tapAgg, batch);
     }
   }
-  ZEL_TRACE_TO(tableAccessTrace, 0, "EvecTable::", __func__, " issued ", batch->cmdCount(),
-               " commands, took ", Zel::System::currentTime() - start, " seconds");
+  ZEL_TRACE_TO(tableAccessTrace, 0, "EvecTable::", __func__, timer.issued(*batch));
   return batch;
 }
 

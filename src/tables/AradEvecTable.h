@@ -34,7 +34,8 @@ class AradEvecTable : public HwTableBase {
 
   ZEL_FUNCTIONS(tableIndexToEvecIndex, evecEntryIs, evecEntryDel, enqueueEvecCmds, syncEvecTable)
 
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
 
  private:
   // Without an entry, the default format and the no-op hardware index.

@@ -1,10 +1,10 @@
 #include "tables/AradIhpLifTable.h"
 
-#include "base/zel/Clock.h"
 #include "base/zel/FastTrace.h"
 #include "commands/AradLifWriteCmd.h"
 #include "platform/agent/LifRecords.h"
 #include "platform/mdb/Utils.h"
+#include "tables/DownloadTimer.h"
 #include "types/InLifCapacity.h"
 
 ZEL_SOURCE("HwTableAccess")
@@ -12,6 +12,8 @@ ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::VornTunnel {
 namespace {
+
+using Quillix::Fapmask, Quillix::SchanCmds;
 
 constexpr U32 largeBankSize = 32768;
 constexpr U32 smallBankSize = 16384;
@@ -135,8 +137,8 @@ void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry
   Blinklog::write("AradIhpLifTable::recoverLifIndexToEntryFromShadow() numEntriesRecovered={}", recovered);
 }
 
-Quillix::Fapmask AradIhpLifTable::largeBankFaps(const Quillix::Fapmask& fapmask) const {
-  Quillix::Fapmask large;
+Fapmask AradIhpLifTable::largeBankFaps(const Fapmask& fapmask) const {
+  Fapmask large;
   for (const Quillix::FapId fap : fapmask) {
     const U32 bankSize = fapRevProperties()->of(vornStatus()->fapRevision(fap).major()).lifEntriesPerBank();
     ZEL_SASSERT_AS(bankSize == largeBankSize || bankSize == smallBankSize, "false",
@@ -146,13 +148,13 @@ Quillix::Fapmask AradIhpLifTable::largeBankFaps(const Quillix::Fapmask& fapmask)
   return large;
 }
 
-void AradIhpLifTable::downloadTrigger(const Quillix::Fapmask& fapmask) const {
+void AradIhpLifTable::downloadTrigger(const Fapmask& fapmask) const {
   ZEL_TRACE(2, "AradIhpLifTable:: ", __func__, " fapId ", fapmask.firstFapId(), " downloadFapmask ", fapmask);
   ZEL_ASSERT(lifDownloadQueue());
-  const Quillix::Fapmask faps = fapmask - VornMdb::Utils::mdbFapmask(vornStatus());
+  const Fapmask faps = fapmask - VornMdb::Utils::mdbFapmask(vornStatus());
   if (!faps) return;
 
-  const Quillix::Fapmask large = largeBankFaps(faps);
+  const Fapmask large = largeBankFaps(faps);
   const U32 lifEntriesPerBank = large ? largeBankSize : smallBankSize;
   const U32 numCmdsPerDownload = fapRevProperties()->of(Vorn::majorBcm88375).lifNumCmdsPerDownload();
   ZEL_ASSERT(numCmdsPerDownload > 0);
@@ -168,11 +170,10 @@ void AradIhpLifTable::downloadTrigger(const Quillix::Fapmask& fapmask) const {
   }
 }
 
-Ptr<Quillix::SchanCmds> AradIhpLifTable::download(const Pilko::String&,
-                                                  const Quillix::Fapmask& fapmask) const {
+Ptr<SchanCmds> AradIhpLifTable::download(const Pilko::String&, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "AradIhpLifTable::", __func__, " fapmask ", fapmask);
-  const Zel::Seconds start = Zel::System::currentTime();
-  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) {
     ZEL_TRACE(0, "AradIhpLifTable::", __func__, " not supported on fapmask, bypassing download");
     return batch;
@@ -180,8 +181,7 @@ Ptr<Quillix::SchanCmds> AradIhpLifTable::download(const Pilko::String&,
 
   downloadTrigger(fapmask);
   lifDownloadQueue()->downloadVersionInc();
-  ZEL_TRACE(0, "AradIhpLifTable::", __func__, " issued ", batch->cmdCount(), " commands, took ",
-            Zel::System::currentTime() - start, " seconds");
+  ZEL_TRACE(0, "AradIhpLifTable::", __func__, timer.issued(*batch));
   return batch;
 }
 

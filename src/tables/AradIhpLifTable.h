@@ -45,7 +45,8 @@ class AradIhpLifTable : public HwTableBase {
 
   // A write to bank 0, which has no records, is ignored.
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
   void clearShadow() override;
 
  private:

@@ -32,8 +32,9 @@ Raw256 FheiIveSizeTable::serializeFheiIvecSize() const {
     const int word = index * sizeBits / AsicUtils::wordBits;
     const U64 shifted = U64{*size} << (index * sizeBits % AsicUtils::wordBits);
     image.words[word] |= static_cast<U32>(shifted);
-    if (word + 1 < Raw256::wordCount)
+    if (word + 1 < Raw256::wordCount) {
       image.words[word + 1] |= static_cast<U32>(shifted >> AsicUtils::wordBits);
+    }
   }
   return image;
 }
@@ -45,12 +46,13 @@ Ptr<SchanCmds> FheiIveSizeTable::writeEntry(Vorn::IvecIndex ivecIndex, U8 size) 
   return batch;
 }
 
-Ptr<SchanCmds> FheiIveSizeTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+Ptr<SchanCmds> FheiIveSizeTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
   batch->cmdEnq(fheiIveSizeWriteCmdFactory(fapmask, vornStatus(), serializeFheiIvecSize()));
-  ZEL_TRACE(0, "FheiIveSizeTable::", __func__, " Enqueued ", batch->cmdCount(), " cmds for fapType=", name);
+  ZEL_TRACE(0, "FheiIveSizeTable::", __func__, " Enqueued ", batch->cmdCount(),
+            " cmds for fapType=", chipName);
   return batch;
 }
 

@@ -24,7 +24,8 @@ class FheiIveSizeTable : public HwTableBase {
   Raw256 serializeFheiIvecSize() const;
 
   TableType type() const override { return TableType::fheiIveSize; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
 };
 ZEL_FACTORY(fheiIveSizeTableFactory, FheiIveSizeTable)
 

@@ -1,15 +1,23 @@
 #include "tables/IvecTables.h"
 
-#include "base/zel/Clock.h"
 #include "base/zel/Trace.h"
 #include "commands/IvecCmds.h"
+#include "tables/DownloadTimer.h"
+#include "tables/VlanEditRow.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::VornTunnel {
+namespace {
 
 using Quillix::Fapmask, Quillix::SchanCmds;
+
+constexpr VlanEditRow::Layouts ivectRowLayouts{
+    .jericho = {.profilesPerRow = 1, .profileBits = 3, .tagFormatBits = 4},
+    .jericho2 = {.profilesPerRow = IvectIndex::profilesPerRow, .profileBits = 3, .tagFormatBits = 5}};
+
+}  // namespace
 
 IvecTable::IvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
                      Ptr<const FapRevProperties> fapRevProperties, Ptr<IvecEntries> ivecEntries)
@@ -27,9 +35,9 @@ Ptr<SchanCmds> IvecTable::addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFo
 }
 
 // The commands themselves keep away from the chips that lack their index or variant.
-Ptr<SchanCmds> IvecTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+Ptr<SchanCmds> IvecTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvecTable::", __func__, " fapmask ", fapmask);
-  const Zel::Seconds start = Zel::System::currentTime();
+  const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
@@ -39,8 +47,7 @@ Ptr<SchanCmds> IvecTable::download(const Pilko::String& name, const Fapmask& fap
           ivecWriteCmdFactory(fapmask, vornStatus(), index, ivecEntries_->ivecFormat(index), variant));
     }
   }
-  ZEL_TRACE(0, "IvecTable::", __func__, "(): Enqueued ", batch->cmdCount(), " cmds for fapType=", name,
-            ", took ", Zel::System::currentTime() - start, " seconds");
+  ZEL_TRACE(0, "IvecTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
 
@@ -63,17 +70,9 @@ Ptr<SchanCmds> IvectTable::addEntry(Vorn::IveProfile iveProfile, Vorn::VlanTagFo
   return batch;
 }
 
-// From the lowest bit a row's number holds the profile or its group of eight, the tag format and the L2CP
-// flag.
 IvectIndex IvectTable::tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType) {
-  const bool jericho2 = fapType == Vorn::fapTypeJericho2;
-  ZEL_SASSERT_AS(jericho2 || fapType == Vorn::fapTypeJericho, "false", "Unhandled fapType ", fapType);
-  constexpr unsigned profileBits = 3;
-  const unsigned tagFormatBits = jericho2 ? 5 : 4;
-  const IvectIndex ivectIndex(
-      Pilko::bitsOf(tableIndex, 0, profileBits) * (jericho2 ? IvectIndex::profilesPerRow : 1),
-      Vorn::ingressSwVlanTagFormat(fapType, Pilko::bitsOf(tableIndex, profileBits, tagFormatBits)),
-      Pilko::bitsOf(tableIndex, profileBits + tagFormatBits, 1));
+  const auto [profile, tagFormat, l2cp] = VlanEditRow::decode(tableIndex, fapType, ivectRowLayouts);
+  const IvectIndex ivectIndex(profile, Vorn::ingressSwVlanTagFormat(fapType, tagFormat), l2cp);
   ZEL_ASSERT_AS(ivectIndex.isHwValid(fapType), "ivectIndex.isHwValid( fapType )");
   return ivectIndex;
 }
@@ -89,17 +88,16 @@ IvectWriteCmdData IvectTable::getWriteCmdData(const IvectIndex& ivectIndex) cons
   return data;
 }
 
-Ptr<SchanCmds> IvectTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvectTable::", __func__, " fapmask ", fapmask);
-  const Zel::Seconds start = Zel::System::currentTime();
+  const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   for (const auto& [revision, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
     const Fapmask faps = fapsOfRevision & fapmask;
-    if (faps.empty() || !tableSupportedOnFapmask(faps)) continue;
+    if (!faps || !tableSupportedOnFapmask(faps)) continue;
     for (U8 variant = 0; variant < numVariants(); ++variant) enqueueRows(*batch, faps, revision, variant);
   }
-  ZEL_TRACE(0, "IvectTable::", __func__, "(): Enqueued ", batch->cmdCount(), " cmds for fapType=", name,
-            ", took ", Zel::System::currentTime() - start, " seconds");
+  ZEL_TRACE(0, "IvectTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
 

@@ -20,7 +20,8 @@ class IvecTable : public HwTableBase {
   ZEL_FUNCTIONS(numVariants, addEntry)
 
   TableType type() const override { return TableType::ivec; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
 };
 ZEL_FACTORY(ivecTableFactory, IvecTable)
 
@@ -40,7 +41,8 @@ class IvectTable : public HwTableBase {
   ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData)
 
   TableType type() const override { return TableType::ivect; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
 
  private:
   void enqueueRows(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask,

@@ -8,6 +8,8 @@ ZEL_TRACE_FACILITY("HwTableAccess")
 namespace Hardware::VornTunnel {
 namespace {
 
+using Quillix::Fapmask, Quillix::SchanCmds;
+
 bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   return record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
 }
@@ -127,7 +129,7 @@ void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::
   }
 }
 
-Ptr<Quillix::SchanCmds> J2EedbAcTable::download(const Pilko::String&, const Quillix::Fapmask&) const {
+Ptr<SchanCmds> J2EedbAcTable::download(const Pilko::String&, const Fapmask&) const {
   ZEL_TRACE(0, "J2EedbAcTable::", __func__);
   return Quillix::schanCmdsFactory();
 }

@@ -2,15 +2,17 @@
 
 #include <iostream>
 
-#include "base/zel/Clock.h"
 #include "base/zel/Trace.h"
 #include "platform/mdb/Utils.h"
+#include "tables/DownloadTimer.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::VornTunnel {
 namespace {
+
+using Quillix::Fapmask, Quillix::SchanCmds;
 
 constexpr U16 entriesPerRange = 256;
 
@@ -74,13 +76,13 @@ void JerichoEedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const
   acFormatIs(fapId, acIndex, acKey.acFormat());
 }
 
-void JerichoEedbAcTable::downloadTrigger(const Quillix::Fapmask& fapmask) const {
+void JerichoEedbAcTable::downloadTrigger(const Fapmask& fapmask) const {
   ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
   if (!bankId().isAllocated()) {
     ZEL_TRACE(8, "Bank is not allocated, bypassing trigger.");
     return;
   }
-  const Quillix::Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus());
+  const Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus());
   ZEL_SASSERT(!mdbFapmask, "MDB fap encountered on a Gen3 system");
   ZEL_ASSERT(downloadQueue());
 
@@ -94,13 +96,12 @@ void JerichoEedbAcTable::downloadTrigger(const Quillix::Fapmask& fapmask) const 
   }
 }
 
-Ptr<Quillix::SchanCmds> JerichoEedbAcTable::download(const Pilko::String&,
-                                                     const Quillix::Fapmask& fapmask) const {
+Ptr<SchanCmds> JerichoEedbAcTable::download(const Pilko::String&, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
-  const Zel::Seconds start = Zel::System::currentTime();
+  const DownloadTimer timer;
   if (bypasses(__func__)) return nullptr;
 
-  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!bankId().isAllocated()) {
     ZEL_TRACE(0, "Bank is not allocated, bypassing download.");
   } else if (!tableSupportedOnFapmask(fapmask)) {
@@ -108,8 +109,7 @@ Ptr<Quillix::SchanCmds> JerichoEedbAcTable::download(const Pilko::String&,
   } else {
     downloadTrigger(fapmask);
     downloadQueue()->downloadVersionInc();
-    ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, " issued ", batch->cmdCount(), ", took ",
-              Zel::System::currentTime() - start, " seconds");
+    ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, " issued ", batch->cmdCount(), timer.took());
   }
   return batch;
 }

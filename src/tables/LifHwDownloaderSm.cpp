@@ -9,6 +9,8 @@ ZEL_TRACE_FACILITY("TableDownloadSm")
 
 namespace Hardware::VornTunnel {
 
+using Quillix::Fapmask, Quillix::SchanCmds;
+
 LifHwDownloaderSm::LifHwDownloaderSm(Ptr<VornMdb::TableManager> mdbTableManager,
                                      Ptr<const Vorn::Status> vornStatus,
                                      Ptr<const AradIhpLifTable> lifTableShadow,
@@ -38,8 +40,8 @@ void LifHwDownloaderSm::handleLifDownload() {
 LifDownloadCmd LifHwDownloaderSm::batchWrite(const LifDownloadCmd& range) {
   VornMdb::ManagedTableBase& managedTable =
       mdbTableManager()->table(VornMdb::ManagedTableId::managedTableInLif1);
-  const Quillix::Fapmask mdbFaps = range.fapmask() & VornMdb::Utils::mdbFapmask(vornStatus());
-  const Quillix::Fapmask faps = range.fapmask() - mdbFaps;
+  const Fapmask mdbFaps = range.fapmask() & VornMdb::Utils::mdbFapmask(vornStatus());
+  const Fapmask faps = range.fapmask() - mdbFaps;
   if (mdbFaps) {
     ZEL_TRACE(0, __func__,
               Zel::format(": lifDlCmd.fapmask %s contains mdbFapmask %s, which is not expected here",
@@ -49,7 +51,7 @@ LifDownloadCmd LifHwDownloaderSm::batchWrite(const LifDownloadCmd& range) {
   ZEL_TRACE(1, "LifHwDownloaderSm::", __func__, " baseHwIndex ", first.index(), " numIndices ",
             range.numIndices());
 
-  const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   for (U32 i = 0; i < range.numIndices(); ++i) {
     const VornHwLifIndex row(first.index() + i, first.startingBank());
     const auto cmd =

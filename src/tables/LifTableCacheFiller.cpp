@@ -9,7 +9,9 @@ ZEL_TRACE_FACILITY("VornTunnelMdbTypes")
 namespace Hardware::VornTunnel {
 namespace {
 
-// The entry as the in-LIF writer sends it: with the data that it names in place of the name.
+using Quillix::Fapmask;
+
+// A regular entry as the in-LIF writer sends it: with the data that it names in place of the name.
 AradLifEntry withExternalData(AradLifEntry entry, const LifIndexToEntry& map) {
   if (entry.hasExternalInLifData()) entry.additionalDataIs(map.externalInLifData(entry.additionalData()));
   return entry;
@@ -29,25 +31,24 @@ LifTableCacheFiller::LifTableCacheFiller(Ptr<const LifIndexToEntry> wellKnownLif
       vornStatus_(std::move(vornStatus)),
       fapRevProperties_(std::move(fapRevProperties)) {}
 
-void LifTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table,
-                                    const Quillix::Fapmask& fapmask) {
+void LifTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table, const Fapmask& fapmask) {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask);
   fillCacheHelper(table, fapmask, wellKnownLifIndexToEntry_, wellKnownLifBank_);
   fillCacheHelper(table, fapmask, lifIndexToEntry_, lifBank_);
   fillCacheCountInc();
 }
 
-void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& table,
-                                          const Quillix::Fapmask& fapmask,
+void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& table, const Fapmask& fapmask,
                                           const Ptr<const LifIndexToEntry>& map, AradLifBank bank) const {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask, " lifBank = ", bank);
   constexpr VornLifIndex unusedSwIndex(0, AradLifBank::lifBankPortDefault());
   for (const auto& [index, held] : map->lifEntryAndUniqueKey()) {
     if (index.startingBank() != bank) continue;
     const VornHwLifIndex row = index.hwLifIndex(vornStatus_->oldestFapInSystem(), Vorn::majorBcm88690);
+    const AradLifEntry entry =
+        map == wellKnownLifIndexToEntry_ ? held.entry() : withExternalData(held.entry(), *map);
     table->cacheWriteCmd(aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/true, unusedSwIndex, row,
-                                                withExternalData(held.entry(), *map), LifUniqueKey(),
-                                                fapRevProperties_));
+                                                entry, LifUniqueKey(), fapRevProperties_));
   }
 }
 

@@ -10,6 +10,8 @@ ZEL_TRACE_FACILITY("TableDownloadSm")
 namespace Hardware::VornTunnel {
 namespace {
 
+using Quillix::Fapmask, Quillix::SchanCmds;
+
 void assertSendable(const OutAcDownloadCmd& acDlCmd, const JerichoEedbAcTable& shadow) {
   const U32 baseHwIndex = acDlCmd.startIndex();
   const U32 numIndices = acDlCmd.numIndices();
@@ -67,12 +69,12 @@ void OutAcHwDownloaderSm::handleOutAcDownload() {
   batchWrite(range);
 }
 
-Ptr<const Quillix::SchanCmds> OutAcHwDownloaderSm::batchWrite(const OutAcDownloadCmd& acDlCmd) {
+Ptr<const SchanCmds> OutAcHwDownloaderSm::batchWrite(const OutAcDownloadCmd& acDlCmd) {
   const auto shadow = acInfo_ ? Pilko::dynamicCast<const JerichoEedbAcTable>(acInfo_->shadow()) : nullptr;
   ZEL_ASSERT(shadow);
   VornMdb::ManagedTableBase& managedTable =
       mdbTableManager()->table(VornMdb::ManagedTableId::managedTableEedb);
-  const Quillix::Fapmask mdbFaps = acDlCmd.fapmask() & VornMdb::Utils::mdbFapmask(vornStatus());
+  const Fapmask mdbFaps = acDlCmd.fapmask() & VornMdb::Utils::mdbFapmask(vornStatus());
   if (mdbFaps) {
     ZEL_TRACE(0, "OutAcHwDownloaderSm::", __func__, " acDlCmd.fapmask ", acDlCmd.fapmask(),
               " contains mdbFapmask ", mdbFaps, " which is not expected here");
@@ -80,7 +82,7 @@ Ptr<const Quillix::SchanCmds> OutAcHwDownloaderSm::batchWrite(const OutAcDownloa
   assertSendable(acDlCmd, *shadow);
 
   // The command for an entry's first out-AC brings the second along.
-  const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   for (U32 i = 0; i < acDlCmd.numIndices(); ++i) {
     const OutAcIndex ac0 = (acDlCmd.startIndex() + i) * OutAcIndex::acsPerEntry;
     const auto cmd = outAcWriteCmdFactory(acDlCmd.fapmask() - mdbFaps, vornStatus(), ac0,

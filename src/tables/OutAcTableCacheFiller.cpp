@@ -4,6 +4,8 @@
 
 namespace Hardware::VornTunnel {
 
+using Quillix::Fapmask;
+
 OutAcTableCacheFiller::OutAcTableCacheFiller(Ptr<JerichoEedbAcTable> vornEedbAcTable,
                                              Ptr<const Vorn::Status> vornStatus,
                                              Ptr<const OutAcStatus> mdbOutAcMapping)
@@ -11,10 +13,9 @@ OutAcTableCacheFiller::OutAcTableCacheFiller(Ptr<JerichoEedbAcTable> vornEedbAcT
       vornStatus_(std::move(vornStatus)),
       mdbOutAcMapping_(std::move(mdbOutAcMapping)) {}
 
-void OutAcTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table,
-                                      const Quillix::Fapmask& fapmask) {
+void OutAcTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table, const Fapmask& fapmask) {
   for (const auto& [key, entry] : mdbOutAcMapping_->acEntry()) {
-    const Quillix::Fapmask faps = key.fapMask() & fapmask;
+    const Fapmask faps = key.fapMask() & fapmask;
     // An entry without an index reports a failed allocation.
     if (!faps || entry.acIndex() == OutAcIndex::invalid()) continue;
     table->cacheWriteCmd(outAcWriteCmdFactory(faps, vornStatus_, entry.acIndex(), key.acFormat(),

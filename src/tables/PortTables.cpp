@@ -1,11 +1,11 @@
 #include "tables/PortTables.h"
 
 #include "accessors/IngressPpPortToVd.h"
-#include "base/zel/Clock.h"
 #include "base/zel/Trace.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "commands/PortCmds.h"
 #include "commands/PrtVirtualPortCmds.h"
+#include "tables/DownloadTimer.h"
 #include "tables/LifProfileRows.h"
 
 ZEL_SOURCE("HwTableAccess")
@@ -19,39 +19,18 @@ using Quillix::Fapmask, Quillix::SchanCmds, Vorn::CoreInfo, Vorn::FapPortId, Vor
 // Even entries only: a port takes the low half of its TCAM row.
 constexpr U32 prtEntriesPerPort = 2;
 
-// The batch of one download, and the trace lines before and after it.
-class Download {
- public:
-  Download(const char* table, const Fapmask& fapmask) : table_(table) {
-    ZEL_TRACE(0, table_, "download", " fapmask ", fapmask);
-  }
-
-  Zel::Seconds elapsed() const { return Zel::System::currentTime() - start_; }
-
-  Ptr<SchanCmds> finish() const {
-    ZEL_TRACE(0, table_, "download", " issued ", batch->cmdCount(), " commands, took ", elapsed(),
-              " seconds");
-    return batch;
-  }
-
-  const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-
- private:
-  const char* table_;
-  Zel::Seconds start_ = Zel::System::currentTime();
-};
-
 void enqueue(SchanCmds& batch, Ptr<Vorn::VornSchanCmdlet> cmd, CoreInfo cores) {
   cmd->coreInfoIs(cores);
   batch.cmdEnq(std::move(cmd));
 }
 
 // The FAPs of the mask that have a revision and the table.
-Fapmask fapsWith(const HwTableBase& table, Fapmask fapmask) {
+Fapmask fapsWith(const HwTableBase& table, const Fapmask& fapmask) {
+  Fapmask faps;
   for (const Quillix::FapId fap : fapmask) {
-    fapmask.fapIdIs(fap, table.tableSupportedOnFap(fap) && table.vornStatus()->fapRevisionHas(fap));
+    faps.fapIdIs(fap, table.tableSupportedOnFap(fap) && table.vornStatus()->fapRevisionHas(fap));
   }
-  return fapmask;
+  return faps;
 }
 
 // Visits every row of a per-port table, on each of those FAPs.
@@ -60,8 +39,9 @@ void forEachPpPort(const HwTableBase& table, const Fapmask& fapmask, const auto&
   for (const Quillix::FapId fap : fapsWith(table, fapmask)) {
     const ChipType chipType = table.vornStatus()->fapRevision(fap).chipType();
     const U32 end = Accessor::entries(chipType, /*variant=*/0);
-    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort)
+    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort) {
       visit(fap, ppPort);
+    }
   }
 }
 
@@ -84,18 +64,19 @@ void DefaultPortLifTable::clearShadow() {
   defaultPortLifMapping_->lifIndexDelAll();
 }
 
-Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& fapType, const Fapmask& fapmask) const {
-  const Download download("DefaultPortLifTable::", fapmask);
+Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
+  ZEL_TRACE(0, "DefaultPortLifTable::", __func__, " fapmask ", fapmask);
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   forEachPpPort<VttInPpPortConfig0>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
     const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
     const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
-    enqueue(*download.batch,
+    enqueue(*batch,
             vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port, fapRevProperties()),
             CoreInfo::allCores);
   });
-  ZEL_TRACE(0, "DefaultPortLifTable::", __func__, "(): Enqueued ", download.batch->cmdCount(),
-            " cmds for fapType=", fapType, ", took ", download.elapsed(), " seconds");
-  return download.batch;
+  ZEL_TRACE(0, "DefaultPortLifTable::", __func__, timer.enqueued(*batch, chipName));
+  return batch;
 }
 
 U16 IngressVlanDomainTable::vlanDomainOf(Quillix::FapId fap, U32 ppPort) const {
@@ -104,13 +85,15 @@ U16 IngressVlanDomainTable::vlanDomainOf(Quillix::FapId fap, U32 ppPort) const {
 }
 
 Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapmask& fapmask) const {
-  const Download download("IngressVlanDomainTable::", fapmask);
+  ZEL_TRACE(0, "IngressVlanDomainTable::", __func__, " fapmask ", fapmask);
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   forEachPpPort<IngressPpPortToVd>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
-    enqueue(*download.batch,
-            ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomainOf(fap, ppPort)),
+    enqueue(*batch, ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomainOf(fap, ppPort)),
             CoreInfo::allCores);
   });
-  return download.finish();
+  ZEL_TRACE(0, "IngressVlanDomainTable::", __func__, timer.issued(*batch));
+  return batch;
 }
 
 void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds>& batch) const {
@@ -130,29 +113,34 @@ void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds
 }
 
 Ptr<SchanCmds> PrtVirtualPortTcamTable::download(const Pilko::String&, const Fapmask& fapmask) const {
-  const Download download("PrtVirtualPortTcamTable::", fapmask);
-  if (!toggleJ2VxlanBudNodeEnabled()) return download.batch;
+  ZEL_TRACE(0, "PrtVirtualPortTcamTable::", __func__, " fapmask ", fapmask);
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
+  if (!toggleJ2VxlanBudNodeEnabled()) return batch;
 
   for (const Quillix::FapId fap : fapsWith(*this, fapmask)) {
     for (U32 port = 0; port < FapPortId::count; ++port) {
-      addEntry(vornStatus()->portMapToIntfId(placeOf(vornStatus(), fap, port)), download.batch);
+      addEntry(vornStatus()->portMapToIntfId(placeOf(vornStatus(), fap, port)), batch);
     }
   }
-  return download.finish();
+  ZEL_TRACE(0, "PrtVirtualPortTcamTable::", __func__, timer.issued(*batch));
+  return batch;
 }
 
 Ptr<SchanCmds> LifProfileAttributesTable::download(const Pilko::String&, const Fapmask& fapmask) const {
-  const Download download("LifProfileAttributesTable::", fapmask);
+  ZEL_TRACE(0, "LifProfileAttributesTable::", __func__, " fapmask ", fapmask);
+  const DownloadTimer timer;
+  Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) {
     ZEL_TRACE(0, "LifProfileAttributesTable", __func__, " not supported on fapmask, bypassing download");
-    return download.batch;
+    return batch;
   }
 
   for (const auto& [profile, destinationProfile] : lifProfileRows()) {
-    download.batch->cmdEnq(
-        lifProfileAttributesWriteCmdFactory(fapmask, vornStatus(), profile, destinationProfile));
+    batch->cmdEnq(lifProfileAttributesWriteCmdFactory(fapmask, vornStatus(), profile, destinationProfile));
   }
-  return download.finish();
+  ZEL_TRACE(0, "LifProfileAttributesTable::", __func__, timer.issued(*batch));
+  return batch;
 }
 
 }  // namespace Hardware::VornTunnel

@@ -25,7 +25,7 @@ class DefaultPortLifTable : public HwTableBase {
   TableType type() const override { return TableType::defaultPortLif; }
   // Empties the agent's mapping.
   void clearShadow() override;
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 };
 ZEL_FACTORY(defaultPortLifTableFactory, DefaultPortLifTable)
@@ -41,7 +41,7 @@ class IngressVlanDomainTable : public HwTableBase {
   ZEL_INPUT(pmToVdStatus, Ptr<const PortMapToVlanDomainStatus>)
 
   TableType type() const override { return TableType::ingressVlanDomain; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 
  private:
@@ -63,7 +63,7 @@ class PrtVirtualPortTcamTable : public HwTableBase {
   ZEL_FUNCTIONS(addEntry)
 
   TableType type() const override { return TableType::prtVirtualPortTcam; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 };
 ZEL_FACTORY(prtVirtualPortTcamTableFactory, PrtVirtualPortTcamTable)
@@ -76,7 +76,7 @@ class LifProfileAttributesTable : public HwTableBase {
       : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)) {}
 
   TableType type() const override { return TableType::lifProfileAttributes; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 };
 ZEL_FACTORY(lifProfileAttributesTableFactory, LifProfileAttributesTable)

@@ -65,7 +65,7 @@ class SnoopTable : public HwTableBase {
   ZEL_FUNCTIONS(updateVxlanBudNodeSnoopAction, handleInitialized)
 
   TableType type() const override { return TableType::snoop; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& fapType,
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
 
  private:

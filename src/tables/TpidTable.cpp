@@ -36,14 +36,15 @@ Ptr<SchanCmds> TpidTable::writeEntry(TpidIndex index, TpidValue value) {
   return batch;
 }
 
-Ptr<SchanCmds> TpidTable::download(const Pilko::String& name, const Fapmask& fapmask) const {
+Ptr<SchanCmds> TpidTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "TpidTable::", __func__, ": fapmask ", fapmask);
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
-  for (U8 regIndex = 0; regIndex < TpidRegIndex::count; ++regIndex)
+  for (U8 regIndex = 0; regIndex < TpidRegIndex::count; ++regIndex) {
     enqueueRegister(*batch, fapmask, regIndex);
-  ZEL_TRACE(0, "TpidTable::", __func__, ": Enqueued ", batch->cmdCount(), " cmds for fapType=", name);
+  }
+  ZEL_TRACE(0, "TpidTable::", __func__, ": Enqueued ", batch->cmdCount(), " cmds for fapType=", chipName);
   return batch;
 }
 

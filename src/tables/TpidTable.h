@@ -32,7 +32,8 @@ class TpidTable : public HwTableBase {
   ZEL_FUNCTIONS(regValue, updateEntry, writeEntry)
 
   TableType type() const override { return TableType::tpid; }
-  Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
+                                   const Quillix::Fapmask& fapmask) const override;
 
  private:
   static U8 position(Vorn::TpidIndex index);

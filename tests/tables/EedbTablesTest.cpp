@@ -56,8 +56,9 @@ struct Eedb {
 // The indices of a status, by the VLAN id of the key.
 std::map<U32, U32> indices(const OutAcStatus& status) {
   std::map<U32, U32> result;
-  for (const auto& [acKey, entry] : status.acEntry())
+  for (const auto& [acKey, entry] : status.acEntry()) {
     result[acKey.acFormat().word0()] = entry.acIndex().value();
+  }
   return result;
 }
 
@@ -248,8 +249,9 @@ struct OutAcDownloader : testing::Test {
     Batches batches;
     for (const auto& batch : Support::takeBatches(*ring.config)) {
       batches.emplace_back();
-      for (const auto& cmd : batch->cmd())
+      for (const auto& cmd : batch->cmd()) {
         batches.back().push_back(dynamic_cast<OutAcWriteCmd&>(*cmd).acIndex().value());
+      }
     }
     return batches;
   }

@@ -126,8 +126,9 @@ TEST(LifTable, TheNextAgentRecoversTheSharedEntriesAndMakesGoodALostWrite) {
 
   Switch box({Sim::jericho}, {state.path()});
   std::map<VornLifIndex, LifEntryAndUniqueKey> recovered;
-  for (const auto& [index, held] : box.table.startupLifIndexToEntry->lifEntryAndUniqueKey())
+  for (const auto& [index, held] : box.table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
     recovered[index] = held;
+  }
   EXPECT_EQ(recovered,
             (decltype(recovered){{{32767, 1}, {ac(1), 0}}, {{21844, 2}, {ac(2), 0}}, {{40, 1}, {ac(6), 0}}}));
   EXPECT_THAT(Blinklog::lines(), testing::Contains(testing::EndsWith("numEntriesRecovered=3")));

@@ -31,8 +31,9 @@ struct Shadows : Sim::Section {
   Shadows(Sim::Agent& agent, Tables tables) : Section(agent), tables(std::move(tables)) {}
 
   void registerShadows() override {
-    for (const auto& [name, sizes] : tables)
+    for (const auto& [name, sizes] : tables) {
       agent_.hwShadow->tableIs(Zel::create<Sized>(agent_, name, sizes));
+    }
   }
 
   Tables tables;

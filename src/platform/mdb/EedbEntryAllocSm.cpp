@@ -51,8 +51,9 @@ void EedbEntryAllocSm::answer() {
 
 U32 EedbEntryAllocSm::allocate(FapId fapId) {
   const U32 index = usedOn(fapId).findBitInClearState(Ulo::IndexPreference::lowest);
-  if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity())
+  if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity()) {
     return EedbEntryAllocFreeData::noIndex;
+  }
   markUsed(fapId, index, true);
   return index;
 }

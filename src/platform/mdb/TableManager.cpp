@@ -9,7 +9,7 @@ namespace VornMdb {
 void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null command for ", id_);
   const Quillix::Fapmask managed = cmd->fapmask() & Utils::mdbFapmask(cmd->vornStatus());
-  if (managed.empty()) return;
+  if (!managed) return;
   for (const Quillix::FapId fap : managed & cmd->targets()) {
     cache_[{fap, cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap))}] = cmd;
   }
@@ -49,7 +49,7 @@ ManagedTableBase& TableManager::table(ManagedTableId id) const {
 
 void TableManager::reload(const Quillix::Fapmask& fapmask) {
   const Quillix::Fapmask managed = fapmask & Utils::mdbFapmask(vornStatus_);
-  if (managed.empty()) return;
+  if (!managed) return;
   for (const auto& [id, managedTable] : managedTable_) cmdRingConfig_->send(managedTable->refill(managed));
 }
 

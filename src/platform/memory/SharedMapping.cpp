@@ -23,8 +23,9 @@ SharedMapping::SharedMapping(const StateDirectory& directory, std::string_view n
   const int flags = (writable ? O_RDWR | O_CREAT : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC;
   const int file = file_.descriptor = open(path.c_str(), flags, S_IRUSR | S_IWUSR);
   if (file < 0) refuse(errno, " cannot be opened");
-  if (access == Access::owner && flock(file, LOCK_EX | LOCK_NB) != 0)
+  if (access == Access::owner && flock(file, LOCK_EX | LOCK_NB) != 0) {
     refuse(EBUSY, " is held by another user");
+  }
 
   struct stat facts = {};
   if (fstat(file, &facts) != 0) refuse(errno, " cannot be examined");

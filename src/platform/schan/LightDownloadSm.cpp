@@ -24,9 +24,7 @@ void LightDownloadSm::download() {
   const Fapmask before = std::exchange(downloaded_, coprocessorStatus_->fapsUp());
   for (const auto& [tableName, table] : hwShadow_->table()) {
     for (const auto& [type, faps] : coprocessorStatus_->fapsOfType()) {
-      if (const Fapmask fresh = faps & ~before; !fresh.empty()) {
-        cmdRingConfig_->send(table->download(chipName_, fresh));
-      }
+      if (const Fapmask fresh = faps - before) cmdRingConfig_->send(table->download(chipName_, fresh));
     }
   }
 }

@@ -28,11 +28,12 @@ Ptr<const FapMaskTypeList> VornSchanCmdlet::fapMaskTypesList() const {
 Quillix::Fapmask VornSchanCmdlet::targets() const {
   ZEL_SASSERT(vornStatus_, typeData().name, " has no chip status");
   Quillix::Fapmask faps = fapmask() & vornStatus_->fapmask();
-  if (faps.empty()) return faps;
+  if (!faps) return faps;
   const Ptr<const FapMaskTypeList> types = fapMaskTypesList();
   for (const Quillix::FapId fap : faps) {
-    if (!types->maskType(fapRevMajorToFapMaskType(vornStatus_->fapRevision(fap).major())))
+    if (!types->maskType(fapRevMajorToFapMaskType(vornStatus_->fapRevision(fap).major()))) {
       faps.fapIdIs(fap, false);
+    }
   }
   return faps;
 }

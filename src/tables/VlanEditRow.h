@@ -1,0 +1,29 @@
+// What a row number of the EVEC or the IVECT table says. From its lowest bit it holds the profile or the
+// group of profiles that share the row, the chip's number for the tag format, and one flag.
+#pragma once
+
+#include "platform/chip/FapRevision.h"
+
+namespace Hardware::VornTunnel {
+
+struct VlanEditRow {
+  struct Layout {
+    U32 profilesPerRow;
+    unsigned profileBits;
+    unsigned tagFormatBits;
+  };
+
+  struct Layouts {
+    Layout jericho;
+    Layout jericho2;
+  };
+
+  // Any other FAP type ends the process.
+  static VlanEditRow decode(U32 row, Vorn::FapType fapType, const Layouts& layouts);
+
+  U32 firstProfile;
+  U32 hwTagFormat;
+  bool flag;
+};
+
+}  // namespace Hardware::VornTunnel
