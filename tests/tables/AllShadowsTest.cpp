@@ -1,7 +1,9 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "accessors/EpniIsidTable.h"
 #include "accessors/FwdActProfileTable.h"
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "sim/Agent.h"
 #include "sim/EvecSection.h"
 #include "sim/IsidSection.h"
@@ -54,6 +56,32 @@ TEST(AllShadows, EachChipOfAMixedSwitchGetsItsOwnTablesOnly) {
   for (const Ring& ring : {agent.rings.vxlan, agent.rings.vt}) {
     EXPECT_EQ(ring.status->completedVersion(), ring.config->enqueueVersion());
   }
+}
+
+TEST(AllShadows, ADownloadLeavesTheFapsOutsideItsMaskAlone) {
+  Agent agent({jericho, jericho, jericho2, jericho2});
+  downloadAllShadows(agent);
+  for (const U8 fap : {0, 2}) {
+    for (const auto& [name, table] : agent.hwShadow->table()) {
+      const auto batch = table->download("jericho", {fap});
+      if (!batch) continue;
+      for (const auto& cmd : batch->cmd()) ASSERT_EQ(cmd->fapmask(), Quillix::Fapmask{fap}) << name;
+    }
+  }
+}
+
+TEST(AllShadows, ADownloadClosesWithItsCountAndItsDuration) {
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  Agent agent({jericho, jericho2});
+  downloadAllShadows(agent);
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              testing::IsSupersetOf({
+                  "AradEpniIsidTable::download(): Enqueued 2 cmds for fapType=jericho, took 0 seconds",
+                  "IngressVlanDomainTable::download issued 256 commands, took 0 seconds",
+                  "JerichoEedbAcTable(JerichoEedbAcTable)::download issued 0, took 0 seconds",
+              }));
 }
 
 }  // namespace

@@ -147,6 +147,11 @@ TEST(J2EedbAcTable, ASlotIsKeptByItsIndexAndFreedOnlyByTheEmptyKey) {
   EXPECT_THAT(box.stored<U64>(2 * 32, 8), testing::Each(0));
   EXPECT_TRUE(shadow.offsetMap(1)->offsetForOutlif().empty());
   EXPECT_EQ(shadow.acFormat(0, 9), format(9));
+
+  shadow.clearShadow();
+  EXPECT_THAT(box.stored<U64>(0, 4), testing::Each(0));
+  shadow.acKeyIs(0, 10, key(0, 10));
+  EXPECT_EQ(shadow.acIndex(0, 0), 10) << "the first slot is free again";
 }
 
 TEST(J2EedbAcTable, ExactlyTheLiveRecordsComeBackAfterEachKill) {
@@ -256,7 +261,7 @@ struct OutAcDownloader : testing::Test {
     return batches;
   }
 
-  Eedb box{{Sim::jericho, Sim::jericho}, 300};
+  Eedb box{{Sim::jericho, Sim::jericho, Sim::jericho2}, 300};
   const Ptr<EedbAcInfoEntry> entry = box.table.acInfo->acInfo(poolCommon);
   const Sim::Ring ring;
   Ptr<OutAcHwDownloaderSm> sm;
@@ -284,6 +289,16 @@ TEST_F(OutAcDownloader, SendsOneRangePerCompletionAndFollowsANewQueue) {
   EXPECT_EQ(sent(), (Batches{{10}}));
 }
 
+TEST_F(OutAcDownloader, SendsTheFapsOwnFormatsAndLeavesOutTheTableManagersFaps) {
+  box.jericho().acFormatIs(0, 20, format(0x123));
+  box.jericho().acFormatIs(1, 20, format(0x456));
+  start();
+  const auto own = sm->batchWrite({{1}, 10, 1})->cmd(0);
+  EXPECT_EQ(own->fapmask(), Quillix::Fapmask{1});
+  EXPECT_EQ(Pilko::checkedCast<OutAcWriteCmd>(*own).acFormat(), format(0x456));
+  EXPECT_TRUE(sm->batchWrite({{2}, 10, 1})->cmd(0)->fapmask().empty());
+}
+
 TEST_F(OutAcDownloader, DropsARangeWhoseBankIsGoneAndRefusesABadOne) {
   enqueue({{0}, 0, 1});
   enqueue({{0}, 1, 1});
@@ -302,7 +317,9 @@ TEST(OutAcTableCacheFiller, HandsOverTheAllocatedOutAcsOfTheMaskAndNoFailure) {
   Eedb box({Sim::jericho2, Sim::jericho2}, 4);
   box.table.status->acEntryIs({key(0, 1), 11});
   box.table.status->acEntryIs({key(1, 2), OutAcIndex::invalid()});
-  box.table.status->acEntryIs({{{0, 1}, format(3), poolCommon, 3}, 13});
+  OutAcKey linked({0, 1}, format(3), poolCommon, 3);
+  linked.innerOutlifIs(0x77);
+  box.table.status->acEntryIs({linked, 13});
 
   auto& eedb = box.agent.mdbTableManager->table(VornMdb::ManagedTableId::managedTableEedb);
   const auto batch = eedb.refill({1});
@@ -311,6 +328,7 @@ TEST(OutAcTableCacheFiller, HandsOverTheAllocatedOutAcsOfTheMaskAndNoFailure) {
   EXPECT_EQ(cmd.fapmask(), Quillix::Fapmask{1});
   EXPECT_EQ(cmd.acIndex(), 13);
   EXPECT_EQ(cmd.acFormat(), format(3));
+  EXPECT_EQ(cmd.nextOutlif(), 0x77);
   EXPECT_EQ(dynamic_cast<OutAcTableCacheFiller&>(*eedb.cacheFiller()).fillCacheCount(), 1);
 }
 

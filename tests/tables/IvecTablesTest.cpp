@@ -121,6 +121,14 @@ TEST_F(IvecTables, TheSizeRegisterIsWrittenWholeFromUnmaskedSizes) {
                "IvecSm must define the FHEI IVEC header size for every IVEC");
 }
 
+TEST(FheiIveSizes, FillTheWholeRegisterWhereTheOldestFapIsAJericho2) {
+  Sim::Agent agent({Sim::jericho2});
+  const auto& ivecs = agent.add<Sim::IvecSection>(/*withLlvp=*/false);
+  agent.start();
+  for (U16 index = 0; index < 128; ++index) ivecs.fheiIveSizes->fheiIveSizeIs(index, 2);
+  EXPECT_THAT(ivecs.fheiIveSizeShadow->serializeFheiIvecSize().words, testing::Each(0xaaaaaaaa));
+}
+
 TEST_F(IvecTables, ATpidWriteCarriesTheOtherHalfOfItsRegisterToAllCopies) {
   agent.settle();
   tpids.shadow->updateEntry(2, 0x8100);

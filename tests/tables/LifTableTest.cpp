@@ -238,7 +238,7 @@ TEST(LifCacheFiller, HandsOverTheWellKnownEntriesOfOneBankAndThenTheRegularOnesO
   Switch box({Sim::jericho2});
   for (U8 bank = 0; bank < 4; ++bank) {
     box.table.lifIndexToEntry->lifEntryAndUniqueKeyIs({50, bank}, {ac(50), 9});
-    box.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKeyIs({5, bank}, {ac(5), 0});
+    box.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKeyIs({5, bank}, {ac(5, external | 7), 0});
   }
   auto& managed = box.agent.mdbTableManager->table(VornMdb::ManagedTableId::managedTableInLif1);
   const auto batch = managed.refill({0});
@@ -246,6 +246,8 @@ TEST(LifCacheFiller, HandsOverTheWellKnownEntriesOfOneBankAndThenTheRegularOnesO
   std::vector<VornHwLifIndex> rows;
   for (const auto& cmd : batch->cmd()) rows.push_back(Pilko::checkedCast<AradLifWriteCmd>(*cmd).hwLifIndex());
   EXPECT_THAT(rows, ElementsAre(VornHwLifIndex(5, 0), VornHwLifIndex(50, 2)));
+  EXPECT_EQ(Pilko::checkedCast<AradLifWriteCmd>(*batch->cmd(0)).lifEntry(), ac(5, external | 7))
+      << "a well-known entry names no external data";
   EXPECT_EQ(Pilko::checkedCast<LifTableCacheFiller>(*managed.cacheFiller()).fillCacheCount(), 1);
 }
 

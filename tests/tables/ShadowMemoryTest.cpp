@@ -113,6 +113,13 @@ TEST_F(ShadowMemory, ALayoutThatCannotBeKeptEndsTheProcess) {
   EXPECT_DEATH(start({{"a", {8, 16}}, {"b", {8}}}), "offset1 == offset2");
 }
 
+TEST_F(ShadowMemory, FromThenOnAWriteMustStayInsideItsTable) {
+  Hardware::Vorn::tolvaneWriteBoundsCheckIs(false);
+  start({{"a", {8}}});
+  auto& table = Pilko::checkedCast<HwTableBase>(*agent.hwShadow->table("a"));
+  EXPECT_DEATH(table.doWriteTolvane32(8, 0), "4 bytes at 8 leave a");
+}
+
 TEST_F(ShadowMemory, AnUnfinishedLayoutHasNoMagic) {
   start({{"a", {8}}});
   agent.stop();

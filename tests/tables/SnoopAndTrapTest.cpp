@@ -58,6 +58,12 @@ TEST_F(Snoop, EachCoreCopiesToItsOwnRecirculationInterfaceWhileItHasOne) {
   EXPECT_EQ(snoopOf(1, 0), (Words{0x80205, 0, 0xffffff}));
 }
 
+TEST_F(Snoop, AnUpdateWritesOnlyThePortsOwnFap) {
+  const auto batch = ports.shadows.snoop->updateVxlanBudNodeSnoopAction(0x102, true);
+  ASSERT_EQ(batch->cmdCount(), 4);
+  for (const auto& cmd : batch->cmd()) EXPECT_EQ(cmd->fapmask(), Quillix::Fapmask{1});
+}
+
 TEST_F(Snoop, APortWithoutAPlaceChangesNothing) {
   EXPECT_EQ(ports.shadows.snoop->updateVxlanBudNodeSnoopAction(0x104, true)->cmdCount(), 0);
   EXPECT_TRUE(ports.recirculation->recircIntf().empty());
