@@ -120,7 +120,7 @@ class SchemaBuilder {
   static constexpr auto slots = [] {
     std::array<U8, fieldIdLimit> result;
     result.fill(Schema::noSlot);
-    for (U8 slot = 0; slot < fields.size(); ++slot) result[fieldId(fields[slot].id)] = slot;
+    for (size_t slot = 0; slot < fields.size(); ++slot) result[fieldId(fields[slot].id)] = slot;
     return result;
   }();
 
@@ -143,7 +143,7 @@ class SchemaBuilder {
         variants |= format.chips.bits >> chip & 1 ? format.variants.bits : 0;
       }
       result.chips[chip] = {variants, static_cast<U16>(result.pairCount)};
-      for (U8 variant = 0; variant < static_cast<int>(std::bit_width(variants)); ++variant) {
+      for (int variant = 0; variant < static_cast<int>(std::bit_width(variants)); ++variant) {
         FormatSet set = 0;
         for (const Format& format : formats) set = set << 1 | names(format, chip, variant);
         int layout = 0;
@@ -178,7 +178,7 @@ class SchemaBuilder {
         if (position.width > widest[slot]) widest[slot] = position.width;
       });
     }
-    for (U8 slot = 0; slot < fields.size(); ++slot) {
+    for (size_t slot = 0; slot < fields.size(); ++slot) {
       demand(widest[slot] != 0, "every declared field is in some format");
       demand(fields[slot].valueBytes == std::bit_ceil((widest[slot] - 1) / AsicUtils::byteBits + 1),
              "a value type is the smallest that holds the field in all layouts");

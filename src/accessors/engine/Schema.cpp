@@ -45,7 +45,7 @@ void requireInRegister(const Call& call, const Pair& pair, U32 tableEntry, U16 a
 }  // namespace
 
 U8 Schema::slotOf(std::string_view fieldName) const {
-  for (U8 slot = 0; slot < fields.size(); ++slot) {
+  for (size_t slot = 0; slot < fields.size(); ++slot) {
     if (accessorName(fields[slot].id) == fieldName) return slot;
   }
   return noSlot;
