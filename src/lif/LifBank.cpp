@@ -15,8 +15,9 @@ LifBank::LifBank(AradLifBank bankId, U32 size, Ptr<InLifCapacity> inLifCapacity)
 void LifBank::handleInitialized() {
   ZEL_TRACE(8, __func__, " bankId: ", bankId_, " size: ", size_);
   freeBmpIs(bankId_.value(), size_, Ulo::BitState::allSet);
-  if (bankId_ != AradLifBank::lifBankPortDefault())
+  if (bankId_ != AradLifBank::lifBankPortDefault()) {
     startupFreeBmpIs(bankId_.value(), size_, Ulo::BitState::allSet);
+  }
   initializedIs(true);
 }
 

@@ -22,6 +22,9 @@ LifIndexMgrSm::LifIndexMgrSm(Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapaci
     : vornStatus_(std::move(vornStatus)),
       inLifCapacity_(std::move(inLifCapacity)),
       startupLifIndexToEntry_(std::move(startupLifIndexToEntry)) {
+  if (!startupLifIndexToEntry_) {
+    Zel::raise<Zel::NullArgumentError>("null argument for attribute startupLifIndexToEntry");
+  }
   watch(startupModeAttr(), &LifIndexMgrSm::handleStartupMode);
   handleInitialized();
 }
@@ -54,8 +57,9 @@ void LifIndexMgrSm::doCreateBanks() {
   const AradLifBank vtepBank = vtepLifBank(vornStatus_->oldestFapInSystem());
   for (U8 bankId = 0; bankId < AradLifBank::count; ++bankId) {
     inLifCapacity_->numEntriesInUseIs(bankId, 0);
-    if (bankId != vtepBank)
+    if (bankId != vtepBank) {
       lifBankIs(lifBankFactory(bankId, inLifCapacity_->logicalBankSize(bankId), inLifCapacity_));
+    }
   }
   lifBankIs(lifBankVtepFactory(vtepBank, inLifCapacity_->logicalBankSize(vtepBank), inLifCapacity_,
                                Vorn::inSimulation() ? simulatedVtepRangeSize : vtepRangeSize));
@@ -75,15 +79,8 @@ VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
   ZEL_TRACE(8, __func__);
   if (!initialized()) return {};
 
-  // Each of the first two searches may end startup mode.
   LifBank& lb = startingBank(entry);
-  U32 index = allocateHitless(entry) && !byUniqueKey ? survivingIndex(lb, entry) : LifBank::noIndex;
-  if (index == LifBank::noIndex &&
-      (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId())))) {
-    index = unclaimedIndex(lb, entry);
-  }
-  if (index == LifBank::noIndex)
-    index = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
+  const U32 index = chooseIndex(lb, entry, byUniqueKey);
   if (index == LifBank::noIndex) {
     DUOLOG(1, "LifIndexMgrSm::alloc() running out of lif entries");
     return {};
@@ -94,6 +91,17 @@ VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
   lb.mark(lifIndex, entry.lifType(), startupMode());
   ZEL_TRACE(8, __func__, " index: ", lifIndex);
   return lifIndex;
+}
+
+// Each of the first two searches may end startup mode.
+U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey) {
+  if (allocateHitless(entry) && !byUniqueKey) {
+    if (const U32 index = survivingIndex(lb, entry); index != LifBank::noIndex) return index;
+  }
+  if (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId()))) {
+    if (const U32 index = unclaimedIndex(lb, entry); index != LifBank::noIndex) return index;
+  }
+  return lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
 }
 
 // The index that the entry had before the restart, if any.

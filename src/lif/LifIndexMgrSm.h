@@ -38,6 +38,7 @@ class LifIndexMgrSm : public Zel::Reactor {
  private:
   LifBank& bank(AradLifBank bankId) const;
   void doCreateBanks();
+  U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey);
   U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry);
   U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry);
 };

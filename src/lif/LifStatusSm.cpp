@@ -43,8 +43,9 @@ void LifStatusSm::handleStatusLifEntry(const AradLifEntry& entry) {
   if (!lifIndex) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->lifEntryDel(entry);
   } else if (const Ptr<const LifRequest> request = config_->lifRequest(entry)) {
-    for (const auto& [app, count] : request->reqCount())
+    for (const auto& [app, count] : request->reqCount()) {
       appStatusOf(*appStatusDir_, app)->lifEntryIs(entry, lifIndex);
+    }
   }
 }
 

@@ -20,10 +20,16 @@ struct Field {
   unsigned offset, width;
 };
 
-constexpr Field defaultLifMarker{0, 16, 16}, defaultLifFlag{3, 56, 1}, cosProfile{1, 7, 6};
-constexpr Field noVtepToVtepBridging{0, 0, 1}, ecnPipeMode{3, 56, 3}, mplsPipeMode{0, 4, 1},
-    dot1qEnabled{0, 0, 1};
-constexpr Field mplsPopMode{1, 54, 2}, vtepDestination{3, 35, 21};
+constexpr Field cosProfile{.word = 1, .offset = 7, .width = 6};
+constexpr Field noVtepToVtepBridging{.word = 0, .offset = 0, .width = 1};
+constexpr Field vtepDestination{.word = 3, .offset = 35, .width = 21};
+constexpr Field ecnMode{.word = 3, .offset = 56, .width = 3};
+constexpr Field mplsPipeMode{.word = 0, .offset = 4, .width = 1};
+constexpr Field mplsPopMode{.word = 1, .offset = 54, .width = 2};
+constexpr Field dot1qEnabled{.word = 0, .offset = 0, .width = 1};
+
+constexpr U64 ecnModePipe = 0b101;
+constexpr U64 mplsPopModeReserved = 0b10;
 
 constexpr void set(AradLifEntry& entry, Field field, U64 value) {
   entry.dataWordIs(field.word, Pilko::withBits(entry.dataWord(field.word), field.offset, field.width, value));
@@ -59,6 +65,8 @@ struct Image {
 };
 
 constexpr Image defaultImage{acMp, 0x0000000100000000, 0x0000018000400000, 0x0000000800000000};
+// What the default in-LIF itself adds to that.
+constexpr U64 defaultLifWord0 = 0x00000000000c0000, defaultLifWord3 = 0x0100000000000000;
 constexpr Image tapAggDropImage{acP2pToAc, 0x200000 + tapAggDropDestination};
 
 // clang-format off
@@ -103,8 +111,9 @@ U8 enabledFeatures(const AradLifSm& sm) {
   if (sm.vtepToVtepBridgingInfo() && sm.vtepToVtepBridgingInfo()->vtepToVtepBridging()) features |= bridging;
   if (sm.vxlanEcnConfig() && sm.vxlanEcnConfig()->decapDscpEcnPipeMode()) features |= ecn;
   if (mpls && mpls->propagationMode() == Mpls::Hardware::PropagationMode::pipe) features |= mplsPipe;
-  if (sm.routingMcastEvpnStatus() && sm.routingMcastEvpnStatus()->mcastEvpnStateEnabled())
+  if (sm.routingMcastEvpnStatus() && sm.routingMcastEvpnStatus()->mcastEvpnStateEnabled()) {
     features |= mcastEvpn;
+  }
   if (sm.evpnMplsConfig() && sm.evpnMplsConfig()->vlanServiceDot1qEnabled()) features |= dot1q;
   return features;
 }
@@ -116,7 +125,7 @@ AradLifEntry bank1Entry(const AradLifSm& sm, U32 index) {
   AradLifEntry entry = bank1Images[index].entry();
   const U8 features = bank1Images[index].features & enabledFeatures(sm);
   if (features & bridging) set(entry, noVtepToVtepBridging, 0);
-  if (features & ecn) set(entry, ecnPipeMode, 0b101);
+  if (features & ecn) set(entry, ecnMode, ecnModePipe);
   if (features & mplsPipe) set(entry, mplsPipeMode, 1);
   if (features & mcastEvpn) set(entry, vtepDestination, mcastEvpnDestination);
   if (features & dot1q) set(entry, dot1qEnabled, 1);
@@ -197,8 +206,8 @@ AradLifEntry AradLifSm::defaultLifFields() const {
 void AradLifSm::initDefaultLif() {
   ZEL_TRACE(8, __func__);
   AradLifEntry entry = defaultLifFields();
-  set(entry, defaultLifMarker, 12);
-  set(entry, defaultLifFlag, 1);
+  entry.dataWordIs(0, entry.dataWord(0) | defaultLifWord0);
+  entry.dataWordIs(3, entry.dataWord(3) | defaultLifWord3);
   const VornLifIndex defaultLifIndex = lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
   const VornLifIndex defaultLifIndex2 = lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
   ZEL_SASSERT(defaultLifIndex2.index() == AradLifTableReservedEntries::defaultLifIndex(), __func__,
@@ -210,6 +219,7 @@ void AradLifSm::initDefaultLif() {
 // All eight are placed, however many classes the system has, so that the indices after them never move.
 void AradLifSm::initTrafficClassLifs() {
   ZEL_TRACE(8, __func__);
+  ZEL_ASSERT(qosHwStatus());
   ZEL_TRACE(8, "Number of traffic classes supported: ", qosHwStatus()->numTcSupported());
   ZEL_SASSERT(qosHwStatus()->numTcSupported() <= 8, __func__, " numTcSupported > 8");
   AradLifEntry entry = defaultLifFields();
@@ -323,16 +333,21 @@ void AradLifSm::initVxlanDecapPeerMlagVtepSGILif() {
 }
 
 void AradLifSm::watchFeatures() {
-  if (const auto& input = mplsPropagationHwStatus_)
+  if (const auto& input = mplsPropagationHwStatus_) {
     watch(input->propagationModeAttr(), &AradLifSm::handleMplsPipeMode);
-  if (const auto& input = vxlanEcnConfig_)
+  }
+  if (const auto& input = vxlanEcnConfig_) {
     watch(input->decapDscpEcnPipeModeAttr(), &AradLifSm::handleVxlanDecapDscpEcnPipeMode);
-  if (const auto& input = vtepToVtepBridgingInfo_)
+  }
+  if (const auto& input = vtepToVtepBridgingInfo_) {
     watch(input->vtepToVtepBridgingAttr(), &AradLifSm::handleVtepToVtepBridging);
-  if (const auto& input = routingMcastEvpnStatus_)
+  }
+  if (const auto& input = routingMcastEvpnStatus_) {
     watch(input->mcastEvpnStateEnabledAttr(), &AradLifSm::handleMcastEvpnStatus);
-  if (const auto& input = evpnMplsConfig_)
+  }
+  if (const auto& input = evpnMplsConfig_) {
     watch(input->vlanServiceDot1qEnabledAttr(), &AradLifSm::handleVlanServiceDot1qEnabled);
+  }
 }
 
 void AradLifSm::handleMplsPipeMode() {
@@ -341,7 +356,7 @@ void AradLifSm::handleMplsPipeMode() {
     const AradLifEntry old = wellKnownLifIndexToEntry_->lifEntryAndUniqueKey(inBank1(index)).entry();
     AradLifLabelProtocolOrLsp entry({old.dataWord(0), old.dataWord(1), old.dataWord(2)});
     set(entry, mplsPipeMode, enabled(*this, mplsPipe));
-    set(entry, mplsPopMode, 0b10);
+    set(entry, mplsPopMode, mplsPopModeReserved);
     entry.noHitlessFlagIs(true);
     programWellKnownLifEntry(*this, inBank1(index), entry);
   }

@@ -68,8 +68,9 @@ std::ostream& operator<<(std::ostream& out, const FapOutAcManager& manager) {
 
 Ptr<FapOutAcManager> FapOutAcManagerSet::managerIs(Vorn::FapId fapId, U32 nAcs,
                                                    const OutAcIndexSet& reservedAcs) {
-  if (!managerHas(fapId))
+  if (!managerHas(fapId)) {
     manager_.is(*this, fapId, FapOutAcManager::FapOutAcManagerIs(fapId, nAcs, reservedAcs));
+  }
   Ptr<FapOutAcManager> held = manager(fapId);
   if (held->nAcs() != nAcs || held->reservedAcs() != reservedAcs) {
     Zel::raise<Zel::ReinstantiationError>(held->typeData().name, " already exists for ", fapId,

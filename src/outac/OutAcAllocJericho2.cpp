@@ -31,8 +31,9 @@ VornMdb::EedbPhase phaseForOutAcKey(const OutAcKey& acKey) {
 void OutAcAllocSm::doStartJericho2() {
   mdbEedbEntryAllocSmIs(mdbEedbBlockAllocConfig_, mdbEedbBlockAllocStatus_, mdbTableManager_,
                         mdbEedbEntryConfig(), mdbEedbEntryStatus_);
-  for (const auto& [acKey, entry] : startupStatus_->acEntry())
+  for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
     mdbEedbEntryAllocSm()->markUsed(fapOf(acKey), entry.acIndex().value(), true);
+  }
 }
 
 void OutAcAllocSm::mdbEedbEntryStatusIs(const Ptr<VornMdb::EedbEntryResponseStatus>& responses) {
@@ -90,16 +91,17 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
 }
 
-// The chip keeps the entry. A survivor keeps its index until startup mode ends, in case it is requested
-// again.
+// The chip keeps the entry. A survivor may come back for its index until startup mode ends.
 void OutAcAllocSm::doRelease(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   if (writeToHardwareAndShadow_) {
     VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(acKey.pool());
-    if (shadow.tableSupportedOnFap(fapId))
+    if (shadow.tableSupportedOnFap(fapId)) {
       shadow.acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
+    }
   }
-  if (!heldFromStartup(acKey))
+  if (!heldFromStartup(acKey)) {
     fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
+  }
 }
 
 void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbRequestType type,

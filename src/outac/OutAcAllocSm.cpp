@@ -111,8 +111,9 @@ Ptr<OutAcWriteCmd> OutAcAllocSm::writeAcCmd(Vorn::FapId fapId, OutAcPool pool, O
 }
 
 bool OutAcAllocSm::indexIsValid(OutAcPool pool, OutAcIndex index) const {
-  if (vornStatus_->oldestFapInSystem() != Vorn::fapTypeJericho || pool == OutAcPool::poolSviEgress)
+  if (vornStatus_->oldestFapInSystem() != Vorn::fapTypeJericho || pool == OutAcPool::poolSviEgress) {
     return index < nAcs_;
+  }
   const bool ofL3Pool = index >= firstL3SubintfOutAc && index <= lastL3SubintfOutAc;
   return ofL3Pool == (pool == OutAcPool::poolL3Subinterface);
 }

@@ -67,8 +67,9 @@ OutAcIndexSet OutAcSm::reserveOutAc() {
 
   OutAcIndexSet reservedAcs;
   if (jerichoMode) {
-    for (U32 index = firstL3SubintfOutAc; index <= lastL3SubintfOutAc; ++index)
+    for (U32 index = firstL3SubintfOutAc; index <= lastL3SubintfOutAc; ++index) {
       reservedAcs.acIndexIs(index, true);
+    }
   }
   return reservedAcs;
 }

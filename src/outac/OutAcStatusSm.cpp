@@ -23,8 +23,9 @@ void OutAcStatusSm::handleInitialized() {
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
     for (const auto& [acKey, entry] : appStatus->acEntry()) {
       const Ptr<const OutAcRequest> request = config_->acRequest(acKey);
-      if (!eligibleInAppStatus(acKey) || (request && request->reqCount(app) == 0))
+      if (!eligibleInAppStatus(acKey) || (request && request->reqCount(app) == 0)) {
         appStatus->acEntryDel(acKey);
+      }
     }
   }
 }
@@ -41,8 +42,9 @@ void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) {
   if (!eligible) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
   } else if (const Ptr<const OutAcRequest> request = config_->acRequest(acKey)) {
-    for (const auto& [app, count] : request->reqCount())
+    for (const auto& [app, count] : request->reqCount()) {
       appStatusDir_->appStatusIs(app)->acEntryIs(status_->acEntry(acKey));
+    }
   }
 }
 

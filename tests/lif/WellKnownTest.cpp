@@ -13,32 +13,91 @@ constexpr AradLifEntry image(U32 type, U64 word0, U64 word1 = 0, U64 word3 = 0) 
 
 TEST(WellKnownLifs, AColdStartWritesAll42) {
   Switch s({Sim::jericho, Sim::jericho2});
-  s.lif.qos->tcProfileBaseIs(62);
   s.agent.start();
   EXPECT_EQ(s.ring().cmdBatchCount(), 42u + 4);  // and the profile rows
   EXPECT_EQ(s.inUse(0), 12u);
   EXPECT_EQ(s.inUse(1), 30u);
-  for (U32 index = 0; index < 30; ++index)
+  for (U32 index = 0; index < 30; ++index) {
     EXPECT_EQ(s.lif.table.shadow->lifEntry({index, 1}), wellKnown(s, index));
+  }
 
   // Bank 0 is the table manager's alone.
   EXPECT_TRUE(s.onChip(0, VornLifIndex(1, 0)).empty());
   EXPECT_FALSE(s.onChip(1, VornLifIndex(1, 0)).empty() || s.onChip(0, VornLifIndex(0, 1)).empty());
+}
 
-  const std::tuple<U32, U32, AradLifEntry> expected[] = {
-      {0, 0, image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000)},
-      {0, 1, image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000)},
-      {0, 2, image(4, 0x100000000, 0x18000401f00, 0x800000000)},
-      {0, 9, image(4, 0x100000000, 0x18000400280, 0x800000000)},
-      {0, 10, image(4, 0x100000000, 0x18000400000, 0x800000000)},
-      {0, 11, image(1, 0x300c30)},
-      {1, 3, image(11, 0x0054000000000080, 0x0080000400000000)},
-      {1, 8, image(11, 0x00540000000001c0, 0x0080000400000000)},
-      {1, 15, image(13, 0, 0, U64{0x1f80e8} << 35)},
-      {1, 27, image(7, 0x280, 0xc000)},
-      {1, 28, image(13, 0x00800180207ffb87, 0x0100000000000000, 0x80040000)},
+TEST(WellKnownLifs, EveryImageIsExactWithAllFeaturesOffAndOn) {
+  const std::vector bank0{
+      image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000),
+      image(4, 0x1000c0000, 0x18000400000, 0x0100000800000000),
+      image(4, 0x100000000, 0x18000401f00, 0x800000000),  // the class profiles begin at 62, and wrap
+      image(4, 0x100000000, 0x18000401f80, 0x800000000),
+      image(4, 0x100000000, 0x18000400000, 0x800000000),
+      image(4, 0x100000000, 0x18000400080, 0x800000000),
+      image(4, 0x100000000, 0x18000400100, 0x800000000),
+      image(4, 0x100000000, 0x18000400180, 0x800000000),
+      image(4, 0x100000000, 0x18000400200, 0x800000000),
+      image(4, 0x100000000, 0x18000400280, 0x800000000),
+      image(4, 0x100000000, 0x18000400000, 0x800000000),
+      image(1, 0x300c30),
   };
-  for (const auto& [bank, index, entry] : expected) EXPECT_EQ(wellKnown(s, index, bank), entry) << index;
+  const std::vector bank1{
+      /* 0*/ image(13, 0x00800180007ffb87, 0x0100000000000000, 0x80000000),
+      /* 1*/ image(7, 0x10, 0x4000),
+      /* 2*/ image(7, 0),
+      /* 3*/ image(11, 0x0054000000000080, 0x0080000400000000),
+      /* 4*/ image(11, 0x00540000000000a0, 0x0080000400000000),
+      /* 5*/ image(11, 0x00540000000000c0, 0x0080000400000000),
+      /* 6*/ image(11, 0x0054000000000180, 0x0080000400000000),
+      /* 7*/ image(11, 0x00540000000001a0, 0x0080000400000000),
+      /* 8*/ image(11, 0x00540000000001c0, 0x0080000400000000),
+      /* 9*/ image(11, 0x0044000000000060, 0x0080000000000000),
+      /*10*/ image(11, 0x004c000000000060, 0x0080000000000000),
+      /*11*/ image(7, 0x1b, 0x000000010000c000),
+      /*12*/ image(7, 0x280, 0xc000),
+      /*13*/ image(7, 0x80084),
+      /*14*/ image(13, 0x0080008000000000),
+      /*15*/ image(13, 0, 0, U64{0x1f80e8} << 35),
+      /*16*/ image(15, 0x181c),
+      /*17*/ image(16, 0x604),
+      /*18*/ image(13, 0x00800180207ffb87, 0x0100000000000000, 0x80000000),
+      /*19*/ image(13, 0x00800180007ffb87, 0x0100000000000000, 0x80000000),
+      /*20*/ image(16, 0x8000),
+      /*21*/ image(14, 6),
+      /*22*/ image(13, 0x0082008000000000),
+      /*23*/ image(13, 0x00800080000081f7, 0x0100000000000000, 0x80000000),
+      /*24*/ image(14, 6),
+      /*25*/ image(29, 0x20),
+      /*26*/ image(14, 0x61e),
+      /*27*/ image(7, 0x280, 0xc000),
+      /*28*/ image(13, 0x00800180207ffb87, 0x0100000000000000, 0x80040000),
+      /*29*/ image(13, 0x00800180207ffb87, 0x0100000000000000, 0x80000000),
+  };
+  std::vector bank1On = bank1;
+  bank1On[0] = image(13, 0x00800180007ffb86, 0x0100000000000000, 0x0500000080000000);
+  bank1On[9] = image(11, 0x0044000000000070, 0x0080000000000000);
+  bank1On[10] = image(11, 0x004c000000000070, 0x0080000000000000);
+  bank1On[18] = bank1On[29] = image(13, 0x00800180207ffb86, 0x0100000000000000, 0x80000000);
+  bank1On[19] = image(13, 0x00800180007ffb86, 0x0100000000000000, U64{0x1060f5} << 35 | 0x80000000);
+  bank1On[21] = image(14, 7);
+  bank1On[22] = image(13, 0x0082008000000000, 0, 0x0500000000000000);
+  bank1On[28] = image(13, 0x00800180207ffb86, 0x0100000000000000, 0x80040000);
+
+  for (const ChipType chip : {Sim::jericho, Sim::jericho2}) {
+    for (const bool on : {false, true}) {
+      Switch s({chip});
+      s.lif.qos->tcProfileBaseIs(62);
+      s.lif.mplsPropagation->propagationModeIs(Mpls::Hardware::PropagationMode{on});
+      s.lif.vxlanEcn->decapDscpEcnPipeModeIs(on);
+      s.lif.vtepBridging->vtepToVtepBridgingIs(on);
+      s.lif.mcastEvpn->mcastEvpnStateEnabledIs(on);
+      s.lif.evpnMpls->vlanServiceDot1qEnabledIs(on);
+      s.start();
+      EXPECT_EQ(s.lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKey().size(), 42u);
+      for (U32 i = 0; i < 12; ++i) EXPECT_EQ(wellKnown(s, i, 0), bank0.at(i)) << i;
+      for (U32 i = 0; i < 30; ++i) EXPECT_EQ(wellKnown(s, i), (on ? bank1On : bank1).at(i)) << i;
+    }
+  }
 }
 
 TEST(WellKnownLifs, EachFeatureRewritesExactlyItsEntries) {
