@@ -1,3 +1,6 @@
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "lif/InLifUtils.h"
 #include "tests/lif/Switch.h"
 
@@ -15,6 +18,7 @@ TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
   EXPECT_EQ(s.request(appB, ac(7)), VornLifIndex(0, 2));
   EXPECT_EQ(s.requestUnique(appB, 5, ac(7)), VornLifIndex(1, 2));
   EXPECT_EQ(s.ring().enqueueVersion(), version + 2);
+  EXPECT_EQ(s.lif.lifSm->config()->lifRequest(ac(7))->reqCount(appA), 2u);
   EXPECT_THAT(s.onChip(0, VornLifIndex(0, 2)), testing::Contains(7));
 
   s.lif.config(appB)->reqCountIs(ac(7), 0);
@@ -26,7 +30,14 @@ TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
   doDecrementRefCountOnLif(ac(7), s.lif.config(appA));
   EXPECT_TRUE(s.lif.config(appA)->reqCount().empty() && s.lif.status(appA)->lifEntry().empty());
   EXPECT_THAT(s.onChip(0, VornLifIndex(0, 2)), ElementsAre(0, 0, 0, 0));
+  EXPECT_FALSE(s.lif.table.shadow->lifEntry({0, 2}));
   EXPECT_EQ(s.request(appA, ac(8)), VornLifIndex(0, 2));
+  EXPECT_EQ(s.request(appA, ac(7)), VornLifIndex(2, 2));
+
+  // The end of a shared entry takes its value out of every status, whoever wrote it there.
+  s.requestUnique(appB, 5, ac(8));
+  s.lif.config(appA)->reqCountDel(ac(8));
+  EXPECT_FALSE(s.lif.status(appB)->lifEntryHas(ac(8)));
 
   EXPECT_EQ(s.requestUnique(appB, 5, ac(9)), VornLifIndex(1, 2));
   EXPECT_THAT(s.onChip(0, VornLifIndex(1, 2)), testing::Contains(9));
@@ -59,6 +70,7 @@ TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
   EXPECT_FALSE(s.request(appB, ac(30000)));
   EXPECT_FALSE(s.indexMgr().startupMode());
   EXPECT_EQ(s.inUse(2), 21845u);
+  EXPECT_TRUE(s.lif.lifSm->status()->lifEntryHas(ac(30000)));
 
   // A unique request that fails leaves an equal shared entry alone.
   EXPECT_FALSE(s.requestUnique(appB, 1, ac(5)));
@@ -74,6 +86,10 @@ TEST(LifRequest, VtepsKeepToTheTopOfTheirBank) {
   Switch jericho({Sim::jericho});
   jericho.start();
   EXPECT_EQ(jericho.request(appA, vtep(1)), VornLifIndex(28673, 1));
+
+  // The bank also holds well-known entries, so it gives out no freed index while startup mode lasts.
+  jericho.lif.config(appA)->reqCountDel(vtep(1));
+  EXPECT_EQ(jericho.request(appA, vtep(2)), VornLifIndex(28674, 1));
   EXPECT_TRUE(jericho.indexMgr().startupMode());
 }
 
@@ -90,6 +106,8 @@ TEST(LifRequest, AVtepWhoseRangeIsFullTakesAnyIndexThatIsNotWellKnown) {
   EXPECT_EQ(bank->looseAllocEntry().size(), 1u);
   s.lif.config(appA)->reqCountDel(vtep(10));
   EXPECT_TRUE(bank->looseAllocEntry().empty());
+  bank->looseAllocIs(false);
+  EXPECT_FALSE(s.request(appA, vtep(10)));
 }
 
 TEST(LifRequest, UnusableIndicesAreSkippedAndNotCounted) {
@@ -107,6 +125,7 @@ TEST(LifRequest, UnusableIndicesAreSkippedAndNotCounted) {
   EXPECT_DEATH(manager->free({3, 2}), "LifMgrSm.*!freeBmp");
   EXPECT_DEATH(manager->mark({64, 2}, LifType::acMp), "lifIndex.index\\(\\) < size");
   EXPECT_DEATH(manager->mark({0, 4}, LifType::acMp), "Unknown lifBank 4");
+  EXPECT_THROW(lifIndexMgrSmFactory(s.agent.vornStatus, capacity, nullptr), Zel::NullArgumentError);
 }
 
 TEST(LifRequest, ApplicationsComeWithTheirRequestsAndLeaveThemBehind) {
@@ -130,16 +149,26 @@ TEST(LifRequest, ApplicationsComeWithTheirRequestsAndLeaveThemBehind) {
                Zel::ReinstantiationError);
 }
 
-TEST(LifRequest, DumpsWhatIsAllocated) {
+TEST(LifRequest, TheHostDumpsWhatIsAllocatedAndEndsStartupModeByName) {
   Switch s({Sim::jericho});
   s.start();
   s.request(appA, ac(7));
   const auto context = Ulo::DumpContext::DumpContextIs();
-  s.lif.lifSm->dumpState(context, 1);
+  const Zel::Any root(s.lif.lifSm);
+  root.call("dumpState", {context, 1});
   EXPECT_EQ(context->text(),
             " AradLifSm\n   num allocated lif entries: 1\n"
             "     Hardware::VornTunnel::VornLifIndex(index=0, startingBank=2) -> "
             "Hardware::VornTunnel::AradLifEntry(lifType=acMp, dataWords=[7, 0, 0, 0, 0, 0, 0])\n");
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("LifMgrSm/19");
+  root.call("debugPrintAllocEntries", {});
+  root.get("lifIndexMgr").set("startupMode", {false});
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(), ElementsAre("debugPrintAllocEntries: num allocated entries: 1",
+                                            testing::HasSubstr("startingBank=2) -> "),
+                                            "LifIndexMgrSm::handleStartupMode() numEntriesReused=0"));
 }
 
 }  // namespace

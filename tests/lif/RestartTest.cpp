@@ -12,12 +12,14 @@ TEST(LifRestart, SurvivorsKeepTheirIndicesAndNewEntriesAvoidThem) {
     const VornLifIndex uniqueOfB = s.requestUnique(appB, 1, ac(1));
     const VornLifIndex dropped = s.request(appA, ac(2));
     const VornLifIndex shared = s.request(appB, ac(3));
+    s.request(appA, ac(3));
     const VornLifIndex droppedUnique = s.requestUnique(appB, 2, ac(4));
     const VornLifIndex uniqueVtep = s.requestUnique(appB, 3, vtep(1));
     const Sim::Words sharedWords = s.onChip(0, shared);
 
     s.agent.stop();
     s.lif.config(appA)->reqCountDel(ac(2));
+    s.lif.config(appA)->reqCountDel(ac(3));
     s.lif.config(appB)->uniqueReqDel(2);
     s.requestUnique(appA, 9, ac(9));
     s.request(appA, ac(10));
@@ -29,12 +31,14 @@ TEST(LifRestart, SurvivorsKeepTheirIndicesAndNewEntriesAvoidThem) {
     EXPECT_EQ(b->uniqueLifEntry(3), uniqueVtep);
     EXPECT_EQ(b->lifEntry(ac(3)), shared);
     EXPECT_EQ(s.onChip(0, shared), sharedWords);
-    EXPECT_FALSE(a->lifEntryHas(ac(2)) || b->uniqueLifEntryHas(2));
+    EXPECT_FALSE(a->lifEntryHas(ac(2)) || a->lifEntryHas(ac(3)) || b->uniqueLifEntryHas(2));
     EXPECT_THAT(a->uniqueLifEntry(9),
                 testing::Not(testing::AnyOf(VornLifIndex(), uniqueOfB, dropped, shared)));
     EXPECT_EQ(a->lifEntry(ac(10)), droppedUnique);
     EXPECT_EQ(a->lifEntry(vtep(2)).index(), uniqueVtep.index() + 1);
     EXPECT_EQ(s.indexMgr().numEntriesReused(), 1u);
+    const auto vtepBank = Pilko::dynamicCast<LifBankVtep>(s.indexMgr().lifBank(uniqueVtep.startingBank()));
+    EXPECT_TRUE(vtepBank->looseAllocEntry().empty());
 
     // A survivor's index is withheld, even once freed, until startup mode ends.
     s.lif.config(appB)->reqCountDel(ac(3));
@@ -42,6 +46,23 @@ TEST(LifRestart, SurvivorsKeepTheirIndicesAndNewEntriesAvoidThem) {
     s.agent.endStartup();
     EXPECT_EQ(s.request(appA, ac(12)), dropped);
   }
+}
+
+TEST(LifRestart, TheWriterWritesAndFollowsWhatItsMapAlreadyHolds) {
+  Switch s({Sim::jericho});
+  s.start();
+  AradLifEntry entry = ac(1);
+  entry.hasExternalInLifDataIs(true);
+  entry.additionalDataIs(7);
+  const VornLifIndex lifIndex = s.requestUnique(appA, 1, entry);
+  const Sim::Words words = s.onChip(0, lifIndex);
+
+  s.agent.stop();
+  s.agent.chips->wipe(0);
+  s.start();
+  EXPECT_EQ(s.onChip(0, lifIndex), words);
+  s.lif.table.lifIndexToEntry->externalInLifDataIs(7, 5);
+  EXPECT_EQ(s.lif.table.shadow->lifEntry(lifIndex).additionalData(), 5u);
 }
 
 TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
@@ -53,6 +74,15 @@ TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
   s.start();
   EXPECT_NE(s.request(appA, ac(2)), held);
   EXPECT_EQ(s.requestUnique(appB, 1, ac(1)), held);
+}
+
+TEST(LifRestart, AUniqueRequestThatFindsItsBankFullAtTheStartGoesUnanswered) {
+  Switch s({Sim::jericho});
+  s.lif.table.bankSize = 30;
+  for (U32 n = 1; n <= 31; ++n) s.requestUnique(appA, n, ac(n));
+  s.start();
+  EXPECT_EQ(s.lif.status(appA)->uniqueLifEntry().size(), 30u);
+  EXPECT_TRUE(s.lif.lifSm->status()->lifEntry().empty());
 }
 
 TEST(LifRestart, AfterAKillSharedEntriesComeBackFromTheShadowInAnyOrder) {

@@ -44,8 +44,8 @@ TEST(LifWriter, ExternalDataIsWrittenAsZeroUntilItArrives) {
   const U64 version = s.ring().enqueueVersion();
   map->externalInLifDataDel(7);
   EXPECT_EQ(s.ring().enqueueVersion(), version);
-  map->externalInLifDataIs(9, 3);
-  EXPECT_EQ(shadow->lifEntry(even).additionalData(), 3u);
+  map->externalInLifDataIs(9, 0xfc00000000000003);  // only the low 57 bits count
+  EXPECT_EQ(shadow->lifEntry(even).dataWord(2), 0x0200000000000003u);
   s.lif.config(appA)->uniqueReqDel(1);
   EXPECT_TRUE(s.lif.writer->lifIdToLifIndexSet().empty() && s.lif.writer->lifIndexToLifId().empty());
   EXPECT_THAT(s.onChip(0, sharedRow), ElementsAre(0x55, 0, 0, 0));
@@ -63,10 +63,10 @@ TEST(LifWriter, EachBankGoesToItsManagedTables) {
                       manager.table(managedTableInLif2).cacheSize(),
                       manager.table(managedTableInLif3).cacheSize()};
   };
-  const auto before = cached();
+  EXPECT_THAT(cached(), ElementsAre(12, 24, 24));  // six well-known entries are for the first generation only
   s.request(appA, ac(1));
   s.request(appA, vtep(1));
-  EXPECT_THAT(cached(), ElementsAre(before[0] + 1, before[1] + 1, before[2] + 1));
+  EXPECT_THAT(cached(), ElementsAre(13, 25, 25));
 
   const auto batches = Support::takeBatches(s.ring());
   ASSERT_EQ(batches.size(), 2u);
@@ -74,6 +74,13 @@ TEST(LifWriter, EachBankGoesToItsManagedTables) {
   ASSERT_EQ(batches[1]->cmdCount(), 2u);  // the entry, and its copy
   EXPECT_EQ(batches[1]->cmd(0)->fapmask(), Quillix::Fapmask::allFaps());
   EXPECT_EQ(batches[1]->cmd(1)->fapmask(), Quillix::Fapmask{1});
+}
+
+TEST(LifWriter, Jericho2AloneHasNoRowForAdditionalData) {
+  Switch s({Sim::jericho2});
+  s.start();
+  s.request(appA, ac(1));
+  EXPECT_EQ(Support::takeBatches(s.ring()).at(0)->cmdCount(), 1u);
 }
 
 std::vector<U8> profileRows(Switch& s) {

@@ -49,6 +49,15 @@ struct Switch {
 
   OutAcAllocSm& allocSm() const { return *outAc.outAcSm->allocSm(); }
 
+  // With eight indices in a pool, none of them reserved.
+  void remakeAllocSm(bool write) const {
+    OutAcSm& root = *outAc.outAcSm;
+    root.allocSmDel();
+    root.allocSmIs(8, OutAcIndexSet(), root.vornStatus(), root.config(), root.status(), root.startupStatus(),
+                   root.reservedConfig(), root.eedbAcInfo(), root.cmdRingConfig(), root.mdbTableManager(),
+                   root.mdbEedbBlockAllocStatus(), root.mdbEedbBlockAllocConfig(), write);
+  }
+
   Sim::Agent agent;
   Sim::OutAcSection& outAc = agent.add<Sim::OutAcSection>();
 };

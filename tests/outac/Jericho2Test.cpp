@@ -1,3 +1,4 @@
+#include "base/zel/Clock.h"
 #include "base/zel/Reflection.h"
 #include "tests/outac/Fixture.h"
 #include "tests/support/Child.h"
@@ -46,6 +47,24 @@ TEST(OutAcJericho2, ARequestIsAnsweredLaterWithOneWriteAndReleasedWithNone) {
   box.agent.bringUp(1);
   box.agent.settle();
   EXPECT_EQ(box.agent.chips->read(place), before);
+}
+
+TEST(OutAcJericho2, AnIndexIsFreedInThePhaseThatItWasTakenIn) {
+  Switch box({Sim::jericho2});
+  OutAcKey linked({0}, EedbAcFormat(EedbArrFormat::etpsAcWithNextOutlif), poolCommon, app);
+  linked.innerOutlifIs(1);
+  const auto& requests = *box.allocSm().mdbEedbEntryConfig();
+  constexpr auto free = VornMdb::EedbRequestType::free;
+  box.request(linked);
+  box.outAc.withdraw(linked);
+  EXPECT_EQ(requests.entryRequestBack(), VornMdb::EedbEntryAllocFreeData(2, free, 0, 6, true, 0));
+  box.agent.settle();
+
+  // So is one whose request has gone by the time of the answer.
+  box.outAc.request(linked);
+  box.outAc.withdraw(linked);
+  Zel::System::runOnce();
+  EXPECT_EQ(requests.entryRequestBack(), VornMdb::EedbEntryAllocFreeData(4, free, 0, 6, true, 0));
 }
 
 TEST(OutAcJericho2, AReleaseGivesTheSlotBack) {
@@ -97,6 +116,17 @@ TEST(OutAcJericho2, ARestartWithRequestsInPlaceKeepsTheIndicesAndThenFreesTheLef
   EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 2);
 }
 
+TEST(OutAcJericho2, ARequestMadeWhileTheAgentWasDownIsServedBesideTheSurvivors) {
+  Switch box({Sim::jericho2});
+  box.request(key(1));
+  box.agent.stop();
+  box.outAc.request(key(2));
+  box.agent.start();
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(key(1)), 0);
+  EXPECT_EQ(box.outAc.indexOf(key(2)), 1);
+}
+
 TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsUntilTheSpaceRunsOut) {
   const Sim::TemporaryDirectory directory;
   Support::runUntilKilled([&] {
@@ -122,12 +152,14 @@ TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {
   box.agent.endStartup();
   fill(box);
   EXPECT_EQ(box.request(key(1)), OutAcIndex::invalid());
+  box.outAc.request(key(2));
+  box.withdraw(key(2));  // before its failure is known
   box.withdraw(key(100));
   EXPECT_EQ(box.request(key(1), 2), OutAcIndex::invalid());
 
   box.withdraw(key(1));
   EXPECT_EQ(box.outAc.indexOf(key(1)), std::nullopt);
-  EXPECT_EQ(box.allocSm().currentRequestId(), 6);
+  EXPECT_EQ(box.allocSm().currentRequestId(), 7);
   EXPECT_EQ(box.request(key(1)), 0);
 }
 
@@ -139,6 +171,17 @@ TEST(OutAcJericho2, AFapWithoutTheTableIsServedAndReleasedUnwritten) {
   box.withdraw(key(1));
   EXPECT_EQ(inUse(box), 0);
   EXPECT_EQ(box.agent.chips->writes(), 0);
+}
+
+TEST(OutAcJericho2, WithoutWritesAReleaseLeavesTheShadowAlone) {
+  Switch box({Sim::jericho2});
+  box.request(key(1));
+  box.remakeAllocSm(/*write=*/false);
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(key(1)), 0);
+  box.withdraw(key(1));
+  box.agent.restart();
+  EXPECT_TRUE(box.outAc.table.startupStatus->acEntryHas(key(1)));
 }
 
 TEST(OutAcJericho2, RefusesWhatOnlyTheFirstGenerationHas) {

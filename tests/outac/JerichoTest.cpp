@@ -95,19 +95,12 @@ TEST(OutAcJericho, AFapWithoutTheTableIsServedUnwrittenAndAnUnknownFapNotAtAll) 
 
 TEST(OutAcJericho, WithoutWritesOnlyTheStatusChangesAndWithThemTheManagedTableIsNeeded) {
   Switch box({Sim::jericho});
-  OutAcSm& root = *box.outAc.outAcSm;
-  const auto remake = [&](bool write) {
-    root.allocSmDel();
-    root.allocSmIs(8, OutAcIndexSet(), root.vornStatus(), root.config(), root.status(), root.startupStatus(),
-                   root.reservedConfig(), root.eedbAcInfo(), root.cmdRingConfig(), root.mdbTableManager(),
-                   nullptr, nullptr, write);
-  };
   box.agent.mdbTableManager->managedTableDel(VornMdb::ManagedTableId::managedTableEedb);
-  remake(false);
+  box.remakeAllocSm(/*write=*/false);
   EXPECT_EQ(box.request(key(1)), 1);
   EXPECT_EQ(box.agent.chips->writes(), 1);
-  EXPECT_EQ(root.eedbAcInfo()->shadowOf(poolCommon).acFormat(0, 1), EedbAcFormat());
-  EXPECT_DEATH(remake(true), "the table manager has no managedTableEedb");
+  EXPECT_EQ(box.outAc.table.acInfo->shadowOf(poolCommon).acFormat(0, 1), EedbAcFormat());
+  EXPECT_DEATH(box.remakeAllocSm(/*write=*/true), "the table manager has no managedTableEedb");
 }
 
 TEST(OutAcJericho, ARestartAllocatesAfreshAndServesWantedIndicesFirst) {

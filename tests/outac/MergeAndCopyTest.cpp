@@ -75,6 +75,25 @@ TEST_F(StatusCopy, TheStartDropsStaleEntriesButKeepsOneThatNobodyRequests) {
   EXPECT_TRUE(has(other, others));
 }
 
+TEST(OutAcSm, TheWriteIsCachedAndQueuedBeforeTheIndexIsPublished) {
+  struct Watcher : Zel::Reactor {
+    Watcher(const OutAcStatus& status, const std::function<void()>& told) {
+      watch(status.acEntry(), [&told](const OutAcKey&) { told(); });
+    }
+  };
+  for (const Hardware::ChipType chip : {Sim::jericho, Sim::jericho2}) {
+    Switch box({chip});
+    const Quillix::CmdRingConfig& ring = *box.allocSm().cmdRingConfig();
+    const U64 version = ring.enqueueVersion();
+    std::vector<U64> queued;
+    const std::function<void()> told = [&] { queued.push_back(ring.enqueueVersion() - version); };
+    const auto watcher = Zel::create<Watcher>(*box.outAc.table.status, told);
+    box.request(key(1));
+    EXPECT_THAT(queued, testing::ElementsAre(1));
+    EXPECT_EQ(box.allocSm().mdbEedbTable()->cacheSize(), chip == Sim::jericho2 ? 1 : 0);
+  }
+}
+
 TEST(FapOutAcManager, SplitsThePoolsAndGuardsItsIndices) {
   OutAcIndexSet reserved;
   reserved.acIndexIs(1, true);
