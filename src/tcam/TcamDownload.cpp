@@ -1,8 +1,8 @@
 #include "tcam/TcamDownload.h"
 
-#include "base/zel/Clock.h"
 #include "base/zel/FastTrace.h"
 #include "commands/TcamCmds.h"
+#include "tables/DownloadTimer.h"
 #include "tcam/TcamHwStatus.h"
 
 ZEL_SOURCE("TcamTable")
@@ -41,15 +41,14 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOf
 
 Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay) const {
   ZEL_TRACE(0, names.opening, "download", " fapmask ", fapmask_);
-  const Zel::Seconds startTime = Zel::System::currentTime();
+  const DownloadTimer timer;
   const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!table_.tableSupportedOnFapmask(fapmask_)) {
     ZEL_TRACE(0, names.opening, "download", " not supported on fapmask, bypassing download");
     return batch;
   }
   forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); });
-  ZEL_TRACE(0, names.closing, "download", " issued ", batch->cmdCount(), " commands, took ",
-            Zel::System::currentTime() - startTime, " seconds");
+  ZEL_TRACE(0, names.closing, "download", timer.issued(*batch));
   return batch;
 }
 
