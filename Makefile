@@ -1,7 +1,7 @@
 JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev
 CHECK_PACKAGES := clang-format-19 clang-tidy-19
-SOURCES = $(shell find src sim tests bench -name '*.h' -o -name '*.cpp')
+SOURCES = $(shell find src sim examples tests bench -name '*.h' -o -name '*.cpp')
 
 .PHONY: test run bench bench-smoke check check-format check-tidy check-sanitize format clean
 .NOTPARALLEL:
@@ -9,6 +9,10 @@ SOURCES = $(shell find src sim tests bench -name '*.h' -o -name '*.cpp')
 test: configure-release
 	cmake --build build/release -j $(JOBS)
 	ctest --test-dir build/release -j $(JOBS) --output-on-failure --no-tests=error
+
+run: configure-release
+	@cmake --build build/release -j $(JOBS) --target vornrun
+	@build/release/sim/vornrun
 
 bench bench-smoke: configure-release
 	cmake --build build/release -j $(JOBS) --target vornbench
