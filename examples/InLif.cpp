@@ -21,5 +21,6 @@ int main() {
 
   const Sim::Words words = agent.chips->read(lifs.placeOf(fap, index));
   const Sim::Decoded<Hardware::LifTable> fields(Sim::jericho, words, entry.variant(Sim::jericho));
-  std::cout << "in-LIF " << index.index() << " of bank " << index.startingBank() << " has VSI " << fields.vsi() << '\n';
+  std::cout << "in-LIF " << index.index() << " of bank " << index.startingBank() << " has VSI "
+            << fields.vsi() << '\n';
 }

@@ -74,8 +74,10 @@ TcamHwShadowEntry tunnelRow(U32 tunnel, bool valid) {
 }
 
 void forEach(const auto& range, bool backwards, const auto& visit) {
-  if (backwards) std::ranges::for_each(range | std::views::reverse, visit);
-  else std::ranges::for_each(range, visit);
+  if (backwards)
+    std::ranges::for_each(range | std::views::reverse, visit);
+  else
+    std::ranges::for_each(range, visit);
 }
 
 }  // namespace
@@ -91,7 +93,8 @@ Applications::Applications(WholeSwitch& agent)
 
   const auto counters = SubIntfCounterIndexManager::SubIntfCounterIndexManagerIs();
   for (U16 port = 1; port <= portCount; ++port) {
-    for (U16 vlan = 1; vlan <= vlanCount; ++vlan) subInterfaces_.push_back({port, vlan, counters->allocIndex()});
+    for (U16 vlan = 1; vlan <= vlanCount; ++vlan)
+      subInterfaces_.push_back({port, vlan, counters->allocIndex()});
     const Vorn::PortMap place(fap, port, /*localCoreId=*/0);
     agent_.vornStatus->portIs(subInterfaces_.back().portId(), port, place);
     agent_.ports.vlanDomains->portMapToVlanDomainIs(place, {port, port});
@@ -186,9 +189,12 @@ struct Applications::Lookups {
 Applications::Lookups Applications::readLookups() const {
   Lookups lookups{.localOutLif = agent_.glem.onChip(fap)};
   for (const auto& [place, words] : agent_.chips->exactMatch(fap, jericho2_ ? isemA : isemB)) {
-    const Decoded<IsemMgmtReq> entry(revision_.chipType(), words, jericho2_ ? U8{IsemMgmtReq::oneTagKey} : defaultVariant);
-    if (jericho2_) lookups.inLif[{entry.vlanDomain(), entry.sVid()}] = entry.inLif();
-    else lookups.inLif[{entry.isemKeyInAcVd(), entry.isemKeyInAcVid()}] = entry.isemPayload();
+    const Decoded<IsemMgmtReq> entry(revision_.chipType(), words,
+                                     jericho2_ ? U8{IsemMgmtReq::oneTagKey} : defaultVariant);
+    if (jericho2_)
+      lookups.inLif[{entry.vlanDomain(), entry.sVid()}] = entry.inLif();
+    else
+      lookups.inLif[{entry.isemKeyInAcVd(), entry.isemKeyInAcVid()}] = entry.isemPayload();
   }
   return lookups;
 }
@@ -212,7 +218,8 @@ Path Applications::pathOnChip(const SubInterface& subInterface, const Lookups& l
   const Decoded<LifTable> lif(chipType, chips.read(row), AradLifAcMp().variant(chipType));
   path.vsi = lif.vsi();
 
-  path.globalOutLif = agent_.glem.status->glemEntryL2SubIntf(glemRequestOf(subInterface)).key().globalOutlif();
+  path.globalOutLif =
+      agent_.glem.status->glemEntryL2SubIntf(glemRequestOf(subInterface)).key().globalOutlif();
   path.localOutLif = lookUp(lookups.localOutLif, path.globalOutLif, "GLEM");
   const OutAcIndex index = localOutlifToOutAcIndex(path.localOutLif, revision_.fapType());
   constexpr U8 acPairVariant = 1;

@@ -10,14 +10,33 @@
 namespace Sim::Run {
 
 // The hardware tables, by what they are for. EVEC, for one, is three tables on Jericho2.
-enum Table : U8 { inLif, isem, outAc, glem, esem, lem, tcam, tcamAction, evec, ivec, isid, tpid, port, snoop, tableCount };
+enum Table : U8 {
+  inLif,
+  isem,
+  outAc,
+  glem,
+  esem,
+  lem,
+  tcam,
+  tcamAction,
+  evec,
+  ivec,
+  ivecSizes,
+  isid,
+  tpid,
+  port,
+  snoop,
+  tableCount
+};
 inline constexpr std::array<std::string_view, tableCount> tableNames{
-    "in-LIF", "ISEM", "out-AC", "GLEM", "ESEM", "LEM", "TCAM", "TCAM action", "EVEC", "IVEC", "I-SID", "TPID", "ports", "snoop, trap"};
+    "in-LIF", "ISEM", "out-AC",     "GLEM",  "ESEM", "LEM",   "TCAM",       "TCAM action",
+    "EVEC",   "IVEC", "IVEC sizes", "I-SID", "TPID", "ports", "snoop, trap"};
 
 struct Tally {
   U32 entries;  // that hold something at the end of the stage
   U32 writes;
   U32 wordsChanged;
+  U64 digest;  // of all the table's words at the end of the stage
 };
 using Tallies = std::array<Tally, tableCount>;
 

@@ -32,18 +32,19 @@ const Generation generations[] = {
      {{inLif, subs + tunnelCount}, {isem, subs}, {outAc, subs / 2 + 1}, {glem, subs}, {Table::esem, vlanCount},
       {lem, vlanCount}, {tcam, 2 * tunnelCount}, {tcamAction, tunnelCount}, {isid, 2 * vlanCount}},
      {}},
-    // The GLEM and a tunnel's in-LIF lie in two memories. Each core has a TCAM.
+    // The GLEM lies in two memories. Each core has a TCAM.
     {"Jericho2", jericho2,
-     {{inLif, subs + 2 * tunnelCount}, {isem, subs}, {outAc, subs}, {glem, 2 * subs}, {Table::esem, vlanCount},
+     {{inLif, subs + tunnelCount}, {isem, subs}, {outAc, subs}, {glem, 2 * subs}, {Table::esem, vlanCount},
       {lem, vlanCount}, {tcam, 2 * tunnelCount}, {tcamAction, 2 * tunnelCount}},
-     {{inLif, subs + 2 * tunnelCount}, {outAc, subs}}},
+     {{inLif, subs + tunnelCount}, {outAc, subs}}},
 };
 // clang-format on
 
 struct Switch {
   // Whether the table has just so many entries more than after bring-up.
   bool hasGained(const Tallies& stage, U8 table, const std::map<U8, U32>& gain) const {
-    return stage[table].entries == figures.broughtUp[table].entries + (gain.contains(table) ? gain.at(table) : 0);
+    return stage[table].entries ==
+           figures.broughtUp[table].entries + (gain.contains(table) ? gain.at(table) : 0);
   }
 
   const Generation& generation;
@@ -91,7 +92,8 @@ void secondLife(Life& life, Figures& figures) {
 // Each life runs in a child process and ends in SIGKILL, so no destructor gets to tidy up. This process only
 // waits, and so is there to remove the state directory whatever becomes of the child.
 Figures run(const Generation& generation) {
-  void* const shared = mmap(nullptr, sizeof(Figures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* const shared =
+      mmap(nullptr, sizeof(Figures), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
   const auto unmap = [](Figures* figures) { munmap(figures, sizeof *figures); };
   const std::unique_ptr<Figures, decltype(unmap)> figures(static_cast<Figures*>(shared));
@@ -113,7 +115,8 @@ Figures run(const Generation& generation) {
       }
     }
     waitpid(child, nullptr, 0);
-    if (!std::exchange(figures->complete, false)) Zel::raise<Zel::Error>("the ", generation.name, " agent ended early");
+    if (!std::exchange(figures->complete, false))
+      Zel::raise<Zel::Error>("the ", generation.name, " agent ended early");
   }
   return *figures;
 }
@@ -137,13 +140,15 @@ Pilko::String columns(const auto&... figures) {
 // Leaves out the tables that neither switch wrote to.
 void printStage(const Pilko::String& title, const Switches& switches, Tallies Figures::* stage) {
   std::cout << '\n' << title << '\n';
-  printRow("", switches, [](const Switch& each) { return Zel::join({each.generation.name, ' ', each.generation.chipType}); });
+  printRow("", switches, [](const Switch& each) {
+    return Zel::join({each.generation.name, ' ', each.generation.chipType});
+  });
   printRow("", switches, [](const Switch&) { return columns("entries", "writes", "changed"); });
   for (U8 table = 0; table < tableCount; ++table) {
     const auto tallyOf = [&](const Switch& each) { return (each.figures.*stage)[table]; };
     if (std::ranges::none_of(switches, &Tally::writes, tallyOf)) continue;
     printRow(tableNames[table], switches, [&](const Switch& each) {
-      const auto [entries, writes, wordsChanged] = tallyOf(each);
+      const auto [entries, writes, wordsChanged, digest] = tallyOf(each);
       return entries || writes ? columns(entries, writes, wordsChanged) : columns('-', '-', '-');
     });
   }
@@ -153,8 +158,9 @@ void printExample(const Switches& switches) {
   std::cout << "\n  " << example.id() << " is to join VSI " << example.vsi() << ". Decoded from the chip:\n";
   for (const auto& [generation, figures] : switches) {
     const Path& path = figures.example;
-    std::cout << "  " << std::left << std::setw(figureWidth) << generation.name << " in   ISEM(port " << example.port
-              << ", VLAN " << example.vlan << ") -> in-LIF " << path.inLif << " -> VSI " << path.vsi << '\n'
+    std::cout << "  " << std::left << std::setw(figureWidth) << generation.name << " in   ISEM(port "
+              << example.port << ", VLAN " << example.vlan << ") -> in-LIF " << path.inLif << " -> VSI "
+              << path.vsi << '\n'
               << "  " << std::setw(figureWidth) << "" << " out  GLEM(" << path.globalOutLif << ") -> out-AC "
               << path.localOutLif << " -> VLAN " << path.egressVlan << '\n';
   }
@@ -176,23 +182,31 @@ bool print(const Switches& switches) {
   std::cout << "Two simulated switches. Per table: entries held, chip writes, words changed.\n";
   printStage("1. Bring up", switches, &Figures::broughtUp);
 
-  printStage(Zel::join({"2. Program ", subs, " sub-interfaces, ", vlanCount, " VLANs and ", tunnelCount, " GRE tunnels"}),
+  printStage(Zel::join({"2. Program ", subs, " sub-interfaces, ", vlanCount, " VLANs and ", tunnelCount,
+                        " GRE tunnels"}),
              switches, &Figures::programmed);
   bool ok = printVerdict("every request is on its chip", switches, [](const Switch& each, U8 table) {
     return each.hasGained(each.figures.programmed, table, each.generation.requested);
   });
   printExample(switches);
 
-  printStage("3. Kill the agent with SIGKILL, start it again, repeat the requests", switches, &Figures::restarted);
-  ok &= printVerdict("hitless; no write changed a word", switches, [](const Switch& each, U8 table) {
-    const Tally& tally = each.figures.restarted[table];
-    return tally.wordsChanged == 0 && tally.entries == each.figures.programmed[table].entries;
-  });
+  printStage("3. Kill the agent with SIGKILL, start it again, repeat the requests", switches,
+             &Figures::restarted);
+  ok &= printVerdict("hitless, but for Jericho's IVEC size register, rebuilt to the same words", switches,
+                     [](const Switch& each, U8 table) {
+                       const Tally& tally = each.figures.restarted[table];
+                       // One register holds the sizes of all IVECs. No shadow keeps it, so it fills up again
+                       // edit by edit.
+                       const bool rebuilt = table == ivecSizes && each.generation.chipType == jericho;
+                       return (rebuilt || tally.wordsChanged == 0) &&
+                              tally.digest == each.figures.programmed[table].digest;
+                     });
 
   printStage("4. Withdraw all requests", switches, &Figures::withdrawn);
-  ok &= printVerdict("as after bring-up, but Jericho2 does not clear released in-LIFs and out-ACs", switches, [](const Switch& each, U8 table) {
-    return each.hasGained(each.figures.withdrawn, table, each.generation.kept);
-  });
+  ok &= printVerdict("all gone, but for Jericho2's in-LIF and out-AC rows, which stay until reused", switches,
+                     [](const Switch& each, U8 table) {
+                       return each.hasGained(each.figures.withdrawn, table, each.generation.kept);
+                     });
   return ok;
 }
 

@@ -31,32 +31,32 @@ namespace {
 using namespace Hardware;
 
 constexpr std::pair<Table, const Accessors::Schema*> schemas[] = {
-{inLif, &LifTable::schema},
-{outAc, &OutAcBank::schema},
-{tcam, &TcamBankTable::schema},
-{tcamAction, &TcamActionTable::schema},
-{evec, &EvecTable::schema},
-{evec, &EvecMappingTable::schema},
-{evec, &EvecFormatTable::schema},
-{evec, &EvecEncapTable::schema},
-{ivec, &IvecTable::schema},
-{ivec, &IvectTable::schema},
-{ivec, &FheiIveSizeReg::schema},
-{isid, &EpniIsidTable::schema},
-{tpid, &GlobalTpid_0_1::schema},
-{tpid, &GlobalTpid_2_3::schema},
-{tpid, &GlobalTpid_4_5::schema},
-{port, &EgressPerPortTable::schema},
-{port, &IngressPpPortToVd::schema},
-{port, &IppePinfoLlr::schema},
-{port, &VttInPpPortConfig0::schema},
-{port, &LifProfileAttributes::schema},
-{port, &PrtVirtualPortAd::schema},
-{port, &PrtVirtualPortTcam::schema},
-{snoop, &SnoopCodeToCmd::schema},
-{snoop, &SnifActionTable::schema},
-{snoop, &SnoopActProbabilityTable::schema},
-{snoop, &FwdActProfileTable::schema},
+    {inLif, &LifTable::schema},
+    {outAc, &OutAcBank::schema},
+    {tcam, &TcamBankTable::schema},
+    {tcamAction, &TcamActionTable::schema},
+    {evec, &EvecTable::schema},
+    {evec, &EvecMappingTable::schema},
+    {evec, &EvecFormatTable::schema},
+    {evec, &EvecEncapTable::schema},
+    {ivec, &IvecTable::schema},
+    {ivec, &IvectTable::schema},
+    {ivecSizes, &FheiIveSizeReg::schema},
+    {isid, &EpniIsidTable::schema},
+    {tpid, &GlobalTpid_0_1::schema},
+    {tpid, &GlobalTpid_2_3::schema},
+    {tpid, &GlobalTpid_4_5::schema},
+    {port, &EgressPerPortTable::schema},
+    {port, &IngressPpPortToVd::schema},
+    {port, &IppePinfoLlr::schema},
+    {port, &VttInPpPortConfig0::schema},
+    {port, &LifProfileAttributes::schema},
+    {port, &PrtVirtualPortAd::schema},
+    {port, &PrtVirtualPortTcam::schema},
+    {snoop, &SnoopCodeToCmd::schema},
+    {snoop, &SnifActionTable::schema},
+    {snoop, &SnoopActProbabilityTable::schema},
+    {snoop, &FwdActProfileTable::schema},
 };
 
 Table exactMatchTable(VornMdb::PhysicalTableId id) {
@@ -106,7 +106,8 @@ Table Meter::tableOf(const Place& place) const {
     return place.table == Zel::valueOf(VornMdb::ManagedTableId::managedTableEedb) ? outAc : inLif;
   }
   for (const auto& [space, block, first, end, table] : ranges_) {
-    if (place.space == space && place.table == block && place.index >= first && place.index < end) return table;
+    if (place.space == space && place.table == block && place.index >= first && place.index < end)
+      return table;
   }
   Zel::raise<Zel::RangeError>(place, " lies in no table");
 }
@@ -114,10 +115,11 @@ Table Meter::tableOf(const Place& place) const {
 Tallies Meter::take() {
   for (const auto& [place, words] : chips_.image()) {
     const Table table = tableOf(place);
+    tallies_[table].digest += Zel::hashOf(place, words);
     // A TCAM row is deleted by its valid bits, any other entry by zeros.
-    tallies_[table].entries += table == tcam
-        ? Decoded<TcamBankTable>(chips_.chipType(place.fap), words).tcamCpuCmdValid() != 0
-        : wordsThatDiffer(words, {}) != 0;
+    tallies_[table].entries +=
+        table == tcam ? Decoded<TcamBankTable>(chips_.chipType(place.fap), words).tcamCpuCmdValid() != 0
+                      : wordsThatDiffer(words, {}) != 0;
   }
   return std::exchange(tallies_, {});
 }

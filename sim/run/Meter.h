@@ -22,7 +22,6 @@ class Meter {
     Space space;
     U32 block, first, end;
     Table table;
-
   };
 
   void addRanges(const Hardware::Accessors::Schema& schema, Hardware::ChipType chipType, Table table);

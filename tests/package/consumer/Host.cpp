@@ -24,7 +24,8 @@ void serveRequest(const char* statePath) {
   chipStatus.set("fap", {0, "Hardware::Vorn::FapRevision(major=majorBcm88375, minor=0)"});
   const Any properties = make("FapRevProperties");
 
-  const Any capacity = make("InLifCapacity", {chipStatus, construct("VornMdb::CapabilitiesStatus"), false, 0});
+  const Any capacity =
+      make("InLifCapacity", {chipStatus, construct("VornMdb::CapabilitiesStatus"), false, 0});
   const Any shadow = make("AradIhpLifTable", {"AradIhpLifTable", chipStatus, properties, capacity});
   const Any shadows = construct("Quillix::HwShadow");
   shadows.set("table", {shadow});
@@ -37,8 +38,9 @@ void serveRequest(const char* statePath) {
     arguments.insert(arguments.end(), {config, status});
     if (n == ringForLifs) std::tie(ring, ringStatus) = std::tie(config, status);
   }
-  arguments.insert(arguments.end(), {/*accessHardware=*/false, chipStatus, construct("ShadowLib::TableManager"),
-                                     make("SemShadow", {"semShadow"}), properties});
+  arguments.insert(arguments.end(),
+                   {/*accessHardware=*/false, chipStatus, construct("ShadowLib::TableManager"),
+                    make("SemShadow", {"semShadow"}), properties});
   const Any tableAccess = make("HwTableAccess", arguments);
 
   const Any root = make("VlanTrans", {"vlanTrans"});
