@@ -24,8 +24,9 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
       lemShadow_(std::move(lemShadow)),
       vornStatus_(std::move(vornStatus)) {
   if (lemTableConfig_) watch(lemTableConfig_->config(), &LemTableSm::handleConfigEntry);
-  if (cmdRingStatus_)
+  if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);
+  }
 }
 
 void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {

@@ -54,13 +54,9 @@ Ptr<SemShadowTable> SemShadow::tableIs(const Pilko::String& name,
                                        SemKeyType keyType) {
   if (!tableHas(keyType)) table_.is(*this, keyType, semShadowTableFactory(name, managedTable, keyType));
   Ptr<SemShadowTable> held = table(keyType);
-  const char* differing = held->name() != name                   ? "name"
-                          : held->managedTable() != managedTable ? "managedTable"
-                                                                 : nullptr;
-  if (differing)
-    Zel::raise<Zel::ReinstantiationError>("the table of ", keyType, " already exists with another ",
-                                          differing);
-  return held;
+  if (held->name() == name && held->managedTable() == managedTable) return held;
+  Zel::raise<Zel::ReinstantiationError>("the table of ", keyType, " already exists with another ",
+                                        held->name() != name ? "name" : "managedTable");
 }
 
 Ptr<SchanCmdBatches> SemShadow::hardwareDownload(const Fapmask& fapmask, SemTableType semType) const {

@@ -232,8 +232,9 @@ void SemTableSm::doLog(bool full) const {
 
 void SemTableSm::debugPrintConfig() const {
   ZEL_TRACE(9, __func__, ": type: ", semTableType_, ", num: ", semTableConfig_->config().size());
-  for (const auto& [configEntry, payload] : semTableConfig_->config())
+  for (const auto& [configEntry, payload] : semTableConfig_->config()) {
     ZEL_TRACE(9, configEntry, " -> ", payload);
+  }
 }
 
 void SemTableSm::dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const {

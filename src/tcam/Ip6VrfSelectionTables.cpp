@@ -40,7 +40,7 @@ void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd
   ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " bank ", write.bankId(), " index ",
             write.entryIndex(), " valid: ", write.valid());
   if (write.mask()) return;
-  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+  for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image row{};
     ip6VrfSelectionTcamWriteEntryToBuf(fapRevOf(fapType), row.data(), write.valid(),
                                        write.programSecondBank(), write.ip6VrfSelectionInfo());
@@ -101,7 +101,7 @@ void Ip6VrfSelectionActionTable::clearShadow() {
 void Ip6VrfSelectionActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   const auto& write = Pilko::checkedCast<Ip6VrfSelectionActionWriteCmd>(*cmd);
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
-  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+  for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image action{};
     ip6VrfSelectionTcamActionWriteEntryToBuf(
         fapRevOf(fapType), action.data(), write.ip6VrfSelectionActionInfo(), vornStatus(), fapRevProperties(),

@@ -1,6 +1,6 @@
 #include "tcam/TcamDownload.h"
 
-#include "base/zel/FastTrace.h"
+#include "base/zel/Trace.h"
 #include "commands/TcamCmds.h"
 #include "tables/DownloadTimer.h"
 #include "tcam/TcamHwStatus.h"
@@ -9,10 +9,17 @@ ZEL_SOURCE("TcamTable")
 ZEL_TRACE_FACILITY("TcamTable")
 
 namespace Hardware::VornTunnel {
+namespace {
 
 // No second-generation bank has more entries, which matters: there a later chunk would start at the wrong
 // row.
 constexpr U32 maxImagesPerCmd = 2048;
+
+void traceSkip(U8 bank, VornTcam::TcamBankMap inuseBanks) {
+  ZEL_TRACE(9, "Bank ", bank, " not allocated. Skipping..", " allocated bank map = ", inuseBanks);
+}
+
+}  // namespace
 
 Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffset& offsetOf) const {
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
@@ -47,12 +54,12 @@ Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay
     ZEL_TRACE(0, names.opening, "download", " not supported on fapmask, bypassing download");
     return batch;
   }
-  forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); });
+  forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); }, traceSkip);
   ZEL_TRACE(0, names.closing, "download", timer.issued(*batch));
   return batch;
 }
 
-void TcamDownload::forEachBank(const BankVisitor& visit) const {
+void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
   const Vorn::Status& status = *table_.vornStatus();
   const Ptr<Vorn::FapTypeList> fapTypes = Vorn::fapTypeListFactory();
   for (const Quillix::FapId fap : fapmask_) {
@@ -61,7 +68,7 @@ void TcamDownload::forEachBank(const BankVisitor& visit) const {
   for (const Vorn::FapType fapType : *fapTypes) {
     for (U8 bank = 0; bank < VornTcam::numTcamBanks; bank += width_) {
       if (!hasBank(inuseBanks_, bank)) {
-        DUOLOG(9, "Bank {} not allocated. Skipping.. allocated bank map = {}", bank, inuseBanks_);
+        skip(bank, inuseBanks_);
         continue;
       }
       ZEL_ASSERT_AS(width_ == oneBank || hasBank(inuseBanks_, bank + 1),

@@ -24,6 +24,7 @@ class TcamDownload {
   // Where the first image of a bank, or of an action bank, lies in the shadow.
   using BankOffset = std::function<U32(U8 bank, Vorn::FapType)>;
   using BankVisitor = std::function<void(U8 bank, Vorn::FapType)>;
+  using SkipTrace = void (*)(U8 bank, VornTcam::TcamBankMap inuseBanks);
 
   TcamDownload(const TcamTableBase& table, const Quillix::Fapmask& fapmask, VornTcam::TcamBankMap inuseBanks,
                Width width = oneBank)
@@ -33,8 +34,8 @@ class TcamDownload {
   Ptr<Quillix::SchanCmds> ofRows(const Names& names, const BankOffset& offsetOf) const;
   Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf) const;
 
-  // Visits the allocated banks, or the even bank of each allocated pair.
-  void forEachBank(const BankVisitor& visit) const;
+  // Visits the allocated banks, or the even bank of each allocated pair, and tells `skip` of the others.
+  void forEachBank(const BankVisitor& visit, SkipTrace skip) const;
 
  private:
   using ChunkVisitor = std::function<void(U8 bank, U32 start, U32 count)>;

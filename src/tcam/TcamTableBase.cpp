@@ -49,7 +49,8 @@ U32 TcamTableBase::numTcamShadowEntries() const {
   return entries;
 }
 
-std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U32 entryIndex) const {
+std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryIndex) const {
+  ZEL_ASSERT(bank < VornTcam::numTcamBanks);
   const auto present = Vorn::supportedFapTypes(vornStatus());
   std::vector<Vorn::FapType> holding;
   for (const Vorn::FapType fapType : *present) {

@@ -40,8 +40,9 @@ class TcamTableBase : public HwTableBase {
   U32 entriesBefore(Vorn::FapType fapType) const;
   U32 numTcamShadowEntries() const;
 
-  // The FAP types present whose banks reach to `entryIndex`, oldest first.
-  std::vector<Vorn::FapType> fapTypesHolding(U32 entryIndex) const;
+  // The FAP types present whose banks reach to `entryIndex`, oldest first. A bank that no chip has ends the
+  // process here, before its image can land on another entry's and outlive the process there.
+  std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
   // The revision under which the images of a FAP type are encoded.
   Vorn::FapRevision fapRevOf(Vorn::FapType fapType) const;

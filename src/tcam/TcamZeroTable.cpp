@@ -9,6 +9,13 @@ ZEL_SOURCE("TcamTable")
 ZEL_TRACE_FACILITY("TcamTable")
 
 namespace Hardware::VornTunnel {
+namespace {
+
+void traceSkip(U8 bank, VornTcam::TcamBankMap inuseBanks) {
+  DUOLOG(9, "Bank {} not allocated. Skipping.. allocated bank map = {}", bank, inuseBanks);
+}
+
+}  // namespace
 
 TcamZeroTable::TcamZeroTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
                              Ptr<const FapRevProperties> fapRevProperties,
@@ -48,7 +55,7 @@ Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name,
   }
   const Zel::Seconds startTime = Zel::System::currentTime();
   TcamDownload(*this, fapmask, aradTcamHwStatus()->inuseTcamBankMap())
-      .forEachBank([&](U8 bank, Vorn::FapType fapType) { doEnqRuns(*batch, fapmask, bank, fapType); });
+      .forEachBank([&](U8 bank, Vorn::FapType fapType) { doEnqRuns(*batch, fapmask, bank, fapType); }, traceSkip);
   DUOLOG(0, "issued {} commands, took {} seconds", batch->cmdCount(), Zel::System::currentTime() - startTime);
   return batch;
 }

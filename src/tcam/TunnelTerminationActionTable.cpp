@@ -49,7 +49,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
   ZEL_TRACE(8, "TunnelTerminationActionTable::", __func__, " bank ", write.bankId(), " isAction0 ",
             write.isAction0(), " index ", write.entryIndex(), " valid: ", write.valid());
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
-  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+  for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image action{};
     tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), vornStatus(),
                               fapRevProperties(), write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(),

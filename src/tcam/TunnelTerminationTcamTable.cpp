@@ -71,7 +71,7 @@ void TunnelTerminationTcamTable::clearShadow() {
 void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   const auto& write = Pilko::checkedCast<TunnelTerminationTcamWriteCmd>(*cmd);
   traceWrite(write);
-  for (const Vorn::FapType fapType : fapTypesHolding(write.entryIndex())) {
+  for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     if (write.mask() && fapType == Vorn::fapTypeJericho2) continue;
     ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false",
                    "entrytype is not supported: ", write.entryType());

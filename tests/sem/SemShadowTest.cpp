@@ -257,8 +257,9 @@ TEST(SemShadowSizes, AFullInAcTableSurvivesARestart) {
   constexpr U32 capacity = 262144;
   Switch sw({Sim::jericho2});
   auto table = sw.table(isemInAc);
-  for (U32 n = 0; n < capacity; ++n)
+  for (U32 n = 0; n < capacity; ++n) {
     table->processEntry({n % 3}, {SemCmdType::semAdd, SemKey(isemInAc, n), basic(n % 999)});
+  }
   EXPECT_TRUE(table->isFull());
 
   sw.restart();

@@ -66,8 +66,9 @@ TEST(SemTableMapper, HandsOutTheEntitiesOfTheEntryTypesTable) {
               Pilko::String(4, tables[n]))
         << type;
   }
-  for (const U8 n : {0, 14})
+  for (const U8 n : {0, 14}) {
     EXPECT_DEATH(mapper->iSemTableType(ISemEntryType{n}), "Invalid iSem table entry");
+  }
 }
 
 TEST(SemTableMapper, TheConflictLogReadsTheAddressLittleEndian) {

@@ -203,6 +203,7 @@ TEST(TcamShadow, DropsWhatItHasNoPlaceForAndRefusesAStrangeCommand) {
 
   EXPECT_DEATH(tcam.entryIs(0, 0, {false, tcamEntryTypeInvalid}),
                "entrytype is not supported: tcamEntryTypeInvalid");
+  EXPECT_DEATH(tcam.entryIs(12, 0, {false, tcamEntryTypeGreTunnel}), "bank < VornTcam::numTcamBanks");
   for (const Ptr<HwTableBase>& table :
        std::vector<Ptr<HwTableBase>>{tcam.rows, tcam.actions, tcam.vrfActions}) {
     EXPECT_DEATH(table->processWriteCmd(maskRow), "Ip6VrfSelectionTcamWriteCmd is not a");

@@ -37,8 +37,9 @@ Ptr<Quillix::SchanCmds> LemTable::download(const Pilko::String&, const Quillix::
 }
 
 const lem_cpu_request_request_raw_& LemTable::rawEntry(U32 index) const {
-  if (index >= entryCount())
+  if (index >= entryCount()) {
     Zel::raise<Zel::RangeError>("index ", index, " >= ", entryCount(), " not allowed");
+  }
   return entries_[index];
 }
 
