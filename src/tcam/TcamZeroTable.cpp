@@ -55,7 +55,8 @@ Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name,
   }
   const Zel::Seconds startTime = Zel::System::currentTime();
   TcamDownload(*this, fapmask, aradTcamHwStatus()->inuseTcamBankMap())
-      .forEachBank([&](U8 bank, Vorn::FapType fapType) { doEnqRuns(*batch, fapmask, bank, fapType); }, traceSkip);
+      .forEachBank([&](U8 bank, Vorn::FapType fapType) { doEnqRuns(*batch, fapmask, bank, fapType); },
+                   traceSkip);
   DUOLOG(0, "issued {} commands, took {} seconds", batch->cmdCount(), Zel::System::currentTime() - startTime);
   return batch;
 }

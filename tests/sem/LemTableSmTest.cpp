@@ -62,6 +62,9 @@ TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
   Zel::Any(lem.sm).call("dumpState", {context, 0});
   EXPECT_THAT(context->text(), testing::MatchesRegex("LemTableSm\n  numConfig: 1\n    .*5.* -> .*3.*\n"
                                                      "  numStatus: 1\n    .*5.* -> 1, .*2.*\n"));
+
+  rings.vt.status->cmdsCompletedEnq(Quillix::schanCmdsFactory());
+  EXPECT_DEATH(rings.vt.status->completedVersionIs(2), "cmdsCompleteds\\(\\) == 0");
 }
 
 TEST_F(LemTableSmTest, TheShadowRestoresAWipedChipAndARestartDisturbsNothing) {

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "commands/AradISemWriteCmd.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
@@ -13,6 +15,7 @@ namespace Hardware::VornTunnel {
 namespace {
 
 using Quillix::Fapmask;
+using testing::ElementsAre;
 using testing::IsEmpty;
 using enum SemKeyType;
 using enum VornMdb::PhysicalTableId;
@@ -182,7 +185,44 @@ TEST(SemShadow, AfterTheAuditTheChipsHoldExactlyWhatWasProgrammedAgain) {
   }
 }
 
-TEST(SemShadow, DownloadsListKeyTypesInOrderAndTwinsLast) {
+TEST(SemShadow, TheAuditCountsEachScopeOnce) {
+  Switch sw({Sim::jericho2, Sim::jericho2});
+  const SemKey divergent(isemInAc, 1), allButOne(isemInAc, 2);
+  for (const Fapmask& scope : {Fapmask{0}, Fapmask{1}}) sw.put(scope, divergent);
+  sw.put(all - Fapmask{1}, allButOne);
+  sw.restart();
+  sw.put({0}, divergent);
+
+  Zel::Capture capture;
+  Zel::traceSettingIs("SemShadow/3");
+  sw.endStartup();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              testing::Contains(testing::StartsWith("SemShadowAudit::auditTable issued 2 cmds for table "
+                                                    "isemInAc, total entries 3, stale entries 2, took ")));
+}
+
+TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
+  Switch sw({ChipType::bcm88680A0});
+  for (const auto& [keyType, table] : sw.semShadow->table()) {
+    for (const U64 n : {512, 1536})
+      table->processEntry(all, {SemCmdType::semAdd, SemKey(keyType, n | n >> 9)});
+  }
+  const auto keyTypes = [&](SemTableType semType) {
+    const auto batches = sw.semShadow->hardwareDownload(all, semType);
+    std::vector<U32> numbers;
+    for (const auto& batch : batches->batch()) {
+      numbers.push_back(Zel::valueOf(Zel::Any(batch->cmd(0)).get("request").as<SemEntry>().key().keyType()));
+    }
+    return numbers;
+  };
+  EXPECT_THAT(keyTypes(SemTableType::isemA), ElementsAre(6, 7, 8, 9, 10, 0, 2, 3, 1, 14, 12, 4, 24));
+  EXPECT_THAT(keyTypes(SemTableType::isemB), ElementsAre(11, 13, 25, 4, 18));
+  EXPECT_THAT(keyTypes(SemTableType::esem), ElementsAre(21, 22, 23));
+  EXPECT_EQ(sw.semShadow->hardwareDownload(all, SemTableType::esem)->cmdCount(), 12u) << "both cores";
+}
+
+TEST(SemShadow, DownloadsKeepToTheMaskAndListTwinsLast) {
   Switch sw({Sim::jericho2, Sim::jericho2});
   for (const SemKey& key :
        {SemKey(isemTunnel, 1), SemKey(isemTunnel, 2), SemKey(isemMplsLabel, 3), SemKey(isemInAc, 512),

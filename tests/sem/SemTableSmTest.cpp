@@ -136,10 +136,10 @@ TEST(SemTableSm, AFullChipTableIsLoggedAndReviewedAfterADeletion) {
 
     // The second deletion does not put the review off.
     sw.remove(entry(1));
-    sw.advance(0.006);
+    sw.advance(0.009);
     EXPECT_EQ(sw.status(entry(3)), is(full));
     sw.remove(entry(4));
-    sw.advance(0.006);
+    sw.advance(0.002);
     EXPECT_EQ(sw.status(entry(2)), is(success, 6));
     EXPECT_EQ(sw.status(entry(3)), is(success));
     EXPECT_THAT(logsOf(capture), ElementsAre(Zel::join({"VORN_", table, "_RESOURCE_NORMAL"})));
@@ -148,6 +148,18 @@ TEST(SemTableSm, AFullChipTableIsLoggedAndReviewedAfterADeletion) {
     sw.remove(entry(5));
     EXPECT_THAT(logsOf(capture), ElementsAre(testing::EndsWith("FULL"), testing::EndsWith("NORMAL")));
   }
+}
+
+TEST(SemTableSm, LackOfRoomOutranksACollisionAndAReviewThatFindsNoneIsSilent) {
+  TableSwitch sw({Sim::jericho, Sim::jericho}, 1);
+  Zel::Capture capture;
+  sw.put(label(1, 0));
+  sw.put(label(2, 1));
+  sw.put(label(1));
+  sw.remove(label(2, 1));
+  sw.advance(reviewDelay);
+  EXPECT_EQ(sw.status(label(1)), is(full));
+  EXPECT_THAT(logsOf(capture), ElementsAre("VORN_ISEMA_RESOURCE_FULL"));
 }
 
 TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
@@ -167,11 +179,12 @@ TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
 TEST(SemTableSm, OnlyTheShadowLimitsJericho2AndCommonEsemKeys) {
   Zel::Capture capture;
   {
-    TableSwitch sw({Sim::jericho}, 0);
-    const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
-    sw.put(egress);
+    TableSwitch sw({Sim::jericho}, 1);
+    const SemKeyAndFap egress[] = {
+        {SemKey(esemVsiVd, 7), all}, {SemKey(esemVsiVd, 8), 0}, {SemKey(esemVsiVd, 9), all}};
+    for (const auto& entry : egress) sw.put(entry);
     sw.settle();
-    EXPECT_EQ(sw.status(egress), is(success));
+    for (const auto& entry : egress) EXPECT_EQ(sw.status(entry), is(success)) << entry;
   }
   TableSwitch sw({Sim::jericho2}, 0);
   for (U64 n = 0; n <= 129; ++n) sw.put(innerEth(n));
@@ -211,6 +224,25 @@ TEST(SemTableSm, WhatWasQueuedBeforeARefusalDoesNotReplaceItsStatus) {
     sw.settle();
     EXPECT_EQ(sw.status(label(1)), is(success, 4));
   }
+}
+
+// Another machine, or the audit, takes and frees room without a pending entry in this one.
+TEST(SemTableSm, ARefusalSilencesTheEntryJustBeforeItAndNotTheOneJustAfter) {
+  TableSwitch sw({Sim::jericho2});
+  const auto rival = [&](SemCmdType cmdType) { sw.sem.isemA.sm->doAddOrDeleteEntry(label(1, 0), cmdType); };
+  sw.put(label(1));
+  sw.remove(label(1));
+  rival(SemCmdType::semAdd);
+  sw.put(label(1), 2);
+  sw.settle();
+  EXPECT_EQ(sw.status(label(1)), is(keysCollide, 2));
+
+  sw.put(label(2));
+  sw.put(label(1), 3);
+  rival(SemCmdType::semDelete);
+  sw.put(label(1), 4);
+  sw.settle();
+  EXPECT_EQ(sw.status(label(1)), is(success, 4));
 }
 
 TEST(SemTableSm, AnAddThatTheShadowCannotPlaceWaitsLikeAnyOther) {

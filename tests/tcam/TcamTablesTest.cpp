@@ -2,8 +2,12 @@
 
 #include <set>
 
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "commands/TcamCmds.h"
+#include "commands/TcamRow.h"
+#include "commands/TcamUtils.h"
 #include "sim/Agent.h"
 #include "sim/TcamSection.h"
 
@@ -162,7 +166,7 @@ TEST(TcamShadow, HoldsExactlyWhatTheChipGotAndReadsItBackAfterARestart) {
 TEST(TcamShadow, KeepsTheGenerationsApart) {
   Switch system({bcm88375A0, bcm88690B0});
   auto& tcam = system.tcam;
-  for (U32 entry = 0; entry < 4; ++entry) tcam.entryIs(0, entry, greEntry(entry), {entry, 1});
+  for (const U32 entry : {0, 3, 2, 1}) tcam.entryIs(0, entry, greEntry(entry), {entry, 1});
   for (U32 entry = 0; entry < 4; ++entry) {
     for (const auto fapType : {fapTypeJericho, fapTypeJericho2}) {
       EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, entry, fapType), greEntry(entry));
@@ -171,6 +175,63 @@ TEST(TcamShadow, KeepsTheGenerationsApart) {
   }
   EXPECT_FALSE(tcam.rows->isV4TcamEntry(0, 0));
   EXPECT_DEATH(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), "fapTypeJericho2");
+}
+
+TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
+  Switch system({bcm88690B0, bcm88480A0});
+  auto& tcam = system.tcam;
+  tcam.entryIs(1, 5, greEntry(1), {1, 1});
+  tcam.entryIs(0, 1029, greEntry(2), {1, 1});
+  EXPECT_EQ(tcam.rows->tcamEntryShadow(tcamEntryTypeGreTunnel, 1029, fapTypeJericho2), greEntry(1));
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, 1029, fapTypeJericho2), greEntry(2));
+
+  tcam.banks->inuseTcamBankMapIs(0x0002);
+  EXPECT_THAT(download(*tcam.rows), ElementsAre("3, 1: 0+1024 @90112"));
+  EXPECT_THAT(download(*tcam.actions), ElementsAre("3, 1 a0: 0+1024 @32768", "3, 1 a1: 0+1024 @49152"));
+  tcam.zeros->aradTcamHwStatus()->inuseTcamBankMapIs(0x0002);
+  tcam.zeros->syncedRestartEntryIs(1029);
+  EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 1: 0+5 @0", "3, 1: 12+1018 @-264"));
+}
+
+TEST(TcamShadow, APrefixIsOnlyWhatAValidRowCompares) {
+  {
+    Switch system({bcm88690B0});
+    const auto fapRev = fapTypeToFapRevForTcamEntries(fapTypeJericho2, system.agent.vornStatus);
+    for (const auto& [valid, header, topMask, prefix] : {std::tuple(true, 1u, 0b0110u, 0b1001u),
+                                                         {false, 1u, 0b0110u, 0u},
+                                                         {true, 0u, 0b0110u, 0u},
+                                                         {true, 1u, 0b1110u, 0b0001u}}) {
+      const TcamEntryImage entry{{header, 0, 0, 0, 0, 0b1001}, {0, 0, 0, 0, 0, topMask}};
+      U8 row[44] = {};
+      fillTunnelTerminationTcamEntryDataIntoBuf(fapRev, entry.data, entry.mask, row, valid, /*isMask=*/false);
+      system.tcam.rows->doWriteTolvane(0, row, sizeof row);
+      EXPECT_EQ(system.tcam.rows->getPrefixBits(0, 0, fapRev, 4), prefix);
+    }
+  }
+  const Switch older({bcm88375A0});
+  const auto fapRev = fapTypeToFapRevForTcamEntries(fapTypeJericho, older.agent.vornStatus);
+  EXPECT_EQ(older.tcam.rows->getPrefixBits(0, 0, fapRev, 4), 0);
+}
+
+TEST(TcamShadow, EncodesAnActionWithItsOwnProperties) {
+  Switch system({bcm88690B0});
+  const auto cmd =
+      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 5, 10, true);
+  cmd->lifIndexIs({0x10, 3});
+  cmd->dbIs(VornTcam::Database::ip4TunnelTermination);
+  system.tcam.actions->processWriteCmd(cmd);
+  EXPECT_EQ(system.tcam.actions->readV4ShadowEntry(5, 10, true, fapTypeJericho2), 0x18010);
+}
+
+TEST(TcamShadow, AnInvalidVrfSelectionLeavesNothingOfItsContent) {
+  Switch system({bcm88690B0});
+  auto& tcam = system.tcam;
+  for (const bool valid : {true, false}) tcam.vrfSelectionIs(0, 0, valid, vrfEntry, {0x123, 0x456});
+  for (const U32 bank : {0, 1}) {
+    EXPECT_THAT(system.shadowWords(*tcam.vrfRows, bank * 90112, 11),
+                ElementsAre(3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+  }
+  EXPECT_EQ(tcam.vrfActions->readShadow(1, 0, fapTypeJericho2), Ip6VrfSelectionActionInfo());
 }
 
 TEST(TcamShadow, AHostWritesAndReadsAnEntryByName) {
@@ -237,6 +298,21 @@ TEST(TcamDownload, GoesByFapTypeBankAndChunk) {
 
   tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
   EXPECT_THAT(download(*tcam.vrfRows), IsEmpty());  // the first generation lacks the table
+}
+
+TEST(TcamDownload, TracesItsChunksAndTheBanksThatItSkips) {
+  Switch system({bcm88480A0});
+  system.tcam.banks->inuseTcamBankMapIs(0x0ffd);
+  Zel::Capture capture;
+  Zel::traceSettingIs("TcamTable/019");
+  download(*system.tcam.actions);
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              testing::IsSupersetOf<testing::Matcher<std::string>>(
+                  {testing::StartsWith("TunnelTerminationActionTabledownload fapmask "),
+                   "TunnelTerminationActionTable::download0,0,1024,1024",
+                   "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
+                   testing::StartsWith("TunnelTerminationAction::download issued 22 commands, took ")}));
 }
 
 TEST(TcamDownload, InterleavesTheBanksOfAPair) {
@@ -331,6 +407,10 @@ TEST(TcamZeroTable, SparesNothingWithAFirstGenerationFapAndNeedsItsMemory) {
   EXPECT_THAT(system.agent.chips->row<TcamBankTable>(0, 4102), ElementsAre(3, 0, 0, 0, 0, 0));
   EXPECT_THAT(system.agent.chips->row<TcamBankTable>(0, 4103), ElementsAre(0, 0, 0, 0, 0, 0));
   EXPECT_THAT(system.agent.chips->row<TcamBankTable>(1, 4102), ElementsAre(3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+
+  tcam.zeros->doFillTolvane(0, 0xff, 48);
+  tcam.zeros->doInitShadow();
+  EXPECT_THAT(system.shadowWords(*tcam.zeros, 20, 2), ElementsAre(0, 0xffffffff)) << "the mask row is spared";
 
   const auto unplaced = TcamZeroTable::TcamZeroTableIs("unplaced", system.agent.vornStatus,
                                                        system.agent.fapRevProperties, tcam.banks);
