@@ -33,6 +33,7 @@ class OutAcIndexSet {
   OutAcIndexSet() = default;
   // There is no reading a set back from its text: this ends the process.
   explicit OutAcIndexSet(std::string_view text);
+  static constexpr bool zelTravelsAsObject = true;
 
   const Zel::OrderedMap<OutAcIndex, bool>& acIndex() const { return acIndex_; }
   bool acIndexHas(OutAcIndex index) const { return acIndex_.contains(index); }

@@ -124,6 +124,15 @@ TEST_F(BadReflection, NoTypeIsMadeFromWrongArguments) {
   EXPECT_EQ(state(), before);
 }
 
+// Reading such a set from a text would end the process.
+TEST_F(BadReflection, AnOutAcIndexSetTravelsAsAnObject) {
+  constexpr std::string_view manager = "Hardware::VornTunnel::FapOutAcManager";
+  EXPECT_THROW(Zel::construct(manager, {0, 8192, "{1}"}), Zel::ReflectionError);
+  const Any reserved = Any(agent.outAc.outAcSm->allocSm()).get("reservedAcs");
+  const Any made = Zel::construct(manager, {0, 8192, reserved});
+  EXPECT_TRUE(made.get("reservedAcs").as<Hardware::VornTunnel::OutAcIndexSet>());
+}
+
 TEST_F(BadReflection, NoOperationRunsWithAWrongNameTypeOrCount) {
   constexpr size_t tooMany = 30;
   ASSERT_GT(nodes.size(), registered.size() / 2);

@@ -16,11 +16,13 @@
 
 namespace Zel {
 
-// What has a text form travels as text, so that a host need not know its type.
+// What has a text form travels as text, so that a host need not know its type. A class whose text cannot
+// be read back declares `zelTravelsAsObject`.
 template <class T>
 concept Textual =
     std::is_enum_v<T> || ValueType<T> || IntegerType<T> ||
-    (std::is_constructible_v<T, std::string_view> && requires(std::ostream& out, T value) { out << value; });
+    (std::is_constructible_v<T, std::string_view> && requires(std::ostream& out, T value) { out << value; } &&
+ !requires { T::zelTravelsAsObject; });
 
 template <class T>
 inline constexpr bool isPtr = false;
