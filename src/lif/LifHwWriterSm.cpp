@@ -92,7 +92,9 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
                                                       LifUniqueKey uniqueKey) const {
   const auto dataAt = [&](U32 index) {
     const VornLifIndex member(index, lifIndex.startingBank());
-    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member) ? inLifDataForLifIndex(member) : 0;
+    // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
+    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member) ? inLifDataForLifIndex(member)
+                                                             : lifTableShadow_->lifEntry(member).additionalData();
   };
   const U64 odd = dataAt(lifIndex.index() | 1u);
   const U64 even = dataAt(lifIndex.index() & ~1u);
