@@ -93,8 +93,9 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
   const auto dataAt = [&](U32 index) {
     const VornLifIndex member(index, lifIndex.startingBank());
     // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
-    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member) ? inLifDataForLifIndex(member)
-                                                             : lifTableShadow_->lifEntry(member).additionalData();
+    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member)
+               ? inLifDataForLifIndex(member)
+               : lifTableShadow_->lifEntry(member).additionalData();
   };
   const U64 odd = dataAt(lifIndex.index() | 1u);
   const U64 even = dataAt(lifIndex.index() & ~1u);

@@ -1,0 +1,286 @@
+// Seeded random runs of the whole switch against the models: bursts of requests under a stalling ring, with
+// restarts, kills and chip reloads between them. Every model is checked whenever the ring is idle.
+//
+// VORN_CHURN_SEEDS=17 runs one seed in place of the usual ones, and VORN_CHURN_SEEDS=1-500 many.
+#include <gmock/gmock.h>
+
+#include "base/zel/Output.h"
+#include "tests/sim/Model.h"
+#include "tests/support/Child.h"
+
+namespace Churn {
+namespace {
+
+using enum Hardware::ChipType;
+
+ZEL_ENUM(Generation, U8, first, second, mixed)
+
+std::vector<Hardware::ChipType> chooseChips(Generation generation, Random& random) {
+  constexpr Hardware::ChipType first[] = {bcm88375A0, bcm88470A0, bcm88680A0};
+  constexpr Hardware::ChipType second[] = {bcm88690B0, bcm88800A0, bcm88850A0, bcm88480A0};
+  std::vector chipTypes{generation == Generation::second ? random.oneOf(second) : random.oneOf(first),
+                        generation == Generation::first ? random.oneOf(first) : random.oneOf(second)};
+  random.shuffle(chipTypes);
+  return chipTypes;
+}
+
+class Run {
+ public:
+  using Event = void (Run::*)();
+
+  Run(Generation generation, U32 seed) : wishes_(seed), fate_(~seed) {
+    stage_.chipTypes = chooseChips(generation, fate_);
+    stage_.ballast = seed % 4 == 3;
+    for (const auto add : {addLifModels, addOutAcModels, addGlemModels, addVlanEditModels,
+                           addExactMatchModels, addDirectModels}) {
+      add(models_, stage_);
+    }
+  }
+
+  // Stops at the first check that fails.
+  void play(const std::vector<Event>& events, U32 rounds) {
+    start(Start::killed);
+    for (U32 round = 0; round < rounds && !testing::Test::HasFailure(); ++round) {
+      SCOPED_TRACE(testing::Message() << "round " << round);
+      fullness_ = wishes_.oneOf(std::array{10, 30, 45, 60, 100});
+      churn(wishes_.below(longestBurst));
+      check();
+      if (!testing::Test::HasFailure()) (this->*events[(round + firstEvent_) % events.size()])();
+    }
+    if (testing::Test::HasFailure()) return;
+    SCOPED_TRACE("after withdrawing everything");
+    for (const auto& model : models_) model->withdrawAll();
+    check();
+  }
+
+  // With unchanged wishes no index moves and no write changes a word, but for what a model excuses.
+  void restartHitlessly() { expectHitless(Start::restarted); }
+  void killHitlessly() { expectHitless(Start::killed); }
+
+  // With writes still queued, and wishes that change while no agent runs.
+  void restartInFlight() { interrupt(Start::restarted); }
+  void killInFlight() { interrupt(Start::killed); }
+
+  // SIGKILL as some write is about to land: one of the first download, or one that the shadow already has.
+  void killAtAWrite() {
+    const bool inDownload = fate_.percent(30);
+    const U32 writes = fate_.below(inDownload ? writesOfAStart_ : longestBurst / 2);
+    dieInAnotherProcess([&] {
+      if (inDownload) onWrite_ = killAfter(writes);
+      start(Start::killed);
+      check();
+      agent().chips->onWrite = killAfter(writes);
+    });
+  }
+
+  // SIGKILL at any instruction of a start or of the churn. The seed cannot say which.
+  void killAtAnInstant() {
+    const bool inStart = fate_.percent(30);
+    const U32 nanoseconds = 1 + fate_.below(30'000'000);
+    dieInAnotherProcess([&] {
+      if (inStart) killIn(nanoseconds);
+      start(Start::killed);
+      check();
+      killIn(nanoseconds);
+    });
+  }
+
+  // The downloads write what the single writes did, and bring it all back to a blank chip.
+  void reloadChip() {
+    SCOPED_TRACE("reload");
+    const U8 fap = fate_.oneOf(faps);
+    for (const Change& change : changesBy([&] { agent().bringUp(fap); })) {
+      ASSERT_TRUE(anyModel(&Model::excusesInDownload, change)) << change;
+    }
+    churn(wishes_.below(longestBurst / 8));
+    agent().chips->wipe(fap);
+    agent().bringUp(fap);
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
+
+ private:
+  static constexpr U32 longestBurst = 6000;
+  static constexpr Zel::Seconds longestTimer = 0.01;
+  using OnWrite = decltype(Sim::Chips::onWrite);
+
+  static OnWrite killAfter(U32 writes) {
+    return [writes](const auto&...) mutable {
+      if (writes-- == 0) Support::killSelf();
+    };
+  }
+
+  static void killIn(U32 nanoseconds) {
+    if (testing::Test::HasFailure()) return;
+    sigevent event{.sigev_signo = SIGKILL, .sigev_notify = SIGEV_SIGNAL};
+    const itimerspec delay{.it_value = {.tv_nsec = nanoseconds}};
+    timer_t timer;
+    ASSERT_EQ(timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+    ASSERT_EQ(timer_settime(timer, 0, &delay, nullptr), 0);
+  }
+
+  // A child starts an agent and churns until it dies. The next agent is asked for all that the child wished.
+  void dieInAnotherProcess(const std::function<void()>& startDoomedAgent) {
+    SCOPED_TRACE("SIGKILL");
+    stage_.agent.reset();
+    const U32 steps = wishes_.below(longestBurst);
+    Support::runUntilKilled([&] {
+      startDoomedAgent();
+      churn(steps);
+      Support::killSelf();
+    });
+    for (U32 n = 0; n < steps; ++n) step(/*agentRuns=*/false);
+    start(Start::replaced);
+    check();
+  }
+
+  Sim::WholeSwitch& agent() { return *stage_.agent; }
+
+  void step(bool agentRuns) { models_[wishes_.below(models_.size())]->step(wishes_, fullness_, agentRuns); }
+
+  // Leaves the ring as it happens to be.
+  void churn(U32 steps) {
+    for (U32 n = 0; n < steps; ++n) {
+      step(/*agentRuns=*/true);
+      if (fate_.percent(3)) stir();
+    }
+  }
+
+  void stir() {
+    switch (fate_.below(4)) {
+      case 0: agent().chips->hold(fate_.below(200)); break;
+      case 1: agent().chips->release(); break;
+      case 2: agent().time.advance(longestTimer); break;
+    }
+    agent().settle();
+  }
+
+  void start(Start how) {
+    if (how == Start::restarted) {
+      agent().stop();
+    } else {
+      stage_.agent.reset();
+      stage_.agent = std::make_unique<Sim::WholeSwitch>(stage_.chipTypes, Sim::AgentOptions{state_.path()});
+      agent().chips->onWrite = onWrite_;
+    }
+    for (const auto& model : models_) model->beforeStart(how, fate_);
+    agent().start();
+    // The applications may be quicker than the download, or slower.
+    if (fate_.percent(50)) stir();
+    for (const auto& model : models_) model->afterStart(how, fate_);
+    inStartup_ = true;
+  }
+
+  void check() {
+    if (std::exchange(inStartup_, false)) agent().endStartup();
+    agent().chips->release();
+    agent().settle();
+    agent().advance(longestTimer);
+    for (const Sim::Ring* ring : {&agent().rings.vt, &agent().rings.vxlan, &agent().rings.ipv4Tt}) {
+      EXPECT_EQ(ring->status->completedVersion(), ring->config->enqueueVersion());
+    }
+    if (writesOfAStart_ == 0) writesOfAStart_ = agent().chips->writes();
+    for (const auto& model : models_) model->check();
+    EXPECT_THAT(output_.logs(), testing::Not(testing::Contains("VORN_EVEC_STATE_INVALID")));
+    output_.lines.clear();
+  }
+
+  void interrupt(Start how) {
+    SCOPED_TRACE(how == Start::restarted ? "restart in flight" : "kill in flight");
+    do {
+      churn(wishes_.below(longestBurst / 8));
+      for (U32 n = wishes_.below(longestBurst / 8); n > 0; --n) step(/*agentRuns=*/false);
+      start(how);
+    } while (fate_.percent(20));
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
+
+  void expectHitless(Start how) {
+    SCOPED_TRACE(how == Start::restarted ? "hitless restart" : "hitless kill");
+    for (const Change& change : changesBy([&] { start(how); })) {
+      ASSERT_TRUE(anyModel(&Model::excuses, change, how)) << change;
+    }
+  }
+
+  bool anyModel(auto question, const auto&... arguments) const {
+    return std::ranges::any_of(models_,
+                               [&](const auto& model) { return std::invoke(question, model, arguments...); });
+  }
+
+  // Judges each write as it lands, up to the next check. Zeros where nothing was written change nothing.
+  std::vector<Change> changesBy(const std::function<void()>& action) {
+    std::vector<Change> changes;
+    agent().chips->onWrite = onWrite_ = [&](const Sim::Place& place, const auto& before, const auto& after) {
+      const bool blank = before.empty() && std::ranges::count(after, 0) == std::ssize(after);
+      if (before != after && !blank) changes.push_back({place, before, after});
+    };
+    action();
+    check();
+    agent().chips->onWrite = onWrite_ = nullptr;
+    return changes;
+  }
+
+  Random wishes_;  // drawn from alike whether or not an agent runs
+  Random fate_;
+  const U32 firstEvent_ = fate_.below(100);
+  U32 fullness_ = 0;
+  U32 writesOfAStart_ = 0;
+  bool inStartup_ = false;
+  OnWrite onWrite_;  // for the chips of the next agent
+  Zel::Capture output_;
+  const Sim::TemporaryDirectory state_;
+  Stage stage_;
+  Models models_;
+};
+
+class WholeSwitch : public testing::TestWithParam<Generation> {
+ protected:
+  void play(const std::vector<Run::Event>& events) {
+    // A build without optimisation is many times slower, and makes do with the beginning of the first run.
+    U32 first = 1, last = VORN_OPTIMISED ? 3 : 1;
+    const char* seeds = getenv("VORN_CHURN_SEEDS");
+    const U32 rounds = VORN_OPTIMISED || seeds ? 8 : std::max<U32>(2, events.size());
+    if (seeds) {
+      const int given = sscanf(seeds, "%u-%u", &first, &last);
+      ASSERT_GE(given, 1) << "VORN_CHURN_SEEDS must be a number or a range";
+      if (given == 1) last = first;
+    }
+    for (U32 seed = first; seed <= last && !HasFailure(); ++seed) {
+      // Said beforehand, since a failed assertion of the library ends the process.
+      std::cout << "VORN_CHURN_SEEDS=" << seed << std::endl;
+      Churn::Run(GetParam(), seed).play(events, rounds);
+    }
+  }
+};
+
+TEST_P(WholeSwitch, Churn) {
+  using R = Churn::Run;
+  play({&R::restartInFlight, &R::killHitlessly, &R::reloadChip, &R::killInFlight, &R::restartHitlessly});
+}
+
+TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Churn::Run::killHitlessly}); }
+
+TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
+
+TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
+
+TEST_P(WholeSwitch, ChipReload) { play({&Churn::Run::reloadChip}); }
+
+// The first run makes the few nodes that commands keep for the life of the process.
+TEST_P(WholeSwitch, LeavesNoNodeBehind) {
+  const auto run = [] {
+    Churn::Run(GetParam(), /*seed=*/1).play({&Churn::Run::restartInFlight}, /*rounds=*/1);
+  };
+  run();
+  const S32 nodes = Pilko::liveNodes;
+  run();
+  EXPECT_EQ(Pilko::liveNodes, nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WholeSwitch,
+                         testing::Values(Generation::first, Generation::second, Generation::mixed),
+                         testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace Churn

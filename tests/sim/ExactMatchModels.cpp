@@ -1,0 +1,304 @@
+#include "accessors/EsemMgmtReq.h"
+#include "accessors/IsemMgmtReq.h"
+#include "platform/agent/SemKeyViews.h"
+#include "sem/SemShadow.h"
+#include "tests/sim/Model.h"
+
+namespace Churn {
+namespace {
+
+using namespace Hardware::VornTunnel;
+using namespace Hardware::Vorn;
+using Hardware::EsemMgmtReq, Hardware::IsemMgmtReq;
+using enum SemKeyType;
+using enum VornMdb::PhysicalTableId;
+
+// The results of an exact-match table, by key number.
+using Results = std::map<U32, U32>;
+
+// The keys of one type. Each has two slots: one for all FAPs and one for FAP 0, which collide; or one for
+// each FAP; or just the first. A variant is the result.
+class SemModel : public Model {
+ public:
+  SemModel(const Stage& stage, SemKeyType keyType, U32 keys)
+      : Model(stage, 2 * keys, /*variants=*/3), keyType_(keyType), keys_(keys) {}
+
+ private:
+  static constexpr U8 allFaps = 127;
+  // What a table of the first generation takes here.
+  static constexpr U32 tableSize = 24;
+  using Memory = std::tuple<U8, VornMdb::PhysicalTableId, U8>;
+
+  static U32 numberOf(Slot slot) { return slot / 2; }
+  // The generations take different ESEM results, so no such entry is for all FAPs of a mixed switch.
+  std::optional<U8> scopeOf(Slot slot) const {
+    const bool mixedEsem = keyType_ == esemVsiVd && anyJericho2() != allJericho2();
+    if (mixedEsem || numberOf(slot) % 4 == 1) return slot % 2;
+    if (slot % 2 == 0) return allFaps;
+    return numberOf(slot) % 4 == 0 ? std::optional<U8>(0) : std::nullopt;
+  }
+  bool reaches(Slot slot, U8 fap) const { return scopeOf(slot) == allFaps || scopeOf(slot) == fap; }
+
+  SemKey keyOf(U32 number) const {
+    if (keyType_ == esemVsiVd) return SemKey(keyType_, number << 12);
+    if (keyType_ != isemInAc) return SemKey(keyType_, number);
+    ISemKeyInAc key;
+    key.tagFormatIs(ISemKeyInAc::TagFormat::outerTag);
+    key.vidIs(number);
+    return key;
+  }
+  SemKeyAndFap entryOf(Slot slot) const { return {keyOf(numberOf(slot)), *scopeOf(slot)}; }
+
+  U32 resultOf(Slot slot, Variant variant) const { return 1 + variant + 4 * (slot % 2); }
+  SemPayload payloadOf(Slot slot, Variant variant) const {
+    if (keyType_ == esemVsiVd && isJericho2(slot % 2)) {
+      EsemPayloadEtpsAcStat payload;
+      payload.statObjectIdIs(resultOf(slot, variant));
+      return payload;
+    }
+    SemPayloadBasic payload;
+    payload.valueIs(resultOf(slot, variant));
+    return payload;
+  }
+
+  const Sim::SemSection::Table& table() const { return agent().sem.tableOf(keyOf(0)); }
+  const SemShadowTable& shadow() const { return *agent().semShadow->table(keyType_); }
+
+  void request(Slot slot, Variant variant) override {
+    if (scopeOf(slot)) table().config->configIs(entryOf(slot), payloadOf(slot, variant));
+  }
+  void withdraw(Slot slot, Variant) override {
+    if (!scopeOf(slot)) return;
+    table().config->configDel(entryOf(slot));
+    reviewed_ = audited_;
+  }
+
+  bool losesRequests(Start) const override { return true; }
+  bool goesBeforeStart(Slot, Start) const override { return false; }
+  void prepare(Start) override { agent().sem.tableSize = tableSize; }
+
+  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it.
+  void started(Start start) override {
+    reviewed_ = audited_ = false;
+    refusedBefore_ = refused_;
+    overflowedBefore_ = overflowed_;
+    if (start == Start::restarted) return;
+    for (const Memory& memory : memories()) {
+      for (const auto& [number, result] : onChip(memory)) {
+        if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload())
+          orphans_[memory].insert(number);
+      }
+    }
+  }
+
+  std::vector<Memory> memories() const {
+    std::vector<Memory> all;
+    for (const U8 fap : faps) {
+      if (keyType_ == esemVsiVd) {
+        all.emplace_back(fap, physicalTableEsem, 0);
+        if (chips().chipType(fap) == Hardware::ChipType::bcm88680A0)
+          all.emplace_back(fap, physicalTableEsem, 1);
+      } else if (!isJericho2(fap)) {
+        all.emplace_back(fap, keyType_ == isemInAc ? Sim::isemB : Sim::isemA, 0);
+      } else if (keyType_ == isemInAc) {
+        all.emplace_back(fap, physicalTableIsem1, 0);
+      } else {
+        all.emplace_back(fap, physicalTableIsem2, 0);
+        all.emplace_back(fap, physicalTableIsem3, 0);
+      }
+    }
+    return all;
+  }
+
+  // The number and result of a request as a chip got it, unless its key is of another type.
+  std::optional<std::pair<U32, U32>> decode(const Memory& memory, const Sim::Words& words) const {
+    const auto& [fap, table, core] = memory;
+    const Hardware::ChipType chipType = chips().chipType(fap);
+    if (keyType_ == esemVsiVd) {
+      const Sim::Decoded<EsemMgmtReq> request(chipType, words, core);
+      if (isJericho2(fap)) return {{request.fodo(), request.statObjectId()}};
+      return {{request.esemKey() >> 12, request.esemPayload()}};
+    }
+    if (!isJericho2(fap)) {
+      const Sim::Decoded<IsemMgmtReq> request(chipType, words);
+      return {{keyType_ == isemInAc ? request.isemKeyInAcVid() : request.isemKey() & 0xfff,
+               request.isemPayload()}};
+    }
+    const U8 variant = keyOf(0).asicUtilsVariant(chipTypeToFapRevMajor(chipType), table);
+    Sim::Words padded = words;
+    padded.resize(Sim::ChipMemory::maxWords);
+    if (!IsemMgmtReq::isIsemMgmtReq(chipType, reinterpret_cast<const U8*>(padded.data()),
+                                    IsemMgmtReq::storageBytes, variant)) {
+      return std::nullopt;
+    }
+    const Sim::Decoded<IsemMgmtReq> request(chipType, words, variant);
+    switch (keyType_) {
+      case isemInAc: return {{request.sVid(), request.inLif()}};
+      case isemInnerEth: return {{request.vlanDomain(), request.inLif()}};
+      default: return {{request.mplsLabel() << 1 | request.mplsBos(), request.inLif()}};
+    }
+  }
+
+  Results onChip(const Memory& memory) const {
+    const auto& [fap, table, core] = memory;
+    Results results;
+    for (const auto& [place, words] : chips().exactMatch(fap, table, core)) {
+      if (const auto entry = decode(memory, words)) results.insert(*entry);
+    }
+    return results;
+  }
+
+  void expectInPlace() override {
+    Results expected[std::size(faps)];
+    std::map<U8, U32> used;
+    std::vector<Slot> overflowing;
+    refused_.clear();
+    size_t entries = 0;
+    for (const auto& [slot, variant] : wanted()) {
+      if (!scopeOf(slot)) continue;
+      SCOPED_TRACE(entryOf(slot));
+      ++entries;
+      const SemTableStatusEntry status = table().status->status(entryOf(slot));
+      EXPECT_EQ(status.payload(), payloadOf(slot, variant));
+      if (status.status() == SemTableAddStatus::success) {
+        ++used[*scopeOf(slot)];
+        for (const U8 fap : faps) {
+          EXPECT_TRUE(!reaches(slot, fap) ||
+                      expected[fap].emplace(numberOf(slot), resultOf(slot, variant)).second);
+        }
+        continue;
+      }
+      refused_.insert(numberOf(slot));
+      if (status.status() == SemTableAddStatus::full) {
+        overflowing.push_back(slot);
+      } else {
+        EXPECT_EQ(numberOf(slot) % 4, 0) << "it has nothing to collide with";
+      }
+    }
+    EXPECT_EQ(table().status->status().size() - othersInTable(), entries);
+
+    // The audit may make room, but only a withdrawal has the overflow list reviewed.
+    for (const Slot slot : overflowing) {
+      EXPECT_TRUE(!hasRoom(used, *scopeOf(slot)) || (keyType_ == isemInnerEth && !reviewed_))
+          << entryOf(slot) << " is kept out of a table with room";
+    }
+    overflowed_ = !overflowing.empty();
+    audited_ = true;
+    for (const Memory& memory : memories()) expectHolds(memory, expected[std::get<0>(memory)]);
+  }
+
+  size_t othersInTable() const {
+    size_t others = 0;
+    for (const auto& [entry, status] : table().status->status()) others += entry.key().keyType() != keyType_;
+    return others;
+  }
+
+  bool hasRoom(std::map<U8, U32> used, U8 scope) const {
+    if (keyType_ == isemInnerEth)
+      return used[allFaps] + used[0] + used[1] < shadow().managedTable()->helper()->numEntries();
+    if (allJericho2() || (keyType_ == esemVsiVd && scope == allFaps)) return true;
+    const U32 common = keyType_ == esemVsiVd ? 0 : used[allFaps];
+    return common + (scope == allFaps ? std::max(used[0], used[1]) : used[scope]) < tableSize;
+  }
+
+  void expectHolds(const Memory& memory, const Results& expected) {
+    const auto& [fap, table, core] = memory;
+    SCOPED_TRACE(testing::Message() << keyType_ << " in " << table << " of FAP " << +fap);
+    Results found = onChip(memory);
+    std::erase_if(orphans_[memory],
+                  [&](U32 number) { return expected.contains(number) || !found.erase(number); });
+    EXPECT_EQ(found, expected);
+    for (U32 number = 0; number < keys_; ++number) {
+      EXPECT_EQ(shadow().payload(fap, keyOf(number)) != SemPayload(), expected.contains(number)) << number;
+    }
+  }
+
+  // Of entries that collide or do not all fit, the first to be repeated wins.
+  bool excuses(const Change& change, Start) const override {
+    for (const Memory& memory : memories()) {
+      const auto& [fap, table, core] = memory;
+      if (!change.place.inTableOf(Sim::Place::exactMatch(fap, table, core))) continue;
+      const auto entry = decode(memory, change.after.empty() ? change.before : change.after);
+      const bool competed = overflowedBefore_ || (overflowed_ && !refusedBefore_.empty());
+      return entry && (competed || refusedBefore_.contains(entry->first));
+    }
+    return false;
+  }
+
+  const SemKeyType keyType_;
+  const U32 keys_;
+  std::map<Memory, std::set<U32>> orphans_;
+  // At the last check, and at the last one before the last start.
+  std::set<U32> refused_, refusedBefore_;
+  bool overflowed_ = false, overflowedBefore_ = false;
+  // Since the last start.
+  bool audited_ = false, reviewed_ = false;
+};
+
+// Nothing of the LEM outlasts a restart, so an entry that is not asked for again stays on the chips.
+class LemModel : public Model {
+ public:
+  explicit LemModel(const Stage& stage) : Model(stage, /*slots=*/24, /*variants=*/3) {}
+
+ private:
+  void request(Slot slot, Variant variant) override {
+    agent().lem.config->configIs(LemKey(slot), LemPayload(variant + 1));
+    configured_.insert(slot);
+  }
+  void withdraw(Slot slot, Variant) override {
+    agent().lem.config->configDel(LemKey(slot));
+    configured_.erase(slot);
+    orphans_.erase(slot);
+  }
+
+  bool losesRequests(Start) const override { return true; }
+  bool goesBeforeStart(Slot, Start) const override { return false; }
+
+  void prepare(Start start) override {
+    orphans_.merge(std::exchange(configured_, {}));
+    if (start == Start::restarted) return;
+    for (const U8 fap : faps) {
+      for (const auto& [key, result] : onChip(fap)) orphans_.insert(key);
+    }
+  }
+
+  Results onChip(U8 fap) const {
+    Results results;
+    for (const auto& [place, words] : chips().exactMatch(fap, physicalTableLem))
+      results[place.index] = words[0];
+    return results;
+  }
+
+  void expectInPlace() override {
+    Results expected;
+    for (const auto& [slot, variant] : wanted()) {
+      expected[slot] = variant + 1;
+      orphans_.erase(slot);
+      EXPECT_EQ(agent().lem.status->status(LemKey(slot)),
+                LemTableStatusEntry(LemTableAddStatus::lemSuccess, LemPayload(variant + 1)));
+    }
+    EXPECT_EQ(agent().lem.status->status().size(), expected.size());
+    EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
+    for (const U8 fap : faps) {
+      Results found = onChip(fap);
+      for (const U32 key : orphans_) found.erase(key);
+      EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;
+    }
+  }
+
+  std::set<U32> configured_, orphans_;
+};
+
+}  // namespace
+
+void addExactMatchModels(Models& models, const Stage& stage) {
+  for (const SemKeyType keyType : {isemMplsLabel, isemInAc, esemVsiVd}) {
+    models.push_back(std::make_unique<SemModel>(stage, keyType, /*keys=*/40));
+  }
+  if (std::ranges::all_of(stage.chipTypes, isJericho2)) {
+    models.push_back(std::make_unique<SemModel>(stage, isemInnerEth, /*keys=*/150));
+  }
+  models.push_back(std::make_unique<LemModel>(stage));
+}
+
+}  // namespace Churn

@@ -1,0 +1,194 @@
+#include "tests/sim/Model.h"
+
+namespace Churn {
+namespace {
+
+using namespace Hardware::VornTunnel;
+using namespace Hardware::Vorn;
+using enum VornMdb::PhysicalTableId;
+
+// Each identity has three slots: two ports of FAP 0 and one of FAP 1, or for the kinds that go by FAP just
+// the first and the last. A variant is the local out-LIF, on which the two ports of FAP 0 mostly agree.
+class GlemModel : public Model {
+ public:
+  explicit GlemModel(const Stage& stage) : Model(stage, identities * ports, /*variants=*/5) {
+    if (stage.ballast) addBallast(globalOutlifCount(outlifAppL2SubIntf) - 4);
+  }
+
+ private:
+  enum class Kind { l2, pseudowire, tapAgg, oam };
+  static constexpr U32 identities = 32, ports = 3, slots = identities * ports;
+  using Entries = Sim::GlemSection::Entries;
+
+  static U32 identityOf(Slot slot) { return slot < slots ? slot / ports : slot; }
+  static Kind kindOf(Slot slot) { return slot < slots ? Kind(identityOf(slot) % 4) : Kind::l2; }
+  static U8 fapOf(Slot slot) { return slot % ports == 2; }
+  static U32 localOutlifOf(Slot slot, Variant variant) { return 2 * identityOf(slot) + (variant == 4); }
+  // Only Jericho2 has OAM entries.
+  bool exists(Slot slot) const {
+    if (kindOf(slot) < Kind::tapAgg) return true;
+    return slot % ports != 1 && (kindOf(slot) == Kind::tapAgg || isJericho2(fapOf(slot)));
+  }
+
+  static Qenet::IntfId portOf(Slot slot) { return Qenet::IntfId(Zel::join({"Ethernet", 1 + slot % ports})); }
+  static Qenet::IntfId subIntfOf(Slot slot) {
+    return Qenet::IntfId(Zel::join({"Port-Channel1.", 1 + identityOf(slot)}));
+  }
+  static GlemRequestL2SubIntf l2(Slot slot) { return {subIntfOf(slot), portOf(slot)}; }
+  static GlemRequestPwxSubIntf pseudowire(Slot slot) {
+    const Gondi::VlanTagEncap tags(Gondi::VlanTag(10), Gondi::VlanTag(20));
+    return {subIntfOf(slot), Gondi::IntfEncap(portOf(slot), tags)};
+  }
+  static GlemRequestTapAgg tapAgg(Slot slot) {
+    return {{{EedbArrFormat::etpsAc, identityOf(slot), 0, 0}, {}}, fapOf(slot)};
+  }
+  static GlemRequestOamPortVlan oam(Slot slot) { return {{portOf(0), U16(identityOf(slot))}, fapOf(slot)}; }
+
+  Sim::GlemSection& glem() const { return agent().glem; }
+
+  void request(Slot slot, Variant variant) override {
+    if (!exists(slot)) return;
+    GlemConfig& config = *glem().config;
+    const EmLocalOutlif local(fapOf(slot), localOutlifOf(slot, variant));
+    switch (kindOf(slot)) {
+      case Kind::l2: return config.localOutlifL2SubIntfIs(l2(slot), local);
+      case Kind::pseudowire: return config.localOutlifPwxSubIntfIs(pseudowire(slot), local);
+      case Kind::tapAgg: return config.localOutlifTapAggIs(tapAgg(slot), local);
+      case Kind::oam: return config.localOutlifOamPortVlanIntfIs(oam(slot), local);
+    }
+  }
+
+  void withdraw(Slot slot, Variant) override {
+    if (!exists(slot)) return;
+    GlemConfig& config = *glem().config;
+    switch (kindOf(slot)) {
+      case Kind::l2: config.localOutlifL2SubIntfDel(l2(slot)); break;
+      case Kind::pseudowire: config.localOutlifPwxSubIntfDel(pseudowire(slot)); break;
+      case Kind::tapAgg: config.localOutlifTapAggDel(tapAgg(slot)); break;
+      case Kind::oam: config.localOutlifOamPortVlanIntfDel(oam(slot)); break;
+    }
+  }
+
+  GlemEntry answerTo(Slot slot) const {
+    const GlemStatus& status = *glem().status;
+    switch (kindOf(slot)) {
+      case Kind::l2: return status.glemEntryL2SubIntf(l2(slot));
+      case Kind::pseudowire: return status.glemEntryPwxSubIntf(pseudowire(slot));
+      case Kind::tapAgg: return status.glemEntryTapAgg(tapAgg(slot));
+      default: return status.glemEntryOamPortVlanIntf(oam(slot));
+    }
+  }
+
+  // Nothing of the GLEM outlasts a kill, so whatever is then on a chip stays until it is written over.
+  void prepare(Start start) override {
+    if (start == Start::restarted) return;
+    letAllGo();
+    for (const auto& [fap, table] : memories()) {
+      for (const auto& entry : glem().onChip(fap, table))
+        orphans_[{fap, table}].insert_or_assign(entry.first, entry.second);
+    }
+  }
+
+  // When a class runs out, startup mode ends and those yet to come lose their claim.
+  void replayed(Start) override {
+    crowded_ = !glem().sm->globalOutlifAllocSm()->startupMode();
+    if (!crowded_) return;
+    EXPECT_GT(wanted().size(), slots) << "startup mode has ended for no reason";
+    letAllGo();
+  }
+
+  using Memory = std::pair<U8, VornMdb::PhysicalTableId>;
+  std::vector<Memory> memories() const {
+    std::vector<Memory> all;
+    for (const U8 fap : faps) {
+      all.emplace_back(fap, physicalTableGlem0);
+      if (isJericho2(fap)) all.emplace_back(fap, physicalTableGlem1);
+    }
+    return all;
+  }
+
+  void expectInPlace() override {
+    std::map<U32, U32> owners, globals;
+    std::set<U32> requesting;
+    size_t served = 0;
+    for (auto& locals : locals_) locals.clear();
+    for (const auto& [slot, variant] : wanted()) {
+      if (!exists(slot)) continue;
+      requesting.insert(identityOf(slot));
+      const GlemEntry entry = answerTo(slot);
+      if (!entry.key().valid()) {
+        EXPECT_TRUE(kindOf(slot) == Kind::l2 && wanted().size() > slots && !holdsIndex(slot))
+            << "slot " << slot << " was refused";
+        continue;
+      }
+      ++served;
+      const U32 global = entry.key().globalOutlif();
+      expectSteady(slot, global);
+      EXPECT_EQ(owners.emplace(global, identityOf(slot)).first->second, identityOf(slot));
+      EXPECT_EQ(globals.emplace(identityOf(slot), global).first->second, global);
+      EXPECT_EQ(GlemPayloadLif(entry.payload()).localOutlif(), localOutlifOf(slot, variant));
+      locals_[fapOf(slot)][global].insert(localOutlifOf(slot, variant));
+    }
+
+    const GlemStatus& status = *glem().status;
+    EXPECT_EQ(status.glemEntryL2SubIntf().size() + status.glemEntryPwxSubIntf().size() +
+                  status.glemEntryTapAgg().size() + status.glemEntryOamPortVlanIntf().size(),
+              served);
+    EXPECT_LE(glem().allocStatus->response().size(), requesting.size());
+    EXPECT_EQ(glem().table->entryCount(), locals_[0].size() + locals_[1].size());
+    EXPECT_EQ(takenOutlifs(), owners.size());
+    for (const Memory& memory : memories()) expectOnChip(memory);
+  }
+
+  size_t takenOutlifs() const {
+    size_t taken = 0;
+    for (const auto& [app, bitmap] : glem().sm->globalOutlifAllocSm()->globalOutlifBmp()) {
+      const Ulo::HBitmap& free = *bitmap->freeBmp();
+      for (U32 offset = 0; offset < free.size(); ++offset) taken += !free.isBitSet(offset);
+    }
+    return taken;
+  }
+
+  void expectOnChip(const Memory& memory) {
+    SCOPED_TRACE(testing::Message() << memory.second << " of FAP " << +memory.first);
+    Entries rest = glem().onChip(memory.first, memory.second);
+    for (const auto& [global, locals] : locals_[memory.first]) {
+      const auto entry = rest.extract(global);
+      EXPECT_TRUE(entry && locals.contains(entry.mapped())) << "global out-LIF " << global;
+    }
+    EXPECT_TRUE(std::ranges::includes(orphans_[memory], rest)) << testing::PrintToString(rest);
+    orphans_[memory] = rest;
+  }
+
+  bool isInGlem(const Sim::Place& place) const {
+    return std::ranges::any_of(memories(), [&](const Memory& memory) {
+      return place.inTableOf(Sim::Place::exactMatch(memory.first, memory.second));
+    });
+  }
+
+  bool excuses(const Change& change, Start start) const override {
+    return isInGlem(change.place) && (start != Start::restarted || crowded_ || excusesInDownload(change));
+  }
+
+  // An identity with two local out-LIFs on one FAP has both written, one after the other.
+  bool excusesInDownload(const Change& change) const override {
+    GlemKey key;
+    key.word0Is(change.place.index);
+    const auto& locals = locals_[change.place.fap];
+    return isInGlem(change.place) && locals.contains(key.globalOutlif()) &&
+           locals.at(key.globalOutlif()).size() > 1;
+  }
+
+  bool crowded_ = false;
+  // For each FAP, the local out-LIFs that each global one may lead to.
+  std::map<U32, std::set<U32>> locals_[std::size(faps)];
+  std::map<Memory, Entries> orphans_;
+};
+
+}  // namespace
+
+void addGlemModels(Models& models, const Stage& stage) {
+  models.push_back(std::make_unique<GlemModel>(stage));
+}
+
+}  // namespace Churn

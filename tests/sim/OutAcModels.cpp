@@ -1,0 +1,219 @@
+#include "accessors/OutAcBank.h"
+#include "tests/sim/Model.h"
+
+namespace Churn {
+namespace {
+
+using namespace Hardware::VornTunnel;
+using enum OutAcPool;
+
+// Each slot is one key of one of two applications on one FAP, and edits in a pair of VLAN ids of its own.
+// Variants are request counts.
+class OutAcModel : public Model {
+ protected:
+  static constexpr Slot slots = 96;
+
+  explicit OutAcModel(const Stage& stage) : Model(stage, slots, /*variants=*/2) {}
+
+  static U8 fapOf(Slot slot) { return slot < slots ? slot % 2 : 0; }
+  static U32 vidsOf(Slot slot) { return slot + 1; }
+  static OutAcKey plainKey(Slot slot, OutAcPool pool) {
+    return {{fapOf(slot)}, {EedbArrFormat::etpsAc, vidsOf(slot), 0, 0}, pool, 1 + slot / 2 % 2};
+  }
+  virtual OutAcKey keyOf(Slot slot) const = 0;
+
+  Sim::OutAcSection& outAc() const { return agent().outAc; }
+  void request(Slot slot, Variant variant) override { outAc().request(keyOf(slot), variant + 1); }
+  void withdraw(Slot slot, Variant) override { outAc().withdraw(keyOf(slot)); }
+
+  void expectNoOtherAnswers(size_t answers) const {
+    size_t found = 0;
+    for (const auto& [app, status] : outAc().appStatusDir->appStatus()) found += status->acEntry().size();
+    EXPECT_EQ(found, answers);
+  }
+};
+
+// The first generation learns nothing back: each start allocates afresh and clears nothing. Beside it a
+// Jericho2 FAP is given indices but no entries, since the shadow does not serve it.
+class JerichoOutAcModel : public OutAcModel {
+ public:
+  explicit JerichoOutAcModel(const Stage& stage) : OutAcModel(stage) {
+    if (stage.ballast) addBallast(commonPoolSize - 8);
+  }
+
+ private:
+  static constexpr U32 commonPoolSize = 4097, firstL3Index = 4097, acPair = 1;
+  using Owned = std::tuple<U8, OutAcPool, OutAcIndex>;
+
+  static OutAcPool poolOf(Slot slot) { return slot < slots ? OutAcPool(slot / 4 % 3) : poolCommon; }
+  // Those of the L3 pool compete for a few indices, and half of them take no other.
+  OutAcKey keyOf(Slot slot) const override {
+    OutAcKey key = plainKey(slot, poolOf(slot));
+    if (key.pool() == poolL3Subinterface) {
+      key.acIndexIs(firstL3Index + slot % 7);
+      key.isL3SubIntfIs(slot / 12 % 2);
+    }
+    return key;
+  }
+
+  void request(Slot slot, Variant variant) override {
+    OutAcModel::request(slot, variant);
+    if (!outAc().outAcSm || outAc().indexOf(keyOf(slot))) return;
+    const OutAcKey key = keyOf(slot);
+    const auto& free = outAc().outAcSm->allocSm()->fapMgrSet()->manager(fapOf(slot))->available(key.pool());
+    EXPECT_TRUE(key.isL3SubIntf() ? !free.isBitSet(key.acIndex().value())
+                                  : free.findBitInSetState(Ulo::IndexPreference::lowest) == free.null())
+        << "slot " << slot << " was refused";
+  }
+
+  void started(Start) override {
+    letAllGo();
+    owned_.clear();
+  }
+
+  void expectInPlace() override {
+    const std::set<Owned> before = std::exchange(owned_, {});
+    for (const auto& [slot, variant] : wanted()) {
+      const std::optional<OutAcIndex> index = outAc().indexOf(keyOf(slot));
+      EXPECT_TRUE(index || !holdsIndex(slot)) << "slot " << slot << " has lost its index";
+      if (!index) continue;
+      expectSteady(slot, index->value());
+      EXPECT_TRUE(!keyOf(slot).isL3SubIntf() || index == keyOf(slot).acIndex());
+      EXPECT_TRUE(owned_.emplace(fapOf(slot), poolOf(slot), *index).second) << *index << " has two owners";
+      expectHolds({fapOf(slot), poolOf(slot), *index}, vidsOf(slot));
+    }
+    for (const Owned& released : before) {
+      if (!owned_.contains(released)) expectHolds(released, 0);
+    }
+    expectNoOtherAnswers(owned_.size());
+    expectRestFree();
+  }
+
+  void expectHolds(const Owned& owned, U32 vids) const {
+    const auto& [fap, pool, index] = owned;
+    if (isJericho2(fap)) return;
+    const Sim::Decoded<Hardware::OutAcBank> row(
+        chips().chipType(fap), chips().read(outAc().table.placeOf(fap, index, pool)), acPair);
+    const U32 onChip = index.isAc0() ? row.ac0ActionVid1() | row.ac0ActionVid2() << 12
+                                     : row.ac1ActionVid1() | row.ac1ActionVid2() << 12;
+    EXPECT_EQ(onChip, vids) << index << " of " << pool << " on FAP " << +fap;
+    EXPECT_EQ(outAc().table.acInfo->shadowOf(pool).acFormat(fap, index).word0(), vids);
+  }
+
+  void expectRestFree() const {
+    constexpr std::pair<OutAcPool, U32> sizes[] = {
+        {poolCommon, commonPoolSize}, {poolL3Subinterface, 4094}, {poolSviEgress, 8192}};
+    for (const U8 fap : faps) {
+      for (const auto& [pool, size] : sizes) {
+        const auto& free = outAc().outAcSm->allocSm()->fapMgrSet()->manager(fap)->available(pool);
+        U32 total = std::distance(owned_.lower_bound({fap, pool, 0}),
+                                  owned_.lower_bound({fap, pool, OutAcIndex::invalid()}));
+        for (U32 index = 0; index < free.size(); ++index) total += free.isBitSet(index);
+        EXPECT_EQ(total, size) << pool << " on FAP " << +fap;
+      }
+    }
+  }
+
+  bool excuses(const Change& change, Start) const override {
+    return !isJericho2(change.place.fap) && std::ranges::any_of(owned_, [&](const Owned& owned) {
+      const auto& [fap, pool, index] = owned;
+      return change.place == outAc().table.placeOf(fap, index, pool);
+    });
+  }
+
+  std::set<Owned> owned_;
+};
+
+// Jericho2 learns its out-ACs back from the shadow, answers on a later turn, and clears no chip entry.
+class Jericho2OutAcModel : public OutAcModel {
+ public:
+  explicit Jericho2OutAcModel(const Stage& stage) : OutAcModel(stage) {}
+
+ private:
+  static constexpr U32 capacity = 32;
+
+  // The shadow's record lacks the wanted index, so such a key is not recognised after a restart. A second
+  // restart before the first has ended finds its record twice, and clears only one.
+  static bool wantsIndex(Slot slot) { return slot % 11 == 4; }
+  OutAcKey keyOf(Slot slot) const override {
+    OutAcKey key = plainKey(slot, poolCommon);
+    if (wantsIndex(slot)) key.acIndexIs(slot);
+    return key;
+  }
+
+  void request(Slot slot, Variant variant) override {
+    OutAcModel::request(slot, variant);
+    ++demand_[fapOf(slot)];
+    refused_.erase(slot);
+  }
+  void change(Slot slot, Variant, Variant to) override { OutAcModel::request(slot, to); }
+
+  void prepare(Start) override { outAc().table.entriesPerBank = capacity / 2; }
+
+  void started(Start) override {
+    for (const auto& [key, entry] : outAc().table.startupStatus->acEntry()) {
+      ++demand_[key.fapMask().firstFapId().value()];
+    }
+    for (const auto& [slot, variant] : wanted()) {
+      if (wantsIndex(slot)) letGo(slot);
+      if (!outAc().table.startupStatus->acEntryHas(keyOf(slot))) ++demand_[fapOf(slot)];
+    }
+    refused_.clear();
+  }
+
+  void expectInPlace() override {
+    std::set<OutAcIndex> owned[std::size(faps)];
+    for (const auto& [slot, variant] : wanted()) {
+      SCOPED_TRACE(testing::Message() << "slot " << slot);
+      const U8 fap = fapOf(slot);
+      const std::optional<OutAcIndex> index = outAc().indexOf(keyOf(slot));
+      ASSERT_TRUE(index);
+      if (index == OutAcIndex::invalid()) {
+        EXPECT_FALSE(holdsIndex(slot));
+        EXPECT_TRUE(!refused_.insert(slot).second || demand_[fap] > capacity)
+            << "refused, though there is room";
+        continue;
+      }
+      expectSteady(slot, index->value());
+      EXPECT_TRUE(owned[fap].insert(*index).second) << *index << " has two owners";
+      const Sim::Decoded<Hardware::OutAcBank> row(chips().chipType(fap), chips().read(placeOf(slot)));
+      EXPECT_EQ(row.vlanEditVid1(), vidsOf(slot));
+      EXPECT_EQ(shadow().acFormat(fap, *index).word0(), vidsOf(slot));
+    }
+    expectNoOtherAnswers(wanted().size());
+    for (const U8 fap : faps) {
+      demand_[fap] = owned[fap].size();
+      EXPECT_EQ(outAc().blockAllocStatus->entriesInUse(fap), owned[fap].size());
+      for (U32 index = 0; index < capacity; ++index) {
+        const U32 vids = shadow().acFormat(fap, index).word0();
+        EXPECT_TRUE(owned[fap].contains(index) || vids == 0 || wantsIndex(vids - vidsOf(0)))
+            << "the shadow keeps index " << index << " of FAP " << +fap;
+      }
+    }
+  }
+
+  VornEedbAcTable& shadow() const { return outAc().table.acInfo->shadowOf(poolCommon); }
+  Sim::Place placeOf(Slot slot) const {
+    return outAc().table.placeOf(fapOf(slot), *outAc().indexOf(keyOf(slot)));
+  }
+
+  bool excuses(const Change& change, Start) const override {
+    return std::ranges::any_of(newlyPlaced(), [&](Slot slot) { return change.place == placeOf(slot); });
+  }
+
+  // No fewer than the indices that can have been taken at one time since the last check.
+  U32 demand_[std::size(faps)] = {};
+  std::set<Slot> refused_;
+};
+
+}  // namespace
+
+void addOutAcModels(Models& models, const Stage& stage) {
+  if (std::ranges::all_of(stage.chipTypes, isJericho2)) {
+    models.push_back(std::make_unique<Jericho2OutAcModel>(stage));
+  } else {
+    models.push_back(std::make_unique<JerichoOutAcModel>(stage));
+  }
+}
+
+}  // namespace Churn
