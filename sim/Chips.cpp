@@ -61,10 +61,14 @@ void Chips::execute(const Route& route, const SchanCmdletBuf& cmdlet) {
   ZEL_SASSERT(type != Hardware::ChipType::unknown, "FAP ", route.fap, " has no chip");
   if (onCmdlet) onCmdlet(route, cmdlet);
 
-  const std::span data(cmdlet.words + SchanCmdletBuf::dataWord, cmdlet.words + route.wordCount);
+  // To the memory, a write of no words would be an erasure.
+  const auto data = [&] {
+    ZEL_SASSERT(route.wordCount > SchanCmdletBuf::dataWord, "the write carries no data");
+    return std::span(cmdlet.words + SchanCmdletBuf::dataWord, cmdlet.words + route.wordCount);
+  };
   switch (const Opcode opcode = cmdlet.header().opcode) {
-    case Opcode::memoryWrite: store(addressed(route, cmdlet, Space::memory), data); break;
-    case Opcode::registerWrite: store(addressed(route, cmdlet, Space::registers), data); break;
+    case Opcode::memoryWrite: store(addressed(route, cmdlet, Space::memory), data()); break;
+    case Opcode::registerWrite: store(addressed(route, cmdlet, Space::registers), data()); break;
     case Opcode::dmaDownload: download(route, cmdlet); break;
     case Opcode::exactMatchBulk: bulk(route, cmdlet); break;
     case Opcode::exactMatchRequest:

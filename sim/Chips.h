@@ -60,9 +60,6 @@ class Chips : public Quillix::SchanDevice {
   Image exactMatch(Quillix::FapId fap, VornMdb::PhysicalTableId table, U8 core = 0) const {
     return tableOf(Place::exactMatch(fap, table, core));
   }
-  Words managedEntry(Quillix::FapId fap, VornMdb::ManagedTableId table, U32 entryIndex) const {
-    return read(Place::managed(fap, table, entryIndex));
-  }
 
   // An entry of the accessor's table or register: its place, its words, and its fields.
   template <class Accessor>

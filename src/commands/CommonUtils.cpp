@@ -114,8 +114,8 @@ Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vor
 }
 
 bool skipInlifEntryDisplay(VornTcam::InLifFeatureType featureType, U16 value) {
-  const bool ownsSetBit = featureType == VornTcam::inLifFeatureSharedBitSet;
-  if (!ownsSetBit && featureType != VornTcam::inLifFeatureSharedBitClear) return false;
+  const bool ownsSetBit = featureType == VornTcam::InLifFeatureType::sharedBitSet;
+  if (!ownsSetBit && featureType != VornTcam::InLifFeatureType::sharedBitClear) return false;
   // A key without the bit has only entries of the feature that leaves it clear.
   const bool bitIsSet = featureKeyHasSharedBit() && (value & 1) != 0;
   return bitIsSet != ownsSetBit;

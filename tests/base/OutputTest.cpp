@@ -39,6 +39,11 @@ TEST(FastTrace, KeepsTheLatestRecordsAsTheyWereWritten) {
   EXPECT_EQ(lines.front(), "old 1");
   EXPECT_EQ(lines.back(), "TestBody: 7 gone by now");
   EXPECT_THAT(capture.traces(), ElementsAre(lines.back()));
+
+  std::string text(100, 'x');
+  Blinklog::write("{}", text.c_str());
+  text[0] = 'y';
+  EXPECT_EQ(Blinklog::lines().back(), std::string(71, 'x'));
 }
 
 TEST(Log, SuppressesRepeatsWithinTheInterval) {

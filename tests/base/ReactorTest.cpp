@@ -169,6 +169,85 @@ TEST_F(ReactorTest, AThrowingConstructorLeavesNothing) {
   EXPECT_THAT(taken(), IsEmpty());
 }
 
+// Runs `last` as it goes.
+struct Finally {
+  ~Finally() { last(); }
+  std::function<void()> last;
+};
+
+// Hands each change of an item's level to `action`, between two uses of the way back to the machine.
+class RelaySm : public Zel::Reactor {
+  class NestedSm_Item : public Zel::NestedReactor<RelaySm, Item> {
+    void onNotifier() override {
+      watch(notifier().levelAttr(), [this] {
+        sm().action_("level");
+        sm().action_("done");
+      });
+    }
+  };
+
+  ZEL_TYPE(RelaySm)
+  ZEL_REACTOR_MAP(item, U32, NestedSm_Item, id)
+
+  RelaySm(Config& config, std::function<void(const char*)> action, bool fail = false) : action_(action) {
+    watch(config.count(), [this](U32) { action_("count"); });
+    follow(config.item(), item_);
+    if (!fail) return;
+    config.countInc(1);
+    member_.last = [&config] {
+      config.countInc(1);
+      config.item(1)->levelInc();
+    };
+    throw Zel::Error("refused");
+  }
+
+ private:
+  std::function<void(const char*)> action_;
+  Finally member_{[] {}};
+};
+
+TEST_F(ReactorTest, ANestedHandlerKeepsItsMachineWhenBothAreDroppedUnderIt) {
+  const auto item = config->itemIs(1, 0);
+  Ptr<RelaySm> sm = Zel::create<RelaySm>(*config, [&](const char* what) {
+    seen.push_back(what);
+    config->itemDel(1);
+    sm = nullptr;
+  });
+  item->levelInc();
+  item->levelInc();
+  EXPECT_THAT(taken(), ElementsAre("level", "done"));
+}
+
+TEST_F(ReactorTest, AMachineWhoseConstructorHasThrownHearsNothingMoreButOthersDo) {
+  config->itemIs(1, 0);
+  const auto witness = watchCount("witness ");
+  const auto record = [this](const char* what) { seen.push_back(what); };
+  EXPECT_THROW(Zel::create<RelaySm>(*config, record, /*fail=*/true), Zel::Error);
+  EXPECT_THAT(taken(), ElementsAre("witness 1", "count", "witness 1"));
+
+  struct Leaker : Pilko::Node {
+    explicit Leaker(Ptr<Node>* holder) {
+      *holder = this;
+      throw Zel::Error("refused");
+    }
+  };
+  Ptr<Pilko::Node> holder;
+  EXPECT_DEATH(Zel::create<Leaker>(&holder), "left a Ptr to its node behind");
+}
+
+TEST_F(ReactorTest, AMachineThatStartsOffIsSwitchedOnByItsCreator) {
+  struct Late : Zel::Reactor {
+    explicit Late(Config& config) : Reactor(StartOff{}) {
+      watch(config.count(), [this](U32 key) { keys.push_back(key); });
+      config.countInc(1);
+    }
+    std::vector<U32> keys;
+  };
+  const auto late = Zel::create<Late>(*config);
+  config->countInc(2);
+  EXPECT_THAT(late->keys, ElementsAre(2));
+}
+
 TEST_F(ReactorTest, EntitiesKnowTheirParent) {
   auto top = Directory::DirectoryIs("top");
   const auto child = top->childIs("child");

@@ -5,6 +5,7 @@
 #include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
 #include "platform/chip/TcamDatabase.h"
+#include "tests/Watcher.h"
 
 namespace Hardware::Vorn {
 namespace {
@@ -65,6 +66,10 @@ TEST_F(ChipStatus, LocatesAPortUntilItMovesOrGoes) {
   status->portIs(port, 41, PortMap(0, 7, 1));
   EXPECT_THROW(status->portIs(other, 41, PortMap(0, 8, 1)), Zel::RangeError);
   EXPECT_THROW(status->portIs(other, 42, PortMap(0, 7, 1)), Zel::RangeError);
+  EXPECT_THROW(status->portIs(other, 42, PortMap(128, 7, 1)), Zel::RangeError);
+  const auto changes = watcherOf(status->intfIdToSystemTcamId());
+  status->portIs(port, 41, PortMap(0, 7, 1));
+  EXPECT_TRUE(changes->keys.empty());
   EXPECT_EQ(status->portMapToIntfId().size(), 1u);
   EXPECT_EQ(status->portMap(40), PortMap(0x800, 256, 6));
   EXPECT_EQ(status->coreMap(status->intfIdToSystemPhyPortId(port)).value(), 0x10000u);

@@ -114,6 +114,7 @@ TEST_F(Chips, StopOnWhatNoChipWouldTake) {
   EXPECT_DEATH(sendNow(agent, downloadCmd(agent, {0}, 0, {end - 8, 4, 3})), "not within one mapped block");
   EXPECT_DEATH(sendNow(agent, downloadCmd(agent, {0}, 0, {0x1000, 4, 1})), "not within one mapped block");
   EXPECT_DEATH(write(0, 0, {1}, Opcode{10}), "knows no opcode 10");
+  EXPECT_DEATH(write(0, 0, {}), "carries no data");
   EXPECT_DEATH(firstGenerationIsem(4, 1, 1, 1), "no exact-match table 4");
 }
 

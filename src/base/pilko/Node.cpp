@@ -4,6 +4,11 @@ namespace Pilko {
 
 S32 liveNodes = 0;
 
+Node::~Node() {
+  ZEL_SASSERT(references_ == 1, "a failed constructor or a destructor has left a Ptr to its node behind");
+  addTo(liveNodes, -1);
+}
+
 const TypeData& Node::fwkType() {
   static constinit TypeData data{"Pilko::Node"};
   return data;

@@ -35,11 +35,6 @@ void HBitmap::clearBit(U32 index) {
   clear_.set(index);
 }
 
-void HBitmap::clearAllBits() {
-  set_ = BitTree(size_, /*allSet=*/false);
-  clear_ = BitTree(size_, /*allSet=*/true);
-}
-
 U32 HBitmap::findBitInSetState(IndexPreference preference) const { return find(set_, preference, 0, size_); }
 
 U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32 end) const {

@@ -28,7 +28,6 @@ class HBitmap : public Pilko::Node {
   bool isBitSet(U32 index) const;
   void setBit(U32 index);
   void clearBit(U32 index);
-  void clearAllBits();
 
   U32 findBitInSetState(IndexPreference preference) const;
   // Among the indices from `begin` up to, but not including, `end`.

@@ -13,8 +13,9 @@ IdSet::IdSet(std::initializer_list<U16> ids) {
 IdSet::IdSet(std::string_view text) {
   if (text == "[]") return;
   Zel::ListReader reader(text, "[", ']');
-  for (auto left = std::ranges::count(text, ',') + 1; left > 0; --left)
+  for (auto left = std::ranges::count(text, ',') + 1; left > 0; --left) {
     idIs(Zel::fromText<U16>(reader.next()));
+  }
   reader.finish();
 }
 

@@ -17,7 +17,6 @@ class IdSet {
 
   bool empty() const { return ids_.empty(); }
   U32 size() const { return ids_.size(); }
-  bool idHas(U16 id) const { return std::ranges::binary_search(ids_, id); }
   void idIs(U16 id);
 
   auto begin() const { return ids_.begin(); }

@@ -13,8 +13,9 @@ struct Loop {
   Seconds manualTime = 0;
 };
 
+// Never destroyed: a machine that a host's global holds cancels its timers after all local statics have gone.
 Loop& loop() {
-  static Loop instance;
+  static Loop& instance = *new Loop;
   return instance;
 }
 

@@ -13,8 +13,8 @@ U64 written = 0;
 
 }  // namespace
 
-void Argument::textIs(Zel::Piece value) {
-  bytes_[Zel::join({value}).copy(bytes_, sizeof bytes_ - 1)] = '\0';
+void Argument::textIs(std::string_view value) {
+  bytes_[value.copy(bytes_, sizeof bytes_ - 1)] = '\0';
   print_ = [](std::ostream& out, const char* text) { out << text; };
 }
 

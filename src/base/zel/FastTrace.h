@@ -15,16 +15,19 @@ inline constexpr size_t maxArguments = 8;
 
 class Argument {
  public:
-  // A plain value is copied and a literal is pointed at. Anything else is printed now, and cut to fit.
+  // A plain value is copied and a literal is pointed at. Another text is copied, and anything else printed
+  // now; both are cut to fit.
   template <class T>
   void valueIs(const T& value) {
     if constexpr (std::is_array_v<T>) {
       copy<const char*>(value);
+    } else if constexpr (std::is_convertible_v<T, std::string_view>) {
+      textIs(value);
     } else if constexpr (std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof bytes_ &&
-                         !std::is_pointer_v<T> && !std::is_same_v<T, std::string_view>) {
+                         !std::is_pointer_v<T>) {
       copy(value);
     } else {
-      textIs(value);
+      textIs(Zel::join({value}));
     }
   }
 
@@ -45,7 +48,7 @@ class Argument {
       Zel::print(out, std::bit_cast<T>(image));
     };
   }
-  void textIs(Zel::Piece value);
+  void textIs(std::string_view value);
 
   void (*print_)(std::ostream&, const char*);
   char bytes_[72];

@@ -1,13 +1,27 @@
 #include "base/zel/Reactor.h"
 
+#include <exception>
 #include <vector>
 
 namespace Zel {
+
+Reactor::Reactor() : exceptionsAtBirth_(std::uncaught_exceptions()) {}
 
 Reactor::~Reactor() {
   unwatchAll();
   while (firstOwned_) firstOwned_->ownerIs(nullptr);
   ownerIs(nullptr);
+}
+
+void Reactor::zelConstructed() {
+  exceptionsAtBirth_ = constructed;
+  hasNotificationActiveIs(true);
+}
+
+// When a constructor throws, the members go before this base does, and their going may publish.
+bool Reactor::isAbandoned() const {
+  if (exceptionsAtBirth_ != constructed && std::uncaught_exceptions() > exceptionsAtBirth_) return true;
+  return isInMachine() && owner_->isAbandoned();
 }
 
 void Reactor::onZeroReferences() {
@@ -28,7 +42,7 @@ void Reactor::zelDoZombieReactors(bool zombie) {
     if (owned->nested_) nested.emplace_back(owned);
   }
   for (; !nested.empty(); nested.pop_back()) {
-    if (nested.back()->owner_) nested.back()->zelDoZombieReactors(zombie);
+    if (nested.back()->isInMachine()) nested.back()->zelDoZombieReactors(zombie);
   }
   zombie_ = zombie;
 }
@@ -70,12 +84,12 @@ void Reactor::unwatchAll() {
 void NotifieeConst::zelDoZombieReactors(bool zombie) {
   if (zombie_ == zombie) return;
   hasNotificationActiveIs(!zombie);
-  if (owner_) onZombieChange();
+  if (isInMachine()) onZombieChange();
   Reactor::zelDoZombieReactors(zombie);
 }
 
 Reactor& NotifieeConst::machine() const {
-  ZEL_SASSERT(owner_, "the nested reactor has left its machine");
+  ZEL_SASSERT(owner_, "the nested reactor has outlived its machine");
   return *owner_;
 }
 
@@ -84,7 +98,7 @@ void NotifieeConst::attach(Reactor& machine, Ptr<const Node> notifier) {
   active_ = machine.active_;
   notifier_ = std::move(notifier);
   onNotifier();
-  if (owner_) zelDoZombieReactors(machine.zombie_);
+  if (isInMachine()) zelDoZombieReactors(machine.zombie_);
 }
 
 void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
@@ -92,13 +106,14 @@ void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
   unwatchAll();
   notifier_ = std::move(notifier);
   onNotifier();
-  if (owner_ && !zombie_) onRepoint();
-  if (owner_) zelDoZombieReactors(owner_->zombie_);
+  if (isInMachine() && !zombie_) onRepoint();
+  if (isInMachine()) zelDoZombieReactors(owner_->zombie_);
 }
 
 void NotifieeConst::retire() {
   zelDoZombieReactors(true);
-  ownerIs(nullptr);
+  unwatchAll();
+  nested_ = false;
 }
 
 }  // namespace Zel

@@ -3,7 +3,7 @@
 //
 // A subscription is live as soon as it is made. Changes that come while the reactor is off, or a zombie, are
 // lost. When the last reference goes the reactor is switched off and made a zombie before any destructor
-// runs.
+// runs. One whose constructor has thrown likewise hears nothing while its members go.
 #pragma once
 
 #include "base/zel/Signal.h"
@@ -21,13 +21,15 @@ class Reactor : public Pilko::Node {
   virtual void zelDoZombieReactors(bool zombie);
 
   void handleParent(Node* parent) override;
+  // Zel::create's word that the constructor has returned. It switches the reactor on.
+  void zelConstructed();
 
  protected:
   // For a machine that stays off during its construction; its creator switches it on.
   struct StartOff {};
 
-  Reactor() = default;
-  explicit Reactor(StartOff) : active_(false) {}
+  Reactor();
+  explicit Reactor(StartOff) : Reactor() { active_ = false; }
   ~Reactor() override;
 
   void onZeroReferences() override;
@@ -87,10 +89,15 @@ class Reactor : public Pilko::Node {
 
   void subscribe(const SignalBase& attribute, Subscription* subscription);
   void ownerIs(Reactor* owner);
+  bool isInMachine() const { return nested_ && owner_; }
+  bool isAbandoned() const;
+
+  static constexpr U8 constructed = 0xff;
 
   bool active_ = true;
   bool zombie_ = false;
-  bool nested_ = false;
+  bool nested_ = false;   // until it is retired
+  U8 exceptionsAtBirth_;  // those in flight when the constructor began; `constructed` once it has returned
   Subscription* subscriptions_ = nullptr;  // the latest first
 
   // The tree of ownership, for passing the flags down. It holds no references.
@@ -130,7 +137,8 @@ class NotifieeConst : public Reactor {
   void retire();
 };
 
-// The base of the nested reactors of a ZEL_REACTOR_MAP. The way back to the machine is not a reference.
+// The base of the nested reactors of a ZEL_REACTOR_MAP. The way back to the machine is not a reference. It
+// stays open to a handler whose reactor is removed while it runs.
 template <class Machine, class NotifierType>
 class NestedReactor : public NotifieeConst {
  public:

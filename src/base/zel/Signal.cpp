@@ -54,6 +54,7 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
     Reactor& reactor = *subscription->reactor_;
     if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
+    if (reactor.isAbandoned()) continue;
     const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
     subscription->run(key);
   }

@@ -35,8 +35,9 @@ U16 levelsOf(std::string_view facility) {
   for (std::string_view rest = registry().setting; !rest.empty();) {
     std::string_view digits = takeUntil(rest, ',');
     const std::string_view name = takeUntil(digits, '/');
-    if (name.ends_with('*') ? !facility.starts_with(name.substr(0, name.size() - 1)) : facility != name)
+    if (name.ends_with('*') ? !facility.starts_with(name.substr(0, name.size() - 1)) : facility != name) {
       continue;
+    }
     if (digits.empty() || digits == "*") digits = "0123456789";
     for (char digit : digits) {
       if (digit >= '0' && digit <= '9') levels |= 1u << (digit - '0');

@@ -11,7 +11,7 @@ template <class T, class... A>
 Ptr<T> create(A&&... arguments) {
   auto node = Ptr<T>::adopt(new T(std::forward<A>(arguments)...));
   Pilko::addTo(T::fwkType().live, 1);
-  if constexpr (requires { node->hasNotificationActiveIs(true); }) node->hasNotificationActiveIs(true);
+  if constexpr (requires { node->zelConstructed(); }) node->zelConstructed();
   return node;
 }
 

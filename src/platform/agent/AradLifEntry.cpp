@@ -19,25 +19,48 @@ constexpr unsigned wordBits = 64;
 
 using Image = std::array<U64, 3>;
 
-struct Variants {
-  U8 firstGeneration = 0;
-  U8 secondGeneration = 0;
+// The variants of Hardware::LifTable that entries are written in.
+enum class FirstFormat : U8 {
+  pointToPointAc = 0,
+  multipointAc = 1,
+  label = 4,
+  additionalData = 5,
+  ipTunnel = 6
+};
+enum class SecondFormat : U8 {
+  plainAc = 0,
+  multipointAc = 1,
+  label = 4,
+  ipTunnel = 6,
+  vlanEditOnly = 7,
+  dummyLabel = 8,
+  pointToPointAc = 13,
+  profileOnly = 15
 };
 
-// Each kind takes the format that has the fields it is about; the rest take the plain attachment circuit's.
-constexpr Variants variantsOf(LifType type) {
+// Each kind takes the format that has the fields it is about; the rest take an attachment circuit's.
+constexpr FirstFormat firstGenerationFormat(LifType type) {
   switch (type) {
-    case LifType::acP2pToAc: return {.firstGeneration = 0, .secondGeneration = 13};
-    case LifType::acMp: return {.firstGeneration = 1, .secondGeneration = 1};
-    case LifType::ipTt: return {.firstGeneration = 6};
-    case LifType::labelProtocolOrLsp: return {.firstGeneration = 4, .secondGeneration = 4};
-    case LifType::additionalData: return {.firstGeneration = 5};
-    case LifType::vxlanVtep: return {.firstGeneration = 6, .secondGeneration = 6};
-    case LifType::innerEthVlanEditOnly: return {.secondGeneration = 7};
-    case LifType::lsp: return {.secondGeneration = 4};
-    case LifType::dummyMpls: return {.secondGeneration = 8};
-    case LifType::vniToVrfDummy: return {.secondGeneration = 15};
-    default: return {};
+    case LifType::acMp: return FirstFormat::multipointAc;
+    case LifType::labelProtocolOrLsp: return FirstFormat::label;
+    case LifType::additionalData: return FirstFormat::additionalData;
+    case LifType::ipTt:
+    case LifType::vxlanVtep: return FirstFormat::ipTunnel;
+    default: return FirstFormat::pointToPointAc;
+  }
+}
+
+constexpr SecondFormat secondGenerationFormat(LifType type) {
+  switch (type) {
+    case LifType::acP2pToAc: return SecondFormat::pointToPointAc;
+    case LifType::acMp: return SecondFormat::multipointAc;
+    case LifType::labelProtocolOrLsp:
+    case LifType::lsp: return SecondFormat::label;
+    case LifType::vxlanVtep: return SecondFormat::ipTunnel;
+    case LifType::innerEthVlanEditOnly: return SecondFormat::vlanEditOnly;
+    case LifType::dummyMpls: return SecondFormat::dummyLabel;
+    case LifType::vniToVrfDummy: return SecondFormat::profileOnly;
+    default: return SecondFormat::plainAc;
   }
 }
 
@@ -69,8 +92,8 @@ AradLifBank AradLifEntry::startingBank(Vorn::FapType oldestFapType) const {
 }
 
 U8 AradLifEntry::variant(ChipType chipType) const {
-  const Variants variants = variantsOf(lifType_);
-  return isFirstGeneration(chipType) ? variants.firstGeneration : variants.secondGeneration;
+  return isFirstGeneration(chipType) ? Zel::valueOf(firstGenerationFormat(lifType_))
+                                     : Zel::valueOf(secondGenerationFormat(lifType_));
 }
 
 void AradLifEntry::writeToChipFormat(ChipType chipType, U8* buf) const {

@@ -26,9 +26,9 @@ namespace Hardware::VornTunnel {
 
 void EvecValue::writeToChipFormat(ChipType chipType, U8* buf) const {
   constexpr auto fapType = Vorn::fapTypeJericho;
-  const U16 len = EvecTable::tableWidth(chipType, /*variant=*/0) * sizeof(U32);
+  const U16 len = EvecTable::tableWidth(chipType, defaultVariant) * sizeof(U32);
   std::memset(buf, 0, len);
-  EvecTable row(chipType, buf, len, /*existing=*/false, /*variant=*/0);
+  EvecTable row(chipType, buf, len, /*existing=*/false, defaultVariant);
 
   row.entry0NTagsToRemoveIs(evec0_.tagsToRemove());
   row.entry0OuterTpidIdxIs(evec0_.outerTpidIndex());

@@ -7,16 +7,11 @@
 #include "base/net/IntfId.h"
 #include "base/zel/Members.h"
 #include "platform/chip/FapId.h"
+#include "platform/chip/TcamDatabase.h"
 
 namespace Hardware::VornTunnel {
 
-// Other writers use other types.
-struct InLifFeatureType : Zel::Integer<InLifFeatureType, U8> {
-  using Integer::Integer;
-  static constexpr U8 arp = 5;
-  static constexpr U8 evpnMplsBumFilter = 6;
-  static constexpr U8 vlanEtreeRole = 43;
-};
+using VornTcam::InLifFeatureType;
 
 struct InLifFeatureValue : Zel::Integer<InLifFeatureValue, U32> {
   using Integer::Integer;

@@ -3,6 +3,7 @@
 #include "platform/agent/LifFeatureInputs.h"
 #include "platform/agent/LifRecords.h"
 #include "platform/agent/PortRecords.h"
+#include "platform/agent/RouteStatus.h"
 #include "platform/agent/TapAggFapmask.h"
 
 namespace Hardware::VornTunnel {
@@ -13,5 +14,6 @@ ZEL_MODULE(AgentTypes, LifAppConfig, LifAppConfigDir, LifAppStatus, LifAppStatus
            LifStatus, LifIndexToEntry, Qos::HwStatus, Mpls::Hardware::PropagationStatus, Vxlan::EcnConfig,
            VtepToVtepBridgingInfo, Routing::Multicast::McastEvpnStatus, Evpn::MplsConfig, TapAggFapmask)
 ZEL_MODULE(PortTypes, DefaultPortLifMapping, InternalRecircMapping)
+ZEL_MODULE(RouteTypes, Routing::Hardware::PrefixLengths, Routing::Hardware::RouteStatus)
 
 }  // namespace Hardware::VornTunnel

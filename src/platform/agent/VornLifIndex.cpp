@@ -14,7 +14,7 @@ U32 firstRowOfPair(U32 index) { return index / entriesPerPair * rowsPerPair; }
 
 // The second generation has one array, which no offset leaves.
 U32 rowsPerArray(Vorn::FapRevMajor major) {
-  return LifTable::entries(Vorn::FapRevision(major, /*minor=*/0).chipType(), /*variant=*/0);
+  return LifTable::entries(Vorn::FapRevision(major, /*minor=*/0).chipType(), defaultVariant);
 }
 
 }  // namespace

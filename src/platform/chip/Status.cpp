@@ -63,8 +63,9 @@ void Status::doUpdateMajors() {
     const auto next = fapmaskByRevision().from(FapRevision(major, 0));
     if (next == next.end() || (*next).first.major() != major) fapRevMajorDel(major);
   }
-  for (const auto& [revision, faps] : fapmaskByRevision())
+  for (const auto& [revision, faps] : fapmaskByRevision()) {
     fapRevMajorIs(revision.major(), revision.fapType());
+  }
   if (!fapRevMajor().empty()) oldestFapInSystemIs((*fapRevMajor().begin()).second);
 }
 
@@ -77,21 +78,23 @@ Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
 }
 
 void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place) {
-  if (systemPort == SystemPhyPortId::null())
+  if (systemPort == SystemPhyPortId::null()) {
     Zel::raise<Zel::RangeError>("the null system port is not allowed");
-  const SystemTcamId tcamId = SystemTcamId::of(place.fapId().value(), place.localCoreId());
+  }
+  Zel::inRange(place.fapId().value(), 0, Quillix::FapId::max().value(), "a port lies on a FAP from 0 to 127");
   Zel::inRange(place.localCoreId().value(), 0, maxCoresPerFap - 1, "a port lies on core 0 or 1");
   for (const PortMap& wanted : {place, portMap(systemPort)}) {
     const Qenet::IntfId* holder = portMapToIntfId_.find(wanted);
     if (holder && *holder != intfId) Zel::raise<Zel::RangeError>(wanted, " belongs to ", *holder);
   }
+  if (intfIdToSystemPhyPortId(intfId) == systemPort && portMap(systemPort) == place) return;
 
   portDel(intfId);
   portMapIs(systemPort, place);
   coreMapIs(systemPort, CoreMap(place.fapId(), place.localCoreId()));
   portMapToIntfIdIs(place, intfId);
   intfIdToSystemPhyPortIdIs(intfId, systemPort);
-  intfIdToSystemTcamIdIs(intfId, tcamId);
+  intfIdToSystemTcamIdIs(intfId, SystemTcamId::of(place.fapId().toQuillix(), place.localCoreId()));
 }
 
 void Status::portDel(Qenet::IntfId intfId) {

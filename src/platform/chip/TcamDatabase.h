@@ -25,14 +25,13 @@ inline constexpr TcamQualifier sharedFeatureBitQualifier = 454;
 // What an entry of the in-LIF feature database switches on.
 struct InLifFeatureType : Zel::Integer<InLifFeatureType, U8> {
   using Integer::Integer;
+  static constexpr U8 arp = 5;
+  static constexpr U8 evpnMplsBumFilter = 6;
+  static constexpr U8 vlanEtreeRole = 43;
+  // The two that share a bit: it is set in an entry of the first and clear in one of the second.
+  static constexpr U8 sharedBitSet = 14;
+  static constexpr U8 sharedBitClear = 40;
 };
-
-inline constexpr InLifFeatureType inLifFeatureArp = 5;
-inline constexpr InLifFeatureType inLifFeatureEvpnMplsBumFilter = 6;
-inline constexpr InLifFeatureType inLifFeatureVlanEtreeRole = 43;
-// The two that share a bit: it is set in an entry of the first and clear in one of the second.
-inline constexpr InLifFeatureType inLifFeatureSharedBitSet = 14;
-inline constexpr InLifFeatureType inLifFeatureSharedBitClear = 40;
 
 class TcamDbInfo : public Pilko::Node {
   ZEL_TYPE(TcamDbInfo)
