@@ -114,10 +114,15 @@ TEST_F(ReactorTest, ChangesAreLostWhileOffOrAZombie) {
   root->hasNotificationActiveIs(false);
   config->countIs(1, 1);
   item->levelIs(1);
+  const auto joiner = Item::ItemIs(9, 0);
+  sm->itemIs(joiner);
+  joiner->levelIs(1);
   root->hasNotificationActiveIs(true);
   EXPECT_EQ(sm->reactions(), 0u);
   EXPECT_THAT(taken(), IsEmpty());
 
+  sm->itemDel(9);
+  EXPECT_THAT(taken(), ElementsAre("zombie 9"));
   config->countIs(2, 1);
   EXPECT_EQ(sm->reactions(), 1u);
   sm->zelDoZombieReactors(true);
@@ -273,7 +278,7 @@ TEST_F(ReactorTest, TheLastReferenceCanBeHandedOver) {
 TEST(Clock, FiresOnceForEachSettingAndOnALaterTurn) {
   struct Sleeper : Zel::Reactor {
     void wake() {
-      if (++wakes == 1) timer.timeMinIs(0);
+      if (++wakes == 1) timer.timeMinIs(Zel::System::currentTime());
     }
     Zel::Clock::NotifieeConst timer{Zel::clockFactory(), *this, &Sleeper::wake};
     int wakes = 0;
@@ -289,9 +294,17 @@ TEST(Clock, FiresOnceForEachSettingAndOnALaterTurn) {
   Zel::System::runUntilIdle();
   EXPECT_EQ(sleeper->wakes, 2);
 
-  sleeper->timer.timeMinIs(0);  // the same time again
+  sleeper->timer.timeMinIs(sleeper->timer.timeMin());
   Zel::System::runUntilIdle();
   EXPECT_EQ(sleeper->wakes, 3);
+
+  for (const bool zombie : {false, true}) {
+    sleeper->hasNotificationActiveIs(zombie);
+    sleeper->zelDoZombieReactors(zombie);
+    sleeper->timer.timeMinIs(0);
+    Zel::System::runUntilIdle();
+    EXPECT_EQ(sleeper->wakes, 3) << (zombie ? "a zombie" : "off");
+  }
 
   sleeper->timer.timeMinIs(0);
   sleeper = nullptr;

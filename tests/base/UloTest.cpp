@@ -134,6 +134,7 @@ TEST_F(Toggles, AMalformedFileIsLoggedAndGivesTheDefault) {
     EXPECT_TRUE(state("A", true)) << text;
     EXPECT_THAT(capture.logs(), ElementsAre("TOGGLE_FILE_INVALID")) << text;
   }
+  EXPECT_TRUE(QeToggles::getToggleState("A", ".", true)) << "a file that opens but cannot be read";
 }
 
 TEST_F(Toggles, TheFirstAnswerHolds) {
