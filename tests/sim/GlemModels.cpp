@@ -166,17 +166,26 @@ class GlemModel : public Model {
     });
   }
 
+  static U32 globalOutlifAt(const Sim::Place& place) {
+    GlemKey key;
+    key.word0Is(place.index);
+    return key.globalOutlif();
+  }
+
+  // Any restart serves refused requests again.
   bool excuses(const Change& change, Start start) const override {
-    return isInGlem(change.place) && (start != Start::restarted || crowded_ || excusesInDownload(change));
+    if (!isInGlem(change.place)) return false;
+    return start != Start::restarted || crowded_ || excusesInDownload(change) ||
+           std::ranges::any_of(newlyPlaced(), [&](Slot slot) {
+             return answerTo(slot).key().globalOutlif() == globalOutlifAt(change.place);
+           });
   }
 
   // An identity with two local out-LIFs on one FAP has both written, one after the other.
   bool excusesInDownload(const Change& change) const override {
-    GlemKey key;
-    key.word0Is(change.place.index);
     const auto& locals = locals_[change.place.fap];
-    return isInGlem(change.place) && locals.contains(key.globalOutlif()) &&
-           locals.at(key.globalOutlif()).size() > 1;
+    const U32 global = globalOutlifAt(change.place);
+    return isInGlem(change.place) && locals.contains(global) && locals.at(global).size() > 1;
   }
 
   bool crowded_ = false;
