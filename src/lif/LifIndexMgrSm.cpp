@@ -93,7 +93,7 @@ VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
   return lifIndex;
 }
 
-// Each of the first two searches may end startup mode.
+// A search among the survivors, or around them, may end startup mode.
 U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey) {
   if (allocateHitless(entry) && !byUniqueKey) {
     if (const U32 index = survivingIndex(lb, entry); index != LifBank::noIndex) return index;
@@ -101,7 +101,14 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
   if (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId()))) {
     if (const U32 index = unclaimedIndex(lb, entry); index != LifBank::noIndex) return index;
   }
-  return lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
+  const U32 lowest = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
+  if (!startupMode() || lowest == LifBank::noIndex) return lowest;
+
+  // A VTEP that had overflowed its range may come back for this one.
+  const AradLifEntry survivor = startupLifIndexToEntry_->lifEntryAndUniqueKey({lowest, lb.bankId()}).entry();
+  if (!survivor || survivor.noHitlessFlag() || VornLifIndex(lowest, lb.bankId()).isWellKnownIndex()) return lowest;
+  const U32 other = unclaimedIndex(lb, entry);
+  return other != LifBank::noIndex ? other : lowest;
 }
 
 // The index that the entry had before the restart, if any.

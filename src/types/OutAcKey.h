@@ -31,18 +31,6 @@ class OutAcKey {
   constexpr OutAcKey(const Quillix::Fapmask& fapMask, const EedbAcFormat& acFormat, OutAcPool pool,
                      Vorn::VtAppId appId)
       : fapMask_(fapMask), acFormat_(acFormat), pool_(pool), appId_(appId) {}
-
-  // A request hashes its key in a dozen maps, so the fields go in packed, and in chains that run side by
-  // side.
-  constexpr U64 hash(U64 seed = 0) const {
-    const auto pair = [](U32 low, U32 high) { return U64{high} << 32 | low; };
-    const std::array<U8, 4> bytes{Zel::valueOf(pool_), appId_.value(), isL2SubIntf_, isL3SubIntf_};
-    const U64 format = Zel::hashOf(pair(acFormat_.word0(), acFormat_.word1()),
-                                   pair(acFormat_.word2(), Zel::valueOf(acFormat_.eedbArrFormat())));
-    const U64 use =
-        Zel::hashOf(pair(acIndex_.value(), innerOutlif_.value()), pair(std::bit_cast<U32>(bytes), vlanId_));
-    return Zel::Hash(seed).add(intfId_).add(fapMask_).add(format).add(use).result();
-  }
 };
 
 // An allocated out-AC.

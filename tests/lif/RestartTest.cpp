@@ -103,6 +103,21 @@ TEST(LifRestart, AfterAKillSharedEntriesComeBackFromTheShadowInAnyOrder) {
   EXPECT_EQ(s.agent.chips->changes(), changes);
 }
 
+TEST(LifRestart, ANoHitlessEntryLeavesAnOverflowedVtepItsIndex) {
+  Switch s({Sim::jericho});
+  s.start();
+  for (U32 n = 0; n < 4095; ++n) s.request(appB, vtep(n));
+  EXPECT_EQ(s.request(appB, vtep(4095)), VornLifIndex(30, 1));
+  s.agent.stop();
+  s.lif.config(appB)->reqCountDelAll();
+  s.start();
+
+  AradLifEntry flagged = AradLifIpTt({1});
+  flagged.noHitlessFlagIs(true);
+  EXPECT_EQ(s.request(appA, flagged), VornLifIndex(31, 1));
+  EXPECT_EQ(s.request(appB, vtep(4095)), VornLifIndex(30, 1));
+}
+
 TEST(LifRestart, ASurvivorInAnotherBankEndsStartupMode) {
   Switch s({Sim::jericho});
   s.start();

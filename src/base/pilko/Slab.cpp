@@ -9,7 +9,7 @@ bool threadControl = false;
 
 namespace {
 
-constexpr size_t granule = alignof(std::max_align_t);
+constexpr size_t granule = alignof(void*);
 constexpr size_t largestBlock = 512;
 constexpr size_t slabSize = 32 * 1024;
 

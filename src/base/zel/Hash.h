@@ -1,6 +1,7 @@
 // The hash combiner. It is the same in every process and run.
 #pragma once
 
+#include <bit>
 #include <type_traits>
 
 #include "base/pilko/Types.h"
@@ -29,10 +30,11 @@ class Hash {
   constexpr U64 result() const { return state_; }
 
  private:
-  // Folding the whole 128-bit product lets every bit of the word reach every bit of the state.
+  // Folding the whole 128-bit product spreads every bit of the word. The product does not depend on the state, so
+  // the words of a long key are multiplied side by side.
   constexpr void mix(U64 word) {
-    const auto product = __uint128_t{state_ ^ word ^ 0x243f6a8885a308d3} * 0x9e3779b97f4a7c15;
-    state_ = static_cast<U64>(product) ^ static_cast<U64>(product >> 64);
+    const auto product = __uint128_t{word ^ 0x243f6a8885a308d3} * 0x9e3779b97f4a7c15;
+    state_ = std::rotl(state_, 23) + (static_cast<U64>(product) ^ static_cast<U64>(product >> 64));
   }
 
   U64 state_;

@@ -171,7 +171,8 @@ class HashMap2018 {
 
   // Only a full table grows, so no slot is vacant.
   [[gnu::noinline]] void grow() {
-    Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 2, .used = table_.used};
+    static_assert(alignof(Slot) <= 2 * sizeof(U32), "the buckets must not upset the block's alignment");
+    Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 1, .used = table_.used};
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
     std::memset(larger.buckets(), 0xff, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);

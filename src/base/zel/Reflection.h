@@ -1,7 +1,7 @@
 // Access by name, for a host that links only this library and loads the modules at run time:
 //
-//   const Zel::Any dir = Zel::construct("Hardware::VornTunnel::LifAppConfigDir", {"dir"});
-//   dir.set("appConfig", {3}).set("reqCount", {entryText, 1});
+//   const Zel::Any dir = Zel::construct("Hardware::VornTunnel::OutAcAppConfigDir", {"dir"});
+//   dir.set("appConfig", {3}).set("reqCount", {keyText, 1});
 //
 // A wrong name, a wrong type or number of arguments, or a write to what is read-only throws before anything
 // changes.
