@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "base/pilko/Slab.h"
+#include "base/zel/Assert.h"
 #include "base/zel/Hash.h"
 
 namespace Zel {
@@ -37,7 +38,7 @@ class HashMap2018 {
 
   const V* find(const K& key) const {
     const U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
-    return link ? &table_.slots[*link].entry.second : nullptr;
+    return link ? &table_.slots[indexOf(*link)].entry.second : nullptr;
   }
   V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
   V& operator[](const K& key) { return tryEmplace(key, V{}).first->second; }
@@ -45,7 +46,7 @@ class HashMap2018 {
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
   std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
-    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) return {&table_.slots[*link].entry, false};
+    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) return {&table_.slots[indexOf(*link)].entry, false};
     if (table_.size < table_.capacity) [[likely]]
       return {insert(tag, key, value), true};
     const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
@@ -58,7 +59,7 @@ class HashMap2018 {
     std::optional<Entry> taken;
     U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
     if (!link) return taken;
-    const U32 index = *link;
+    const U32 index = indexOf(*link);
     Slot& slot = table_.slots[index];
     taken.emplace(std::move(slot.entry));
     slot.entry.~Entry();
@@ -113,18 +114,24 @@ class HashMap2018 {
   static constexpr U32 none = ~U32{0};
   static constexpr U32 vacant = 0;
 
+  // A link of a bucket's chain holds a slot's index and, above that, the filter bits of all the keys from there on.
+  // So a search for an absent key seldom touches a slot, and the end of a chain is 0.
+  static constexpr int indexBits = 24;
+  static U32 indexOf(U32 link) { return link & ((U32{1} << indexBits) - 1); }
+  static U32 filterBit(U32 tag) { return U32{1} << (indexBits + (tag >> indexBits & 7)); }
+
   struct Slot {
     Slot() {}
     ~Slot() {}
 
     U32 tag;   // the key's hash, never `vacant`
-    U32 next;  // in the bucket's chain, or in the chain of vacant slots
+    U32 next;  // the link to the rest of the chain, or the index of the next vacant slot
     union {
       Entry entry;
     };
   };
 
-  // `capacity` slots, a power of two, followed by twice as many buckets.
+  // `capacity` slots, a power of two, followed by as many buckets.
   struct Table {
     Slot* slots = nullptr;
     U32 capacity = 0;
@@ -132,10 +139,10 @@ class HashMap2018 {
     U32 size = 0;
     U32 firstVacant = none;
 
-    size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
+    size_t bucketBytes() const { return sizeof(U32) * capacity; }
     size_t bytes() const { return sizeof(Slot) * capacity + bucketBytes(); }
     U32* buckets() const { return static_cast<U32*>(static_cast<void*>(slots + capacity)); }
-    U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity - 1)]; }
+    U32& bucket(U32 tag) const { return buckets()[tag & (capacity - 1)]; }
     void deallocate() const {
       if (slots) Pilko::deallocate(slots, bytes());
     }
@@ -145,9 +152,10 @@ class HashMap2018 {
 
   // The link that leads to the key's slot, or null.
   U32* linkTo(const K& key, U32 tag) const {
-    for (U32* link = &table_.bucket(tag); *link != none; link = &table_.slots[*link].next) {
-      const Slot& slot = table_.slots[*link];
+    for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
+      Slot& slot = table_.slots[indexOf(*link)];
       if (slot.tag == tag && slot.entry.first == key) return link;
+      link = &slot.next;
     }
     return nullptr;
   }
@@ -157,7 +165,8 @@ class HashMap2018 {
     Slot& slot = *new (table_.slots + index) Slot;
     new (&slot.entry) Entry(std::forward<A>(entry)...);
     slot.tag = tag;
-    slot.next = std::exchange(table_.bucket(tag), index);
+    slot.next = table_.bucket(tag);
+    table_.bucket(tag) = (slot.next - indexOf(slot.next)) | filterBit(tag) | index;
     ++table_.size;
     return &slot.entry;
   }
@@ -171,10 +180,11 @@ class HashMap2018 {
 
   // Only a full table grows, so no slot is vacant.
   [[gnu::noinline]] void grow() {
-    static_assert(alignof(Slot) <= 2 * sizeof(U32), "the buckets must not upset the block's alignment");
+    static_assert(alignof(Slot) <= alignof(void*), "the size of a small table promises no more");
+    ZEL_SASSERT(table_.capacity < U32{1} << indexBits, "a hash map holds at most ", table_.capacity, " entries");
     Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 1, .used = table_.used};
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
-    std::memset(larger.buckets(), 0xff, larger.bucketBytes());
+    std::memset(larger.buckets(), 0, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);
     for (U32 index = 0; index < old.used; ++index) {
       fill(index, old.slots[index].tag, std::move(old.slots[index].entry));
