@@ -50,6 +50,8 @@ TEST_F(ReflectionTest, MistakesAreNamedAndChangeNothing) {
   const std::pair<std::function<void()>, const char*> cases[] = {
       {[] { Zel::construct("Sample::Nothing"); }, "no loaded module has a type Sample::Nothing"},
       {[] { Zel::construct("Sample::Config", {"a", "b"}); }, "takes 1 arguments, not 2"},
+      {[] { Zel::construct("Sample::SumSm", {nullptr, nullptr}); },
+       "null where a const Sample::Config is needed"},
       {[&] { config.get("counts"); }, "Sample::Directory::counts does not exist"},
       {[&] { config.set("count", {1}); }, "countIs does not take 1 arguments"},
       {[&] { config.set("count", {1, "one"}); }, "countIs: expected an integer, not a text"},

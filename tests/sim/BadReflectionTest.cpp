@@ -124,6 +124,16 @@ TEST_F(BadReflection, NoTypeIsMadeFromWrongArguments) {
   EXPECT_EQ(state(), before);
 }
 
+TEST_F(BadReflection, AMachineWithoutItsInputsIsRefused) {
+  const auto before = state();
+  for (const String name : {"AradLifSm", "LifHwWriterSm", "OutAcSm", "GlemSm", "LifStatusSm"}) {
+    const TypeRecord& type = Zel::findType("Hardware::VornTunnel::" + name);
+    EXPECT_THROW(Zel::construct(type.data->name, Any::List(type.constructorArity)), Zel::NullArgumentError)
+        << name;
+  }
+  EXPECT_EQ(state(), before);
+}
+
 // Reading such a set from a text would end the process.
 TEST_F(BadReflection, AnOutAcIndexSetTravelsAsAnObject) {
   constexpr std::string_view manager = "Hardware::VornTunnel::FapOutAcManager";

@@ -1,5 +1,8 @@
 #include "base/pilko/Node.h"
 
+#include "base/zel/Errors.h"
+#include "base/zel/Slots.h"
+
 namespace Pilko {
 
 S32 liveNodes = 0;
@@ -7,6 +10,10 @@ S32 liveNodes = 0;
 Node::~Node() {
   ZEL_SASSERT(references_ == 1, "a failed constructor or a destructor has left a Ptr to its node behind");
   addTo(liveNodes, -1);
+}
+
+void throwNull(const char* function) {
+  Zel::raise<Zel::NullArgumentError>("null where a ", Zel::templateArgument(function), " is needed");
 }
 
 const TypeData& Node::fwkType() {

@@ -58,7 +58,11 @@ class Node : public SlabAllocated {
   S32 references_ = 1;
 };
 
-// Copying, comparing and destroying a Ptr work where T is only declared.
+// `function` is the signature of a member of the Ptr, which names its type.
+[[noreturn, gnu::cold]] void throwNull(const char* function);
+
+// Copying, comparing and destroying a Ptr work where T is only declared. Going through a null one raises the
+// null-argument error, so a constructor needs no test of its own for an input that it uses.
 template <class T>
 class Ptr {
  public:
@@ -88,8 +92,12 @@ class Ptr {
   }
 
   T* get() const { return static_cast<T*>(node_); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return &**this; }
+  T& operator*() const {
+    if (!node_) [[unlikely]]
+      throwNull(__PRETTY_FUNCTION__);
+    return *get();
+  }
   explicit operator bool() const { return node_; }
 
   auto* node() const { return static_cast<std::conditional_t<std::is_const_v<T>, const Node, Node>*>(node_); }

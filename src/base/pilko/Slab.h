@@ -9,7 +9,8 @@ namespace Pilko {
 // atomic and the allocator locked.
 extern bool threadControl;
 
-// A block is aligned for any standard type of its size, and is given back with the size that it was asked for.
+// A block is aligned for any standard type of its size, and is given back with the size that it was asked
+// for.
 [[nodiscard]] void* allocate(std::size_t size);
 void deallocate(void* block, std::size_t size) noexcept;
 

@@ -43,8 +43,8 @@ class Hash {
     wordBytes_ += bytes;
   }
 
-  // Folding the whole 128-bit product spreads every bit of the word. The product does not depend on the state, so
-  // the words of a long key are multiplied side by side.
+  // Folding the whole 128-bit product spreads every bit of the word. The product does not depend on the
+  // state, so the words of a long key are multiplied side by side.
   constexpr U64 mixed() const {
     const auto product = __uint128_t{word_ ^ 0x243f6a8885a308d3} * 0x9e3779b97f4a7c15;
     return std::rotl(state_, 23) + (static_cast<U64>(product) ^ static_cast<U64>(product >> 64));

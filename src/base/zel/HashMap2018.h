@@ -46,7 +46,8 @@ class HashMap2018 {
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
   std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
-    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) return {&table_.slots[indexOf(*link)].entry, false};
+    if (const U32* link = empty() ? nullptr : linkTo(key, tag))
+      return {&table_.slots[indexOf(*link)].entry, false};
     if (table_.size < table_.capacity) [[likely]]
       return {insert(tag, key, value), true};
     const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
@@ -114,8 +115,8 @@ class HashMap2018 {
   static constexpr U32 none = ~U32{0};
   static constexpr U32 vacant = 0;
 
-  // A link of a bucket's chain holds a slot's index and, above that, the filter bits of all the keys from there on.
-  // So a search for an absent key seldom touches a slot, and the end of a chain is 0.
+  // A link of a bucket's chain holds a slot's index and, above that, the filter bits of all the keys from
+  // there on. So a search for an absent key seldom touches a slot, and the end of a chain is 0.
   static constexpr int indexBits = 24;
   static U32 indexOf(U32 link) { return link & ((U32{1} << indexBits) - 1); }
   static U32 filterBit(U32 tag) { return U32{1} << (indexBits + (tag >> indexBits & 7)); }
@@ -181,7 +182,8 @@ class HashMap2018 {
   // Only a full table grows, so no slot is vacant.
   [[gnu::noinline]] void grow() {
     static_assert(alignof(Slot) <= alignof(void*), "the size of a small table promises no more");
-    ZEL_SASSERT(table_.capacity < U32{1} << indexBits, "a hash map holds at most ", table_.capacity, " entries");
+    ZEL_SASSERT(table_.capacity < U32{1} << indexBits, "a hash map holds at most ", table_.capacity,
+                " entries");
     Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 1, .used = table_.used};
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
     std::memset(larger.buckets(), 0, larger.bucketBytes());

@@ -32,12 +32,16 @@ void* zelNearestBase(...);
 template <class T>
 using BaseOf = std::remove_pointer_t<decltype(zelNearestBase(std::declval<T*>(), std::declval<T*>()))>;
 
+// What T stands for in a __PRETTY_FUNCTION__.
+constexpr std::string_view templateArgument(std::string_view signature) {
+  const size_t start = signature.find("T = ") + 4;
+  return signature.substr(start, signature.find_first_of(";]", start) - start);
+}
+
 // T's name with its namespaces.
 template <class T>
 constexpr std::string_view typeName() {
-  const std::string_view text = __PRETTY_FUNCTION__;
-  const size_t start = text.find("T = ") + 4;
-  return text.substr(start, text.find_first_of(";]", start) - start);
+  return templateArgument(__PRETTY_FUNCTION__);
 }
 
 }  // namespace Zel
