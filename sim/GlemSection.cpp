@@ -23,6 +23,15 @@ void GlemSection::startMachines() {
                              agent_.rings.vt.config);
 }
 
+// An audit sees one entry for each local out-LIF, and restarts in quick succession can leave it several.
+void GlemSection::audit() {
+  U32 before = 0;
+  do {
+    before = table->entryCount();
+    sm->audit();
+  } while (table->entryCount() < before);
+}
+
 GlemSection::Entries GlemSection::onChip(Quillix::FapId fap, VornMdb::PhysicalTableId tableId) const {
   Entries entries;
   for (const auto& [place, words] : agent_.chips->exactMatch(fap, tableId)) {

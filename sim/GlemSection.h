@@ -36,7 +36,7 @@ class GlemSection : public Section {
   void recover() override;
   void startMachines() override;
   void endStartupMode() override { sm->globalOutlifAllocSm()->startupModeIs(false); }
-  void audit() override { sm->audit(); }
+  void audit() override;
   void reload() override { flushRequest->reqCountInc(); }
   void stop() override { sm = nullptr; }
 };
