@@ -1,5 +1,3 @@
-#include <set>
-
 #include "base/ulo/Toggles.h"
 #include "base/zel/Trace.h"
 #include "glem/GlemSm.h"
@@ -140,9 +138,9 @@ void GlemSm::audit() {
   }
   glemTable_->createLocalToGlobalMapping();
 
-  std::set<GlemEntry> programmed;
+  Zel::HashMap2018<GlemEntry, bool> programmed;
   const auto collect = [&](const auto& entries) {
-    for (const auto& [request, entry] : entries) programmed.insert(entry);
+    for (const auto& [request, entry] : entries) programmed[entry] = true;
   };
   collect(status_->glemEntryL2SubIntf());
   collect(status_->glemEntryPwxSubIntf());

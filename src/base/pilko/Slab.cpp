@@ -49,6 +49,7 @@ void* allocate(size_t size) {
   FreeBlock*& list = freeLists[granules(size)];
   FreeBlock* block = list ? list : carveSlab(granules(size) * granule);
   list = block->next;
+  __builtin_prefetch(list);  // freed blocks lie anywhere
   return block;
 }
 

@@ -18,12 +18,6 @@ void Reactor::zelConstructed() {
   hasNotificationActiveIs(true);
 }
 
-// When a constructor throws, the members go before this base does, and their going may publish.
-bool Reactor::isAbandoned() const {
-  if (exceptionsAtBirth_ != constructed && std::uncaught_exceptions() > exceptionsAtBirth_) return true;
-  return isInMachine() && owner_->isAbandoned();
-}
-
 void Reactor::onZeroReferences() {
   hasNotificationActiveIs(false);
   zelDoZombieReactors(true);

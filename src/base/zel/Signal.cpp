@@ -1,5 +1,7 @@
 #include "base/zel/Signal.h"
 
+#include <exception>
+
 #include "base/zel/Reactor.h"
 
 namespace Zel {
@@ -45,6 +47,12 @@ void SignalBase::unlink(Subscription& subscription) const {
   subscription.previous_->next_ = subscription.next_;
   subscription.next_->previous_ = subscription.previous_;
   subscription.signal_ = nullptr;
+}
+
+// When a constructor throws, the members go before this base does, and their going may publish.
+inline bool Reactor::isAbandoned() const {
+  if (exceptionsAtBirth_ != constructed && std::uncaught_exceptions() > exceptionsAtBirth_) return true;
+  return isInMachine() && owner_->isAbandoned();
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {

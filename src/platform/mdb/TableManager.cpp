@@ -1,5 +1,7 @@
 #include "platform/mdb/TableManager.h"
 
+#include <algorithm>
+
 #include "platform/chip/Status.h"
 #include "platform/mdb/Utils.h"
 #include "platform/schan/CmdRing.h"
@@ -11,20 +13,28 @@ void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
   const Quillix::Fapmask managed = cmd->fapmask() & Utils::mdbFapmask(cmd->vornStatus());
   if (!managed) return;
   for (const Quillix::FapId fap : managed & cmd->targets()) {
-    cache_[{fap, cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap))}] = cmd;
+    const size_t entryIndex = cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap));
+    auto& entries = cache_[fap];
+    if (entryIndex >= entries.size()) entries.resize(entryIndex + 1);
+    entries[entryIndex] = cmd;
   }
   if (refilled_) refilled_->cmdEnq(cmd);
 }
 
 Ptr<const ManagedTableSchanCmdlet> ManagedTableBase::cachedCmd(Quillix::FapId fapId, U32 entryIndex) const {
-  const auto* cmd = cache_.find({fapId, entryIndex});
-  return cmd ? *cmd : nullptr;
+  const auto* entries = cache_.find(fapId);
+  return entries && entryIndex < entries->size() ? (*entries)[entryIndex] : nullptr;
+}
+
+U32 ManagedTableBase::cacheSize() const {
+  U32 size = 0;
+  for (const auto& [fap, entries] : cache_)
+    size += entries.size() - std::count(entries.begin(), entries.end(), nullptr);
+  return size;
 }
 
 Ptr<Quillix::SchanCmds> ManagedTableBase::refill(const Quillix::Fapmask& fapmask) {
-  for (const auto& [key, cmd] : cache_) {
-    if (fapmask.fapId(key.first)) cache_.erase(key);
-  }
+  for (const Quillix::FapId fap : fapmask) cache_.erase(fap);
   if (!cacheFiller()) return nullptr;
   refilled_ = Quillix::schanCmdsFactory();
   cacheFiller()->fillCache(this, fapmask);

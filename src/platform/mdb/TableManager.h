@@ -3,6 +3,8 @@
 // fillers hand everything over again, and writes that to the chips.
 #pragma once
 
+#include <vector>
+
 #include "platform/mdb/Cmdlets.h"
 
 namespace Quillix {
@@ -34,7 +36,7 @@ class ManagedTableBase : public Pilko::Node {
 
   // Null if there is none.
   Ptr<const ManagedTableSchanCmdlet> cachedCmd(Quillix::FapId fapId, U32 entryIndex) const;
-  U32 cacheSize() const { return cache_.size(); }
+  U32 cacheSize() const;
   ZEL_FUNCTIONS(cacheWriteCmd, cachedCmd, cacheSize)
 
   // Drops what is cached for the FAPs and calls the filler. Returns the commands that it handed over, or
@@ -42,9 +44,8 @@ class ManagedTableBase : public Pilko::Node {
   Ptr<Quillix::SchanCmds> refill(const Quillix::Fapmask& fapmask);
 
  private:
-  using Key = std::pair<Quillix::FapId, U32>;
-
-  Zel::HashMap2018<Key, Ptr<const ManagedTableSchanCmdlet>> cache_;
+  // By FAP, then by entry index: indices are handed out lowest first, so they are dense.
+  Zel::HashMap2018<Quillix::FapId, std::vector<Ptr<const ManagedTableSchanCmdlet>>> cache_;
   Ptr<Quillix::SchanCmds> refilled_;  // only during a refill
 };
 
