@@ -89,7 +89,11 @@ class LifModel : public Model {
     return indices;
   }
 
-  void prepare(Start) override { lif().table.bankSize = bankSize; }
+  void prepare(Start) override {
+    lif().table.bankSize = bankSize;
+    uniqueSurvivors_.clear();
+    for (Slot slot = firstUniqueSlot; slot < firstDataSlot; ++slot) uniqueSurvivors_.insert(answerTo(slot));
+  }
 
   // A survivor that is not requested again is never cleared.
   void started(Start) override {
@@ -121,14 +125,15 @@ class LifModel : public Model {
     }
   }
 
+  // Survivors count even if they have been withdrawn since.
   bool someBankIsClaimedWhole() const {
-    std::map<AradLifBank, U32> unclaimed{{1, 0}, {2, 0}, {3, 0}};
+    std::set<AradLifBank> withRoom;
     for (const VornLifIndex& index : shadowedIndices()) {
-      unclaimed[index.startingBank()] +=
-          !lif().table.startupLifIndexToEntry->lifEntryAndUniqueKeyHas(index) &&
-          !lif().table.shadow->lifEntry(index) && !leftovers_.contains(index);
+      const bool claimed = lif().table.startupLifIndexToEntry->lifEntryAndUniqueKeyHas(index) ||
+                           uniqueSurvivors_.contains(index) || lif().table.shadow->lifEntry(index);
+      if (!claimed) withRoom.insert(index.startingBank());
     }
-    return std::ranges::any_of(unclaimed, [](const auto& bank) { return bank.second == 0; });
+    return withRoom.size() < AradLifBank::count - 1;
   }
 
   void expectInPlace() override {
@@ -212,7 +217,7 @@ class LifModel : public Model {
     });
   }
 
-  std::set<VornLifIndex> leftovers_;
+  std::set<VornLifIndex> leftovers_, uniqueSurvivors_;
 };
 
 // The five settings that rewrite well-known entries.
