@@ -50,17 +50,17 @@ class Results : public benchmark::BenchmarkReporter {
 };
 
 // Prints the limit's row and tells whether it is kept.
-bool judge(const Limit& limit, const Results& results) {
+bool judge(const Limit& limit, const Results& results, bool smoke) {
   const Results::Result& measured = results.best.at(limit.measured);
   const bool isRatio = limit.counterName.empty();
   const double floor = isRatio ? results.best.at(limit.floor).seconds : 0;
   const double figure = isRatio ? measured.seconds / floor : measured.counters.at(limit.counterName).value;
+  const char* verdict = smoke ? "ran" : figure <= limit.most ? "ok" : "MISSED";
   const char* unit = isRatio ? "x" : " ";
-  std::printf("%-64s %8.2f%s %8.2f%s  %-6s", limit.what.c_str(), figure, unit, limit.most, unit,
-              figure <= limit.most ? "ok" : "MISSED");
+  std::printf("%-64s %8.2f%s %8.2f%s  %-6s", limit.what.c_str(), figure, unit, limit.most, unit, verdict);
   if (isRatio) std::printf(" %.1f ns / %.1f ns", measured.seconds * 1e9, floor * 1e9);
   std::printf("\n");
-  return figure <= limit.most;
+  return smoke || figure <= limit.most;
 }
 
 }  // namespace
@@ -102,11 +102,11 @@ int main(int argc, char** argv) {
   for (const Bench::Limit& limit : Bench::limits()) {
     if (results.best.contains(limit.measured) &&
         (limit.floor.empty() || results.best.contains(limit.floor))) {
-      kept &= Bench::judge(limit, results);
+      kept &= Bench::judge(limit, results, smoke);
     } else if (!filtered) {
       std::printf("%-64s did not run\n", limit.what.c_str());
       results.failed = true;
     }
   }
-  return results.failed || !(kept || smoke);
+  return results.failed || !kept;
 }

@@ -1,6 +1,4 @@
 #include "base/zel/Module.h"
-#include "models/PwxCollections.h"
-#include "models/PwxSharedMaps.h"
 #include "models/SubIntfCounterIndex.h"
 #include "models/SubIntfMapping.h"
 #include "models/VlanMapping.h"
@@ -12,8 +10,5 @@ ZEL_MODULE(VlanTagToVsiMapTypes, VlanTagToVsiMapperConfig, VlanTagToVsiMapperSta
            VlanMappingOutAcStatus, SviEgressMappingConfig, SubIntfOutlifConfig, SubIntfAndPhyIntfToOutKey,
            IntfEncapToMapperKey, IntfMapperKey, SubIntfIdToMapperKey, CounterIndexWithRefCount,
            SubIntfToCounterIndexMap, SubIntfCounterIndexManager)
-
-ZEL_MODULE(PwxTypes, PwxAcConfigColl, PwxAcStatusColl, PwxAcDestCliInfoColl, PwxPortConfig, PwxPortStatus,
-           PwxAcDecapConfig, PwxAcDecapStatus, PwxAcDestConfig, PwxAcDestStatus, PwxDecapQosProfile)
 
 }  // namespace Hardware::VornTunnel
