@@ -25,8 +25,9 @@ void withdrawFromEachVlan(benchmark::State& state, auto withdraw) {
     state.ResumeTiming();
     for (U16 vlan = 1; vlan <= vlans; ++vlan) withdraw(features, vlan);
   }
-  if (features.requests->request().size() != vlans * Hardware::Vorn::maxCoresPerFap)
+  if (features.requests->request().size() != vlans * Hardware::Vorn::maxCoresPerFap) {
     state.SkipWithError("exactly the other feature's requests should be left");
+  }
   state.SetItemsProcessed(state.iterations() * vlans);
 }
 

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const bool smoke = argc == 2 && std::strcmp(argv[1], "--smoke") == 0;
   const bool filtered = argc > 1 && !smoke;
   std::string minTime = smoke ? "--benchmark_min_time=0.001" : "--benchmark_min_time=0.1";
-  std::string repetitions = smoke ? "--benchmark_repetitions=1" : "--benchmark_repetitions=5";
+  std::string repetitions = smoke ? "--benchmark_repetitions=1" : "--benchmark_repetitions=8";
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   std::vector<char*> args{argv[0], minTime.data(), repetitions.data(), interleave.data()};
   if (filtered) args.insert(args.end(), argv + 1, argv + argc);

@@ -25,8 +25,9 @@ bool OutAcTableSection::onJericho2() const {
 }
 
 Place OutAcTableSection::placeOf(Quillix::FapId fap, OutAcIndex index, OutAcPool pool) const {
-  if (agent_.vornStatus->fapType(fap) == Vorn::fapTypeJericho2)
+  if (agent_.vornStatus->fapType(fap) == Vorn::fapTypeJericho2) {
     return Place::managed(fap, eedb, index.value());
+  }
   const Vorn::EedbBank bank = pool == OutAcPool::poolSviEgress ? sviEgressBank : commonBank;
   return agent_.chips->placeOf<Hardware::OutAcBank>(fap, index.eedbEntry(),
                                                     {.arrayIndex = static_cast<U16>(bank.value())});
@@ -54,8 +55,9 @@ void OutAcTableSection::recover() {
   if (!onJericho2()) return;
   auto& shadow = Pilko::checkedCast<J2EedbAcTable>(acInfo->shadowOf(OutAcPool::poolCommon));
   shadow.populateAcIndexes();
-  for (U8 fap = 0; fap < shadow.maxFaps(); ++fap)
+  for (U8 fap = 0; fap < shadow.maxFaps(); ++fap) {
     shadow.recoverOutAcStatus(startupStatus, fap, 0, shadow.recordsPerFap());
+  }
 }
 
 void OutAcTableSection::startMachines() {

@@ -7,8 +7,9 @@ namespace Sim {
 
 TemporaryDirectory::TemporaryDirectory()
     : path_(std::filesystem::temp_directory_path() / "vorntunnel-XXXXXX") {
-  if (!mkdtemp(path_.data()))
+  if (!mkdtemp(path_.data())) {
     throw std::system_error(errno, std::generic_category(), path_ + " cannot be created");
+  }
 }
 
 TemporaryDirectory::~TemporaryDirectory() {

@@ -93,8 +93,9 @@ Applications::Applications(WholeSwitch& agent)
 
   const auto counters = SubIntfCounterIndexManager::SubIntfCounterIndexManagerIs();
   for (U16 port = 1; port <= portCount; ++port) {
-    for (U16 vlan = 1; vlan <= vlanCount; ++vlan)
+    for (U16 vlan = 1; vlan <= vlanCount; ++vlan) {
       subInterfaces_.push_back({port, vlan, counters->allocIndex()});
+    }
     const Vorn::PortMap place(fap, port, /*localCoreId=*/0);
     agent_.vornStatus->portIs(subInterfaces_.back().portId(), port, place);
     agent_.ports.vlanDomains->portMapToVlanDomainIs(place, {port, port});

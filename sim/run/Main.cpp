@@ -115,8 +115,9 @@ Figures run(const Generation& generation) {
       }
     }
     waitpid(child, nullptr, 0);
-    if (!std::exchange(figures->complete, false))
+    if (!std::exchange(figures->complete, false)) {
       Zel::raise<Zel::Error>("the ", generation.name, " agent ended early");
+    }
   }
   return *figures;
 }

@@ -106,8 +106,9 @@ Table Meter::tableOf(const Place& place) const {
     return place.table == Zel::valueOf(VornMdb::ManagedTableId::managedTableEedb) ? outAc : inLif;
   }
   for (const auto& [space, block, first, end, table] : ranges_) {
-    if (place.space == space && place.table == block && place.index >= first && place.index < end)
+    if (place.space == space && place.table == block && place.index >= first && place.index < end) {
       return table;
+    }
   }
   Zel::raise<Zel::RangeError>(place, " lies in no table");
 }

@@ -106,8 +106,9 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
 
   // A VTEP that had overflowed its range may come back for this one.
   const AradLifEntry survivor = startupLifIndexToEntry_->lifEntryAndUniqueKey({lowest, lb.bankId()}).entry();
-  if (!survivor || survivor.noHitlessFlag() || VornLifIndex(lowest, lb.bankId()).isWellKnownIndex())
+  if (!survivor || survivor.noHitlessFlag() || VornLifIndex(lowest, lb.bankId()).isWellKnownIndex()) {
     return lowest;
+  }
   const U32 other = unclaimedIndex(lb, entry);
   return other != LifBank::noIndex ? other : lowest;
 }

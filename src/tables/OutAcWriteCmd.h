@@ -26,6 +26,7 @@ class OutAcWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   // The entry index that it reports is the out-AC's, not that of its EEDB entry.
   void fillMdbSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entrySize) const override;
+  U32 entryIndexOn(const Vorn::FapRevision&) const override { return acIndex_.value(); }
 };
 ZEL_FACTORY(outAcWriteCmdFactory, OutAcWriteCmd)
 

@@ -162,8 +162,9 @@ TEST(Accessor, SpansVariantCountsAndIdentifiers) {
 
 TEST(ChipType, PrintsItsNameOrElseItsNumber) {
   std::string names;
-  for (U8 chip : {4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 31})
+  for (U8 chip : {4, 5, 6, 7, 8, 10, 11, 12, 13, 14, 15, 16, 17, 20, 25, 31}) {
     names += Zel::join({ChipType{chip}, " "});
+  }
   EXPECT_EQ(names,
             "BCM88375_A0 BCM88375_B0 BCM88470_A0 BCM88470_B0 BCM88680_A0 BCM88690_B0 BCM88800_A0 BCM88850_A0 "
             "13 BCM88859_A2 BCM88480_A0 BCM88480_B0 BCM88860_A0 BCM88890_A0 BCM88870_A0 Software ");

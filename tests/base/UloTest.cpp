@@ -80,8 +80,9 @@ TEST(IdSet, IsOrderedAndRoundTrips) {
   EXPECT_EQ(Zel::toText(set), "[2, 9, 300]");
   EXPECT_EQ(IdSet("[300,9, 2]"), set);
   EXPECT_TRUE(IdSet(Zel::toText(IdSet())).empty());
-  for (const char* text : {"", "[1", "[1,]", "[65536]", "[1]x"})
+  for (const char* text : {"", "[1", "[1,]", "[65536]", "[1]x"}) {
     EXPECT_THROW(IdSet{text}, Zel::ParseError) << text;
+  }
 }
 
 TEST(BitStream, ReplacesOnlyItsRun) {

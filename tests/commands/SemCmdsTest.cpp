@@ -325,8 +325,9 @@ TEST_F(SemCmds, TwinsAreAddedOnlyWhereAChipNeedsThem) {
 
 TEST(SemUtils, TableOfAKey) {
   Pilko::String tables;
-  for (U32 type = 0; type < 28; ++type)
+  for (U32 type = 0; type < 28; ++type) {
     tables += "AB??E"[Zel::valueOf(keyToSemTableType(SemKey(SemKeyType{type}))) - 10];
+  }
   EXPECT_EQ(tables, "AAAABAAAAAABABAAAABAAEEEABAE");
   EXPECT_EQ(keyToSemTableType(SemKey(isemInAc, 2 << 9)), SemTableType::isemB);
   EXPECT_EQ(keyToSemTableType(SemKey(isemInAc, 3 << 9)), SemTableType::isemA);

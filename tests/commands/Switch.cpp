@@ -40,8 +40,9 @@ std::vector<std::string> Switch::sent(const Ptr<const Quillix::SchanCmd>& cmd) c
     const auto [opcode, accType, dstBlk, dataLen] = cmdlet.header();
     std::string line = Zel::format("{}.{} {}/{}/{}/{} @{}", {route.fap, route.core, opcode, accType, dstBlk,
                                                              dataLen, Zel::Hex{cmdlet.address()}});
-    for (U32 n = SchanCmdletBuf::dataWord; n < route.wordCount; ++n)
+    for (U32 n = SchanCmdletBuf::dataWord; n < route.wordCount; ++n) {
       line += Zel::join({' ', Zel::Hex{cmdlet.words[n]}});
+    }
     lines.push_back(line);
   }
   return lines;

@@ -74,8 +74,9 @@ TEST(TcamBanks, AnEntryOwnsTwoRowsAndNeverReachesIntoTheNextBank) {
 
 TEST(TcamUtils, OnlyThreeEntryTypesHaveAPrefixAndAShadowEncodesForTheOldestMajor) {
   std::vector<U32> prefixes;
-  for (U8 type = 0; type <= 7; ++type)
+  for (U8 type = 0; type <= 7; ++type) {
     prefixes.push_back(getPrefixInfo(TcamEntryType{type}, secondGeneration).second);
+  }
   EXPECT_THAT(prefixes, ElementsAre(0, 0b1001, 0, 0, 0, 0b1001, 0b1010, 0));
   EXPECT_EQ(getPrefixInfo(tcamEntryTypeIpDecapGroup, FapRevision::of(bcm88860A0)), std::pair(0u, 0u));
 
@@ -235,8 +236,9 @@ TEST(TcamKeys, AVrfSelectionEntrySpansTwoRows) {
   EXPECT_EQ(compared(first, 0, 160), "111" + anyBits(146) + "00011101110");
   EXPECT_EQ(compared(second, 0, 160),
             anyBits(53) + "00100000000000010000110110111000" + std::string(74, '0') + "1");
-  for (const int headerBit : {0, 1, 82, 83})
+  for (const int headerBit : {0, 1, 82, 83}) {
     EXPECT_TRUE(bitOf(second, 4 + headerBit) && !bitOf(second, 168 + headerBit));
+  }
 
   const auto decodePair = [](const Row& row1, const Row& row2) {
     return ip6VrfSelectionTcamEntryDecode(secondGeneration, row1.data(), row1.data(), row2.data(),

@@ -61,8 +61,9 @@ TEST_F(StatusCopy, AnApplicationHasAnEntryWhileItCountsTheKeyAndTheKeyIsAllocate
 
 TEST_F(StatusCopy, TheStartDropsStaleEntriesButKeepsOneThatNobodyRequests) {
   const OutAcKey unallocated = key(1), others = key(2), unrequested = key(3);
-  for (const OutAcKey& acKey : {unallocated, others, unrequested})
+  for (const OutAcKey& acKey : {unallocated, others, unrequested}) {
     dir->appStatusIs(app)->acEntryIs({acKey, 1});
+  }
   status->acEntryIs({others, 2});
   status->acEntryIs({unrequested, 3});
   config->acRequestIs(unallocated)->reqCountIs(app, 1);
@@ -105,8 +106,9 @@ TEST(FapOutAcManager, SplitsThePoolsAndGuardsItsIndices) {
       {poolCommon, 1, none},        {poolCommon, 3, none},           {poolCommon, 2, 2},
       {poolCommon, any, 0},         {poolCommon, any, none},         {poolL3Subinterface, 2, none},
       {poolL3Subinterface, any, 1}, {poolL3Subinterface, any, none}, {poolSviEgress, 1, 1}};
-  for (const auto& [pool, wanted, got] : steps)
+  for (const auto& [pool, wanted, got] : steps) {
     EXPECT_EQ(manager->allocIndex(pool, wanted), got) << pool << " " << wanted;
+  }
 
   EXPECT_EQ(set->managerIs(0, 3, reserved), manager);
   EXPECT_THAT([&] { set->managerIs(0, 4, {}); },

@@ -57,8 +57,9 @@ TEST(SemTypes, EachKeyTakesARequestVariantThatHasItsFields) {
   const auto expectRequest = [](const SemKey& key, auto table, U32 tableBase,
                                 const std::vector<Field>& fields) {
     const IsemMgmtReq::WithStorage request(ChipType::bcm88690B0, key.asicUtilsVariant(majorBcm88690, table));
-    for (Field field : fields)
+    for (Field field : fields) {
       EXPECT_TRUE(request.isFieldValid(fieldId(field))) << key << accessorName(field);
+    }
     U32 address, accType, dstBlk;
     ASSERT_TRUE(request.getSchanAddress(address, accType, dstBlk, 0, 0, 0));
     EXPECT_EQ(address, tableBase) << key;

@@ -205,8 +205,9 @@ TEST(SemShadow, TheAuditCountsEachScopeOnce) {
 TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
   Switch sw({ChipType::bcm88680A0});
   for (const auto& [keyType, table] : sw.semShadow->table()) {
-    for (const U64 n : {512, 1536})
+    for (const U64 n : {512, 1536}) {
       table->processEntry(all, {SemCmdType::semAdd, SemKey(keyType, n | n >> 9)});
+    }
   }
   const auto keyTypes = [&](SemTableType semType) {
     const auto batches = sw.semShadow->hardwareDownload(all, semType);

@@ -135,8 +135,9 @@ TEST(BadText, ValuesWithATextFormOfTheirOwn) {
   mutate<S32>("-2147483648");
   mutate<Bridging::VlanId>("4094");
   mutate<SemTableType>("isemB");
-  for (const char* name : {"Ethernet3/1/2.100", "Port-Channel7.1", "Vlan4094", ""})
+  for (const char* name : {"Ethernet3/1/2.100", "Port-Channel7.1", "Vlan4094", ""}) {
     mutate<Qenet::IntfId>(name);
+  }
   mutate<Qenet::IpAddr>("10.0.255.1");
   mutate<Qenet::Ip6Addr>("2001:db8::1");
   mutate<Qenet::IpAddrWithFullMask>("10.1.0.0/255.255.0.0");

@@ -228,8 +228,9 @@ TEST_F(Chips, AKillNeverTearsARow) {
         memory.write(testRow(0, n % 3), words);
       }
     });
-    for (const auto& [place, words] : chips.image())
+    for (const auto& [place, words] : chips.image()) {
       ASSERT_EQ(words, Words(Sim::ChipMemory::maxWords, words[0]));
+    }
   }
 }
 

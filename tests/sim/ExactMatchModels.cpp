@@ -85,8 +85,9 @@ class SemModel : public Model {
     if (start == Start::restarted) return;
     for (const Memory& memory : memories()) {
       for (const auto& [number, result] : onChip(memory)) {
-        if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload())
+        if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload()) {
           orphans_[memory].insert(number);
+        }
       }
     }
   }
@@ -96,8 +97,9 @@ class SemModel : public Model {
     for (const U8 fap : faps) {
       if (keyType_ == esemVsiVd) {
         all.emplace_back(fap, physicalTableEsem, 0);
-        if (chips().chipType(fap) == Hardware::ChipType::bcm88680A0)
+        if (chips().chipType(fap) == Hardware::ChipType::bcm88680A0) {
           all.emplace_back(fap, physicalTableEsem, 1);
+        }
       } else if (!isJericho2(fap)) {
         all.emplace_back(fap, keyType_ == isemInAc ? Sim::isemB : Sim::isemA, 0);
       } else if (keyType_ == isemInAc) {
@@ -194,8 +196,9 @@ class SemModel : public Model {
   }
 
   bool hasRoom(std::map<U8, U32> used, U8 scope) const {
-    if (keyType_ == isemInnerEth)
+    if (keyType_ == isemInnerEth) {
       return used[allFaps] + used[0] + used[1] < shadow().managedTable()->helper()->numEntries();
+    }
     if (allJericho2() || (keyType_ == esemVsiVd && scope == allFaps)) return true;
     const U32 common = keyType_ == esemVsiVd ? 0 : used[allFaps];
     return common + (scope == allFaps ? std::max(used[0], used[1]) : used[scope]) < tableSize;
@@ -264,8 +267,9 @@ class LemModel : public Model {
 
   Results onChip(U8 fap) const {
     Results results;
-    for (const auto& [place, words] : chips().exactMatch(fap, physicalTableLem))
+    for (const auto& [place, words] : chips().exactMatch(fap, physicalTableLem)) {
       results[place.index] = words[0];
+    }
     return results;
   }
 

@@ -84,8 +84,9 @@ class GlemModel : public Model {
     if (start == Start::restarted) return;
     letAllGo();
     for (const auto& [fap, table] : memories()) {
-      for (const auto& entry : glem().onChip(fap, table))
+      for (const auto& entry : glem().onChip(fap, table)) {
         orphans_[{fap, table}].insert_or_assign(entry.first, entry.second);
+      }
     }
   }
 

@@ -119,8 +119,9 @@ class Model {
     for (U8 variant = 0; variant < std::max(1u, Table::tableVariantCount(chipType)); ++variant) {
       for (U8 core = 0; core < 2 && Table::hasIdentifier(chipType, variant, core); ++core) {
         const Sim::Place first = chips().placeOf<Table>(place.fap, 0, {core, variant});
-        if (place.inTableOf(first) && place.index - first.index < Table::entries(chipType, variant))
+        if (place.inTableOf(first) && place.index - first.index < Table::entries(chipType, variant)) {
           return true;
+        }
       }
     }
     return false;

@@ -193,8 +193,9 @@ class IvecModel : public Model {
 
     // The reserved edits and the LLVP's do not take the outer tag's VLAN id.
     size_t mapped = 0;
-    for (const auto& [format, index] : ivec().mapping->ivecIndex())
+    for (const auto& [format, index] : ivec().mapping->ivecIndex()) {
       mapped += format.outerVidSrc() == VidSource::outerTag;
+    }
     EXPECT_EQ(mapped, edits_.size());
     EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
               anyJericho2() ? 128 : 64);

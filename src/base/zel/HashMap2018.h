@@ -46,8 +46,9 @@ class HashMap2018 {
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
   std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
-    if (const U32* link = empty() ? nullptr : linkTo(key, tag))
+    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) {
       return {&table_.slots[indexOf(*link)].entry, false};
+    }
     if (table_.size < table_.capacity) [[likely]]
       return {insert(tag, key, value), true};
     const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
@@ -119,7 +120,7 @@ class HashMap2018 {
   // there on. So a search for an absent key seldom touches a slot, and the end of a chain is 0.
   static constexpr int indexBits = 24;
   static U32 indexOf(U32 link) { return link & ((U32{1} << indexBits) - 1); }
-  static U32 filterBit(U32 tag) { return U32{1} << (indexBits + (tag >> indexBits & 7)); }
+  static U32 filterBit(U32 tag) { return U32{1} << (indexBits + (tag >> (indexBits + 1) & 7)); }
 
   struct Slot {
     Slot() {}
@@ -132,7 +133,7 @@ class HashMap2018 {
     };
   };
 
-  // `capacity` slots, a power of two, followed by as many buckets.
+  // `capacity` slots, a power of two, followed by twice as many buckets.
   struct Table {
     Slot* slots = nullptr;
     U32 capacity = 0;
@@ -140,10 +141,10 @@ class HashMap2018 {
     U32 size = 0;
     U32 firstVacant = none;
 
-    size_t bucketBytes() const { return sizeof(U32) * capacity; }
+    size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
     size_t bytes() const { return sizeof(Slot) * capacity + bucketBytes(); }
     U32* buckets() const { return static_cast<U32*>(static_cast<void*>(slots + capacity)); }
-    U32& bucket(U32 tag) const { return buckets()[tag & (capacity - 1)]; }
+    U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity - 1)]; }
     void deallocate() const {
       if (slots) Pilko::deallocate(slots, bytes());
     }

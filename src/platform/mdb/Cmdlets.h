@@ -51,8 +51,8 @@ class ManagedTableSchanCmdlet : public Hardware::Vorn::VornSchanCmdlet {
 
   void fillSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Hardware::Vorn::FapRevision& fapRevision,
                        U8 coreId) const final;
-  // Fills a message only to learn its entry.
-  U32 entryIndexOn(const Hardware::Vorn::FapRevision& fapRevision) const;
+  // Unless a command knows better, this fills a message only to learn its entry.
+  virtual U32 entryIndexOn(const Hardware::Vorn::FapRevision& fapRevision) const;
 
  protected:
   ManagedTableSchanCmdlet(const Quillix::Fapmask& fapmask, Ptr<const Hardware::Vorn::Status> vornStatus,

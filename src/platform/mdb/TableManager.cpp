@@ -28,8 +28,9 @@ Ptr<const ManagedTableSchanCmdlet> ManagedTableBase::cachedCmd(Quillix::FapId fa
 
 U32 ManagedTableBase::cacheSize() const {
   U32 size = 0;
-  for (const auto& [fap, entries] : cache_)
+  for (const auto& [fap, entries] : cache_) {
     size += entries.size() - std::count(entries.begin(), entries.end(), nullptr);
+  }
   return size;
 }
 
