@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/zel/FastTrace.h"
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
@@ -269,6 +270,9 @@ TEST(TcamShadow, DropsWhatItHasNoPlaceForAndRefusesAStrangeCommand) {
        std::vector<Ptr<HwTableBase>>{tcam.rows, tcam.actions, tcam.vrfActions}) {
     EXPECT_DEATH(table->processWriteCmd(maskRow), "Ip6VrfSelectionTcamWriteCmd is not a");
   }
+  const auto action =
+      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 0, 0, true);
+  EXPECT_DEATH(tcam.vrfRows->processWriteCmd(action), "TunnelTerminationActionWriteCmd is not a");
 }
 
 TEST(TcamShadow, ClearsItsOwnRegionAndNoOtherByte) {
@@ -393,6 +397,16 @@ TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
   EXPECT_THAT(download(*tcam.zeros),
               ElementsAre("3, 2: 2+9 @-44", "3, 2: 24+488 @-528", "3, 2: 1002+520 @-22044",
                           "3, 2: 2044+1 @-44968", "3, 3: 0+1024 @0"));
+  // A synced first or last entry ends no run.
+  const auto lines = Blinklog::lines();
+  EXPECT_THAT(
+      lines,
+      testing::IsSupersetOf<std::string>(
+          {"Bank 0 not allocated. Skipping.. allocated bank map = 12",
+           "Found synced restart entry at bank 2, entry 10. End current bulkCmd (startIndex 1, count 9)",
+           "End of bank 3, enqueue final bulkCmd (startIndex 0, count 1024)"}));
+  EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("entry 0."))));
+  EXPECT_THAT(lines, testing::Not(testing::Contains(testing::StartsWith("End of bank 2"))));
   tcam.zeros->syncedRestartEntryDelAll();
   EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 2: 0+1024 @0", "3, 3: 0+1024 @0"));
 }
