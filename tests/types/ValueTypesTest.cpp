@@ -103,6 +103,33 @@ TEST(TcamTypes, RoundTripThroughTheirText) {
       Zel::RangeError);
 }
 
+// The agent keys its collections by some of these and sorts by others; the rest are neither.
+TEST(TcamTypes, HashAndOrderOnlyWhereTheyServeAsKeys) {
+  static_assert(std::three_way_comparable<AradV4TcamKey> && std::three_way_comparable<AradTcamIndex> &&
+                std::three_way_comparable<Ip4TcamHwEntryInfo> &&
+                std::three_way_comparable<Ip6VrfSelectionTcamHwEntryInfo>);
+  static_assert(!std::three_way_comparable<AradTcamKey> && !std::three_way_comparable<GreTcamHwEntryInfo> &&
+                !std::three_way_comparable<Ip6TcamHwEntryInfo> &&
+                !std::three_way_comparable<TcamHwShadowEntry> && !std::three_way_comparable<TcamActionInfo> &&
+                !std::three_way_comparable<Ip6VrfSelectionActionInfo> &&
+                !std::three_way_comparable<Ipv6AdditionalHeader>);
+  const auto hashes = [](const auto& value) {
+    try {
+      value.hash();
+      return true;
+    } catch (const Zel::UnhashableError&) {
+      return false;
+    }
+  };
+  EXPECT_TRUE(hashes(AradTcamKey()) && hashes(AradV4TcamKey()) && hashes(Ip4TcamHwEntryInfo()));
+  for (const bool hashable :
+       {hashes(Ip6VrfSelectionTcamHwEntryInfo()), hashes(GreTcamHwEntryInfo()), hashes(Ip6TcamHwEntryInfo()),
+        hashes(TcamHwShadowEntry()), hashes(TcamActionInfo()), hashes(Ip6VrfSelectionActionInfo()),
+        hashes(Ipv6AdditionalHeader())}) {
+    EXPECT_FALSE(hashable);
+  }
+}
+
 TEST(Ipv6AdditionalHeader, ConvertsToFiveBitCodesAndBack) {
   using Header = Ipv6AdditionalHeader;
   const auto revision = Vorn::FapRevision::fapRevJericho2B1();
