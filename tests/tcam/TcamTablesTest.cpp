@@ -306,17 +306,39 @@ TEST(TcamDownload, GoesByFapTypeBankAndChunk) {
 
 TEST(TcamDownload, TracesItsChunksAndTheBanksThatItSkips) {
   Switch system({bcm88480A0});
-  system.tcam.banks->inuseTcamBankMapIs(0x0ffd);
-  Zel::Capture capture;
-  Zel::traceSettingIs("TcamTable/019");
-  download(*system.tcam.actions);
-  Zel::traceSettingIs("");
-  EXPECT_THAT(capture.traces(),
-              testing::IsSupersetOf<testing::Matcher<std::string>>(
-                  {testing::StartsWith("TunnelTerminationActionTabledownload fapmask "),
-                   "TunnelTerminationActionTable::download0,0,1024,1024",
-                   "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
-                   testing::StartsWith("TunnelTerminationAction::download issued 22 commands, took ")}));
+  auto& tcam = system.tcam;
+  tcam.banks->inuseTcamBankMapIs(0x0ffd);
+  tcam.vrfBanks->inuseTcamBankMapIs(0x0003);
+  using testing::StartsWith;
+  const std::pair<const HwTableBase*, std::vector<testing::Matcher<std::string>>> cases[] = {
+      {tcam.rows.get(),
+       {StartsWith("TunnelTerminationTcamTabledownload fapmask "),
+        "TunnelTerminationTcamTable::download0,0,1024,1024",
+        "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
+        StartsWith("TunnelTerminationTcamTable::download issued 11 commands, took ")}},
+      {tcam.actions.get(),
+       {StartsWith("TunnelTerminationActionTabledownload fapmask "),
+        "TunnelTerminationActionTable::download0,0,1024,1024",
+        "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
+        StartsWith("TunnelTerminationAction::download issued 22 commands, took ")}},
+      {tcam.vrfRows.get(),
+       {StartsWith("Ip6VrfSelectionTcamTable::download fapmask "),
+        "Ip6VrfSelectionTcamTable::download0,0,1024,1024",
+        "Bank 2 not allocated. Skipping.. allocated bank map = 3",
+        StartsWith("Ip6VrfSelectionTcamTable::download issued 2 commands, took ")}},
+      {tcam.vrfActions.get(),
+       {StartsWith("Ip6VrfSelectionActionTable::download fapmask "),
+        "Ip6VrfSelectionActionTable::download0,0,1024,1024",
+        "Bank 2 not allocated. Skipping.. allocated bank map = 3",
+        StartsWith("Ip6VrfSelectionActionTable::download issued 4 commands, took ")}},
+  };
+  for (const auto& [table, expected] : cases) {
+    Zel::Capture capture;
+    Zel::traceSettingIs("TcamTable/019");
+    download(*table);
+    Zel::traceSettingIs("");
+    EXPECT_THAT(capture.traces(), testing::IsSupersetOf(expected)) << table->name();
+  }
 }
 
 TEST(TcamDownload, InterleavesTheBanksOfAPair) {
