@@ -17,8 +17,10 @@ class Ip6VrfSelectionTcamTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus);
   ZEL_INPUT(ip6VrfSelectionTcamHwStatus, Ptr<Ip6VrfSelectionTcamHwStatus>)
 
-  // `bank` alone selects the half, and there is no mask row to ask for.
-  U32 entryByteOffset(U16 bank, U32 index, bool mask, bool programSecondBank, Vorn::FapType fapType) const;
+  // `bank` alone selects the half, and there is no mask row to ask for. Virtual, so that a derived table can
+  // lay its entries out in its own way.
+  virtual U32 entryByteOffset(U16 bank, U32 index, bool mask, bool programSecondBank,
+                              Vorn::FapType fapType) const;
   // `bank` is the first of the pair.
   Ip6VrfSelectionTcamHwEntryInfo readShadow(U16 bank, U32 index, Vorn::FapType fapType) const;
   ZEL_FUNCTIONS(entryByteOffset, readShadow)
