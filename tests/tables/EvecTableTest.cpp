@@ -69,6 +69,20 @@ TEST_F(EvecShadow, ADownloadWalksEachRevisionInEachMode) {
               ElementsAre(Pair(Fapmask{0}, 1568), Pair(Fapmask{1}, 1568), Pair(Fapmask{3}, 12416)));
   EXPECT_THAT(commandsByMask({1}), ElementsAre(Pair(Fapmask{1}, 1568)));
   EXPECT_THAT(commandsByMask({2, 9}), testing::IsEmpty()) << "one has no mode, the other is not there";
+
+  // Each FAP gets the entries of its own mode.
+  table->evecEntryIs(normal, EvecIndex(6, 2), EvecFormat(), 7);
+  table->evecEntryIs(tapAgg, EvecIndex(6, 2), EvecFormat(), 5);
+  std::map<Fapmask, std::vector<U8>> hwIndices;
+  const auto batch = table->download("", Fapmask::allFaps());
+  for (const auto& cmd : batch->cmd()) {
+    const auto* mapping = dynamic_cast<const EvecMappingWriteCmd*>(cmd.get());
+    if (mapping && mapping->evecMappingIndex() == EvecIndex(6, 2)) {
+      hwIndices[cmd->fapmask()].push_back(mapping->evecFormatIndex());
+    }
+  }
+  EXPECT_THAT(hwIndices, ElementsAre(Pair(Fapmask{0}, ElementsAre(7)), Pair(Fapmask{1}, ElementsAre(5)),
+                                     Pair(Fapmask{3}, ElementsAre(7))));
 }
 
 }  // namespace

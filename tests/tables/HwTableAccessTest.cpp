@@ -22,9 +22,15 @@ class TableAccess : public testing::Test {
 
 TEST_F(TableAccess, ServesEveryRingButThatOfTheVlanTagMapper) {
   agent.start();
+  const auto& pairs = *agent.tableAccess->cmdRingSmWrapper()->pairs();
+  std::vector<Ptr<Quillix::CmdRingConfig>> served;
+  for (const auto& config : pairs.config()) served.push_back(config);
+  EXPECT_THAT(served, testing::ElementsAre(rings.vxlan.config, rings.decapGroup.config, rings.gre.config,
+                                           rings.ipsec.config, rings.vt.config, rings.ipv4Tt.config));
   U32 row = 0;
   for (const Sim::Ring& ring :
        {rings.vxlan, rings.decapGroup, rings.gre, rings.ipsec, rings.vt, rings.ipv4Tt}) {
+    EXPECT_EQ(pairs.status(ring.config), ring.status) << row;
     EXPECT_EQ(ring.status->completedVersion(), 0) << row;
     write(ring, row);
     EXPECT_EQ(ring.status->completedVersion(), 1) << row;
