@@ -75,6 +75,7 @@ TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
   EXPECT_FALSE(s.indexMgr().startupMode());
   EXPECT_EQ(s.inUse(2), 21845u);
   EXPECT_TRUE(s.lif.lifSm->status()->lifEntryHas(ac(30000)));
+  EXPECT_FALSE(s.request(appB, ac(30000)) || s.lif.status(appB)->lifEntryHas(ac(30000)));
 
   // A unique request that fails records the failure in the shared status, but leaves an equal shared entry
   // alone.
