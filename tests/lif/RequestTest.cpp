@@ -19,6 +19,9 @@ TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
   EXPECT_EQ(s.requestUnique(appB, 5, ac(7)), VornLifIndex(1, 2));
   EXPECT_EQ(s.ring().enqueueVersion(), version + 2);
   EXPECT_EQ(s.lif.lifSm->config()->lifRequest(ac(7))->reqCount(appA), 2u);
+  s.lif.config(appB)->reqCountIs(ac(7), 5);  // copied, not added; no index moves
+  EXPECT_EQ(s.lif.lifSm->config()->lifRequest(ac(7))->reqCount(appB), 5u);
+  EXPECT_EQ(s.lif.status(appB)->lifEntry(ac(7)), VornLifIndex(0, 2));
   EXPECT_THAT(s.onChip(0, VornLifIndex(0, 2)), testing::Contains(7));
 
   s.lif.config(appB)->reqCountIs(ac(7), 0);
@@ -49,8 +52,9 @@ TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
 TEST(LifRequest, TheWriteIsQueuedBeforeAnApplicationSeesTheIndex) {
   struct Application : Zel::Reactor {
     Application(Switch& s, std::vector<U32>& queued) {
-      watch(s.lif.status(appA)->lifEntry(),
-            [&](const AradLifEntry&) { queued.push_back(s.ring().cmdBatchCount()); });
+      const auto count = [&](const AradLifEntry&) { queued.push_back(s.ring().cmdBatchCount()); };
+      watch(s.lif.lifSm->status()->lifEntry(), count);
+      watch(s.lif.status(appA)->lifEntry(), count);
     }
   };
   Switch s({Sim::jericho2});
@@ -59,7 +63,7 @@ TEST(LifRequest, TheWriteIsQueuedBeforeAnApplicationSeesTheIndex) {
   const auto application = Zel::create<Application>(s, queued);
   s.request(appA, ac(1));
   s.requestUnique(appA, 1, ac(2));
-  EXPECT_THAT(queued, ElementsAre(1, 2));
+  EXPECT_THAT(queued, ElementsAre(1, 1, 2));
 }
 
 TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
@@ -71,8 +75,12 @@ TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
   EXPECT_FALSE(s.indexMgr().startupMode());
   EXPECT_EQ(s.inUse(2), 21845u);
   EXPECT_TRUE(s.lif.lifSm->status()->lifEntryHas(ac(30000)));
+  EXPECT_FALSE(s.request(appB, ac(30000)) || s.lif.status(appB)->lifEntryHas(ac(30000)));
 
-  // A unique request that fails leaves an equal shared entry alone.
+  // A unique request that fails records the failure in the shared status, but leaves an equal shared entry
+  // alone.
+  EXPECT_FALSE(s.requestUnique(appB, 2, ac(30001)));
+  EXPECT_TRUE(s.lif.lifSm->status()->lifEntryHas(ac(30001)) && !s.lif.status(appB)->lifEntryHas(ac(30001)));
   EXPECT_FALSE(s.requestUnique(appB, 1, ac(5)));
   EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(5)), VornLifIndex(5, 2));
 
