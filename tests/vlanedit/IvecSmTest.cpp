@@ -193,6 +193,23 @@ TEST_F(Ivecs, AReplacedSetIsReplayedAndItsOldResponsesStayUntilTheNextStart) {
   EXPECT_EQ(free().back(), 4);
 }
 
+// The set is served before its nested reactor hears it, so a request that a listener adds meanwhile is
+// served once.
+TEST_F(Ivecs, ASetThatArrivesIsServedBeforeItIsWatched) {
+  const IvecRequest first(1, {{1, edit(0)}}), added(2, {{1, edit(1)}});
+  const auto set = IvecAppRequestSet::IvecAppRequestSetIs(1);
+  set->ivecRequestIs(first);
+  struct Listener : Zel::Reactor {
+    Listener(const IvecMapping& mapping, const Ptr<IvecAppRequestSet>& set, const IvecRequest& request) {
+      watch(mapping.ivecIndex(), [set, request](const IvecFormat&) { set->ivecRequestIs(request); });
+    }
+  };
+  const auto listener = Zel::create<Listener>(*ivecs.mapping, set, added);
+  ivecs.config->ivecAppRequestSetIs(set);
+  EXPECT_TRUE(response(1, added).success());
+  EXPECT_EQ(sent(), batchesAndVersions(2 * 3, 2 * 2));
+}
+
 TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   IvecFormat push;
   push.outerVidSrcIs(VidSource::editVid1);
