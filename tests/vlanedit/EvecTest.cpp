@@ -322,6 +322,7 @@ TEST_F(Evec, TheCheckNamesEveryDisagreement) {
        {" mismatch format", " missing from evecFormatMapping", " but config entry uses format: "}},
       {[&] { rows()->evecFormatIs(EvecFormat(), U8{0})->evecDependentIs(EvecIndex()); }, {}},
       {[&] { rows()->evecFormatIs(EvecFormat(), U8{9})->evecDependentIs(EvecIndex()); }, {" not in config"}},
+      {[&] { rows()->evecFormatIs(EvecFormat(), U8{0})->evecDependentIs(c.index()); }, {" not in config"}},
   };
 
   evec.sm->hasNotificationActiveIs(false);
