@@ -182,6 +182,17 @@ TEST_F(Evec, AFapThatEntersAModeGetsThatModesWholeTable) {
   EXPECT_THAT(edits(), ElementsAre(1, 1, 1));
 }
 
+TEST_F(Evec, FapsThatSwapModesAreDownloadedTapAggregationFirst) {
+  evec.fapModeIs(secondGeneration, tapAgg);
+  agent.settle();
+  evec.tapAggFapmask->normalFapmaskIs({secondGeneration});
+  evec.tapAggFapmask->tapAggFapmaskIs({firstGeneration});
+  evec.tapAggFapmask->fapmaskVersionInc();
+  std::vector<Quillix::Fapmask> faps;
+  for (const auto& queued : ring.queued()) faps.push_back(queued.batch->cmd(0)->fapmask());
+  EXPECT_THAT(faps, ElementsAre(Quillix::Fapmask{firstGeneration}, Quillix::Fapmask{secondGeneration}));
+}
+
 TEST_F(Evec, AWipedChipGetsBackWhatTheSingleWritesHadPutThere) {
   request(b, format(1));  // the second half of a row whose first is empty
   request(c, format(2));
@@ -220,6 +231,16 @@ TEST_F(Evec, ARestartRewritesEveryEntryAndChangesNothing) {
   EXPECT_EQ(agent.chips->changes(), changes);
   EXPECT_EQ(ring.enqueueVersion(), version + 6) << "so does the replay of one application";
   EXPECT_THAT(output.logs(), IsEmpty());
+}
+
+TEST_F(Evec, ARestartClearsWhatWentWhileDownAndDisturbsItsNeighbourNot) {
+  requestThree();
+  const U64 changes = agent.chips->changes();
+  agent.stop();
+  withdraw(a);
+  start();
+  EXPECT_THAT(edits(), ElementsAre(0, 1, 2));
+  EXPECT_EQ(agent.chips->changes(), changes + 4) << "as many as a withdrawal while running";
 }
 
 TEST_F(Evec, ARestartCatchesUpWithTheConfiguration) {
@@ -301,6 +322,7 @@ TEST_F(Evec, TheCheckNamesEveryDisagreement) {
        {" mismatch format", " missing from evecFormatMapping", " but config entry uses format: "}},
       {[&] { rows()->evecFormatIs(EvecFormat(), U8{0})->evecDependentIs(EvecIndex()); }, {}},
       {[&] { rows()->evecFormatIs(EvecFormat(), U8{9})->evecDependentIs(EvecIndex()); }, {" not in config"}},
+      {[&] { rows()->evecFormatIs(EvecFormat(), U8{0})->evecDependentIs(c.index()); }, {" not in config"}},
   };
 
   evec.sm->hasNotificationActiveIs(false);

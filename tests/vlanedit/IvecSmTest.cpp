@@ -3,6 +3,7 @@
 #include "accessors/FheiIveSizeReg.h"
 #include "accessors/IvecTable.h"
 #include "accessors/IvectTable.h"
+#include "commands/IvecCmds.h"
 #include "sim/Agent.h"
 #include "sim/IvecSection.h"
 #include "tests/support/Child.h"
@@ -85,6 +86,15 @@ TEST_F(Ivecs, ARequestIsProgrammedInTagOrderWithItsHeaderSizes) {
   requests(1)->ivecRequestIs(request);
 
   EXPECT_EQ(response(1, request), IvecResponse(true, 5));
+  std::vector<const char*> kinds;
+  for (const auto& queued : ring.queued()) {
+    const Quillix::SchanCmd* cmd = &*queued.batch->cmd(0);
+    kinds.push_back(dynamic_cast<const IvecWriteCmd*>(cmd)    ? "ivec"
+                    : dynamic_cast<const IvectWriteCmd*>(cmd) ? "ivect"
+                                                              : "size");
+  }
+  EXPECT_THAT(
+      kinds, ElementsAre("ivec", "size", "ivect", "ivec", "size", "ivect", "ivec", "size", "ivect", "ivect"));
   EXPECT_EQ(sent(), batchesAndVersions(3 * 2 + 4, 3 + 4));
   for (const auto& [row, ivec] : {std::pair{0x0d, 4u}, {0x15, 5}, {0x1d, 6}, {0x25, 4}}) {
     EXPECT_EQ(agent.chips->row<Hardware::IvectTable>(0, row), Words{ivec});
@@ -191,6 +201,23 @@ TEST_F(Ivecs, AReplacedSetIsReplayedAndItsOldResponsesStayUntilTheNextStart) {
   agent.restart();
   EXPECT_FALSE(ivecs.status->ivecAppResponseSet(1)->ivecResponseHas(dropped));
   EXPECT_EQ(free().back(), 4);
+}
+
+// The set is served before its nested reactor hears it, so a request that a listener adds meanwhile is
+// served once.
+TEST_F(Ivecs, ASetThatArrivesIsServedBeforeItIsWatched) {
+  const IvecRequest first(1, {{1, edit(0)}}), added(2, {{1, edit(1)}});
+  const auto set = IvecAppRequestSet::IvecAppRequestSetIs(1);
+  set->ivecRequestIs(first);
+  struct Listener : Zel::Reactor {
+    Listener(const IvecMapping& mapping, const Ptr<IvecAppRequestSet>& set, const IvecRequest& request) {
+      watch(mapping.ivecIndex(), [set, request](const IvecFormat&) { set->ivecRequestIs(request); });
+    }
+  };
+  const auto listener = Zel::create<Listener>(*ivecs.mapping, set, added);
+  ivecs.config->ivecAppRequestSetIs(set);
+  EXPECT_TRUE(response(1, added).success());
+  EXPECT_EQ(sent(), batchesAndVersions(2 * 3, 2 * 2));
 }
 
 TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {

@@ -69,6 +69,22 @@ TEST_F(Root, AMachineIsKeptUntilOneOfItsInputsIsAnotherObject) {
   EXPECT_THAT(watcher->published, ElementsAre("evec", "evec")) << "an empty attribute is not published";
 }
 
+TEST_F(Root, TheReplacedMachineGoesOnlyAfterItsSuccessorIsPublished) {
+  agent.start();
+  agent.settle();
+  evec.sm = nullptr;
+  struct Mover : Zel::Reactor {
+    explicit Mover(const VlanTrans& root, Sim::EvecSection& evec) {
+      watch(root.evecSmAttr(), [&evec] { evec.fapModeIs(0, EvecFapMode::tapAgg); });
+    }
+  };
+  const auto mover = Zel::create<Mover>(*agent.root, evec);
+  agent.root->evecSmIs(evec.appConfigDir, evec.status, agent.vornStatus, evec.shadow, agent.rings.vt.config,
+                       agent.fapRevProperties, evec.localPortMapStatus, evec.mapping, evec.tapAggFapmask,
+                       nullptr);
+  EXPECT_EQ(agent.rings.vt.config->cmdBatchCount(), 2) << "both machines download to the FAP";
+}
+
 TEST_F(Root, AMachineThatCannotBeMadeLeavesItsAttributeEmpty) {
   const auto& glem = agent.add<Sim::GlemSection>();
   agent.start();
