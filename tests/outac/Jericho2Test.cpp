@@ -114,6 +114,14 @@ TEST(OutAcJericho2, ARestartWithRequestsInPlaceKeepsTheIndicesAndThenFreesTheLef
   EXPECT_EQ(inUse(box), 2);
   box.agent.restart();
   EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 2);
+
+  // A leftover outlives any number of restarts until the mode ends.
+  box.agent.stop();
+  box.outAc.withdraw(key(103));
+  box.agent.start();
+  box.agent.restart();
+  box.agent.restart();
+  EXPECT_TRUE(box.outAc.table.startupStatus->acEntryHas(key(103)));
 }
 
 TEST(OutAcJericho2, ARequestMadeWhileTheAgentWasDownIsServedBesideTheSurvivors) {
