@@ -153,6 +153,9 @@ TEST(J2OutAcShadowEntry, StoresAKeyAtItsFixedBits) {
   fuller.isL3SubIntfIs(true);
   record.acKeyIs(fuller);
   EXPECT_EQ(record.acKey(3), key);
+  key.isL2SubIntfIs(false);
+  record.acKeyIs(key);
+  EXPECT_EQ(record.acKey(3), key);
 }
 
 TEST(J2OutAcShadowEntry, KeepsNoneAndRefusesWhatDoesNotFit) {
