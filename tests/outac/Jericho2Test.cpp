@@ -114,17 +114,27 @@ TEST(OutAcJericho2, ARestartWithRequestsInPlaceKeepsTheIndicesAndThenFreesTheLef
   EXPECT_EQ(inUse(box), 2);
   box.agent.restart();
   EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 2);
+
+  // A leftover outlives any number of restarts until the mode ends.
+  box.agent.stop();
+  box.outAc.withdraw(key(103));
+  box.agent.start();
+  box.agent.restart();
+  box.agent.restart();
+  EXPECT_TRUE(box.outAc.table.startupStatus->acEntryHas(key(103)));
 }
 
-TEST(OutAcJericho2, ARequestMadeWhileTheAgentWasDownIsServedBesideTheSurvivors) {
-  Switch box({Sim::jericho2});
-  box.request(key(1));
+TEST(OutAcJericho2, ARequestMadeWhileTheAgentWasDownIsServedBesideTheSurvivorsOfItsFap) {
+  Switch box({Sim::jericho2, Sim::jericho2});
+  box.request(key(1, 1));
   box.agent.stop();
-  box.outAc.request(key(2));
+  box.outAc.request(key(2, 1));
+  box.outAc.request(key(3, 0));
   box.agent.start();
   box.agent.settle();
-  EXPECT_EQ(box.outAc.indexOf(key(1)), 0);
-  EXPECT_EQ(box.outAc.indexOf(key(2)), 1);
+  EXPECT_EQ(box.outAc.indexOf(key(1, 1)), 0);
+  EXPECT_EQ(box.outAc.indexOf(key(2, 1)), 1);
+  EXPECT_EQ(box.outAc.indexOf(key(3, 0)), 0);
 }
 
 TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsUntilTheSpaceRunsOut) {
@@ -161,6 +171,8 @@ TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {
   EXPECT_EQ(box.outAc.indexOf(key(1)), std::nullopt);
   EXPECT_EQ(box.allocSm().currentRequestId(), 7);
   EXPECT_EQ(box.request(key(1)), 0);
+  EXPECT_TRUE(box.allocSm().pendingRequestIdToOutAcKey().empty());
+  EXPECT_TRUE(box.allocSm().pendingOutAcKeyToRequestId().empty());
 }
 
 TEST(OutAcJericho2, AFapWithoutTheTableIsServedAndReleasedUnwritten) {

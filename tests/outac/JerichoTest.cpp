@@ -1,3 +1,4 @@
+#include "base/zel/Reflection.h"
 #include "tests/outac/Fixture.h"
 
 namespace OutAcTest {
@@ -71,6 +72,15 @@ TEST(OutAcJericho, ATakenIndexIsReplacedInTheL3PoolOrAwaitsTheNextChange) {
   box.withdraw(owner);
   EXPECT_EQ(box.outAc.indexOf(insistent), std::nullopt);
   EXPECT_EQ(box.request(insistent, 2), 5000);
+
+  // The host can have every waiting request tried again.
+  OutAcKey late = key(4, 0, poolL3Subinterface, 5000);
+  late.isL3SubIntfIs(true);
+  EXPECT_EQ(box.request(late), std::nullopt);
+  box.withdraw(insistent);
+  Zel::Any(box.outAc.outAcSm->allocSm()).call("handleAcRequest");
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(late), 5000);
 }
 
 TEST(OutAcJericho, AReservedEntryIsForGood) {

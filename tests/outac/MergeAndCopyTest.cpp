@@ -1,3 +1,4 @@
+#include "base/zel/Reflection.h"
 #include "tests/outac/Fixture.h"
 
 namespace OutAcTest {
@@ -17,6 +18,8 @@ TEST(OutAcConfigSm, CopiesCountsAndDropsThoseOfAnApplicationThatLeaves) {
   EXPECT_EQ(config->acRequest().size(), 1);
 
   mine->reqCountIs(key(1), 3);
+  EXPECT_EQ(config->acRequest(key(1))->reqCount(app), 3);
+  Zel::Any(sm).call("handleAppConfig", {app});  // it is still in the directory
   EXPECT_EQ(config->acRequest(key(1))->reqCount(app), 3);
   mine->reqCountIs(key(1), 0);
   EXPECT_TRUE(config->acRequest().empty());

@@ -51,21 +51,27 @@ TEST(OutAcValue, EachFirstGenerationHalfKeeps41BitsAndLeavesTheRestAlone) {
 }
 
 TEST(OutAcValue, EncodesBothAcsOfAFirstGenerationEntry) {
-  OutAcValue value;
-  value.acFormatIs(true, {etpsAc, acWord0, acWord1, 0}, fapTypeJericho);
-  value.acFormatIs(false, {etpsAc, 0x42abc987, 0x1f6, 0}, fapTypeJericho);
-  for (const U8 chip : {4, 5, 6, 7, 8}) {
-    SCOPED_TRACE(+chip);
-    Encoded encoded(value, chip, etpsAc);
-    const OutAcBank e = encoded.entry();
-    EXPECT_THAT((std::vector<int>{e.ac0ActionVid1(), e.ac0ActionVid2(), e.ac0ActionOutlifProfile(),
+  // Each half once with the flags set and once with them clear.
+  const EedbAcFormat flagged(etpsAc, acWord0, acWord1, 0), plain(etpsAc, 0x02abc987, 0x1f6, 0);
+  const std::vector<int> flaggedFields{0x123, 0x456, 5, 1, 1, 9, 0x0a},
+      plainFields{0x987, 0xabc, 2, 0, 0, 6, 0x1f};
+  for (const bool flaggedFirst : {true, false}) {
+    OutAcValue value;
+    value.acFormatIs(true, flaggedFirst ? flagged : plain, fapTypeJericho);
+    value.acFormatIs(false, flaggedFirst ? plain : flagged, fapTypeJericho);
+    for (const U8 chip : {4, 5, 6, 7, 8}) {
+      SCOPED_TRACE(Zel::join({chip, ' ', flaggedFirst}));
+      Encoded encoded(value, chip, etpsAc);
+      const OutAcBank e = encoded.entry();
+      EXPECT_EQ((std::vector<int>{e.ac0ActionVid1(), e.ac0ActionVid2(), e.ac0ActionOutlifProfile(),
                                   e.ac0ActionOamLifSet(), e.ac0ActionDrop(), e.ac0ActionPcpDeiProfile(),
                                   e.ac0ActionVlanEditProfile()}),
-                testing::ElementsAre(0x123, 0x456, 5, 1, 1, 9, 0x0a));
-    EXPECT_THAT((std::vector<int>{e.ac1ActionVid1(), e.ac1ActionVid2(), e.ac1ActionOutlifProfile(),
+                flaggedFirst ? flaggedFields : plainFields);
+      EXPECT_EQ((std::vector<int>{e.ac1ActionVid1(), e.ac1ActionVid2(), e.ac1ActionOutlifProfile(),
                                   e.ac1ActionOamLifSet(), e.ac1ActionDrop(), e.ac1ActionPcpDeiProfile(),
                                   e.ac1ActionVlanEditProfile()}),
-                testing::ElementsAre(0x987, 0xabc, 2, 1, 0, 6, 0x1f));
+                flaggedFirst ? plainFields : flaggedFields);
+    }
   }
 }
 
@@ -146,6 +152,9 @@ TEST(J2OutAcShadowEntry, StoresAKeyAtItsFixedBits) {
   fuller.acIndexIs(7);
   fuller.isL3SubIntfIs(true);
   record.acKeyIs(fuller);
+  EXPECT_EQ(record.acKey(3), key);
+  key.isL2SubIntfIs(false);
+  record.acKeyIs(key);
   EXPECT_EQ(record.acKey(3), key);
 }
 

@@ -78,6 +78,9 @@ TEST(OutAcIndex, ConvertsToAndFromItsLocalOutlif) {
   EXPECT_EQ(OutAcIndex(5).localOutlif(Vorn::fapTypeJericho2), 5);
   EXPECT_EQ(OutAcIndex().localOutlif(fapTypeJericho), Vorn::Outlif::null());
   EXPECT_EQ(localOutlifToOutAcIndex(8192, fapTypeJericho), 0);
+  EXPECT_TRUE(OutAcIndex(0).isAc0());
+  EXPECT_FALSE(OutAcIndex(8191).isAc0());
+  EXPECT_EQ(OutAcIndex(8191).eedbEntry(), 4095);
   EXPECT_DEATH(OutAcIndex(0xfffffffe).localOutlif(fapTypeJericho), "outlif >= value");
   EXPECT_DEATH(localOutlifToOutAcIndex(8191, fapTypeJericho), "out of the VornTunnel managed outAc range");
   EXPECT_DEATH(localOutlifToOutAcIndex({}, fapTypeJericho), "localOutlif is not valid");
