@@ -249,6 +249,18 @@ TEST(TcamKeys, AVrfSelectionEntrySpansTwoRows) {
   EXPECT_EQ(decodePair(first, second), info);
   EXPECT_EQ(decodePair(first, invalid), Ip6VrfSelectionTcamHwEntryInfo());
   EXPECT_EQ(decodePair(invalid, second), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_DEATH(ip6VrfSelectionTcamEntryDecode(secondGeneration, first.data(), first.data(), second.data(),
+                                              invalid.data()),
+               "maskEntry2.tcamCpuCmdValid\\(\\) == dataEntry2");
+  // A valid row that holds no entry.
+  Row empty{};
+  const U32 none[tcamEntryWords] = {};
+  fillTunnelTerminationTcamEntryDataIntoBuf(secondGeneration, none, none, empty.data(), true, false);
+  EXPECT_EQ(decodePair(empty, empty), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_DEATH(decodePair(empty, second), "bitsValue32\\( data2\\[ 0 \\], 0, 2 \\) == 0");
+  first[0] ^= 1;
+  EXPECT_DEATH(decodePair(first, second), "dataEntry1.tcamCpuCmdWr");
+  first[0] ^= 1;
   second[0] ^= 1;
   EXPECT_DEATH(decodePair(first, second), "dataEntry2.tcamCpuCmdWr");
 
