@@ -292,4 +292,23 @@ TEST(TcamActions, AWordDecodesInTheFormatOfTheDatabaseNamed) {
   EXPECT_EQ(decodeIp6VrfSelectionTcamAction(bcm88690B0, 0x45612300), Ip6VrfSelectionActionInfo(0x123, 0x456));
 }
 
+// Exported for callers outside: the basic entries alone, before they are moved to the top of an action.
+TEST(TcamActions, TheBasicEntriesSitAtTheBottomOfTheirWord) {
+  U32 word = 0xffffffff;
+  EXPECT_EQ(formatIpv4TtBasicEntry(bcm88690B0, 0x12345, &word), 20u);
+  EXPECT_EQ(word, 0x12345u);
+  word = 0xffffffff;
+  EXPECT_EQ(formatIpv6MpTtBasicEntry(bcm88690B0, 0x12345, true,
+                                     TunnelTerminationVxlanTunnelType::v6VxlanHolloTunnel, &word),
+            24u);
+  EXPECT_EQ(word, 0x712345u);
+  word = 0xffffffff;
+  EXPECT_EQ(formatIp6VrfSelectionTcamAction(bcm88690B0, {0x1123, 0x456}, &word), 24u);
+  EXPECT_EQ(word, 0x456123u);
+
+  EXPECT_EQ(fapRevCpuCmdWrValue(firstGeneration), 3u);
+  EXPECT_EQ(fapRevCpuCmdWrValue(secondGeneration), 3u);
+  EXPECT_DEATH(fapRevCpuCmdWrValue(FapRevision::of(bcm88860A0)), "Unsupported fapType");
+}
+
 }  // namespace
