@@ -147,6 +147,12 @@ TEST(TcamKeys, AnIp4EntryComparesWhatItsMasksSayUnderItsDatabasesPrefix) {
   ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false, true, 55,
                          0x41);
   EXPECT_EQ(compared(row, 105, 8), "01000001");
+  EXPECT_DEATH(ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false,
+                                      true, 64, 0),
+               "len < 64");
+  EXPECT_DEATH(ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false,
+                                      true, 73, 0),
+               "startSlice >= endSlice - 8");
 
   EXPECT_DEATH(
       ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeGreTunnel, info, false, true, 0, 0),
