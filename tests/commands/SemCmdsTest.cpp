@@ -158,6 +158,10 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
   EXPECT_EQ(sent.count, 13u);
   EXPECT_THAT(Words(sent.words + 1, sent.words + 7), ElementsAre(0x5000, 0, 0, 0, 0, 0));
   EXPECT_EQ(sent.from(7), requestWith<IsemMgmtReq>(bcm88690B0, 2, {{mplsLabel, 0x10}, {mplsBos, 1}}));
+  // A request clears the whole slot, beyond its own words.
+  EXPECT_THAT(Words(sent.words + sent.count, std::end(sent.words)), testing::Each(0u));
+  const Sent egress(esem(SemKey(esemVsiVd, 0x456), basic, semDelete), bcm88690B0);
+  EXPECT_THAT(Words(egress.words + egress.count, std::end(egress.words)), testing::Each(0u));
 }
 
 // With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
