@@ -1,8 +1,11 @@
+#include <fstream>
+
 #include "base/zel/Reflection.h"
 #include "commands/EpniIsidCmds.h"
 #include "commands/IvecCmds.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "commands/PortCmds.h"
+#include "sim/TemporaryDirectory.h"
 #include "tests/commands/Switch.h"
 
 namespace Hardware::VornTunnel {
@@ -43,6 +46,19 @@ TEST(Frame, MaskTypesOfEachFapType) {
   std::vector types{Vorn::FapMaskType{9}};
   fillGen3FapMaskType(types);
   EXPECT_THAT(numbersOf(getFapMaskType(types)), ElementsAre(3, 4, 5, 9));
+}
+
+TEST(Frame, TheBringUpToggleDecidesTheRevisionOfChip20) {
+  // A process reads a toggle only once.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto majorWithToggleOff = [] {
+    const Sim::TemporaryDirectory directory;
+    std::ofstream(directory.path() + "/VornToggles.json") << R"({"J3AiBringup": false})";
+    setenv("VORN_TOGGLE_DIR", directory.path().c_str(), /*overwrite=*/1);
+    return chipTypeToFapRevMajor(ChipType{20});
+  };
+  EXPECT_EXIT(_exit(majorWithToggleOff() != Vorn::FapRevMajor{12}), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(chipTypeToFapRevMajor(ChipType{20}), Vorn::FapRevMajor{11});
 }
 
 TEST(Frame, FixedListsAreSharedAndOthersAreNew) {

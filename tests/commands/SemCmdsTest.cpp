@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+
 #include "accessors/EsemMgmtReq.h"
 #include "accessors/IsemMgmtReq.h"
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "commands/AradESemWriteCmd.h"
 #include "commands/AradISemWriteCmd.h"
 #include "commands/AradSemBulkCmd.h"
 #include "commands/SemUtils.h"
+#include "sim/TemporaryDirectory.h"
 #include "tests/commands/Switch.h"
 
 namespace Hardware::VornTunnel {
@@ -153,6 +158,10 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
   EXPECT_EQ(sent.count, 13u);
   EXPECT_THAT(Words(sent.words + 1, sent.words + 7), ElementsAre(0x5000, 0, 0, 0, 0, 0));
   EXPECT_EQ(sent.from(7), requestWith<IsemMgmtReq>(bcm88690B0, 2, {{mplsLabel, 0x10}, {mplsBos, 1}}));
+  // A request clears the whole slot, beyond its own words.
+  EXPECT_THAT(Words(sent.words + sent.count, std::end(sent.words)), testing::Each(0u));
+  const Sent egress(esem(SemKey(esemVsiVd, 0x456), basic, semDelete), bcm88690B0);
+  EXPECT_THAT(Words(egress.words + egress.count, std::end(egress.words)), testing::Each(0u));
 }
 
 // With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
@@ -178,6 +187,12 @@ TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
   EXPECT_EQ(Sent(isem(tunnel, semDelete), bcm88375A0).from(2),
             requestWith<IsemMgmtReq>(bcm88375A0, 0, {{isemKey, 0x0a000001}}));
   EXPECT_EQ(Sent(isem(SemKey(isemVxlanVni, 5)), bcm88375A0).address(), 1u);
+  // Only ISEM-A is told apart.
+  EXPECT_EQ(Sent(aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::esem,
+                                         {semAdd, tunnel, basic}, false, properties),
+                 bcm88375A0)
+                .address(),
+            1u);
   EXPECT_NE(Sent(isem(tunnel), bcm88375A0, /*core=*/1).header().dstBlk, added.header().dstBlk);
   EXPECT_EQ(Sent(esem(SemKey(esemVsiVd, 0x456), basic, semDelete), bcm88375A0).from(2),
             requestWith<EsemMgmtReq>(bcm88375A0, 0, {{esemKey, 0x456}}));
@@ -252,6 +267,39 @@ TEST_F(SemCmds, WhichChipsACommandIsFor) {
   EXPECT_THAT(maskTypes(esem(SemKey(esemLocalOutlif), {})), ElementsAre(8, 9));
   EXPECT_DEATH(maskTypes(vniOn(2, physicalTableIsem2)), "Invalid localCoreId: 2");
   EXPECT_DEATH(maskTypes(vniOn(0, physicalTableIsem1)), "Unexpected physicalTableId: ");
+}
+
+TEST_F(SemCmds, WithoutDivergentVnisAVniGoesWhereverItsFapMaskSays) {
+  // A process reads a toggle only once.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto maskTypesWithToggleOff = [&](U64 core, PhysicalTableId table) {
+    const Sim::TemporaryDirectory directory;
+    std::ofstream(directory.path() + "/Vorn.json") << R"({"J2DivergentVniToVsiLif": false})";
+    setenv("VORN_TOGGLE_DIR", directory.path().c_str(), /*overwrite=*/1);
+    return maskTypes(isem(SemKey(isemVxlanVni, core << 32), semAdd, table));
+  };
+  const Words everyFap = {3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16};
+  EXPECT_EXIT(_exit(maskTypesWithToggleOff(1, physicalTableIsem2) != everyFap), testing::ExitedWithCode(0),
+              "");
+  EXPECT_EXIT(_exit(maskTypesWithToggleOff(0, physicalTableIsem1) != everyFap), testing::ExitedWithCode(0),
+              "");
+}
+
+TEST_F(SemCmds, TheTraceNamesTheFormatOfEachKey) {
+  add(bcm88690B0);
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/7");
+  for (const U64 tagFormat : {0, 2, 3}) Sent(isem(SemKey(isemInAc, tagFormat << 9)), bcm88690B0);
+  Sent(isem(SemKey(isemVxlanMcastSgi, 1)), bcm88690B0);
+  Sent(isem(SemKey(isemVxlanVni2Vrf, 1), semDelete), bcm88690B0);
+  Zel::traceSettingIs("");
+  std::vector<std::string> labels;
+  for (const auto& line : capture.traces()) {
+    if (line.starts_with("emFillAppDbFields")) labels.push_back(line.substr(0, line.find(" key: ")));
+  }
+  EXPECT_THAT(labels, ElementsAre("emFillAppDbFields: isemInAc(unTagged)", "emFillAppDbFields: isemInAc",
+                                  "emFillAppDbFields", "emFillAppDbFields: isemVxlanVtep",
+                                  "emFillAppDbFields: isemVxlanVni2Vrf"));
 }
 
 TEST_F(SemCmds, WhatAChipCannotTakeEndsTheProcess) {

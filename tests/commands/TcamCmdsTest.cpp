@@ -1,3 +1,4 @@
+#include "base/zel/Reflection.h"
 #include "commands/Ip6VrfSelectionKeys.h"
 #include "commands/TcamCmds.h"
 #include "commands/TunnelTerminationKeys.h"
@@ -41,6 +42,9 @@ TEST(TcamCmds, ARowGoesToEachTcamAndAMaskRowToTheFirstGenerationOnly) {
   EXPECT_THAT(system.sent(greWrite(system, 2, 5, true)),
               ElementsAre("0.0 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f",
                           "0.1 9/0/63/24 @1a00200b 7fffffa3 7fffff7d 83febd 0 0 30f"));
+  const Zel::Any cmd(Ptr<const Quillix::SchanCmd>(greWrite(system, 2, 5, false)));
+  EXPECT_FALSE(cmd.call("supportPerCoreWrite", {4}).as<bool>());
+  EXPECT_TRUE(cmd.call("supportPerCoreWrite", {10}).as<bool>());
 }
 
 // The codecs have tests of their own; here it is what the commands hand to them.
@@ -146,6 +150,12 @@ TEST(TcamCmds, ADownloadGoesToOneFapTypeAndSkipsTheImagesBeforeItsStart) {
   EXPECT_THAT(rows(fapTypeJericho), ElementsAre("0.0 6/0/63/0 @1a003010 1198 5 18 0 20 0"));
   EXPECT_THAT(rows(fapTypeJericho2), ElementsAre("1.0 6/16/36/0 @1003010 12ec 5 2c 0 20 1",
                                                  "1.1 6/18/36/0 @1003010 12ec 5 2c 0 20 1"));
+
+  const Zel::Any bulk = Zel::construct("Hardware::VornTunnel::TunnelTerminationTcamBulkCmd",
+                                       {nullptr, "{0}", system.status, 2, 0, 0, 2, 0});
+  bulk.set("coreInfo", {"allCores"});
+  bulk.call("setCoreInfo", {});
+  EXPECT_EQ(bulk.get("coreInfo").as<Hardware::Vorn::CoreInfo>(), Hardware::Vorn::CoreInfo::core0);
 
   const auto actions = [&](Hardware::Vorn::FapType type) {
     return system.sent(tunnelTerminationActionBulkCmdFactory(nullptr, allFaps, system.status, type, 3, 17, 32,

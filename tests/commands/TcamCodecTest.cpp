@@ -147,6 +147,12 @@ TEST(TcamKeys, AnIp4EntryComparesWhatItsMasksSayUnderItsDatabasesPrefix) {
   ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false, true, 55,
                          0x41);
   EXPECT_EQ(compared(row, 105, 8), "01000001");
+  EXPECT_DEATH(ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false,
+                                      true, 64, 0),
+               "len < 64");
+  EXPECT_DEATH(ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeVrfSelection, info, false,
+                                      true, 73, 0),
+               "startSlice >= endSlice - 8");
 
   EXPECT_DEATH(
       ip4TcamWriteEntryToBuf(secondGeneration, row.data(), tcamEntryTypeGreTunnel, info, false, true, 0, 0),
@@ -249,6 +255,18 @@ TEST(TcamKeys, AVrfSelectionEntrySpansTwoRows) {
   EXPECT_EQ(decodePair(first, second), info);
   EXPECT_EQ(decodePair(first, invalid), Ip6VrfSelectionTcamHwEntryInfo());
   EXPECT_EQ(decodePair(invalid, second), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_DEATH(ip6VrfSelectionTcamEntryDecode(secondGeneration, first.data(), first.data(), second.data(),
+                                              invalid.data()),
+               "maskEntry2.tcamCpuCmdValid\\(\\) == dataEntry2");
+  // A valid row that holds no entry.
+  Row empty{};
+  const U32 none[tcamEntryWords] = {};
+  fillTunnelTerminationTcamEntryDataIntoBuf(secondGeneration, none, none, empty.data(), true, false);
+  EXPECT_EQ(decodePair(empty, empty), Ip6VrfSelectionTcamHwEntryInfo());
+  EXPECT_DEATH(decodePair(empty, second), "bitsValue32\\( data2\\[ 0 \\], 0, 2 \\) == 0");
+  first[0] ^= 1;
+  EXPECT_DEATH(decodePair(first, second), "dataEntry1.tcamCpuCmdWr");
+  first[0] ^= 1;
   second[0] ^= 1;
   EXPECT_DEATH(decodePair(first, second), "dataEntry2.tcamCpuCmdWr");
 
@@ -278,6 +296,25 @@ TEST(TcamActions, AWordDecodesInTheFormatOfTheDatabaseNamed) {
   EXPECT_EQ(decodeWord(secondGeneration, 0x71234500, inLifFeature), TcamActionInfo(0, v6VxlanTunnelNone));
   EXPECT_EQ(decodeWord(firstGeneration, 0x712345, inLifFeature), TcamActionInfo(0x712345, v6VxlanTunnelNone));
   EXPECT_EQ(decodeIp6VrfSelectionTcamAction(bcm88690B0, 0x45612300), Ip6VrfSelectionActionInfo(0x123, 0x456));
+}
+
+// Exported for callers outside: the basic entries alone, before they are moved to the top of an action.
+TEST(TcamActions, TheBasicEntriesSitAtTheBottomOfTheirWord) {
+  U32 word = 0xffffffff;
+  EXPECT_EQ(formatIpv4TtBasicEntry(bcm88690B0, 0x12345, &word), 20u);
+  EXPECT_EQ(word, 0x12345u);
+  word = 0xffffffff;
+  EXPECT_EQ(formatIpv6MpTtBasicEntry(bcm88690B0, 0x12345, true,
+                                     TunnelTerminationVxlanTunnelType::v6VxlanHolloTunnel, &word),
+            24u);
+  EXPECT_EQ(word, 0x712345u);
+  word = 0xffffffff;
+  EXPECT_EQ(formatIp6VrfSelectionTcamAction(bcm88690B0, {0x1123, 0x456}, &word), 24u);
+  EXPECT_EQ(word, 0x456123u);
+
+  EXPECT_EQ(fapRevCpuCmdWrValue(firstGeneration), 3u);
+  EXPECT_EQ(fapRevCpuCmdWrValue(secondGeneration), 3u);
+  EXPECT_DEATH(fapRevCpuCmdWrValue(FapRevision::of(bcm88860A0)), "Unsupported fapType");
 }
 
 }  // namespace

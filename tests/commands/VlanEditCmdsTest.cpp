@@ -95,6 +95,7 @@ TEST_F(VlanEditCmds, OnlyTheCopiesOfATpidRegisterGoToEveryCore) {
   EXPECT_THAT(sent(write(1, 0)), ElementsAre("1.0 13/0/0/4 @e9 88a88100"));
   EXPECT_THAT(sent(write(2, 0)), ElementsAre("1.0 13/0/0/4 @f1 88a88100"));
   EXPECT_THAT(sent(write(1, 2)), ElementsAre("1.0 13/26/2/4 @e9 88a88100", "1.1 13/8/10/4 @e9 88a88100"));
+  EXPECT_THAT(sent(write(0, 1)), ElementsAre("1.0 13/24/2/4 @e8 88a88100", "1.1 13/6/10/4 @e8 88a88100"));
   EXPECT_EQ(write(0, 0)->tpidRegData_py(), std::string("\x00\x81\xa8\x88", 4));
   EXPECT_DEATH(sent(write(3, 0)), "bad TPID register ID");
 }
