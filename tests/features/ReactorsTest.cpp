@@ -339,6 +339,14 @@ TEST_F(Features, TheBumFilterGoesOnTheTcamsOfItsInterfaceAndOffAllOthers) {
   }
 }
 
+TEST_F(Features, AFapThatArrivesLeavesTheBumFiltersOfTheOthersAlone) {
+  for (const char* intf : {"Ethernet1", "Port-Channel1"}) f.evpn->encapBumFilterIs(IntfId(intf));
+  agent.vornStatus->fapDel(1);
+  foreignRequest("Ethernet1", 0, 6);
+  agent.addFap(1, Sim::jericho2);
+  EXPECT_THAT(requests(), ElementsAre("6 Ethernet1=9: 0", "6 Ethernet1=1: 1", "6 Port-Channel1=1: 0 1 2 3"));
+}
+
 TEST_F(Features, APortThatIsNoLongerMappedKeepsItsBumFilterUntilARestart) {
   const IntfId port("Ethernet1");
   f.evpn->encapBumFilterIs(port);

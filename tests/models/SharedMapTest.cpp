@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -124,6 +125,35 @@ TEST_F(SharedMap, NoEntryIsTornEvenByAWriterThatIsKilled) {
   EXPECT_THAT(reader.entries(), IsEmpty());
 }
 
+// So wide that a reader is still copying an entry when the writer comes round to that copy again.
+struct Wide {
+  U32 id = 0;
+  U32 stamp[1023] = {};
+  U32 key() const { return id; }
+  void keyIs(U32 key) { id = key; }
+};
+
+TEST_F(SharedMap, NoEntryIsTornHoweverWideAndHoweverFastItChanges) {
+  Drell::DrellWriter<U32, Wide> writer("wide");
+  writer.write({});
+  const Drell::DrellReader<Wide> reader("wide");
+  const pid_t child = inAnotherProcess([&] {
+    for (U32 n = 1;; ++n) {
+      std::ranges::fill(writer.directWrite(0)->stamp, n);
+      writer.directCommit();
+    }
+  });
+  int torn = 0;
+  for (U32 reads = 0, seen = 0; reads < 100'000 || seen < 1000; ++reads) {
+    const Wide value = reader.entries().at(0);
+    seen = value.stamp[0];
+    torn += std::ranges::count(value.stamp, seen) != std::ssize(value.stamp);
+  }
+  kill(child, SIGKILL);
+  EXPECT_FALSE(succeeds(child));
+  EXPECT_EQ(torn, 0);
+}
+
 TEST_F(SharedMap, AFullTableRefusesOnlyNewKeys) {
   for (U32 n = 0; n < 32768; ++n) coll->statusIs(info(n));
   EXPECT_THAT([&] { coll->statusIs(info(40000)); },
@@ -192,6 +222,7 @@ TEST_F(SharedMap, AControlThatIsStillHeldKeepsTheCollectionAlive) {
 
   coll = Pilko::dynamicCast<PwxAcStatusColl>(control->entityRef());
   control = nullptr;
+  EXPECT_EQ(ZelDrell::CollectionControl::fwkType().live, 1) << "the collection takes its first control back";
   coll->statusNotifyQuiesced(true);
   coll->statusDelAll();
   EXPECT_EQ(coll->statusCount(), 0u);
