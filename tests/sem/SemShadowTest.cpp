@@ -257,6 +257,27 @@ TEST(SemShadow, ATableIsMadeOnceAndForItsOwnKeyType) {
                "Helper keyType is isemTunnel, should be isemInAc");
 }
 
+// Nothing in the library calls these: the agent does, by name and with texts for arguments.
+TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
+  Switch sw({Sim::jericho2});
+  sw.put(all, SemKey(isemInAc, 1536));
+  sw.restart();
+  const Zel::Any shadow(sw.semShadow);
+  const Pilko::String mask = Zel::toText(all);
+  EXPECT_EQ(shadow.call("hardwareDownload", {mask, "isemA"}).as<Ptr<Quillix::SchanCmdBatches>>()->cmdCount(),
+            1u);
+  EXPECT_EQ(shadow.call("hardwareMdbDownload", {mask, Zel::toText(physicalTableIsem1)})
+                .as<Ptr<Quillix::SchanCmdBatches>>()
+                ->cmdCount(),
+            1u);
+
+  const Zel::Any audit =
+      Zel::construct("Hardware::VornTunnel::SemShadowAudit", {sw.semShadow, sw.rings.vxlan.config});
+  audit.call("audit");
+  EXPECT_EQ(sw.rings.vxlan.config->enqueueVersion(), 1u);
+  EXPECT_THAT(sw.image(), IsEmpty());
+}
+
 // Entries, and the bytes of their keys and results, over all key types.
 std::pair<U32, U32> capacityOf(const Switch& sw) {
   U32 entries = 0, bytes = 0;
