@@ -102,6 +102,11 @@ TEST(SemShadow, CommandsCarryOnlyWhatIsStoredAndReachBothCopies) {
   const auto cmds = sw.table(isemMplsLabel)->processEntry(all, wide);
   EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(),
             SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1)));
+  const auto tableOf = [&](U32 n) {
+    return Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(n))->physicalTableId();
+  };
+  EXPECT_THAT((std::array{tableOf(0), tableOf(1)}), ElementsAre(physicalTableIsem2, physicalTableIsem3))
+      << "the copy follows its command";
 
   EXPECT_EQ(sw.put(all, SemKey(isemVxlanVtep, 9)), 2u);
   EXPECT_EQ(sw.put({0}, SemKey(esemVsiVd, 9)), 2u);

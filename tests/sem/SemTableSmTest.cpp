@@ -162,7 +162,7 @@ TEST(SemTableSm, LackOfRoomOutranksACollisionAndAReviewThatFindsNoneIsSilent) {
   EXPECT_THAT(logsOf(capture), ElementsAre("VORN_ISEMA_RESOURCE_FULL"));
 }
 
-TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
+TEST(SemTableSm, EveryReviewParksTheClockWhetherItWasMissedOrCalledByName) {
   TableSwitch sw({Sim::jericho}, 2);
   Zel::Capture capture;
   for (const U64 n : {1, 2, 3}) sw.put(label(n));
@@ -174,6 +174,18 @@ TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
   sw.remove(label(2));
   sw.advance(reviewDelay);
   EXPECT_EQ(sw.status(label(3)), is(success));
+
+  // A review called by name calls off the one that was due, so the next deletion sets a new time.
+  for (const U64 n : {4, 5}) sw.put(label(n));
+  sw.remove(label(3));
+  sw.advance(reviewDelay / 2);
+  sw.sem.isemA.sm->doOverflowListReview();
+  sw.put(label(6));
+  sw.remove(label(4));
+  sw.advance(reviewDelay * 0.6);
+  EXPECT_EQ(sw.status(label(6)), is(full));
+  sw.advance(reviewDelay / 2);
+  EXPECT_EQ(sw.status(label(6)), is(success));
 }
 
 TEST(SemTableSm, OnlyTheShadowLimitsJericho2AndCommonEsemKeys) {
