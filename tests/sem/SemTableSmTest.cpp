@@ -346,6 +346,14 @@ TEST(SemTableSm, BrokenInvariantsEndTheProcess) {
   EXPECT_DEATH(sw.put(label(1)), "Unhandled keyType isemMplsLabel");
   sw.rings.vt.status->cmdsCompletedEnq(Quillix::schanCmdsFactory());
   EXPECT_DEATH(sw.rings.vt.status->completedVersionIs(1), "cmdsCompleteds\\(\\) == 0");
+
+  // Only a log tells the table types apart.
+  const SemTableType unknown{12};
+  const auto config = semTableConfigFactory("unknown");
+  const auto sm =
+      semTableSmFactory(config, semTableStatusFactory("unknown"), sw.rings.vt.config, sw.rings.vt.status,
+                        sw.semShadow, sw.vornStatus, sw.clock, unknown, gen3SemTrackerFactory(0, 0, unknown));
+  EXPECT_DEATH(config->configIs(innerEth(1), basic(1)), "Unknown semTableType");
 }
 
 }  // namespace
