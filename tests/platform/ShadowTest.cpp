@@ -178,6 +178,7 @@ TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
     }
     const U32 killAt = 64 + random() % 1024;
     while (changes.load(std::memory_order_relaxed) < killAt) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the child died by itself";
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
