@@ -85,6 +85,24 @@ TEST(SemTableSm, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
   EXPECT_EQ(sw.status(label(5)), is(success, 3));
 }
 
+TEST(SemTableSm, WhatWasConfiguredBeforeTheMachineWaitsForAChange) {
+  TableSwitch sw({Sim::jericho});
+  const auto config = semTableConfigFactory("early");
+  const auto status = semTableStatusFactory("early");
+  for (const U64 n : {1, 2}) config->configIs(label(n), basic(1));
+  const auto sm =
+      semTableSmFactory(config, status, sw.rings.vt.config, sw.rings.vt.status, sw.semShadow, sw.vornStatus,
+                        sw.clock, SemTableType::isemA, gen3SemTrackerFactory(8, 8, SemTableType::isemA));
+  sw.settle();
+  EXPECT_EQ(sw.version(), 0u);
+
+  config->configIs(label(2), basic(2));
+  sw.settle();
+  EXPECT_EQ(sw.version(), 1u);
+  EXPECT_EQ(status->status().size(), 1u);
+  EXPECT_EQ(status->status(label(2)), is(success, 2));
+}
+
 TEST(SemTableSm, TheVersionRisesByTheNumberOfCommands) {
   const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
   for (const auto& [chip, entry, commands] : {std::tuple(Sim::jericho, label(1), 1u),
