@@ -27,7 +27,7 @@ class SemShadow : public Pilko::Node {
   Ptr<SemShadowTable> tableIs(const Pilko::String& name, const Ptr<ShadowLib::ManagedTableBase>& managedTable,
                               SemKeyType keyType);
 
-  // Leaves out the point-to-point, IPv6, multicast, IPsec and local out-LIF key types.
+  // Leaves out the point-to-point, IPv6 VTEP, multicast, IPsec, uSID and local out-LIF key types.
   Ptr<Quillix::SchanCmdBatches> hardwareDownload(const Quillix::Fapmask& fapmask, SemTableType semType) const;
   Ptr<Quillix::SchanCmdBatches> hardwareMdbDownload(const Quillix::Fapmask& fapmask,
                                                     VornMdb::PhysicalTableId physicalTableId) const;

@@ -22,7 +22,7 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // nothing and returns an empty batch.
   Ptr<Quillix::SchanCmds> processEntry(const Quillix::Fapmask& fapmask, const SemEntry& entry);
 
-  // Whether this run has programmed the key for exactly each id of the mask.
+  // Whether this run has programmed the key for every id of the mask, all FAPs being the one id allFaps.
   bool hasKey(const Quillix::Fapmask& fapmask, const SemKey& key) const;
 
   // Whether an add is refused outright. A key that survived a restart on any of these FAPs is not, for it may

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <random>
@@ -144,34 +146,53 @@ TEST_F(ShadowRegion, FindsTablesByNameUnlessTheirSizesChanged) {
   EXPECT_DEATH(open("d", 4000), "no room for the table d");
 }
 
-// Key 1 is on every FAP at all times, so a kill that loses or tears it shows. Key 2 comes and goes.
+// What each FAP holds after the child's first `changes` rounds of changes.
+struct Held {
+  int key1Fap0, key1Fap3, key2;
+};
+
+Held heldAfter(U32 changes) {
+  const U32 last = changes - 1, lastForAll = last % 3 ? last : last - 1;
+  return {U8(lastForAll | 1), U8(last | 1), last % 2 ? U8(last) : 0};
+}
+
+// Key 1 is on every FAP at all times and key 2 comes and goes. The child counts its rounds where the parent
+// sees them, and the parent kills it at a different count each time: each FAP must then hold what it held
+// before the round that the kill cut short, or after it.
 TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
   put(*open("t", 3), all, 1, 1);
+  void* shared = mmap(nullptr, sizeof(U32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(shared, MAP_FAILED);
+  const std::atomic_ref changes(*static_cast<U32*>(shared));
+  std::mt19937 random(1);
   for (int round = 0; round < 150; ++round) {
-    int running[2];
-    ASSERT_EQ(pipe(running), 0);
+    changes.store(0);
     const pid_t child = fork();
     if (child == 0) {
       const auto table = open("t", 3);
-      close(running[1]);
-      for (U8 n = 0;; ++n) {
-        put(*table, n % 3 ? all : Fapmask{3}, 1, n | 1);
-        n % 2 ? void(put(*table, all, 2, n)) : table->remove(all, filled(2).data());
+      for (U32 n = 0;; ++n) {
+        put(*table, n % 3 ? all : Fapmask{3}, 1, U8(n | 1));
+        n % 2 ? void(put(*table, all, 2, U8(n))) : table->remove(all, filled(2).data());
+        changes.store(n + 1, std::memory_order_relaxed);
       }
     }
-    close(running[1]);
-    char none;
-    ASSERT_EQ(read(running[0], &none, 1), 0);
-    close(running[0]);
+    const U32 killAt = 64 + random() % 1024;
+    while (changes.load(std::memory_order_relaxed) < killAt) {
+      ASSERT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the child died by itself";
+    }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
 
     restart();
     const auto table = open("t", 3);
-    ASSERT_GT(get(*table, 0, 1), 0);
-    ASSERT_GT(get(*table, 3, 1), 0);
-    ASSERT_GE(get(*table, 0, 2), 0);
+    const U32 done = changes.load();
+    const Held before = heldAfter(done), after = heldAfter(done + 1);
+    const auto oneOf = [](int held, int old, int now) { return held == old || held == now; };
+    ASSERT_TRUE(oneOf(get(*table, 0, 1), before.key1Fap0, after.key1Fap0)) << "round " << round;
+    ASSERT_TRUE(oneOf(get(*table, 3, 1), before.key1Fap3, after.key1Fap3)) << "round " << round;
+    ASSERT_TRUE(oneOf(get(*table, 0, 2), before.key2, after.key2)) << "round " << round;
   }
+  munmap(shared, sizeof(U32));
 }
 
 }  // namespace

@@ -67,6 +67,22 @@ TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
   EXPECT_DEATH(rings.vt.status->completedVersionIs(2), "cmdsCompleteds\\(\\) == 0");
 }
 
+TEST_F(LemTableSmTest, WhatWasConfiguredBeforeTheMachineWaitsForAChange) {
+  const auto config = lemTableConfigFactory("early");
+  const auto status = lemTableStatusFactory("early", lem.shadow);
+  for (const U64 n : {1, 2}) config->configIs(LemKey(n), LemPayload(1));
+  const auto sm =
+      LemTableSm::LemTableSmIs(config, status, rings.vt.config, rings.vt.status, lem.shadow, vornStatus);
+  settle();
+  EXPECT_EQ(lem.shadow->entryCount(), 0u);
+
+  config->configIs(LemKey(2), LemPayload(2));
+  settle();
+  EXPECT_EQ(lem.shadow->entryCount(), 1u);
+  EXPECT_EQ(status->status().size(), 1u);
+  EXPECT_EQ(status->status(LemKey(2)), written(2));
+}
+
 TEST_F(LemTableSmTest, TheShadowRestoresAWipedChipAndARestartDisturbsNothing) {
   for (const U64 n : {1, 2, 3, 4}) put(LemKey(n), n);
   lem.config->configDel(LemKey(1));

@@ -102,6 +102,11 @@ TEST(SemShadow, CommandsCarryOnlyWhatIsStoredAndReachBothCopies) {
   const auto cmds = sw.table(isemMplsLabel)->processEntry(all, wide);
   EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(),
             SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1)));
+  const auto tableOf = [&](U32 n) {
+    return Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(n))->physicalTableId();
+  };
+  EXPECT_THAT((std::array{tableOf(0), tableOf(1)}), ElementsAre(physicalTableIsem2, physicalTableIsem3))
+      << "the copy follows its command";
 
   EXPECT_EQ(sw.put(all, SemKey(isemVxlanVtep, 9)), 2u);
   EXPECT_EQ(sw.put({0}, SemKey(esemVsiVd, 9)), 2u);
@@ -255,6 +260,27 @@ TEST(SemShadow, ATableIsMadeOnceAndForItsOwnKeyType) {
   EXPECT_THROW(sw.semShadow->tableIs("isemInAc", other, isemInAc), Zel::ReinstantiationError);
   EXPECT_DEATH(semShadowTableFactory("x", other, isemInAc),
                "Helper keyType is isemTunnel, should be isemInAc");
+}
+
+// Nothing in the library calls these: the agent does, by name and with texts for arguments.
+TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
+  Switch sw({Sim::jericho2});
+  sw.put(all, SemKey(isemInAc, 1536));
+  sw.restart();
+  const Zel::Any shadow(sw.semShadow);
+  const Pilko::String mask = Zel::toText(all);
+  EXPECT_EQ(shadow.call("hardwareDownload", {mask, "isemA"}).as<Ptr<Quillix::SchanCmdBatches>>()->cmdCount(),
+            1u);
+  EXPECT_EQ(shadow.call("hardwareMdbDownload", {mask, Zel::toText(physicalTableIsem1)})
+                .as<Ptr<Quillix::SchanCmdBatches>>()
+                ->cmdCount(),
+            1u);
+
+  const Zel::Any audit =
+      Zel::construct("Hardware::VornTunnel::SemShadowAudit", {sw.semShadow, sw.rings.vxlan.config});
+  audit.call("audit");
+  EXPECT_EQ(sw.rings.vxlan.config->enqueueVersion(), 1u);
+  EXPECT_THAT(sw.image(), IsEmpty());
 }
 
 // Entries, and the bytes of their keys and results, over all key types.

@@ -85,6 +85,24 @@ TEST(SemTableSm, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
   EXPECT_EQ(sw.status(label(5)), is(success, 3));
 }
 
+TEST(SemTableSm, WhatWasConfiguredBeforeTheMachineWaitsForAChange) {
+  TableSwitch sw({Sim::jericho});
+  const auto config = semTableConfigFactory("early");
+  const auto status = semTableStatusFactory("early");
+  for (const U64 n : {1, 2}) config->configIs(label(n), basic(1));
+  const auto sm =
+      semTableSmFactory(config, status, sw.rings.vt.config, sw.rings.vt.status, sw.semShadow, sw.vornStatus,
+                        sw.clock, SemTableType::isemA, gen3SemTrackerFactory(8, 8, SemTableType::isemA));
+  sw.settle();
+  EXPECT_EQ(sw.version(), 0u);
+
+  config->configIs(label(2), basic(2));
+  sw.settle();
+  EXPECT_EQ(sw.version(), 1u);
+  EXPECT_EQ(status->status().size(), 1u);
+  EXPECT_EQ(status->status(label(2)), is(success, 2));
+}
+
 TEST(SemTableSm, TheVersionRisesByTheNumberOfCommands) {
   const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
   for (const auto& [chip, entry, commands] : {std::tuple(Sim::jericho, label(1), 1u),
@@ -162,7 +180,7 @@ TEST(SemTableSm, LackOfRoomOutranksACollisionAndAReviewThatFindsNoneIsSilent) {
   EXPECT_THAT(logsOf(capture), ElementsAre("VORN_ISEMA_RESOURCE_FULL"));
 }
 
-TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
+TEST(SemTableSm, EveryReviewParksTheClockWhetherItWasMissedOrCalledByName) {
   TableSwitch sw({Sim::jericho}, 2);
   Zel::Capture capture;
   for (const U64 n : {1, 2, 3}) sw.put(label(n));
@@ -174,6 +192,18 @@ TEST(SemTableSm, AReviewThatFellDueWhileTheMachineWasOffDoesNotBlockTheNext) {
   sw.remove(label(2));
   sw.advance(reviewDelay);
   EXPECT_EQ(sw.status(label(3)), is(success));
+
+  // A review called by name calls off the one that was due, so the next deletion sets a new time.
+  for (const U64 n : {4, 5}) sw.put(label(n));
+  sw.remove(label(3));
+  sw.advance(reviewDelay / 2);
+  sw.sem.isemA.sm->doOverflowListReview();
+  sw.put(label(6));
+  sw.remove(label(4));
+  sw.advance(reviewDelay * 0.6);
+  EXPECT_EQ(sw.status(label(6)), is(full));
+  sw.advance(reviewDelay / 2);
+  EXPECT_EQ(sw.status(label(6)), is(success));
 }
 
 TEST(SemTableSm, OnlyTheShadowLimitsJericho2AndCommonEsemKeys) {
@@ -334,6 +364,14 @@ TEST(SemTableSm, BrokenInvariantsEndTheProcess) {
   EXPECT_DEATH(sw.put(label(1)), "Unhandled keyType isemMplsLabel");
   sw.rings.vt.status->cmdsCompletedEnq(Quillix::schanCmdsFactory());
   EXPECT_DEATH(sw.rings.vt.status->completedVersionIs(1), "cmdsCompleteds\\(\\) == 0");
+
+  // Only a log tells the table types apart.
+  const SemTableType unknown{12};
+  const auto config = semTableConfigFactory("unknown");
+  const auto sm =
+      semTableSmFactory(config, semTableStatusFactory("unknown"), sw.rings.vt.config, sw.rings.vt.status,
+                        sw.semShadow, sw.vornStatus, sw.clock, unknown, gen3SemTrackerFactory(0, 0, unknown));
+  EXPECT_DEATH(config->configIs(innerEth(1), basic(1)), "Unknown semTableType");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
 #include "sem/Gen3SemTracker.h"
 #include "sem/SemTableMapper.h"
 
@@ -74,7 +75,9 @@ TEST(SemTableMapper, HandsOutTheEntitiesOfTheEntryTypesTable) {
 TEST(SemTableMapper, TheConflictLogReadsTheAddressLittleEndian) {
   Zel::Capture capture;
   const SemKey key(SemKeyType::isemTunnel, SemKeyStruct{0x01, 0x00, 0x00, 0x0a, 0xff});
-  EXPECT_TRUE(greIsemMergeConfigFactory("A")->doDecapIpConflictSyslog(key));
+  // Only the agent calls it, by name.
+  const Zel::Any config(greIsemMergeConfigFactory("A"));
+  EXPECT_TRUE(config.call("doDecapIpConflictSyslog", {Zel::toText(key)}).as<bool>());
   ASSERT_THAT(capture.logs(), testing::ElementsAre("VORN_GRE_DECAP_IP_CONFLICT"));
   EXPECT_THAT(capture.lines[0].text, testing::EndsWith("for decap IP address 10.0.0.1."));
 }
