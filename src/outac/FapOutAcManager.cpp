@@ -21,9 +21,11 @@ void FapOutAcManager::handleInitialized() {
     bitmapIs(pool)->availableIs(fapId_.value(), nAcs_,
                                 pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
   }
+  Ulo::HBitmap& common = available(poolCommon);
+  Ulo::HBitmap& l3Subintf = available(poolL3Subinterface);
   for (const auto& [index, member] : reservedAcs_.acIndex()) {
-    available(poolCommon).clearBit(index.value());
-    available(poolL3Subinterface).setBit(index.value());
+    common.clearBit(index.value());
+    l3Subintf.setBit(index.value());
   }
   initializedIs(true);
 }

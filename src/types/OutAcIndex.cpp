@@ -1,5 +1,8 @@
 #include "types/OutAcIndex.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "base/zel/Assert.h"
 #include "platform/agent/EedbAcFormat.h"
 
@@ -23,6 +26,34 @@ OutAcIndex localOutlifToOutAcIndex(Vorn::Outlif localOutlif, Vorn::FapType fapTy
 
 OutAcIndexSet::OutAcIndexSet(std::string_view) {
   ZEL_FAIL("No String constructor for OutAcIndexSet - has collection");
+}
+
+std::vector<OutAcIndexSet::Entry>::const_iterator OutAcIndexSet::place(OutAcIndex index) const {
+  return std::ranges::lower_bound(acIndex_, index, {}, &Entry::first);
+}
+
+std::vector<OutAcIndexSet::Entry>::iterator OutAcIndexSet::place(OutAcIndex index) {
+  return std::ranges::lower_bound(acIndex_, index, {}, &Entry::first);
+}
+
+bool OutAcIndexSet::acIndexHas(OutAcIndex index) const {
+  const auto at = place(index);
+  return at != acIndex_.end() && at->first == index;
+}
+
+// A set is built in ascending order, so an entry is almost always added at the end.
+void OutAcIndexSet::acIndexIs(OutAcIndex index, bool flag) {
+  const auto at = place(index);
+  if (at != acIndex_.end() && at->first == index) {
+    at->second = flag;
+  } else {
+    acIndex_.insert(at, {index, flag});
+  }
+}
+
+void OutAcIndexSet::acIndexDel(OutAcIndex index) {
+  const auto at = place(index);
+  if (at != acIndex_.end() && at->first == index) acIndex_.erase(at);
 }
 
 U64 OutAcIndexSet::hash(U64) const {

@@ -2,7 +2,8 @@
 // consecutive indices share one EEDB entry: the even one is its AC0, the odd one its AC1.
 #pragma once
 
-#include "base/zel/OrderedMap.h"
+#include <vector>
+
 #include "platform/chip/FapRevision.h"
 #include "platform/chip/Outlif.h"
 
@@ -28,17 +29,21 @@ struct OutAcIndex : Zel::Integer<OutAcIndex, U32> {
 // The inverse of localOutlif. An out-LIF that is no out-AC's ends the process.
 OutAcIndex localOutlifToOutAcIndex(Vorn::Outlif localOutlif, Vorn::FapType fapType);
 
+// Indices in ascending order, each with its flag. A start builds one of thousands and copies it into each
+// machine that holds it, so the entries lie in one array.
 class OutAcIndexSet {
  public:
+  using Entry = std::pair<OutAcIndex, bool>;
+
   OutAcIndexSet() = default;
   // There is no reading a set back from its text: this ends the process.
   explicit OutAcIndexSet(std::string_view text);
   static constexpr bool zelTravelsAsObject = true;
 
-  const Zel::OrderedMap<OutAcIndex, bool>& acIndex() const { return acIndex_; }
-  bool acIndexHas(OutAcIndex index) const { return acIndex_.contains(index); }
-  void acIndexIs(OutAcIndex index, bool flag) { acIndex_[index] = flag; }
-  void acIndexDel(OutAcIndex index) { acIndex_.erase(index); }
+  const std::vector<Entry>& acIndex() const { return acIndex_; }
+  bool acIndexHas(OutAcIndex index) const;
+  void acIndexIs(OutAcIndex index, bool flag);
+  void acIndexDel(OutAcIndex index);
   void acIndexDelAll() { acIndex_.clear(); }
 
   explicit operator bool() const { return !acIndex_.empty(); }
@@ -48,7 +53,11 @@ class OutAcIndexSet {
   U64 hash(U64 seed = 0) const;
 
  private:
-  Zel::OrderedMap<OutAcIndex, bool> acIndex_;
+  // The first entry whose index is not below `index`.
+  std::vector<Entry>::iterator place(OutAcIndex index);
+  std::vector<Entry>::const_iterator place(OutAcIndex index) const;
+
+  std::vector<Entry> acIndex_;
 };
 
 std::ostream& operator<<(std::ostream& out, const OutAcIndexSet& set);

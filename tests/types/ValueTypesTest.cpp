@@ -72,6 +72,26 @@ TEST(OutAcKey, OrdersByItsFieldsInTurn) {
   EXPECT_THROW(OutAcIndexSet().hash(), Zel::UnhashableError);
 }
 
+TEST(OutAcIndexSet, KeepsItsIndicesInAscendingOrder) {
+  OutAcIndexSet set;
+  for (const U32 index : {7, 3, 9, 3, 5}) set.acIndexIs(index, index != 9);
+  set.acIndexIs(9, true);
+  set.acIndexDel(5);
+  set.acIndexDel(4);
+  EXPECT_EQ(Zel::join({set}), "Hardware::VornTunnel::OutAcIndexSet(acIndex={3: true, 7: true, 9: true})");
+  EXPECT_TRUE(set.acIndexHas(7));
+  EXPECT_FALSE(set.acIndexHas(5));
+  EXPECT_FALSE(set.acIndexHas(10));
+
+  OutAcIndexSet same;
+  for (const U32 index : {9, 7, 3}) same.acIndexIs(index, true);
+  EXPECT_EQ(set, same);
+  same.acIndexIs(3, false);
+  EXPECT_NE(set, same);
+  same.acIndexDelAll();
+  EXPECT_FALSE(same);
+}
+
 TEST(OutAcIndex, ConvertsToAndFromItsLocalOutlif) {
   using Vorn::fapTypeJericho;
   EXPECT_EQ(OutAcIndex(5).localOutlif(fapTypeJericho), 8197);

@@ -49,12 +49,15 @@ void EedbEntryAllocSm::answer() {
   }
 }
 
+// The bit that was found clear lies within the bitmap.
 U32 EedbEntryAllocSm::allocate(FapId fapId) {
-  const U32 index = usedOn(fapId).findBitInClearState(Ulo::IndexPreference::lowest);
+  Ulo::HBitmap& bitmap = usedOn(fapId);
+  const U32 index = bitmap.findBitInClearState(Ulo::IndexPreference::lowest);
   if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity()) {
     return EedbEntryAllocFreeData::noIndex;
   }
-  markUsed(fapId, index, true);
+  bitmap.setBit(index);
+  blockStatus_->entriesInUseInc(fapId);
   return index;
 }
 
