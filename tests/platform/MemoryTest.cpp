@@ -113,6 +113,9 @@ TEST_F(Memory, AShadowTouchesOnlyItsOwnArea) {
   EXPECT_DEATH(table->doWriteTolvane32(13, 0), "leave FourWords");
   EXPECT_DEATH(table->doReadTolvane32(~U64{0} - 3), "leave FourWords");
   EXPECT_DEATH(chunk->fill(0xfffffff0, 0, 0x20), "leave c");
+  EXPECT_DEATH(chunk->read(31, words, 2), "leave c");
+  EXPECT_DEATH(chunk->bytes(33, 0), "leave c");
+  EXPECT_TRUE(chunk->bytes(32, 0).empty());
 }
 
 }  // namespace
