@@ -21,6 +21,8 @@ TEST(Fapmask, IsWalkedInAscendingOrderAcrossBothWords) {
   EXPECT_EQ(stepped, walked);
   EXPECT_EQ(mask.fapIds(), 4u);
   EXPECT_FALSE(Fapmask::allFaps().fapId(Quillix::FapId::null()));
+  // Also checked where the compiler catches a store beyond the mask.
+  static_assert(Fapmask{Quillix::FapId::null()}.empty());
   EXPECT_EQ(Fapmask().firstFapId(), Quillix::FapId::null());
 }
 

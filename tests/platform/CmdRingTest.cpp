@@ -169,6 +169,11 @@ TEST_F(CmdRing, WithoutHardwareAccessBatchesCompleteAndNoFapIsUp) {
   EXPECT_THAT(arrivals, ElementsAre(Arrival{0, 0, 2}));
   EXPECT_EQ(slots[0].address(), 2u);
   EXPECT_EQ(attached->fapsUp(), (Fapmask{0, 1, 3, 4}));
+
+  // The ring must hold all the messages of one command, and no more than it has slots for.
+  sendNow(agent, write(3, {0, 1}));
+  EXPECT_THAT(arrivals, ElementsAre(Arrival{0, 0, 2}, Arrival{0, 0, 3}, Arrival{1, 0, 3}));
+  EXPECT_DEATH(sendNow(agent, write(4, {0, 1, 4})), "ring is full");
 }
 
 struct LoggingTable : Quillix::HwTableBase {

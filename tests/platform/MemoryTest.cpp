@@ -80,6 +80,7 @@ TEST_F(Memory, BusAddressesResolveOnlyWithinOneBlock) {
   const U64 low = std::min(first, second);
   for (const auto& [address, length] : {std::pair<U64, U64>{first + 60, 5},
                                         {first - 1, 2},
+                                        {first + 65, 0},
                                         {first + 1, ~U64{0}},
                                         {low, std::max(first, second) - low + 1},
                                         {gone, 1}}) {
@@ -111,8 +112,12 @@ TEST_F(Memory, AShadowTouchesOnlyItsOwnArea) {
   EXPECT_EQ(table->dmaAddr(), chunk->dmaAddr() + 8);
 
   EXPECT_DEATH(table->doWriteTolvane32(13, 0), "leave FourWords");
+  EXPECT_DEATH(table->doReadTolvane(17, words, 0), "leave FourWords");
   EXPECT_DEATH(table->doReadTolvane32(~U64{0} - 3), "leave FourWords");
   EXPECT_DEATH(chunk->fill(0xfffffff0, 0, 0x20), "leave c");
+  EXPECT_DEATH(chunk->read(31, words, 2), "leave c");
+  EXPECT_DEATH(chunk->bytes(33, 0), "leave c");
+  EXPECT_TRUE(chunk->bytes(32, 0).empty());
 }
 
 }  // namespace

@@ -104,4 +104,30 @@ TEST(EedbAllocator, AnswersInOrderOnALaterTurnWithEachFapsLowestFreeIndex) {
   EXPECT_EQ(status->entriesInUse(0), 3u);
 }
 
+TEST(EedbAllocator, ARequestMadeOnAnAnswerWaitsForTheNextTurn) {
+  const auto requests = eedbEntryRequestConfigFactory();
+  const auto responses = eedbEntryResponseStatusFactory();
+  const auto allocator = EedbEntryAllocSm::EedbEntryAllocSmIs(
+      eedbBlockAllocConfigFactory(), eedbBlockAllocStatusFactory(), nullptr, requests, responses);
+  const auto request = [](U32 id) {
+    return EedbEntryAllocFreeData(id, EedbRequestType::allocate, 0, 0, true, EedbEntryAllocFreeData::noIndex);
+  };
+  struct Asker : Zel::Reactor {
+    Asker(const EedbEntryResponseStatus& responses, const std::function<void(U32)>& ask) {
+      watch(responses.entryResponse(), ask);
+    }
+  };
+  bool asked = false;
+  const auto asker = Zel::create<Asker>(*responses, [&](U32) {
+    if (!std::exchange(asked, true)) requests->entryRequestEnq(request(2));
+  });
+  requests->entryRequestEnq(request(1));
+  Zel::System::runOnce();
+  EXPECT_EQ(responses->entryResponse().size(), 1u);
+  Zel::System::runUntilIdle();
+  EXPECT_EQ(responses->entryResponse().size(), 2u);
+  EXPECT_EQ(responses->entryResponseDeq().entryIndex(), 0u);
+  EXPECT_EQ(responses->entryResponseDeq().entryIndex(), 1u);
+}
+
 }  // namespace

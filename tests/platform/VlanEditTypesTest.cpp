@@ -15,6 +15,7 @@ TEST(EvecIndex, EveryRowHasAnIndexThatLeadsBackToIt) {
     ASSERT_EQ(index.hwIndex(fapTypeJericho), row);
     ASSERT_EQ(index.partnerIndex().hwIndex(fapTypeJericho), row);
     ASSERT_TRUE(index.isEvec0() && !index.partnerIndex().isEvec0());
+    ASSERT_EQ(index.partnerIndex().partnerIndex(), index);
   }
   int profilesAlone = 0;
   for (U32 row = 0; row < 4096; ++row) {
