@@ -99,6 +99,16 @@ TEST_F(ReactorTest, QueuesSetsAndArrays) {
   EXPECT_THROW(config->laneIs(4, 9), Zel::RangeError);
 }
 
+TEST_F(ReactorTest, AnOrderedMapWalksInKeyOrderFromAnyKey) {
+  for (const U32 key : {30, 10, 40, 20}) config->sortedIs(key, key + 1);
+  std::vector<U32> walked;
+  for (const auto& [key, value] : config->sorted()) walked.push_back(value);
+  for (const auto& [key, value] : config->sorted().from(20)) walked.push_back(key);
+  for (const auto& [key, value] : config->sorted().from(21)) walked.push_back(key);
+  EXPECT_THAT(walked, ElementsAre(11, 21, 31, 41, 20, 30, 40, 30, 40));
+  EXPECT_EQ(config->sorted(25), 0u);
+}
+
 TEST_F(ReactorTest, HandlersMaySubscribeAndDropReactorsDuringADelivery) {
   Ptr<Probe> a, b, c, d, late;
   a = watchCount("a", [&](U32) {
