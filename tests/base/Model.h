@@ -44,6 +44,7 @@ class Config : public Zel::Entity {
   ZEL_SET(colour, Colour)
   ZEL_QUEUE(job, U32)
   ZEL_ARRAY(lane, U32, 4, .silent = true)
+  ZEL_ARRAY(weight, U8, 2)
   ZEL_ATTR(peer, Ptr<const Item>, nullptr)
   ZEL_OWNED_MAP(item, U32, Item)
 };

@@ -28,6 +28,19 @@ TEST(Trace, IsOffUntilItsLevelIsSetAndThenPrintsItsPieces) {
   EXPECT_THAT(capture.lines[0].origin, testing::MatchesRegex("SomeSource:[0-9]+ TestBody"));
 }
 
+// The variable is read as the library loads, so the trace runs in a program started afresh.
+TEST(Trace, TheEnvironmentSwitchesLevelsOnAtLoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("VORN_TRACE", "Other/8,OutputTest/39", /*overwrite=*/1);
+  EXPECT_EXIT(
+      {
+        ZEL_TRACE(3, "on");
+        std::exit(_defaultTraceHandle.enabled(8) ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "OutputTest/3 SomeSource:[0-9]+ TestBody: on");
+  unsetenv("VORN_TRACE");
+}
+
 TEST(FastTrace, KeepsTheLatestRecordsAsTheyWereWritten) {
   Zel::Capture capture;
   for (size_t n = 0; n < Blinklog::capacity; ++n) Blinklog::write("old {}", n);

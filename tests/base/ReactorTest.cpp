@@ -59,6 +59,26 @@ TEST_F(ReactorTest, OnlyRealChangesArePublishedAfterTheyAreVisible) {
   EXPECT_THAT(taken(), ElementsAre("1=5", "2=65535", "2=0", "1=0", "4=0", "4=0", "2=0"));
 }
 
+TEST_F(ReactorTest, AttributesAndArraysPublishOnlyRealChanges) {
+  const auto item = Item::ItemIs(1, 0);
+  probe->watch(config->peerAttr(), [this] { seen.push_back(config->peer() ? "peer" : "no peer"); });
+  probe->watch(item->levelAttr(), [&] { seen.push_back(Zel::join({"level ", item->level()})); });
+  probe->watch(config->weight(), [this](U32 index) {
+    seen.push_back(Zel::join({"weight", index, '=', config->weight(index)}));
+  });
+  config->peerIs(item);
+  config->peerIs(item);
+  config->peerIs(nullptr);
+  item->levelIs(7);
+  item->levelInc(0);
+  EXPECT_EQ(item->levelDec(8), 255);
+  item->levelInc();
+  config->weightIs(1, 0);
+  config->weightIs(1, 3);
+  config->weightIs(1, 3);
+  EXPECT_THAT(taken(), ElementsAre("peer", "no peer", "level 255", "level 0", "weight1=3"));
+}
+
 TEST_F(ReactorTest, QueuesSetsAndArrays) {
   probe->watch(config->job(), [this](U32 position) { seen.push_back(Zel::join({position})); });
   config->jobEnq(10);
@@ -77,6 +97,16 @@ TEST_F(ReactorTest, QueuesSetsAndArrays) {
   config->laneIs(3, 9);
   EXPECT_EQ(config->lane(3), 9u);
   EXPECT_THROW(config->laneIs(4, 9), Zel::RangeError);
+}
+
+TEST_F(ReactorTest, AnOrderedMapWalksInKeyOrderFromAnyKey) {
+  for (const U32 key : {30, 10, 40, 20}) config->sortedIs(key, key + 1);
+  std::vector<U32> walked;
+  for (const auto& [key, value] : config->sorted()) walked.push_back(value);
+  for (const auto& [key, value] : config->sorted().from(20)) walked.push_back(key);
+  for (const auto& [key, value] : config->sorted().from(21)) walked.push_back(key);
+  EXPECT_THAT(walked, ElementsAre(11, 21, 31, 41, 20, 30, 40, 30, 40));
+  EXPECT_EQ(config->sorted(25), 0u);
 }
 
 TEST_F(ReactorTest, HandlersMaySubscribeAndDropReactorsDuringADelivery) {

@@ -62,6 +62,7 @@ TEST(Value, RefusesMalformedTextAndNamesTheField) {
       {"Sample::Route(port=1, colour=pink, label='', word=0)", "(colour): 'pink' is not a value of Colour"},
       {"Sample::Route(port=1, colour=4, label='', word=0)", "(colour): '4' is not a value of Colour"},
       {"Sample::Route(port=1, colour=red, label='a\\", "(label): the quote is not closed"},
+      {"Sample::Route(port=1, colour=red, label='a'b, word=0)", "(label): trailing text after the quote"},
       {"Sample::Route(port=1, colour=red, label='', word=4294967296)",
        "(word): '4294967296' is not a number"},
       {"Sample::Route(port=1, colour=red, label='', word=-1)", "(word): '-1' is not a number"},

@@ -139,11 +139,13 @@ class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mod
 
   // Makes the key's reactor, or points the present one at `notifier`.
   void is(Reactor& machine, const K& key, Notifier notifier) {
+    if (const Ptr<Nested>* held = this->entries_.find(key)) {
+      const Ptr<Nested> present = *held;  // its handlers may remove it
+      return present->notifierIs(std::move(notifier));
+    }
     const Ptr<Nested> made = create<Nested>();
-    const auto [entry, added] = this->entries_.tryEmplace(key, made);
-    if (added) return made->attach(machine, std::move(notifier));
-    const Ptr<Nested> present = entry->second;
-    present->notifierIs(std::move(notifier));
+    this->entries_.tryEmplace(key, made);
+    made->attach(machine, std::move(notifier));
   }
 
   // Returns what the reactor watched.

@@ -60,6 +60,8 @@ String ListReader::next(std::string_view name) {
     item += rest_.front();
   }
   rest_.remove_prefix(1);
+  const std::string_view after = rest_.substr(std::min(rest_.find_first_not_of(' '), rest_.size()));
+  if (!after.empty() && after[0] != ',' && after[0] != closer_) fail(name, "trailing text after the quote");
   return item;
 }
 
