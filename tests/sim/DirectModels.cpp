@@ -1,7 +1,9 @@
 // The tables that have no machine, which the agent writes directly.
 #include "accessors/EpniIsidTable.h"
 #include "accessors/GlobalTpid.h"
+#include "accessors/TcamActionTable.h"
 #include "accessors/TcamBankTable.h"
+#include "commands/TcamBanks.h"
 #include "tests/sim/Model.h"
 
 namespace Churn {
@@ -83,11 +85,32 @@ class TcamModel : public ShadowedModel {
 
       const auto major = agent().vornStatus->fapRevision(fap).major();
       const U32 entry = bank * agent().fapRevProperties->of(major).tcamEntriesPerBank() + indexOf(slot);
-      const Sim::Words row = chips().row<Hardware::TcamBankTable>(fap, 2 * entry);
-      Sim::Words image(isJericho2(fap) ? 11 : 6);
-      tcam().rows->doReadTolvane(tcam().rows->entryByteOffset(bank, indexOf(slot), /*mask=*/false, fapType),
-                                 image.data(), image.size() * sizeof(U32));
-      EXPECT_EQ(row, image) << "on FAP " << +fap;
+      // The second generation keeps the mask in the data row.
+      for (const bool mask : isJericho2(fap) ? std::vector{false} : std::vector{false, true}) {
+        const Sim::Words row = chips().row<Hardware::TcamBankTable>(fap, 2 * entry + mask);
+        Sim::Words image(isJericho2(fap) ? 11 : 6);
+        tcam().rows->doReadTolvane(tcam().rows->entryByteOffset(bank, indexOf(slot), mask, fapType),
+                                   image.data(), image.size() * sizeof(U32));
+        EXPECT_EQ(row, image) << (mask ? "mask" : "data") << " row on FAP " << +fap;
+      }
+      for (const bool isAction0 : {true, false}) expectActionOnChip(fap, slot, isAction0);
+    }
+  }
+
+  // Each core has the two actions as the shadow holds them, in the action banks of the chip's numbering.
+  void expectActionOnChip(U8 fap, Slot slot, bool isAction0) const {
+    const auto fapType = agent().vornStatus->fapType(fap);
+    const Hardware::ChipType chipType = chips().chipType(fap);
+    Sim::Words image(tcam().actions->entrySizeForFapType(fapType) / sizeof(U32));
+    tcam().actions->doReadTolvane(
+        tcam().actions->entryByteOffset(getActionBankId(bank, isAction0), indexOf(slot), fapType),
+        image.data(), image.size() * sizeof(U32));
+    const U16 hwBank = swTcamBankToHwActionBankId(chipType, bank, isAction0);
+    using Hardware::TcamActionTable;
+    for (U8 core = 0; core < 2 && TcamActionTable::hasIdentifier(chipType, /*variant=*/0, core); ++core) {
+      Sim::Words row = chips().row<TcamActionTable>(fap, indexOf(slot), {.core = core, .arrayIndex = hwBank});
+      row.resize(image.size());
+      EXPECT_EQ(row, image) << "action " << !isAction0 << " on core " << +core << " of FAP " << +fap;
     }
   }
 };
