@@ -14,7 +14,7 @@
 namespace Sim::Run {
 namespace {
 
-constexpr SubInterface example{.port = 3, .vlan = 100};
+constexpr SubInterface example{.port = 3, .vlan = 42};
 
 struct Generation {
   const char* name;

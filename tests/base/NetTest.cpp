@@ -31,7 +31,7 @@ TEST(IntfId, NamesRoundTripInAscendingOrder) {
 
 TEST(IntfId, KeepsItsStoredValue) {
   EXPECT_EQ(IntfId("").value(), 0u);
-  EXPECT_EQ(IntfId("Ethernet3/1/2.100").value(), 0x0100004008030065u);
+  EXPECT_EQ(IntfId("Ethernet3/1/2.20").value(), 0x0100004008030015u);
   EXPECT_EQ(IntfId::fromValue(0x0500001000000000).stringValue(), "CpuTm0");
   EXPECT_EQ(IntfId::fromValue(0xff00000000000001).stringValue(), "Invalid0xff00000000000001");
 }

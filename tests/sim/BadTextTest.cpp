@@ -135,7 +135,7 @@ TEST(BadText, ValuesWithATextFormOfTheirOwn) {
   mutate<S32>("-2147483648");
   mutate<Bridging::VlanId>("4094");
   mutate<SemTableType>("isemB");
-  for (const char* name : {"Ethernet3/1/2.100", "Port-Channel7.1", "Vlan4094", ""}) {
+  for (const char* name : {"Ethernet3/1/2.20", "Port-Channel7.1", "Vlan4094", ""}) {
     mutate<Qenet::IntfId>(name);
   }
   mutate<Qenet::IpAddr>("10.0.255.1");

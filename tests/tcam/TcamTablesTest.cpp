@@ -309,30 +309,28 @@ TEST(TcamDownload, TracesItsChunksAndTheBanksThatItSkips) {
   auto& tcam = system.tcam;
   tcam.banks->inuseTcamBankMapIs(0x0ffd);
   tcam.vrfBanks->inuseTcamBankMapIs(0x0003);
-  using testing::StartsWith;
-  const std::pair<const HwTableBase*, std::vector<testing::Matcher<std::string>>> cases[] = {
-      {tcam.rows.get(),
-       {StartsWith("TunnelTerminationTcamTabledownload fapmask "),
-        "TunnelTerminationTcamTable::download0,0,1024,1024",
-        "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
-        StartsWith("TunnelTerminationTcamTable::download issued 11 commands, took ")}},
-      {tcam.actions.get(),
-       {StartsWith("TunnelTerminationActionTabledownload fapmask "),
-        "TunnelTerminationActionTable::download0,0,1024,1024",
-        "Bank 1 not allocated. Skipping.. allocated bank map = 4093",
-        StartsWith("TunnelTerminationAction::download issued 22 commands, took ")}},
-      {tcam.vrfRows.get(),
-       {StartsWith("Ip6VrfSelectionTcamTable::download fapmask "),
-        "Ip6VrfSelectionTcamTable::download0,0,1024,1024",
-        "Bank 2 not allocated. Skipping.. allocated bank map = 3",
-        StartsWith("Ip6VrfSelectionTcamTable::download issued 2 commands, took ")}},
-      {tcam.vrfActions.get(),
-       {StartsWith("Ip6VrfSelectionActionTable::download fapmask "),
-        "Ip6VrfSelectionActionTable::download0,0,1024,1024",
-        "Bank 2 not allocated. Skipping.. allocated bank map = 3",
-        StartsWith("Ip6VrfSelectionActionTable::download issued 4 commands, took ")}},
+  // Each table opens, names its first chunk, skips the bank that it lacks and closes.
+  struct Case {
+    const HwTableBase* table;
+    std::string opening, name, closing, skipped;
+    int commands;
   };
-  for (const auto& [table, expected] : cases) {
+  const std::string firstGeneration = "Bank 1 not allocated. Skipping.. allocated bank map = 4093";
+  const std::string vrfSelection = "Bank 2 not allocated. Skipping.. allocated bank map = 3";
+  const Case cases[] = {
+      {tcam.rows.get(), "TunnelTerminationTcamTable", "TunnelTerminationTcamTable",
+       "TunnelTerminationTcamTable", firstGeneration, 11},
+      {tcam.actions.get(), "TunnelTerminationActionTable", "TunnelTerminationActionTable",
+       "TunnelTerminationAction", firstGeneration, 22},
+      {tcam.vrfRows.get(), "Ip6VrfSelectionTcamTable::", "Ip6VrfSelectionTcamTable",
+       "Ip6VrfSelectionTcamTable", vrfSelection, 2},
+      {tcam.vrfActions.get(), "Ip6VrfSelectionActionTable::", "Ip6VrfSelectionActionTable",
+       "Ip6VrfSelectionActionTable", vrfSelection, 4},
+  };
+  for (const auto& [table, opening, name, closing, skipped, commands] : cases) {
+    const std::vector<testing::Matcher<std::string>> expected = {
+        testing::StartsWith(opening + "download fapmask "), name + "::download0,0,1024,1024", skipped,
+        testing::StartsWith(closing + "::download issued " + std::to_string(commands) + " commands, took ")};
     Zel::Capture capture;
     Zel::traceSettingIs("TcamTable/019");
     download(*table);

@@ -20,8 +20,8 @@ void expectRoundTrips(const T&... values) {
 
 OutAcKey someKey() {
   OutAcKey key({0, 70}, {EedbArrFormat::etpsAcAlternate, 1, 2, 3}, OutAcPool::poolSviEgress, 9);
-  key.intfIdIs(Qenet::IntfId("Ethernet3/1.100"));
-  key.vlanIdIs(100);
+  key.intfIdIs(Qenet::IntfId("Ethernet3/1.10"));
+  key.vlanIdIs(10);
   key.isL3SubIntfIs(true);
   return key;
 }

@@ -3,7 +3,7 @@
 //
 // A name is empty, or a kind and a number: "Ethernet1", "Port-Channel5", "Vlan10", "Pseudowire7", "CpuTm0",
 // "Tunnel2", "Vxlan1". A port may have three numbers, and the first two kinds a sub-interface:
-// "Ethernet3/1/2.100". Ids order by kind and then by their numbers.
+// "Ethernet3/1/2.20". Ids order by kind and then by their numbers.
 #pragma once
 
 #include "base/net/Vlan.h"
