@@ -12,13 +12,16 @@ class Hash {
  public:
   constexpr explicit Hash(U64 seed = 0) : state_(seed) {}
 
-  // Takes integers, enumerations, whatever has a hash() of its own, and pairs and ranges of those.
+  // Takes integers, enumerations, whatever has a hash() of its own, and pairs and ranges of those. The
+  // parts of a value that has hashInto() join the words of the whole.
   template <class T>
   constexpr Hash& add(const T& value) {
     if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
       pack(static_cast<U64>(value), sizeof(T));
     } else if constexpr (requires { typename T::ZelRep; }) {
       add(value.value());
+    } else if constexpr (requires { value.hashInto(*this); }) {
+      value.hashInto(*this);
     } else if constexpr (requires { value.hash(); }) {
       add(value.hash());
     } else if constexpr (requires { value.second; }) {

@@ -46,14 +46,15 @@ class HashMap2018 {
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
   std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
-    if (const U32* link = empty() ? nullptr : linkTo(key, tag)) {
-      return {&table_.slots[indexOf(*link)].entry, false};
-    }
-    if (table_.size < table_.capacity) [[likely]]
-      return {insert(tag, key, value), true};
-    const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
-    grow();
-    return {insert(tag, copy.first, copy.second), true};
+    if (Entry* entry = find(key, tag)) return {entry, false};
+    return {add(tag, key, value), true};
+  }
+  // The same, but the value is made only for a new entry. `make` leaves the map alone.
+  template <class Make>
+  std::pair<Entry*, bool> tryEmplaceWith(const K& key, Make make) {
+    const U32 tag = tagOf(key);
+    if (Entry* entry = find(key, tag)) return {entry, false};
+    return {add(tag, key, make()), true};
   }
 
   // Removes and returns the key's entry.
@@ -152,6 +153,11 @@ class HashMap2018 {
 
   static U32 tagOf(const K& key) { return static_cast<U32>(hashOf(key)) | U32{1} << 31; }
 
+  Entry* find(const K& key, U32 tag) {
+    const U32* link = empty() ? nullptr : linkTo(key, tag);
+    return link ? &table_.slots[indexOf(*link)].entry : nullptr;
+  }
+
   // The link that leads to the key's slot, or null.
   U32* linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
@@ -171,6 +177,14 @@ class HashMap2018 {
     table_.bucket(tag) = (slot.next - indexOf(slot.next)) | filterBit(tag) | index;
     ++table_.size;
     return &slot.entry;
+  }
+
+  Entry* add(U32 tag, const K& key, const V& value) {
+    if (table_.size < table_.capacity) [[likely]]
+      return insert(tag, key, value);
+    const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
+    grow();
+    return insert(tag, copy.first, copy.second);
   }
 
   Entry* insert(U32 tag, const K& key, const V& value) {

@@ -27,6 +27,12 @@ class OrderedMap {
   V& operator[](const K& key) { return map_[key]; }
 
   auto tryEmplace(const K& key, const V& value) { return map_.try_emplace(key, value); }
+  template <class Make>
+  std::pair<typename std::map<K, V>::iterator, bool> tryEmplaceWith(const K& key, Make make) {
+    const auto at = map_.lower_bound(key);
+    if (at != map_.end() && !(key < at->first)) return {at, false};
+    return {map_.emplace_hint(at, key, make()), true};
+  }
 
   std::optional<Entry> take(const K& key) {
     auto node = map_.extract(key);

@@ -48,9 +48,8 @@ struct Instantiate<T, Creator<T, void(P...)>> {
   template <class Map, class... A>
   static Ptr<T> findOrMake(Map& map, Pilko::Node& node, const typename Map::Key& key, const A&... arguments) {
     using Made = MadeFrom<T, A...>;
-    const Ptr<T>* held = map.find(key);
-    if (!held) return map.put(node, key, create<Made>(arguments..., key));
-    if (Made::matches(**held, arguments...)) return *held;
+    const auto [held, made] = map.findOrPut(node, key, [&] { return create<Made>(arguments..., key); });
+    if (made || Made::matches(*held, arguments...)) return held;
     raise<ReinstantiationError>(T::fwkType().name, " already exists for ", key, " with other arguments");
   }
 };
@@ -119,10 +118,15 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
   template <class, class>
   friend struct Instantiate;
 
-  Ptr<T> put(Pilko::Node& node, const K& key, Ptr<T> made) {
-    made->handleParent(&node);
-    this->publish(node, this->entries_.tryEmplace(key, made).first->first);
-    return made;
+  // The key's node, and whether `make` has just made it.
+  template <class Make>
+  std::pair<Ptr<T>, bool> findOrPut(Pilko::Node& node, const K& key, Make make) {
+    const auto [entry, made] = this->entries_.tryEmplaceWith(key, [&] { return Ptr<T>(make()); });
+    const Ptr<T> held = entry->second;
+    if (!made) return {held, false};
+    held->handleParent(&node);
+    this->publish(node, entry->first);
+    return {held, true};
   }
 };
 
@@ -139,13 +143,10 @@ class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mod
 
   // Makes the key's reactor, or points the present one at `notifier`.
   void is(Reactor& machine, const K& key, Notifier notifier) {
-    if (const Ptr<Nested>* held = this->entries_.find(key)) {
-      const Ptr<Nested> present = *held;  // its handlers may remove it
-      return present->notifierIs(std::move(notifier));
-    }
-    const Ptr<Nested> made = create<Nested>();
-    this->entries_.tryEmplace(key, made);
-    made->attach(machine, std::move(notifier));
+    const auto [entry, made] = this->entries_.tryEmplaceWith(key, [] { return create<Nested>(); });
+    const Ptr<Nested> nested = entry->second;  // its handlers may remove it
+    if (!made) return nested->notifierIs(std::move(notifier));
+    nested->attach(machine, std::move(notifier));
   }
 
   // Returns what the reactor watched.

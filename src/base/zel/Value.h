@@ -24,11 +24,9 @@ struct ValueOptions {
 };
 
 template <class T>
-[[gnu::flatten]] constexpr U64 hashFields(const T& value, U64 seed) {
+constexpr void hashFields(const T& value, Hash& hash) {
   if constexpr (T::zelValueOptions.hashable) {
-    Hash hash(seed);
     forEachField<T>([&](auto field) { hash.add(value.*field.pointer); });
-    return hash.result();
   } else {
     raise<UnhashableError>(typeName<T>(), " is not hashable");
   }
@@ -62,8 +60,14 @@ template <class T>
     return ::Zel::compareFields<S>(*this, other);                                     \
   }                                                                                   \
   template <class S = Type>                                                           \
-  constexpr U64 hash(U64 seed = 0) const {                                            \
-    return ::Zel::hashFields<S>(*this, seed);                                         \
+  constexpr void hashInto(::Zel::Hash& hash) const {                                  \
+    ::Zel::hashFields<S>(*this, hash);                                                \
+  }                                                                                   \
+  template <class S = Type>                                                           \
+  [[gnu::flatten]] constexpr U64 hash(U64 seed = 0) const {                           \
+    ::Zel::Hash combined(seed);                                                       \
+    hashInto<S>(combined);                                                            \
+    return combined.result();                                                         \
   }                                                                                   \
   template <class S = Type>                                                           \
   ::Pilko::String stringValue() const {                                               \

@@ -72,7 +72,8 @@ class Fapmask {
 
   constexpr bool operator==(const Fapmask&) const = default;
   constexpr std::strong_ordering operator<=>(const Fapmask& other) const { return bits() <=> other.bits(); }
-  constexpr U64 hash() const { return Zel::hashOf(words_[0], words_[1]); }
+  constexpr void hashInto(Zel::Hash& hash) const { hash.add(words_[0]).add(words_[1]); }
+  constexpr U64 hash() const { return Zel::hashOf(*this); }
 
   // The members, runs shortened: "{}", "{3}", "{0-2,5}".
   Pilko::String valueToStrep() const;
