@@ -89,9 +89,7 @@ class Map : public Collection<K, V, mode> {
   void is(const Pilko::Node& node, const K& key, const V& value) {
     const auto [entry, added] = this->entries_.tryEmplace(key, value);
     if (added) return this->publish(node, entry->first);
-    if (entry->second == value) return;
-    [[maybe_unused]] const V old = std::exchange(entry->second, value);  // outlives the publication
-    this->publish(node, entry->first);
+    change(node, *entry, value);
   }
 
   V del(const Pilko::Node& node, const K& key) {
@@ -108,16 +106,26 @@ class Map : public Collection<K, V, mode> {
   }
 
   // Counters wrap at the width of V; one that reaches 0 stays.
-  V inc(const Pilko::Node& node, const K& key, U64 amount) {
-    return change(node, key, static_cast<V>(this->get(key) + amount));
-  }
-  V dec(const Pilko::Node& node, const K& key, U64 amount) {
-    return change(node, key, static_cast<V>(this->get(key) - amount));
-  }
+  V inc(const Pilko::Node& node, const K& key, U64 amount) { return count(node, key, amount); }
+  V dec(const Pilko::Node& node, const K& key, U64 amount) { return count(node, key, -amount); }
 
  private:
-  V change(const Pilko::Node& node, const K& key, V value) {
-    is(node, key, value);
+  template <class Entry>
+  void change(const Pilko::Node& node, Entry& entry, const V& value) {
+    if (entry.second == value) return;
+    [[maybe_unused]] const V old = std::exchange(entry.second, value);  // outlives the publication
+    this->publish(node, entry.first);
+  }
+
+  V count(const Pilko::Node& node, const K& key, U64 amount) {
+    const auto [entry, added] = this->entries_.tryEmplace(key, V{});
+    const V value = static_cast<V>(entry->second + amount);
+    if (!added) {
+      change(node, *entry, value);
+      return value;
+    }
+    entry->second = value;
+    this->publish(node, entry->first);
     return value;
   }
 };
