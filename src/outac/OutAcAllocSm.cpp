@@ -106,8 +106,13 @@ void OutAcAllocSm::fapWriteAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex inde
 Ptr<OutAcWriteCmd> OutAcAllocSm::writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
                                             const EedbAcFormat& format, Vorn::Outlif nextOutlif) const {
   ZEL_TRACE(7, "writeAcCmd: fapId: ", fapId, " acIndex: ", index);
+  // Only a first-generation entry holds a second out-AC, which the command reads from this shadow. The
+  // table's own type says so at the cost of a call, where a failing cast walks the class tree.
+  const VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(pool);
+  const auto* halves =
+      shadow.type() == TableType::jerichoEedbAc ? static_cast<const JerichoEedbAcTable*>(&shadow) : nullptr;
   return outAcWriteCmdFactory({Quillix::FapId(fapId.value())}, vornStatus_, index, format, nextOutlif,
-                              dynamic_cast<const JerichoEedbAcTable*>(&eedbAcInfo_->shadowOf(pool)));
+                              halves);
 }
 
 bool OutAcAllocSm::indexIsValid(OutAcPool pool, OutAcIndex index) const {
