@@ -27,7 +27,7 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
   switch (type) {
     case none:
     case ipTt:
-    case additionalData: return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho);
+    case additionalData: return firstGenerationMaskTypes();
     case acP2pToAc:
     case kind2:
     case acMp:
@@ -36,10 +36,10 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
     case kind10:
     case labelProtocolOrLsp:
     case vxlanVtep:
-    case kind17: return newBothGenerationsMaskTypes();
+    case kind17: return bothGenerationsMaskTypes();
     default:
       ZEL_SASSERT_AS(type >= innerEthVlanEditOnly && type <= kind31, "false", "Unsupported LIF type: ", type);
-      return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho2);
+      return secondGenerationMaskTypes();
   }
 }
 
