@@ -85,4 +85,12 @@ void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRev
   entryBits = fapRevProperties_->of(major).lifEntrySize();
 }
 
+U32 AradLifWriteCmd::entryIndexOn(const Vorn::FapRevision& fapRevision) const {
+  const Vorn::FapRevMajor major = fapRevision.major();
+  const VornHwLifIndex lifIndex = lifIndexOn(major);
+  ZEL_ASSERT(lifIndex.startingBank() < AradLifBank::lifBankMax());
+  ZEL_ASSERT(fapRevProperties());
+  return lifIndex.schanLifOffset(major, fapRevProperties_);
+}
+
 }  // namespace Hardware::VornTunnel
