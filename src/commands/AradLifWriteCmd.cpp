@@ -27,7 +27,7 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
   switch (type) {
     case none:
     case ipTt:
-    case additionalData: return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho);
+    case additionalData: return firstGenerationMaskTypes();
     case acP2pToAc:
     case kind2:
     case acMp:
@@ -36,10 +36,10 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
     case kind10:
     case labelProtocolOrLsp:
     case vxlanVtep:
-    case kind17: return newBothGenerationsMaskTypes();
+    case kind17: return bothGenerationsMaskTypes();
     default:
       ZEL_SASSERT_AS(type >= innerEthVlanEditOnly && type <= kind31, "false", "Unsupported LIF type: ", type);
-      return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho2);
+      return secondGenerationMaskTypes();
   }
 }
 
@@ -83,6 +83,14 @@ void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRev
   buf->addressIs(schanAddr);
   entryIndex = tableEntry;
   entryBits = fapRevProperties_->of(major).lifEntrySize();
+}
+
+U32 AradLifWriteCmd::entryIndexOn(const Vorn::FapRevision& fapRevision) const {
+  const Vorn::FapRevMajor major = fapRevision.major();
+  const VornHwLifIndex lifIndex = lifIndexOn(major);
+  ZEL_ASSERT(lifIndex.startingBank() < AradLifBank::lifBankMax());
+  ZEL_ASSERT(fapRevProperties());
+  return lifIndex.schanLifOffset(major, fapRevProperties_);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -36,6 +36,8 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   FapMaskTypes fapMaskTypesList() const override;
   void fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entryBits) const override;
+  // The entry that a fill names, found without building the message.
+  U32 entryIndexOn(const Vorn::FapRevision& fapRevision) const override;
 
  private:
   VornHwLifIndex lifIndexOn(Vorn::FapRevMajor major) const;

@@ -45,7 +45,7 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   AradLifEntry entry = held.entry();
   if (held) {
     if (entry.hasExternalInLifData()) associateLifIndexAndId(lifIndex, entry.additionalData(), true);
-    entry.additionalDataIs(inLifDataForLifIndex(lifIndex));
+    entry.additionalDataIs(resolvedData(lifIndex, entry));
   } else {
     associateLifIndexAndId(lifIndex, InLifId(), false);
   }
@@ -55,7 +55,7 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   if (vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
     ZEL_TRACE(8, "LifHwWriteSm::", __func__, " additionalDataEntryIndex ",
               lifIndex.additionalDataLifIndex().index());
-    write->cmdEnq(additionalDataCmd(lifIndex, held.uniqueKey()));
+    write->cmdEnq(additionalDataCmd(lifIndex, entry.additionalData(), held.uniqueKey()));
   }
   write->batchEnq();
 }
@@ -87,35 +87,37 @@ Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLi
   return write;
 }
 
-// The row that an even index and the next share. It is not mirrored: the shadow derives it from the two.
-Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifIndex,
+// The row that an even index and the next share, from the data just written at `lifIndex` and the
+// neighbour's. It is not mirrored: the shadow derives it from the two.
+Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifIndex, U64 data,
                                                       LifUniqueKey uniqueKey) const {
-  const auto dataAt = [&](U32 index) {
-    const VornLifIndex member(index, lifIndex.startingBank());
-    // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
-    return lifIndexToEntry_->lifEntryAndUniqueKeyHas(member)
-               ? inLifDataForLifIndex(member)
-               : lifTableShadow_->lifEntry(member).additionalData();
-  };
-  const U64 odd = dataAt(lifIndex.index() | 1u);
-  const U64 even = dataAt(lifIndex.index() & ~1u);
-  return aradLifWriteCmdFactory(Fapmask::allFaps(), vornStatus_, /*isHwIndex=*/true, VornLifIndex(),
-                                lifIndex.additionalDataLifIndex(),
-                                AradLifEntry::additionalDataEntry(even, odd), uniqueKey, fapRevProperties_);
+  const VornLifIndex neighbour(lifIndex.index() ^ 1u, lifIndex.startingBank());
+  const LifEntryAndUniqueKey* held = lifIndexToEntry_->lifEntryAndUniqueKey().find(neighbour);
+  // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
+  const U64 neighbourData =
+      held ? resolvedData(neighbour, held->entry()) : lifTableShadow_->lifEntry(neighbour).additionalData();
+  const bool odd = lifIndex.index() & 1u;
+  return aradLifWriteCmdFactory(
+      Fapmask::allFaps(), vornStatus_, /*isHwIndex=*/true, VornLifIndex(), lifIndex.additionalDataLifIndex(),
+      AradLifEntry::additionalDataEntry(odd ? neighbourData : data, odd ? data : neighbourData), uniqueKey,
+      fapRevProperties_);
 }
 
 U64 LifHwWriterSm::inLifDataForLifIndex(const VornLifIndex& lifIndex) const {
-  const AradLifEntry entry = lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex).entry();
+  return resolvedData(lifIndex, lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex).entry());
+}
+
+U64 LifHwWriterSm::resolvedData(const VornLifIndex& lifIndex, const AradLifEntry& entry) const {
   const U64 inLifData = entry.additionalData();
   if (!entry.hasExternalInLifData()) {
-    ZEL_TRACE(8, "LifHwWriterSm::", __func__, " lifEntry at ", lifIndex,
+    ZEL_TRACE(8, "LifHwWriterSm::inLifDataForLifIndex lifEntry at ", lifIndex,
               " has no additional data to resolve");
     return inLifData;
   }
   ZEL_ASSERT(inLifData);
   const U64 resolved = lifIndexToEntry_->externalInLifData(inLifData);
-  ZEL_TRACE(8, "LifHwWriterSm::", __func__, " lifEntry at ", lifIndex, " has additional data ", inLifData,
-            " resolved to ", resolved);
+  ZEL_TRACE(8, "LifHwWriterSm::inLifDataForLifIndex lifEntry at ", lifIndex, " has additional data ",
+            inLifData, " resolved to ", resolved);
   return resolved;
 }
 

@@ -51,7 +51,10 @@ class LifHwWriterSm : public Zel::Reactor {
  private:
   Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
                                const AradLifEntry& entry, LifUniqueKey uniqueKey);
-  Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, LifUniqueKey uniqueKey) const;
+  Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, U64 data,
+                                         LifUniqueKey uniqueKey) const;
+  // The additional data that the entry at `lifIndex` is written with.
+  U64 resolvedData(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
 };
 ZEL_FACTORY(lifHwWriterSmFactory, LifHwWriterSm)
 

@@ -38,6 +38,7 @@ TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
     cmd->fillMdbSchanCmdlet(&cmdlet, revision, 0, entryIndex, entryBits);
     EXPECT_EQ(entryIndex, expected[route.fap].entryIndex);
     EXPECT_EQ(entryBits, expected[route.fap].entryBits);
+    EXPECT_EQ(cmd->entryIndexOn(revision), expected[route.fap].entryIndex);
   }
 }
 
