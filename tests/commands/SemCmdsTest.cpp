@@ -340,7 +340,7 @@ TEST_F(SemCmds, TwinsAreAddedOnlyWhereAChipNeedsThem) {
     const auto cmds = Quillix::schanCmdsFactory();
     doMaybeEnqueueIsem3ReplicationCmd(cmd, cmds);
     doMaybeEnqueueEsemCore1Cmd(cmd, cmds);
-    return cmds->cmd();
+    return std::vector(cmds->cmd().begin(), cmds->cmd().end());
   };
   const auto ingress = isem(SemKey(isemMplsLabel, 7));
   const auto egress = esem(SemKey(esemVsiVd, 7), basic);

@@ -4,12 +4,20 @@ namespace Quillix {
 
 Ptr<SchanCmd> SchanCmds::cmd(U32 index) const {
   if (index >= cmdCount()) Zel::raise<Zel::RangeError>("the batch has no command ", index);
-  return cmds_[index];
+  return cmd()[index];
 }
 
 void SchanCmds::cmdEnq(Ptr<SchanCmd> cmd) {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null argument for attribute cmd");
-  cmds_.push_back(std::move(cmd));
+  if (!first_ && more_.empty()) {
+    first_ = std::move(cmd);
+    return;
+  }
+  if (more_.empty()) {
+    more_.reserve(2);
+    more_.push_back(std::move(first_));
+  }
+  more_.push_back(std::move(cmd));
 }
 
 void SchanCmds::enqAll(const Ptr<const SchanCmds>& other) {

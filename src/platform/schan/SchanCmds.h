@@ -1,6 +1,7 @@
 // Batches of commands, which reach the chips in the order in which they were added.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/schan/SchanCmd.h"
@@ -11,10 +12,13 @@ class SchanCmds : public Pilko::Node {
   ZEL_TYPE(SchanCmds)
   ZEL_CONSTRUCTOR(SchanCmds) = default;
 
-  const std::vector<Ptr<SchanCmd>>& cmd() const { return cmds_; }
+  // Valid until the next cmdEnq.
+  std::span<const Ptr<SchanCmd>> cmd() const {
+    return more_.empty() ? std::span(&first_, first_ ? 1 : 0) : std::span(more_);
+  }
   // Raises the range error beyond the last.
   Ptr<SchanCmd> cmd(U32 index) const;
-  U32 cmdCount() const { return static_cast<U32>(cmds_.size()); }
+  U32 cmdCount() const { return static_cast<U32>(cmd().size()); }
 
   void cmdEnq(Ptr<SchanCmd> cmd);
   // Appends the commands of `other`, which may be null.
@@ -24,7 +28,10 @@ class SchanCmds : public Pilko::Node {
   ZEL_FUNCTIONS(cmdCount, cmdEnq)
 
  private:
-  std::vector<Ptr<SchanCmd>> cmds_;
+  // Most batches hold one command, and take no block of their own for it. Once there is a second, all are
+  // in `more_`.
+  Ptr<SchanCmd> first_;
+  std::vector<Ptr<SchanCmd>> more_;
 };
 ZEL_FACTORY(schanCmdsFactory, SchanCmds)
 
