@@ -66,7 +66,7 @@ void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRev
 
   // The word count falls short of a Jericho2 entry, so the shared header fill would clear too little.
   buf->clear();
-  const U32 tableEntry = lifIndex.schanLifOffset(major, fapRevProperties_);
+  const U32 tableEntry = entryIndexOn(fapRevision);
   const U16 arrayIndex = lifIndex.schanLifBank(major, fapRevProperties_);
   U32 schanAddr = 0, accType = 0, dstBlk = 0;
   ZEL_ASSERT_AS(

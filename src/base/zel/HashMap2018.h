@@ -37,8 +37,8 @@ class HashMap2018 {
   bool contains(const K& key) const { return find(key); }
 
   const V* find(const K& key) const {
-    const U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
-    return link ? &table_.slots[indexOf(*link)].entry.second : nullptr;
+    const Entry* entry = find(key, tagOf(key));
+    return entry ? &entry->second : nullptr;
   }
   V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
   V& operator[](const K& key) { return tryEmplace(key, V{}).first->second; }
@@ -153,7 +153,7 @@ class HashMap2018 {
 
   static U32 tagOf(const K& key) { return static_cast<U32>(hashOf(key)) | U32{1} << 31; }
 
-  Entry* find(const K& key, U32 tag) {
+  Entry* find(const K& key, U32 tag) const {
     const U32* link = empty() ? nullptr : linkTo(key, tag);
     return link ? &table_.slots[indexOf(*link)].entry : nullptr;
   }
