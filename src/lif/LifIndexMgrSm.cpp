@@ -158,6 +158,11 @@ void LifIndexMgrSm::mark(const VornLifIndex& lifIndex, LifType type) {
   if (initialized()) bank(lifIndex.startingBank()).mark(lifIndex, type, startupMode());
 }
 
+bool LifIndexMgrSm::isFree(const VornLifIndex& lifIndex) const {
+  const Ptr<LifBank>* lb = lifBank_.find(lifIndex.startingBank());
+  return lb && lifIndex.index() < (*lb)->size() && (*lb)->freeBmp()->isBitSet(lifIndex.index());
+}
+
 void LifIndexMgrSm::handleStartupMode() {
   if (!startupMode()) DUOLOG(1, "LifIndexMgrSm::handleStartupMode() numEntriesReused={}", numEntriesReused());
 }
