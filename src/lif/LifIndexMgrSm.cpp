@@ -160,7 +160,8 @@ void LifIndexMgrSm::mark(const VornLifIndex& lifIndex, LifType type) {
 
 bool LifIndexMgrSm::isFree(const VornLifIndex& lifIndex) const {
   const Ptr<LifBank>* lb = lifBank_.find(lifIndex.startingBank());
-  return lb && lifIndex.index() < (*lb)->size() && (*lb)->freeBmp()->isBitSet(lifIndex.index());
+  return lb && lifIndex.index() < (*lb)->size() && (*lb)->freeBmp()->isBitSet(lifIndex.index()) &&
+         !startupLifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex);
 }
 
 void LifIndexMgrSm::handleStartupMode() {

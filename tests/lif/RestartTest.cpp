@@ -216,10 +216,11 @@ TEST(LifRestart, ADamagedRecordIsNeitherRecoveredNorDownloaded) {
 TEST(LifRestart, AUniqueIndexThatTheStatusCannotHoldIsServedAnew) {
   Switch s({Sim::jericho});
   s.start();
+  const VornLifIndex survivor = s.request(appA, ac(50));
   const VornLifIndex held = s.requestUnique(appA, 1, ac(1));
   s.agent.stop();
   const auto status = s.lif.status(appB);
-  const VornLifIndex claims[] = {held, {40000, 2}, {0, 1}, {5, 4}};
+  const VornLifIndex claims[] = {held, survivor, {40000, 2}, {0, 1}, {5, 4}};
   for (U32 key = 1; key <= std::size(claims); ++key) {
     status->uniqueLifEntryIs(key, claims[key - 1]);
     s.lif.config(appB)->uniqueReqIs(key, ac(10 + key));
@@ -231,16 +232,17 @@ TEST(LifRestart, AUniqueIndexThatTheStatusCannotHoldIsServedAnew) {
   EXPECT_EQ(capture.traces().size(), std::size(claims));
   EXPECT_EQ(capture.traces().front(),
             "AradLifSm::doInit app 2 uniqueKey 1 cannot keep "
-            "Hardware::VornTunnel::VornLifIndex(index=0, startingBank=2)");
+            "Hardware::VornTunnel::VornLifIndex(index=1, startingBank=2)");
 
-  std::set<VornLifIndex> owned{s.lif.status(appA)->uniqueLifEntry(1)};
+  EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(50)), survivor);
+  EXPECT_EQ(s.lif.status(appA)->uniqueLifEntry(1), held);
+  std::set<VornLifIndex> owned{survivor, held};
   for (const auto& [key, lifIndex] : status->uniqueLifEntry()) {
     EXPECT_EQ(lifIndex.startingBank(), 2);
     owned.insert(lifIndex);
   }
-  EXPECT_EQ(owned.size(), 5u);
-  EXPECT_TRUE(owned.contains(held));
-  EXPECT_EQ(s.inUse(2), 5u);
+  EXPECT_EQ(owned.size(), 2 + std::size(claims));
+  EXPECT_EQ(s.inUse(2), 2 + std::size(claims));
 }
 
 }  // namespace
