@@ -35,7 +35,8 @@ VornTunnelFapPortMapHelper::VornTunnelFapPortMapHelper(Ptr<Vorn::FapPortData> fa
 }
 
 void VornTunnelFapPortMapHelper::registerHelper(const Ptr<VornTunnelFapHelper>& helper) {
-  if (!helper || typeid(*helper) == typeid(VornTunnelFapHelper)) {
+  const VornTunnelFapHelper* handlers = helper.get();
+  if (!handlers || typeid(*handlers) == typeid(VornTunnelFapHelper)) {
     ZEL_TRACE(0, "VornTunnelFapPortMapHelper::", __func__, " refused ",
               helper ? "a bare helper" : "no helper");
     return;
