@@ -56,7 +56,7 @@ void AradLifSm::handleInitialized() {
 
 // The indices of unique requests survive only in the applications' status. All of them are taken again before
 // any request is served, or one application's new key could get the index of another's old one. An index that
-// no bank holds, or that is taken already, is forgotten: its key is served anew.
+// no bank holds, or that an entry or a survivor has already, is forgotten: its key is served anew.
 void AradLifSm::doInit() {
   ZEL_TRACE(8, __func__);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {

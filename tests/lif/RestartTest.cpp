@@ -213,6 +213,28 @@ TEST(LifRestart, ADamagedRecordIsNeitherRecoveredNorDownloaded) {
   EXPECT_EQ(s.indexMgr().numEntriesReused(), 3u);
 }
 
+TEST(LifRestart, ASurvivorWhoseIndexHasBecomeUnusableIsServedElsewhere) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho2}, directory.path());
+    s.start();
+    for (U64 n = 0; n < 3; ++n) s.request(appA, ac(n));
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho2}, directory.path());
+  // Index 0 is reserved already. Three entries of the table hold one in-LIF, after the 256 that the bank
+  // leaves out.
+  s.agent.mdbCapabilities->tableCapabilities(VornMdb::PhysicalTableId::physicalTableInLif1)
+      ->reservedEntryByEntryWidthIs(180)
+      ->entryIndexIs(3 * (2 + 256));
+  s.start();
+  EXPECT_EQ(s.request(appA, ac(0)), VornLifIndex(1, 2));
+  EXPECT_EQ(s.request(appA, ac(2)), VornLifIndex(3, 2));
+  EXPECT_EQ(s.request(appA, ac(1)), VornLifIndex(4, 2));
+}
+
 TEST(LifRestart, AUniqueIndexThatTheStatusCannotHoldIsServedAnew) {
   Switch s({Sim::jericho});
   s.start();
