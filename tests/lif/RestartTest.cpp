@@ -176,6 +176,7 @@ TEST(LifRestart, ADamagedRecordIsNeitherRecoveredNorDownloaded) {
     s.agent.settle();
     for (U32 i = 0; i < s.lif.table.capacity->logicalBankSize(2); ++i) damage(*s.lif.table.shadow, {i, 2});
     s.lif.table.shadow->lifEntryAndUniqueKeyIs({1, 3}, AradLifEntry(LifType::kind5, {1}), 0);
+    s.lif.table.shadow->lifEntryAndUniqueKeyIs({9, 3}, ipTt(0), 0);  // a copy of the record at {0, 3}
     Support::killSelf();
   });
 
