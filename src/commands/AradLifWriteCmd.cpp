@@ -24,6 +24,7 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
   ZEL_TRACE(8, "AradLifWriteCmd::fapMaskTypesList");
   using enum LifType;
   const LifType type = lifEntry_.lifType();
+  ZEL_SASSERT_AS(writes(type), "false", "Unsupported LIF type: ", type);
   switch (type) {
     case none:
     case ipTt:
@@ -37,9 +38,7 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
     case labelProtocolOrLsp:
     case vxlanVtep:
     case kind17: return bothGenerationsMaskTypes();
-    default:
-      ZEL_SASSERT_AS(type >= innerEthVlanEditOnly && type <= kind31, "false", "Unsupported LIF type: ", type);
-      return secondGenerationMaskTypes();
+    default: return secondGenerationMaskTypes();
   }
 }
 

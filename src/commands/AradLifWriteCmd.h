@@ -25,6 +25,13 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   ZEL_INPUT(uniqueKey, LifUniqueKey)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
 
+  // Whether either generation has a format for the kind. An entry of any other kind is refused where it
+  // arrives, and reads back from local memory as the empty entry.
+  static constexpr bool writes(LifType type) {
+    using enum LifType;
+    return type <= kind31 && type != kind3 && type != kind5 && type != kind6;
+  }
+
   // In bits, on the first generation.
   static constexpr U32 entrySize() { return 128; }
   ZEL_FUNCTIONS(entrySize)

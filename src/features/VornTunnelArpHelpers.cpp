@@ -14,7 +14,11 @@ VornTunnelArpSuppressionHelper::VornTunnelArpSuppressionHelper(
     Ptr<const Vorn::SharedFwdPlaneStatus> sharedFwdPlaneStatus)
     : arpSuppressionHwStatus_(std::move(arpSuppressionHwStatus)),
       inLifLabelSm_(std::move(inLifLabelSm)),
-      sharedFwdPlaneStatus_(std::move(sharedFwdPlaneStatus)) {}
+      sharedFwdPlaneStatus_(std::move(sharedFwdPlaneStatus)) {
+  if (!arpSuppressionHwStatus_ || !inLifLabelSm_ || !sharedFwdPlaneStatus_) {
+    Zel::raise<Zel::NullArgumentError>("VornTunnelArpSuppressionHelper needs all three inputs");
+  }
+}
 
 void VornTunnelArpSuppressionHelper::hwEnableArpSnoopingOnSwitch() {
   DUOLOG(8, "VornTunnelArpSuppressionHelper::%s", __func__);
@@ -51,7 +55,11 @@ VornTunnelArpInspectionHelper::VornTunnelArpInspectionHelper(
     Ptr<ArpInsp::HwStatus> arpInspectionHwStatus, Ptr<VornTunnelArpFeatureInLifLabelSm> inLifLabelSm)
     : OmaHelperArpInspectionSm("VornTunnel ArpInspection Helper"),
       arpInspectionHwStatus_(std::move(arpInspectionHwStatus)),
-      inLifLabelSm_(std::move(inLifLabelSm)) {}
+      inLifLabelSm_(std::move(inLifLabelSm)) {
+  if (!arpInspectionHwStatus_ || !inLifLabelSm_) {
+    Zel::raise<Zel::NullArgumentError>("VornTunnelArpInspectionHelper needs both inputs");
+  }
+}
 
 void VornTunnelArpInspectionHelper::hwInit() {
   DUOLOG(8, "VornTunnelArpInspectionHelper::%s", __func__);

@@ -1,5 +1,8 @@
 #include "features/VornTunnelPortMapHelper.h"
 
+#include <typeinfo>
+
+#include "base/zel/Errors.h"
 #include "base/zel/Trace.h"
 
 ZEL_TRACE_FACILITY("VornTunnelPortMapHelper")
@@ -7,6 +10,48 @@ ZEL_TRACE_FACILITY("VornTunnelPortMapHelper")
 namespace Hardware::VornTunnel {
 
 using Quillix::Fapmask;
+
+namespace {
+
+// Whether a callback passed to `from` reaches `to`.
+bool reaches(const Vorn::VornPortMapHelper& from, const Vorn::VornPortMapHelper& to) {
+  if (&from == &to) return true;
+  const auto* fanOut = dynamic_cast<const VornTunnelPortMapHelper*>(&from);
+  if (!fanOut) return false;
+  for (const auto& next : fanOut->portMapHelper()) {
+    if (reaches(*next, to)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+VornTunnelFapPortMapHelper::VornTunnelFapPortMapHelper(Ptr<Vorn::FapPortData> fapPortData,
+                                                       Ptr<Vorn::FapPortData> changedFapPortData)
+    : VornPortMapHelper(std::move(fapPortData), std::move(changedFapPortData)) {
+  if (!this->fapPortData() || !this->changedFapPortData()) {
+    Zel::raise<Zel::NullArgumentError>("VornTunnelFapPortMapHelper needs fapPortData and changedFapPortData");
+  }
+}
+
+void VornTunnelFapPortMapHelper::registerHelper(const Ptr<VornTunnelFapHelper>& helper) {
+  const VornTunnelFapHelper* handlers = helper.get();
+  if (!handlers || typeid(*handlers) == typeid(VornTunnelFapHelper)) {
+    ZEL_TRACE(0, "VornTunnelFapPortMapHelper::", __func__, " refused ",
+              helper ? "a bare helper" : "no helper");
+    return;
+  }
+  fapHelperEnq(helper);
+}
+
+void VornTunnelPortMapHelper::registerHelper(const Ptr<Vorn::VornPortMapHelper>& helper) {
+  if (!helper || reaches(*helper, *this)) {
+    ZEL_TRACE(0, "VornTunnelPortMapHelper::", __func__, " refused ",
+              helper ? "a helper that leads back here" : "no helper");
+    return;
+  }
+  portMapHelperEnq(helper);
+}
 
 void VornTunnelFapPortMapHelper::doOnFapChange(Vorn::FapId fapId) {
   ZEL_TRACE(8, "VornTunnelFapPortMapHelper::", __func__, "( ", fapId, " )");

@@ -8,16 +8,16 @@
 namespace Hardware::VornTunnel {
 
 // Tells FAP helpers of each FAP that is reported added or removed, whether or not that is news. A helper that
-// registers late is not told of the FAPs that were active before.
+// registers late is not told of the FAPs that were active before. Both port data must be given.
 class VornTunnelFapPortMapHelper : public Vorn::VornPortMapHelper {
   ZEL_TYPE(VornTunnelFapPortMapHelper)
   ZEL_CONSTRUCTOR(VornTunnelFapPortMapHelper, Ptr<Vorn::FapPortData> fapPortData,
-                  Ptr<Vorn::FapPortData> changedFapPortData)
-      : VornPortMapHelper(std::move(fapPortData), std::move(changedFapPortData)) {}
+                  Ptr<Vorn::FapPortData> changedFapPortData);
   ZEL_QUEUE(fapHelper, Ptr<VornTunnelFapHelper>)
   ZEL_ATTR(activeFapmask, Quillix::Fapmask, Quillix::Fapmask())
 
-  void registerHelper(const Ptr<VornTunnelFapHelper>& helper) { fapHelperEnq(helper); }
+  // Refuses, with a trace, what has no handlers of its own: nothing, or a bare VornTunnelFapHelper.
+  void registerHelper(const Ptr<VornTunnelFapHelper>& helper);
   ZEL_FUNCTIONS(registerHelper)
 
   void doOnFapChange(Vorn::FapId fapId) override;
@@ -37,7 +37,8 @@ class VornTunnelPortMapHelper : public Vorn::VornPortMapHelper {
       : VornPortMapHelper(std::move(fapPortData), std::move(changedFapPortData)) {}
   ZEL_QUEUE(portMapHelper, Ptr<Vorn::VornPortMapHelper>)
 
-  void registerHelper(const Ptr<Vorn::VornPortMapHelper>& helper) { portMapHelperEnq(helper); }
+  // Refuses, with a trace, nothing, and a helper through which a callback would come back here.
+  void registerHelper(const Ptr<Vorn::VornPortMapHelper>& helper);
   ZEL_FUNCTIONS(registerHelper)
 
   void doOnFapChange(Vorn::FapId fapId) override;

@@ -1,6 +1,7 @@
 #include "lif/AradLifSm.h"
 
 #include "base/zel/Trace.h"
+#include "lif/LifHwWriterSm.h"
 
 ZEL_SOURCE("LifMgrSm")
 ZEL_TRACE_FACILITY("LifMgrSm")
@@ -54,11 +55,17 @@ void AradLifSm::handleInitialized() {
 }
 
 // The indices of unique requests survive only in the applications' status. All of them are taken again before
-// any request is served, or one application's new key could get the index of another's old one.
+// any request is served, or one application's new key could get the index of another's old one. An index that
+// no bank holds, or that an entry or a survivor has already, is forgotten: its key is served anew.
 void AradLifSm::doInit() {
   ZEL_TRACE(8, __func__);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
     for (const auto& [key, lifIndex] : appStatus->uniqueLifEntry()) {
+      if (!lifIndexMgr()->isFree(lifIndex)) {
+        ZEL_TRACE(0, "AradLifSm::", __func__, " app ", app, " uniqueKey ", key, " cannot keep ", lifIndex);
+        appStatus->uniqueLifEntryDel(key);
+        continue;
+      }
       lifIndexMgr()->mark(lifIndex, lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex).entry().lifType());
     }
   }
@@ -82,9 +89,23 @@ void AradLifSm::handleLifRequest(const AradLifEntry& entry) {
   }
 }
 
-// Publishes the entry at the index that its request holds, or else at a new one. Null if the bank is full.
+// A request that no chip can take is answered as if its bank were full.
+bool AradLifSm::accepts(const AradLifEntry& entry) const {
+  const bool writable = AradLifWriteCmd::writes(entry.lifType());
+  if (writable && LifHwWriterSm::resolves(entry)) return true;
+  ZEL_TRACE(0, "AradLifSm::", __func__, " refused ", entry,
+            writable ? ": external in-LIF data without an id" : ": unsupported LIF type");
+  return false;
+}
+
+// Publishes the entry at the index that its request holds, or else at a new one. Null if the bank is full, or
+// if the entry is refused; a unique key then lets go of the index that it held for another entry.
 VornLifIndex AradLifSm::doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key,
                                   bool byUniqueKey) {
+  if (!accepts(entry)) {
+    if (held) doRelease(held);
+    return {};
+  }
   if (held) ZEL_TRACE(2, "Lif entry has already been programmed at index ", held);
   const VornLifIndex lifIndex = held ? held : lifIndexMgr()->alloc(entry, byUniqueKey);
   if (lifIndex) lifIndexToEntry_->lifEntryAndUniqueKeyIs(lifIndex, {entry, key});
@@ -125,9 +146,10 @@ void AradLifSm::NestedSm_LifAppConfig::handleUniqueReq(LifUniqueKey key) {
   } else if (const VornLifIndex lifIndex = root.doProgram(held, entry, key, /*byUniqueKey=*/true)) {
     appStatus->lifEntryIs(entry, lifIndex);
     appStatus->uniqueLifEntryIs(key, lifIndex);
-  } else if (root.status() && !root.status()->lifEntry(entry)) {
+  } else {
+    appStatus->uniqueLifEntryDel(key);
     // The failure is recorded, but never over the index of an equal shared entry.
-    root.status()->lifEntryIs(entry, VornLifIndex());
+    if (root.status() && !root.status()->lifEntry(entry)) root.status()->lifEntryIs(entry, VornLifIndex());
   }
 }
 

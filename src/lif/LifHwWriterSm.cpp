@@ -114,7 +114,7 @@ U64 LifHwWriterSm::resolvedData(const VornLifIndex& lifIndex, const AradLifEntry
               " has no additional data to resolve");
     return inLifData;
   }
-  ZEL_ASSERT(inLifData);
+  ZEL_ASSERT_AS(resolves(entry), "inLifData");
   const U64 resolved = lifIndexToEntry_->externalInLifData(inLifData);
   ZEL_TRACE(8, "LifHwWriterSm::inLifDataForLifIndex lifEntry at ", lifIndex, " has additional data ",
             inLifData, " resolved to ", resolved);

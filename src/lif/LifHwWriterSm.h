@@ -48,6 +48,11 @@ class LifHwWriterSm : public Zel::Reactor {
   ZEL_FUNCTIONS(handleLifEntryWrite, associateLifIndexAndId, inLifDataForLifIndex, handleExternalInLifData,
                 handleWellKnownLifWrite, handleInitialized)
 
+  // Whether the entry's additional data can be resolved: an entry that names its data names an id.
+  static constexpr bool resolves(const AradLifEntry& entry) {
+    return !entry.hasExternalInLifData() || entry.additionalData() != 0;
+  }
+
  private:
   Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
                                const AradLifEntry& entry, LifUniqueKey uniqueKey);

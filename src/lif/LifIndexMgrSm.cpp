@@ -40,11 +40,16 @@ void LifIndexMgrSm::handleInitialized() {
     bank(lifIndex.startingBank()).freeBmp()->clearBit(lifIndex.index());
     withholdAtStartup(lifIndex);
   }
-  // A survivor stays free in freeBmp: it is not in use until its entry is requested again.
+  // A survivor stays free in freeBmp: it is not in use until its entry is requested again. Of two survivors
+  // with one entry, which only damage leaves if they may come back, the entry comes back to the lower index.
   for (const auto& [lifIndex, entryAndKey] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
     ZEL_ASSERT_AS(!inLifCapacity_->unusableEntryHas(lifIndex),
                   "!inLifCapacity()->unusableEntryHas( lifIndex )");
-    startupLifEntryToIndexIs(entryAndKey, lifIndex);
+    const VornLifIndex* other = startupLifEntryToIndex().find(entryAndKey);
+    if (other && !entryAndKey.entry().noHitlessFlag()) {
+      ZEL_TRACE(0, "LifIndexMgrSm::", __func__, " ", lifIndex, " and ", *other, " hold one entry");
+    }
+    if (!other || lifIndex < *other) startupLifEntryToIndexIs(entryAndKey, lifIndex);
     withholdAtStartup(lifIndex);
   }
 
@@ -156,6 +161,12 @@ void LifIndexMgrSm::free(const VornLifIndex& lifIndex) {
 void LifIndexMgrSm::mark(const VornLifIndex& lifIndex, LifType type) {
   ZEL_TRACE(8, __func__, " index: ", lifIndex);
   if (initialized()) bank(lifIndex.startingBank()).mark(lifIndex, type, startupMode());
+}
+
+bool LifIndexMgrSm::isFree(const VornLifIndex& lifIndex) const {
+  const Ptr<LifBank>* lb = lifBank_.find(lifIndex.startingBank());
+  return lb && lifIndex.index() < (*lb)->size() && (*lb)->freeBmp()->isBitSet(lifIndex.index()) &&
+         !startupLifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex);
 }
 
 void LifIndexMgrSm::handleStartupMode() {

@@ -33,6 +33,9 @@ class LifIndexMgrSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(allocateHitless, alloc, free, mark, handleStartupMode, handleInitialized)
 
+  // Whether `mark` may take the index: a bank holds it, and neither an entry nor a survivor has it.
+  bool isFree(const VornLifIndex& lifIndex) const;
+
   LifBank& startingBank(const AradLifEntry& entry) const;
 
  private:

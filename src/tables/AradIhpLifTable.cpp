@@ -39,9 +39,14 @@ struct AradIhpLifTable::Record {
             .uniqueKey = key.value()};
   }
 
+  LifType type() const { return static_cast<LifType>(Pilko::bitsOf(word1AndType, typeOffset, typeWidth)); }
+  // A record of a kind that no chip writes is damaged: it reads as the empty entry, and a download clears its
+  // row.
+  bool readable() const { return AradLifWriteCmd::writes(type()); }
+
   AradLifEntry entry() const {
-    return AradLifEntry(static_cast<LifType>(Pilko::bitsOf(word1AndType, typeOffset, typeWidth)),
-                        {word0, Pilko::bitsOf(word1AndType, 0, typeOffset), word2, word3, word4});
+    if (!readable()) return AradLifEntry();
+    return AradLifEntry(type(), {word0, Pilko::bitsOf(word1AndType, 0, typeOffset), word2, word3, word4});
   }
 
   U64 word0, word1AndType, word2, word3, word4, uniqueKey;
@@ -128,8 +133,20 @@ void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry
   for (const AradLifBank bank : shadowedBanks) {
     for (U32 i = 0, size = inLifCapacity_->logicalBankSize(bank); i < size; ++i) {
       const VornLifIndex index(i, bank);
-      const AradLifEntry entry = lifEntry(index);
-      if (!entry || lifUniqueKey(index)) continue;
+      const Record record = recordAt(lifEntryOffset(index));
+      if (!record.readable()) {
+        ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", name(), " record ", index, " of LIF type ",
+                  record.type(), " is not recovered");
+        continue;
+      }
+      const AradLifEntry entry = record.entry();
+      if (!entry || record.uniqueKey) continue;
+      // Nothing may be recovered where no entry can be allocated.
+      if (inLifCapacity_->unusableEntryHas(index)) {
+        ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", name(), " record ", index,
+                  " at an unusable index is not recovered");
+        continue;
+      }
       map->lifEntryAndUniqueKeyIs(index, {entry, LifUniqueKey()});
       ++recovered;
     }

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "base/zel/Reflection.h"
 #include "features/VornTunnelPortMapHelper.h"
 
 namespace {
@@ -118,9 +119,29 @@ TEST_F(PortMapHelper, TheFanOutPassesEveryCallbackOnInOrder) {
                                  "2 map 1", "1 done", "2 done"));
 }
 
-TEST_F(PortMapHelper, ABareFapHelperMustNotBeRegistered) {
-  helper->registerHelper(VornTunnelFapHelper::VornTunnelFapHelperIs());
-  EXPECT_DEATH(report(0, true, false), "To be implemented in inherited class");
+// What the agent could name that would end the process, or never return, once a FAP is reported.
+TEST_F(PortMapHelper, WhatCannotBeToldOfFapsIsNotRegistered) {
+  const Zel::Any fapHelper(helper);
+  fapHelper.call("registerHelper", {nullptr});
+  fapHelper.call("registerHelper", {Zel::construct("Hardware::VornTunnel::VornTunnelFapHelper", {})});
+  EXPECT_EQ(helper->fapHelper().size(), 0u);
+
+  const Zel::Any a = Zel::construct("Hardware::VornTunnel::VornTunnelPortMapHelper", {ports, changed});
+  const Zel::Any b = Zel::construct("Hardware::VornTunnel::VornTunnelPortMapHelper", {nullptr, nullptr});
+  a.call("registerHelper", {a});
+  a.call("registerHelper", {nullptr});
+  a.call("registerHelper", {b});
+  b.call("registerHelper", {a});
+  b.call("registerHelper", {helper});
+  EXPECT_EQ(a.count("portMapHelper"), 1u);
+  EXPECT_EQ(b.count("portMapHelper"), 1u);
+
+  listener("l");
+  ports->fapIs(3);
+  a.call("doOnFapChange", {3});
+  EXPECT_THAT(calls, ElementsAre("l+{3} at {}"));
+  EXPECT_THROW(Zel::construct("Hardware::VornTunnel::VornTunnelFapPortMapHelper", {ports, nullptr}),
+               Zel::NullArgumentError);
 }
 
 }  // namespace

@@ -152,6 +152,10 @@ TEST_F(Features, AMachineThatCannotStartLeavesNothingBehind) {
                Zel::RangeError);
   EXPECT_THROW(vornTunnelVlanEtreeRoleSmFactory(f.requests, f.responses, f.bridging, nullptr, f.vlanPhyIntfs),
                Zel::NullArgumentError);
+  // The hooks would reach all their inputs.
+  EXPECT_THROW(vornTunnelArpSuppressionHelperFactory(f.suppressionStatus, nullptr, f.fwdPlane),
+               Zel::NullArgumentError);
+  EXPECT_THROW(vornTunnelArpInspectionHelperFactory(nullptr, nullptr), Zel::NullArgumentError);
   EXPECT_EQ(Pilko::liveNodes, nodes);
   EXPECT_FALSE(f.vlanPhyIntfs->config().watched());
 }
@@ -358,3 +362,57 @@ TEST_F(Features, APortThatIsNoLongerMappedKeepsItsBumFilterUntilARestart) {
 }
 
 }  // namespace
+
+// Every road of the reactors, by name, with each value at its bounds and one past them. What cannot be formed
+// is refused by the runtime, and the rest leaves only requests on the TCAMs that exist.
+TEST_F(Features, EachRoadTakesItsBoundsByNameAndRefusesWhatLiesBeyond) {
+  useEveryFeature();
+  const Zel::Any arp(f.arp), etree(f.etree), bumFilter(f.bumFilter), suppression(f.suppression),
+      inspection(f.inspection);
+  U32 refused = 0;
+  const auto tryCall = [&](const Zel::Any& node, std::string_view name, const Zel::Any::List& arguments) {
+    try {
+      node.call(name, arguments);
+    } catch (const Zel::RangeError&) {
+      ++refused;
+    }
+  };
+  for (const int vlan : {0, 1, 4094, 4095}) {
+    for (const char* hook : {"hwEnableArpSnoopingOnVlan", "hwDisableArpSnoopingOnVlan"}) {
+      tryCall(suppression, hook, {vlan});
+    }
+    for (const char* hook : {"hwEnableArpInspectionOnVlan", "hwDisableArpInspectionOnVlan"}) {
+      tryCall(inspection, hook, {vlan});
+    }
+    for (const U32 bits : {0u, 1u, 2u, 3u, 4u, ~0u}) {
+      for (const bool enable : {true, false}) tryCall(arp, "requestArpFeatureOnVlan", {vlan, bits, enable});
+    }
+    tryCall(etree, "handleEtreeRole", {vlan});
+    tryCall(etree, "delEtreeRoleOnVlan", {vlan, Quillix::Fapmask::allFaps()});
+    for (const Quillix::Fapmask& faps :
+         {Quillix::Fapmask(), Quillix::Fapmask{1}, Quillix::Fapmask{127}, Quillix::Fapmask::allFaps()}) {
+      tryCall(etree, "addEtreeRoleOnVlan", {vlan, faps});
+      tryCall(arp, "addArpFeatureValueMaskOnVlan", {vlan, faps, ~0u});
+      tryCall(arp, "delArpFeatureValueMaskOnVlan", {vlan, faps});
+    }
+  }
+  // Of VLAN 4095 every call, and of VLAN 0 those that do not read it as no VLAN.
+  EXPECT_EQ(refused, 30u + 25u);
+  for (const int role : {0, 1, 2, 3}) {
+    try {
+      Zel::Any(f.bridging->vlanConfig(4094)).set("etreeRole", {role});
+    } catch (const Zel::RangeError&) {
+      ++refused;
+    }
+  }
+  EXPECT_EQ(refused, 55u + 2u);
+  for (const char* intf : {"Ethernet1", "Ethernet3", "Ethernet1.4094", "Port-Channel1.1", "Vlan1", ""}) {
+    tryCall(bumFilter, "handleEncapBumFilter", {intf});
+  }
+  for (const Zel::Any& reactor : {arp, etree, bumFilter}) {
+    tryCall(reactor, "handleFapmaskAdd", {Quillix::Fapmask::allFaps()});
+    tryCall(reactor, "handleFapmaskDelete", {Quillix::Fapmask{1}});
+    tryCall(reactor, "handleInitialized", {});
+  }
+  for (const auto& [key, request] : f.requests->request()) EXPECT_LT(key.tcamId(), 4) << key;
+}

@@ -136,6 +136,59 @@ TEST(LifRequest, UnusableIndicesAreSkippedAndNotCounted) {
   EXPECT_THROW(lifIndexMgrSmFactory(s.agent.vornStatus, capacity, nullptr), Zel::NullArgumentError);
 }
 
+// Kinds without a format on either generation, and data that names no id. The agent's text form of each.
+constexpr std::string_view refused[] = {
+    "Hardware::VornTunnel::AradLifEntry(lifType=kind3, dataWords=[1, 0, 0, 0, 0, 0, 0])",
+    "Hardware::VornTunnel::AradLifEntry(lifType=kind5, dataWords=[2, 0, 0, 0, 0, 0, 0])",
+    "Hardware::VornTunnel::AradLifEntry(lifType=kind6, dataWords=[3, 0, 0, 0, 0, 0, 0])",
+    "Hardware::VornTunnel::AradLifEntry(lifType=acMp, dataWords=[4, 0, 144115188075855872, 0, 0, 0, 0])",
+};
+
+TEST(LifRequest, AnEntryThatNoChipCanWriteIsRefusedOnBothRoads) {
+  for (const std::vector<ChipType>& faps :
+       std::vector<std::vector<ChipType>>{{Sim::jericho}, {Sim::jericho2}, {Sim::jericho, Sim::jericho2}}) {
+    Switch s(faps);
+    s.start();
+    const VornLifIndex held = s.requestUnique(appA, 1, ac(1));
+    s.agent.settle();
+    const U64 version = s.ring().enqueueVersion();
+    const Zel::Any config(s.lif.config(appA));
+    const Zel::Capture capture;
+    Zel::traceSettingIs("LifMgrSm/0");
+    for (U32 n = 0; n < std::size(refused); ++n) {
+      config.call("reqCountIs", {refused[n], 1});
+      config.call("uniqueReqIs", {2 + n, refused[n]});
+      const auto entry = Zel::fromText<AradLifEntry>(refused[n]);
+      EXPECT_FALSE(s.lif.status(appA)->lifEntryHas(entry)) << refused[n];
+      EXPECT_EQ(s.lif.lifSm->status()->lifEntry(entry), VornLifIndex());
+    }
+    EXPECT_EQ(s.ring().enqueueVersion(), version);
+    EXPECT_EQ(s.lif.status(appA)->uniqueLifEntry().size(), 1u);
+
+    // A key that changes to such an entry lets go of its index, which is written empty.
+    config.call("uniqueReqIs", {1, refused[0]});
+    Zel::traceSettingIs("");
+    EXPECT_FALSE(s.lif.status(appA)->uniqueLifEntryHas(1));
+    EXPECT_FALSE(s.lif.table.lifIndexToEntry->lifEntryAndUniqueKeyHas(held));
+    EXPECT_EQ(s.lif.table.shadow->lifEntry(held), AradLifEntry());
+    EXPECT_EQ(s.inUse(2), 0u);
+    EXPECT_EQ(capture.traces().size(), 2 * std::size(refused) + 1);
+    EXPECT_THAT(
+        capture.traces().front(),
+        testing::StartsWith("AradLifSm::accepts refused Hardware::VornTunnel::AradLifEntry(lifType=kind3"));
+    EXPECT_THAT(capture.traces().back(), testing::EndsWith(": unsupported LIF type"));
+    EXPECT_THAT(capture.traces()[6], testing::EndsWith(": external in-LIF data without an id"));
+    s.agent.settle();
+
+    // A kind beyond the last cannot even be formed.
+    EXPECT_THROW(config.call("reqCountIs", {"Hardware::VornTunnel::AradLifEntry(lifType=kind32, "
+                                            "dataWords=[1, 0, 0, 0, 0, 0, 0])",
+                                            1}),
+                 Zel::Error);
+    EXPECT_EQ(s.lif.config(appA)->reqCount().size(), std::size(refused));
+  }
+}
+
 TEST(LifRequest, ApplicationsComeWithTheirRequestsAndLeaveThemBehind) {
   Switch s({Sim::jericho});
   s.start();

@@ -1,3 +1,6 @@
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Child.h"
 
@@ -128,6 +131,141 @@ TEST(LifRestart, ASurvivorInAnotherBankEndsStartupMode) {
   EXPECT_EQ(manager->alloc(ac(2), /*byUniqueKey=*/true), VornLifIndex(1, 2));
   EXPECT_EQ(manager->alloc(ac(1), /*byUniqueKey=*/false), VornLifIndex(0, 2));
   EXPECT_FALSE(manager->startupMode());
+}
+
+TEST(LifRestart, RefusedRequestsLeaveNothingThatStopsTheNextStart) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho, Sim::jericho2}, directory.path());
+    s.start();
+    s.request(appA, ac(1));
+    const Zel::Any config(s.lif.config(appA));
+    for (const std::string_view kind : {"kind3", "kind5", "kind6"}) {
+      const Pilko::String entry = Zel::join(
+          {"Hardware::VornTunnel::AradLifEntry(lifType=", kind, ", dataWords=[9, 0, 0, 0, 0, 0, 0])"});
+      config.call("reqCountIs", {entry, 1});
+      config.call("uniqueReqIs", {7, entry});
+    }
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho, Sim::jericho2}, directory.path());
+  s.start();
+  s.agent.bringUp(0);
+  EXPECT_EQ(s.request(appA, ac(1)), VornLifIndex(0, 2));
+  EXPECT_FALSE(s.request(appA, AradLifEntry(LifType::kind5, {9})));
+  s.agent.settle();
+}
+
+// What 0xff bytes over a record leave: the type 127, and every other bit set.
+void damage(AradIhpLifTable& shadow, const VornLifIndex& index) {
+  AradLifEntry::DataWords ones;
+  ones.fill(~U64{0});
+  shadow.lifEntryAndUniqueKeyIs(index, AradLifEntry(LifType{127}, ones), LifUniqueKey(~U64{0}));
+}
+
+TEST(LifRestart, ADamagedRecordIsNeitherRecoveredNorDownloaded) {
+  const std::vector faps{Sim::jericho, Sim::jericho2};
+  const auto ipTt = [](U64 n) -> AradLifEntry { return AradLifIpTt({n}); };
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s(faps, directory.path());
+    s.start();
+    for (U64 n = 0; n < 4; ++n) s.request(appA, ac(n)), s.request(appA, ipTt(n));
+    s.agent.settle();
+    for (U32 i = 0; i < s.lif.table.capacity->logicalBankSize(2); ++i) damage(*s.lif.table.shadow, {i, 2});
+    s.lif.table.shadow->lifEntryAndUniqueKeyIs({1, 3}, AradLifEntry(LifType::kind5, {1}), 0);
+    s.lif.table.shadow->lifEntryAndUniqueKeyIs({9, 3}, ipTt(0), 0);  // a copy of the record at {0, 3}
+    Support::killSelf();
+  });
+
+  Switch fresh(faps);
+  fresh.start();
+  Switch s(faps, directory.path());
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  s.start();
+  Zel::traceSettingIs("");
+  const auto traces = capture.traces();
+  EXPECT_EQ(std::ranges::count_if(
+                traces, [](const Pilko::String& line) { return line.ends_with(" is not recovered"); }),
+            21845 + 1);
+  EXPECT_THAT(traces, testing::Contains(
+                          "AradIhpLifTable::recoverLifIndexToEntryFromShadow AradIhpLifTable record "
+                          "Hardware::VornTunnel::VornLifIndex(index=1, startingBank=3) of LIF type kind5 is "
+                          "not recovered"));
+
+  // The download clears the damaged rows, and every entry asked for again is served by one index.
+  s.agent.bringUp(0);
+  EXPECT_THAT(s.onChip(0, VornLifIndex(21844, 2)), testing::Each(0u));
+  EXPECT_THAT(s.onChip(0, VornLifIndex(1, 3)), testing::Each(0u));
+  std::set<VornLifIndex> owned;
+  for (U64 n = 0; n < 4; ++n) {
+    for (const AradLifEntry& entry : {ac(n), ipTt(n)}) {
+      const VornLifIndex lifIndex = s.request(appB, entry);
+      EXPECT_EQ(lifIndex, fresh.request(appB, entry)) << entry;
+      EXPECT_EQ(s.onChip(0, lifIndex), fresh.onChip(0, lifIndex)) << entry;
+      EXPECT_EQ(s.onChip(1, lifIndex), fresh.onChip(1, lifIndex)) << entry;
+      owned.insert(lifIndex);
+    }
+  }
+  EXPECT_EQ(owned.size(), 8u);
+  EXPECT_EQ(s.indexMgr().numEntriesReused(), 3u);
+}
+
+TEST(LifRestart, ASurvivorWhoseIndexHasBecomeUnusableIsServedElsewhere) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho2}, directory.path());
+    s.start();
+    for (U64 n = 0; n < 3; ++n) s.request(appA, ac(n));
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho2}, directory.path());
+  // Index 0 is reserved already. Three entries of the table hold one in-LIF, after the 256 that the bank
+  // leaves out.
+  s.agent.mdbCapabilities->tableCapabilities(VornMdb::PhysicalTableId::physicalTableInLif1)
+      ->reservedEntryByEntryWidthIs(180)
+      ->entryIndexIs(3 * (2 + 256));
+  s.start();
+  EXPECT_EQ(s.request(appA, ac(0)), VornLifIndex(1, 2));
+  EXPECT_EQ(s.request(appA, ac(2)), VornLifIndex(3, 2));
+  EXPECT_EQ(s.request(appA, ac(1)), VornLifIndex(4, 2));
+}
+
+TEST(LifRestart, AUniqueIndexThatTheStatusCannotHoldIsServedAnew) {
+  Switch s({Sim::jericho});
+  s.start();
+  const VornLifIndex survivor = s.request(appA, ac(50));
+  const VornLifIndex held = s.requestUnique(appA, 1, ac(1));
+  s.agent.stop();
+  const auto status = s.lif.status(appB);
+  const VornLifIndex claims[] = {held, survivor, {40000, 2}, {0, 1}, {5, 4}};
+  for (U32 key = 1; key <= std::size(claims); ++key) {
+    status->uniqueLifEntryIs(key, claims[key - 1]);
+    s.lif.config(appB)->uniqueReqIs(key, ac(10 + key));
+  }
+  const Zel::Capture capture;
+  Zel::traceSettingIs("LifMgrSm/0");
+  s.start();
+  Zel::traceSettingIs("");
+  EXPECT_EQ(capture.traces().size(), std::size(claims));
+  EXPECT_EQ(capture.traces().front(),
+            "AradLifSm::doInit app 2 uniqueKey 1 cannot keep "
+            "Hardware::VornTunnel::VornLifIndex(index=1, startingBank=2)");
+
+  EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(50)), survivor);
+  EXPECT_EQ(s.lif.status(appA)->uniqueLifEntry(1), held);
+  std::set<VornLifIndex> owned{survivor, held};
+  for (const auto& [key, lifIndex] : status->uniqueLifEntry()) {
+    EXPECT_EQ(lifIndex.startingBank(), 2);
+    owned.insert(lifIndex);
+  }
+  EXPECT_EQ(owned.size(), 2 + std::size(claims));
+  EXPECT_EQ(s.inUse(2), 2 + std::size(claims));
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(LifWriter, ExternalDataIsWrittenAsZeroUntilItArrives) {
   EXPECT_TRUE(s.lif.writer->lifIdToLifIndexSet().empty() && s.lif.writer->lifIndexToLifId().empty());
   EXPECT_THAT(s.onChip(0, sharedRow), ElementsAre(0x55, 0, 0, 0));
 
-  EXPECT_DEATH(s.request(appA, naming(0, 1)), "LifHwWriterSm.*`inLifData'");
+  EXPECT_EQ(s.request(appA, naming(0, 1)), VornLifIndex());  // an id is needed to resolve it
 }
 
 TEST(LifWriter, EachBankGoesToItsManagedTables) {
