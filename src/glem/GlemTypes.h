@@ -9,7 +9,7 @@
 namespace Hardware::VornTunnel {
 
 class GlemRequestL2SubIntf {
-  ZEL_VALUE(GlemRequestL2SubIntf)
+  ZEL_VALUE(GlemRequestL2SubIntf, .hashing = Zel::Hashing::wordPerField)
   ZEL_FIELD(subIntfId, Qenet::IntfId)
   ZEL_FIELD(phyIntfId, Qenet::IntfId)
 
@@ -18,7 +18,7 @@ class GlemRequestL2SubIntf {
 };
 
 class GlemRequestPwxSubIntf {
-  ZEL_VALUE(GlemRequestPwxSubIntf)
+  ZEL_VALUE(GlemRequestPwxSubIntf, .hashing = Zel::Hashing::wordPerField)
   ZEL_FIELD(subIntfId, Qenet::IntfId)
   ZEL_FIELD(intfEncap, Gondi::IntfEncap)
 
@@ -27,7 +27,7 @@ class GlemRequestPwxSubIntf {
 };
 
 class GlemRequestTapAgg {
-  ZEL_VALUE(GlemRequestTapAgg)
+  ZEL_VALUE(GlemRequestTapAgg, .hashing = Zel::Hashing::wordPerField)
   ZEL_FIELD(acFormatPair, EedbAcFormatPair)
   ZEL_FIELD(fapId, Quillix::FapId)
 
@@ -36,7 +36,7 @@ class GlemRequestTapAgg {
 };
 
 class GlemRequestOamPortVlan {
-  ZEL_VALUE(GlemRequestOamPortVlan)
+  ZEL_VALUE(GlemRequestOamPortVlan, .hashing = Zel::Hashing::wordPerField)
   ZEL_FIELD(intfIdAndVlan, Vorn::IntfIdAndVlan)
   ZEL_FIELD(fapId, Quillix::FapId)
 

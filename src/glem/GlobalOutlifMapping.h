@@ -8,7 +8,7 @@
 namespace Hardware::VornTunnel {
 
 class PwxSubIntfEncap {
-  ZEL_VALUE(PwxSubIntfEncap)
+  ZEL_VALUE(PwxSubIntfEncap, .hashing = Zel::Hashing::wordPerField)
   ZEL_FIELD(subIntfId, Qenet::IntfId)
   ZEL_FIELD(encap, Gondi::VlanTagEncap)
 

@@ -22,7 +22,7 @@ ZEL_ENUM(PwxAcErrorReason, U8, acProgrammingNotReady, missingDecapInfo, missingP
          lemAllocationFailed, iveAllocationFailed, eveAllocationFailed, acProgrammingSuccess)
 
 class PwxAcDirection {
-  ZEL_VALUE(PwxAcDirection)
+  ZEL_VALUE(PwxAcDirection, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(acIntfEncap, Gondi::IntfEncap)
   ZEL_FIELD(direction, PwxDirectionType)
 
@@ -33,7 +33,7 @@ class PwxAcDirection {
 };
 
 class PwxAcConfigInfo {
-  ZEL_VALUE(PwxAcConfigInfo, .ordered = false)
+  ZEL_VALUE(PwxAcConfigInfo, .ordered = false, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(acDir, PwxAcDirection)
   ZEL_FIELD(lagId, Qenet::IntfId)
   ZEL_FIELD(fwdInfo, Gondi::ServiceIntfFwdInfo)
@@ -71,7 +71,7 @@ class PwxAcDestCliInfo {
 
 // The cross-connect of one AC.
 class PwxPortAcInfo {
-  ZEL_VALUE(PwxPortAcInfo, .ordered = false)
+  ZEL_VALUE(PwxPortAcInfo, .ordered = false, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(sourceIntfEncap, Gondi::IntfEncap)
   ZEL_FIELD(destIntfEncap, Gondi::IntfEncap)
   ZEL_FIELD(fwdInfo, Gondi::ServiceIntfFwdInfo)
@@ -141,7 +141,7 @@ class PwxAcRxTxInfo {
  public:
   static constexpr U32 nullCounterIndex() { return 0xffffffff; }
 
-  ZEL_VALUE(PwxAcRxTxInfo)
+  ZEL_VALUE(PwxAcRxTxInfo, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(isLocalLocal, bool)
   ZEL_FIELD(destId, Vorn::DestinationId)
   ZEL_FIELD(counterIndex, U32, nullCounterIndex())

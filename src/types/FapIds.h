@@ -11,6 +11,9 @@ class FapIds : public Pilko::Node {
   ZEL_CONSTRUCTOR(FapIds) = default;
   ZEL_ATTR(allLive, bool, false, .id = 130, .silent = true)
   ZEL_MAP(fap, Vorn::FapId, bool, .id = 131, .ordered = true, .silent = true)
+
+  // The FAP id at which a walk of fap() stands; false at the end.
+  bool fapDel(decltype(fap_.begin()) at) { return at != fap_.end() && fapDel((*at).first); }
 };
 ZEL_FACTORY(fapIdsFactory, FapIds)
 

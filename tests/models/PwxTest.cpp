@@ -44,6 +44,65 @@ TEST(PwxValues, RxTxSettingsStartWithoutCounterAndProfiles) {
   EXPECT_FALSE(info.eveProfileValid());
 }
 
+// Other processes hash these keys too, so each field goes in as one number of a stated width.
+TEST(PwxValues, HashEachFieldAtItsWidthFromTheSeed) {
+  constexpr U64 seed = 7;
+  const Gondi::IntfEncap source = ac("Ethernet1", 10), dest = ac("Ethernet2", 20);
+  Gondi::ServiceIntfFwdInfo fwdInfo;
+  fwdInfo.networkEncapIs(dest.encap());
+  const PwxAcDirection dir(source, pwxEgress);
+  PwxAcConfigInfo config(dir);
+  config.lagIdIs(IntfId("Port-Channel2"));
+  config.fwdInfoIs(fwdInfo);
+  config.retryCntIs(3);
+  PwxPortAcInfo port(source, dest, fwdInfo, 0x123456789, true, false, true);
+  port.bumpIs(4);
+  Hardware::Vorn::DestinationId destId;
+  destId.systemPortIs(5);
+  PwxAcRxTxInfo rxTx(true);
+  rxTx.destIdIs(destId);
+  rxTx.counterIndexIs(9);
+  rxTx.iveProfileIs(3);
+  rxTx.ivecHwIndexIs(0x1234);
+  rxTx.eveProfileIs(4);
+  rxTx.editVid1Is(100);
+  rxTx.editVid2Is(200);
+  rxTx.useGlobalOutLifIs(true);
+
+  const std::pair<U64, U64> cases[] = {
+      {dir.hash(seed), Zel::Hash(seed).add(U32(source.hash())).add(U32{1}).result()},
+      {config.hash(seed), Zel::Hash(seed)
+                              .add(U32(dir.hash()))
+                              .add(U64(IntfId("Port-Channel2").hash()))
+                              .add(U32(fwdInfo.hash()))
+                              .add(U32{3})
+                              .result()},
+      {port.hash(seed), Zel::Hash(seed)
+                            .add(U32(source.hash()))
+                            .add(U32(dest.hash()))
+                            .add(U32(fwdInfo.hash()))
+                            .add(U64{0x123456789})
+                            .add(U8{1})
+                            .add(U8{0})
+                            .add(U8{1})
+                            .add(U32{4})
+                            .result()},
+      {rxTx.hash(seed), Zel::Hash(seed)
+                            .add(U8{1})
+                            .add(U32(destId.hash()))
+                            .add(U32{9})
+                            .add(U32{3})
+                            .add(U16{0x1234})
+                            .add(U32{4})
+                            .add(U16{100})
+                            .add(U16{200})
+                            .add(U8{1})
+                            .result()},
+  };
+  for (size_t row = 0; row < std::size(cases); ++row) EXPECT_EQ(cases[row].first, cases[row].second) << row;
+  EXPECT_EQ(Zel::hashOf(config), config.hash(0));
+}
+
 TEST(PwxPortConfig, KeepsOneCrossConnectForEachSourceAndPublishesABump) {
   const auto config = pwxPortConfigFactory("ports");
   const auto watcher = watcherOf(config->config());

@@ -55,5 +55,18 @@ TEST(FapIds, PrintsItsIdsInAscendingOrder) {
   EXPECT_EQ(stringValue(Ptr<FapIds>()), "FapIds: None");
 }
 
+TEST(FapIds, DeletesTheIdAtWhichAWalkStands) {
+  const auto fapIds = fapIdsFactory();
+  for (const U16 fap : {2, 5, 9}) fapIds->fapIs(fap, fap != 5);
+  auto at = fapIds->fap().begin();
+  EXPECT_TRUE(fapIds->fapDel(at));
+  ++at;
+  EXPECT_FALSE(fapIds->fapDel(at));
+  ++at;
+  ++at;  // the end, past 9
+  EXPECT_FALSE(fapIds->fapDel(at));
+  EXPECT_EQ(stringValue(fapIds), "FapIds: allLive:0 fap: 9");
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel

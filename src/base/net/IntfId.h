@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/net/Vlan.h"
+#include "base/zel/Hash.h"
 
 namespace Qenet {
 
@@ -25,7 +26,8 @@ class IntfId {
   constexpr bool empty() const { return value_ == 0; }
 
   Pilko::String stringValue() const;
-  constexpr U64 hash() const { return value_; }
+  // Every bit reaches the low half, which is all that some keys take of it.
+  constexpr U64 hash() const { return Zel::hashOf(value_); }
   constexpr bool isEq(IntfId other) const { return value_ == other.value_; }
   constexpr auto operator<=>(const IntfId&) const = default;
 

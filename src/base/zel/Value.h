@@ -18,15 +18,50 @@
 
 namespace Zel {
 
+// How the fields of a value enter its hash. In a key that other processes hash too, each field is one
+// number: an integer's value, or else the field's own hash with seed 0.
+enum class Hashing : U8 {
+  packed,        // every field's words, a nested value's own fields among them
+  wordPerField,  // each number as 32 bits
+  fieldWidths,   // a bool as 8 bits, a 16-bit or 64-bit field at its width, any other as 32
+};
+
 struct ValueOptions {
   bool hashable = true;
   bool ordered = true;
+  Hashing hashing = Hashing::packed;
 };
+
+template <class F>
+constexpr U64 numberOf(const F& field) {
+  if constexpr (std::is_integral_v<F> || std::is_enum_v<F>) {
+    return static_cast<U64>(field);
+  } else {
+    return field.hash();
+  }
+}
+
+template <Hashing rule, class F>
+constexpr void hashField(const F& field, Hash& hash) {
+  if constexpr (rule == Hashing::packed) {
+    hash.add(field);
+  } else if constexpr (rule == Hashing::wordPerField) {
+    hash.add(static_cast<U32>(numberOf(field)));
+  } else if constexpr (std::is_same_v<F, bool>) {
+    hash.add(field);
+  } else if constexpr (sizeof(F) == sizeof(U16)) {
+    hash.add(static_cast<U16>(numberOf(field)));
+  } else if constexpr (sizeof(F) == sizeof(U64)) {
+    hash.add(numberOf(field));
+  } else {
+    hash.add(static_cast<U32>(numberOf(field)));
+  }
+}
 
 template <class T>
 constexpr void hashFields(const T& value, Hash& hash) {
   if constexpr (T::zelValueOptions.hashable) {
-    forEachField<T>([&](auto field) { hash.add(value.*field.pointer); });
+    forEachField<T>([&](auto field) { hashField<T::zelValueOptions.hashing>(value.*field.pointer, hash); });
   } else {
     raise<UnhashableError>(typeName<T>(), " is not hashable");
   }
