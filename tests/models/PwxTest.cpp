@@ -73,7 +73,7 @@ TEST(PwxValues, HashEachFieldAtItsWidthFromTheSeed) {
       {dir.hash(seed), Zel::Hash(seed).add(U32(source.hash())).add(U32{1}).result()},
       {config.hash(seed), Zel::Hash(seed)
                               .add(U32(dir.hash()))
-                              .add(U64(IntfId("Port-Channel2").hash()))
+                              .add(U32(IntfId("Port-Channel2").hash()))
                               .add(U32(fwdInfo.hash()))
                               .add(U32{3})
                               .result()},

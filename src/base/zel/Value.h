@@ -23,7 +23,7 @@ namespace Zel {
 enum class Hashing : U8 {
   packed,        // every field's words, a nested value's own fields among them
   wordPerField,  // each number as 32 bits
-  fieldWidths,   // a bool as 8 bits, a 16-bit or 64-bit field at its width, any other as 32
+  fieldWidths,   // a bool as 8 bits, a 16-bit or 64-bit integer at its width, any other number as 32
 };
 
 struct ValueOptions {
@@ -41,6 +41,18 @@ constexpr U64 numberOf(const F& field) {
   }
 }
 
+// The width of a field that is a number itself; an imported value's hash counts as 32 bits.
+template <class F>
+constexpr size_t numberBytes() {
+  if constexpr (std::is_integral_v<F> || std::is_enum_v<F>) {
+    return sizeof(F);
+  } else if constexpr (requires { typename F::ZelRep; }) {
+    return sizeof(typename F::ZelRep);
+  } else {
+    return sizeof(U32);
+  }
+}
+
 template <Hashing rule, class F>
 constexpr void hashField(const F& field, Hash& hash) {
   if constexpr (rule == Hashing::packed) {
@@ -49,9 +61,9 @@ constexpr void hashField(const F& field, Hash& hash) {
     hash.add(static_cast<U32>(numberOf(field)));
   } else if constexpr (std::is_same_v<F, bool>) {
     hash.add(field);
-  } else if constexpr (sizeof(F) == sizeof(U16)) {
+  } else if constexpr (numberBytes<F>() == sizeof(U16)) {
     hash.add(static_cast<U16>(numberOf(field)));
-  } else if constexpr (sizeof(F) == sizeof(U64)) {
+  } else if constexpr (numberBytes<F>() == sizeof(U64)) {
     hash.add(numberOf(field));
   } else {
     hash.add(static_cast<U32>(numberOf(field)));
