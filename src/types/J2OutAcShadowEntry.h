@@ -34,8 +34,8 @@ class J2OutAcShadowEntry {
   Vorn::VtAppId appId() const { return dword2AppId(); }
   void appIdIs(Vorn::VtAppId appId) { dword2AppIdIs(appId.value()); }
 
-  // Whether a key can be stored and read back the same: a VLAN id, an inner out-LIF that fits and an
-  // application that the record's five bits can hold.
+  // Whether the record can hold what it keeps of a key: a VLAN id, an inner out-LIF that fits, and an
+  // application that its five bits can hold.
   static bool holds(const OutAcKey& key);
   // Whether the record could have been stored from a key: what local memory hands back may not be. Its entry
   // format is one of the enumeration, its VLAN id and inner out-LIF are in range, it has an index, and the
