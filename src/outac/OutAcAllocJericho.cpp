@@ -19,6 +19,7 @@ void OutAcAllocSm::doStartJericho() {
 }
 
 void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
+  if (refuses(acKey)) return;
   const Vorn::FapId fapId = fapOf(acKey);
   ZEL_TRACE(8, "OutAcAllocSm::handleAcRequest acKey: ", acKey, " fapId: ", fapId);
   const bool requested = config_->acRequestHas(acKey);

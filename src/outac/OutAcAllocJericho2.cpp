@@ -63,6 +63,7 @@ bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
 }
 
 void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
+  if (refuses(acKey)) return;
   const Vorn::FapId fapId = fapOf(acKey);
   ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);

@@ -2,6 +2,7 @@
 
 #include "base/zel/Trace.h"
 #include "tables/OutAcWriteCmd.h"
+#include "types/J2OutAcShadowEntry.h"
 
 ZEL_SOURCE("OutAcSm")
 ZEL_TRACE_FACILITY("OutAcSm")
@@ -78,6 +79,31 @@ void OutAcAllocSm::handleAcRequest(const OutAcKey& acKey) {
 Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {
   ZEL_ASSERT(acKey.fapMask().fapIds() == 1);
   return acKey.fapMask().firstFapId();
+}
+
+// Each bound is the one that fapOf, handleAcRequestMdb, the shadow record or the encoder asserts. A key of no
+// application is a reserved entry's, which no request may take or release.
+bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
+  const char* why = [&]() -> const char* {
+    const Quillix::Fapmask& fapMask = acKey.fapMask();
+    if (fapMask.fapIds() != 1 || fapMask.firstFapId().value() >= vornStatus_->maxFaps()) {
+      return " names no single FAP of the system";
+    }
+    if (acKey.appId() == Vorn::vtAppInvalid) return " names no application";
+    if (jericho2Mode_ && acKey.pool() != OutAcPool::poolCommon) return " is of a pool that Jericho2 lacks";
+    if (jericho2Mode_ && !J2OutAcShadowEntry::holds(acKey)) return " cannot be kept in the shadow";
+    if (!OutAcValue::holds(acKey.acFormat(), jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho)) {
+      return " has a format that the generation lacks";
+    }
+    const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapOf(acKey));
+    if (revision && !OutAcValue::encodes(revision->chipType(), acKey.acFormat(), acKey.innerOutlif())) {
+      return " cannot be written to its chip";
+    }
+    return nullptr;
+  }();
+  if (!why) return false;
+  ZEL_TRACE(0, "OutAcAllocSm::", __func__, " acKey: ", acKey, why);
+  return true;
 }
 
 void OutAcAllocSm::doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {

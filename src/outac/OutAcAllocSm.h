@@ -1,6 +1,8 @@
 // Gives each requested out-AC an index on its FAP, records it in the shadow, queues its write and only then
 // publishes it. Nothing waits for the ring.
 //
+// A key that no chip can take is refused where it arrives: a level-0 trace, and no index, write or status.
+//
 // On the first generation the indices come from the machine's own bitmaps. A request that cannot be served
 // has no status and waits for its next change, and a restart allocates everything afresh.
 //
@@ -102,6 +104,7 @@ class OutAcAllocSm : public Zel::Reactor {
 
  private:
   static Vorn::FapId fapOf(const OutAcKey& acKey);
+  bool refuses(const OutAcKey& acKey) const;
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
 
   void doStartJericho();

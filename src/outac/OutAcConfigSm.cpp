@@ -47,8 +47,10 @@ void OutAcConfigSm::NestedSm_AppConfig::handleReqCount(const OutAcKey& acKey) {
   const Vorn::VtAppId app = notifier().app();
   const U32 count = notifier().reqCount(acKey);
   ZEL_TRACE(8, "OutAcConfigSm::", __func__, " app: ", app, " acKey: ", acKey, " reqCount:", count);
-  ZEL_SASSERT_AS(acKey.appId() == app, "acKey.appId() == appConfig()->app()",
-                 "Mismatching appIds! appConfig ", app, " acKey ", acKey.appId());
+  if (acKey.appId() != app || app == Vorn::vtAppInvalid) {
+    ZEL_TRACE(0, "OutAcConfigSm::", __func__, " refused: appConfig ", app, " acKey ", acKey);
+    return;
+  }
 
   OutAcConfig& acConfig = *sm().acConfig_;
   if (count > 0) {

@@ -1,6 +1,7 @@
 // Merges the applications' out-AC requests: a key is in the OutAcConfig exactly while some application counts
 // it, and its request holds a copy of each such count. An application that leaves the directory loses its
-// counts. Only the start reads whole configurations; later the machine follows single changes.
+// counts. Only the start reads whole configurations; later the machine follows single changes. A key that
+// names another application than the configuration that holds it, or none, is refused with a level-0 trace.
 #pragma once
 
 #include "platform/chip/Status.h"

@@ -10,6 +10,8 @@ namespace {
 
 using Quillix::Fapmask, Quillix::SchanCmds;
 
+constexpr J2OutAcShadowEntry blankRecord;
+
 bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   return record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
 }
@@ -106,26 +108,39 @@ OutAcKey J2EedbAcTable::acKey(Quillix::FapId fapId, OutAcShadowOffset offset) co
   return shadowEntry(fapId, offset).acKey(fapId);
 }
 
-// A blank record reads as index 0 and a released one keeps its index: either would hide a live one.
+// A blank record reads as index 0 and a released one keeps its index: either would hide a live one. A damaged
+// record, or one whose index an earlier slot holds, is cleared: nothing is served from it.
 void J2EedbAcTable::populateAcIndexes() {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__);
   doResetMaps();
   for (const auto& [fapId, map] : offsetMap()) {
     for (OutAcShadowOffset offset; offset < recordsPerFap(); offset.valueInc()) {
       const J2OutAcShadowEntry record = shadowEntry(fapId, offset);
-      if (record != J2OutAcShadowEntry() && !releases(fapId, record)) occupy(*map, offset, record.acIndex());
+      if (record == J2OutAcShadowEntry()) continue;
+      const bool intact = record.intact();
+      if (intact && releases(fapId, record)) continue;
+      if (intact && !map->offsetForOutlif().find(record.acIndex())) {
+        occupy(*map, offset, record.acIndex());
+        continue;
+      }
+      ZEL_TRACE(0, "J2EedbAcTable::", __func__, ": ", name(), " fapId: ", fapId, " offset: ", offset,
+                intact ? " repeats acIndex " : " is damaged, acIndex ", record.acIndex(), ": cleared");
+      doWriteTolvane(shadowEntryOffset(fapId, offset).value(), &blankRecord, sizeof blankRecord);
     }
   }
 }
 
+// Only the slots that populateAcIndexes kept.
 void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
                                        U32 endAddr) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
-  assertHasRegion(fapId);
+  const Ulo::HBitmap& used = *mapOf(fapId).usedOffsetBitmap();
   const U32 count = std::min(endAddr - startAddr, recordsPerFap());
   for (OutAcShadowOffset offset; offset < count; offset.valueInc()) {
-    const OutAcKey key = acKey(fapId, offset);
-    if (key.acFormat() != EedbAcFormat()) status->acEntryIs({key, acIndex(fapId, offset)});
+    if (!used.isBitSet(offset.value())) continue;
+    const J2OutAcShadowEntry record = shadowEntry(fapId, offset);
+    const OutAcKey key = record.acKey(fapId);
+    if (key.acFormat() != EedbAcFormat()) status->acEntryIs({key, record.acIndex()});
   }
 }
 

@@ -57,9 +57,11 @@ class J2EedbAcTable : public VornEedbAcTable {
   OutAcIndex acIndex(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   OutAcKey acKey(Quillix::FapId fapId, OutAcShadowOffset offset) const;
 
-  // Rebuilds the offset maps from local memory.
+  // Rebuilds the offset maps from local memory. A record that could not have been stored, or that names an
+  // index that an earlier slot holds, is cleared with a level-0 trace.
   void populateAcIndexes();
-  // Adds the out-ACs of the FAP's first endAddr - startAddr slots, except those whose format is all zero.
+  // Adds the out-ACs that populateAcIndexes kept in the FAP's first endAddr - startAddr slots, except those
+  // whose format is all zero.
   void recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
                           U32 endAddr) const;
 

@@ -53,7 +53,11 @@ void OutAcWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevis
                                             acIndex_.eedbEntry(), arrayIndex);
   // A Jericho2 entry reaches beyond the words that dwc_write counts and fillHeader has cleared.
   std::fill_n(buf->data(), dataLen, 0);
-  value.writeToChipFormat(chipType, buf->data(), acFormat_.eedbArrFormat(), nextOutlif_);
+  if (!value.writeToChipFormat(chipType, buf->data(), acFormat_.eedbArrFormat(), nextOutlif_)) {
+    ZEL_TRACE(0, "OutAcWriteCmd::", __func__, ": ", acTable_ ? acTable_->name() : "", " entry ",
+              acIndex_.eedbEntry(), " of fap ", fapmask().firstFapId(), " holds an out-AC that ", chipType,
+              " cannot take: written cleared");
+  }
 
   const U32* data = buf->words + SchanCmdletBuf::dataWord;
   ZEL_TRACE(8, "OutAcWriteCmd::", __func__, " address: 0x", Zel::Hex{buf->address()}, " data0: 0x",

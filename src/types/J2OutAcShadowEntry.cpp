@@ -9,6 +9,12 @@ namespace {
 
 constexpr unsigned wordBits = 32;
 constexpr U32 storedNone = 0xfffff;
+constexpr unsigned appIdBits = 5;
+// The bits of dword2 and dword3 above their last field.
+constexpr unsigned dword2Used = 61;
+constexpr unsigned dword3Used = 48;
+
+constexpr bool fits(Vorn::Outlif outlif) { return !outlif.valid() || outlif <= storedNone; }
 
 }  // namespace
 
@@ -21,6 +27,18 @@ void J2OutAcShadowEntry::acFormatIs(const EedbAcFormat& format) {
   dword0_ = U64{format.word1()} << wordBits | format.word0();
   dword3LsbIs(format.word2());
   dword2EedbArrFormatIs(static_cast<U8>(format.eedbArrFormat()));
+}
+
+bool J2OutAcShadowEntry::holds(const OutAcKey& key) {
+  return key.vlanId() <= Bridging::VlanIdOrNone::bounds.max && fits(key.innerOutlif()) &&
+         key.appId().value() >> appIdBits == 0;
+}
+
+bool J2OutAcShadowEntry::intact() const {
+  return dword2EedbArrFormat() <= Zel::valueOf(EedbArrFormat::etpsAcWithNextOutlif) &&
+         dword3vlanId() <= Bridging::VlanIdOrNone::bounds.max && dword2AcIndex() != storedNone &&
+         (dword2Lsb() <= storedNone || dword2Lsb() == Vorn::Outlif::null().value()) &&
+         dword2_ >> dword2Used == 0 && dword3_ >> dword3Used == 0;
 }
 
 OutAcIndex J2OutAcShadowEntry::acIndex() const {
@@ -39,8 +57,7 @@ Vorn::Outlif J2OutAcShadowEntry::innerOutlif() const {
 }
 
 void J2OutAcShadowEntry::innerOutlifIs(Vorn::Outlif innerOutlif) {
-  ZEL_ASSERT_AS(!innerOutlif.valid() || innerOutlif <= storedNone,
-                "innerOutlif == Hardware::Vorn::Outlif::null() || innerOutlif <= 0xfffff");
+  ZEL_ASSERT_AS(fits(innerOutlif), "innerOutlif == Hardware::Vorn::Outlif::null() || innerOutlif <= 0xfffff");
   dword2LsbIs(innerOutlif.value());
 }
 

@@ -34,6 +34,14 @@ class J2OutAcShadowEntry {
   Vorn::VtAppId appId() const { return dword2AppId(); }
   void appIdIs(Vorn::VtAppId appId) { dword2AppIdIs(appId.value()); }
 
+  // Whether the record can hold what it keeps of a key: a VLAN id, an inner out-LIF that fits, and an
+  // application that its five bits can hold.
+  static bool holds(const OutAcKey& key);
+  // Whether the record could have been stored from a key: what local memory hands back may not be. Its entry
+  // format is one of the enumeration, its VLAN id and inner out-LIF are in range, it has an index, and the
+  // bits that belong to no field are clear.
+  bool intact() const;
+
   // Both have 20 bits, and all ones stands for none. A wider value ends the process.
   OutAcIndex acIndex() const;
   void acIndexIs(OutAcIndex acIndex);

@@ -99,7 +99,26 @@ void encodeJericho2(OutAcBank entry, const EedbAcFormat& format, Vorn::Outlif ne
   ZEL_FAIL("false && \"unsupported EedbArrFormat\"");
 }
 
-void encodeAcPair(OutAcBank entry, const OutAcFormat& ac0, const OutAcFormat& ac1) {
+// Of the fields of a half, only the out-LIF profile and the VLAN editing profile can be wider than their
+// place.
+bool pairHolds(const OutAcBank& entry, bool isAc0, const OutAcFormat& ac) {
+  const auto fits = [](U64 value, U16 width) { return value >> width == 0; };
+  if (isAc0) {
+    return fits(ac.vlanEditProfile(), entry.ac0ActionVlanEditProfileLen()) &&
+           (!entry.isAc0ActionOutlifProfileValid() ||
+            fits(ac.outLifProfile(), entry.ac0ActionOutlifProfileLen()));
+  }
+  return fits(ac.vlanEditProfile(), entry.ac1ActionVlanEditProfileLen()) &&
+         (!entry.isAc1ActionOutlifProfileValid() ||
+          fits(ac.outLifProfile(), entry.ac1ActionOutlifProfileLen()));
+}
+
+// A half that the pair cannot hold is left clear.
+bool encodeAcPair(OutAcBank entry, OutAcFormat ac0, OutAcFormat ac1) {
+  const bool holdsAc0 = pairHolds(entry, true, ac0);
+  const bool holdsAc1 = pairHolds(entry, false, ac1);
+  if (!holdsAc0) ac0 = OutAcFormat(EedbArrFormat::etpsAc);
+  if (!holdsAc1) ac1 = OutAcFormat(EedbArrFormat::etpsAc);
   entry.acEntryFormatIs(0);
 
   if (entry.isAc0EntryFormatValid()) entry.ac0EntryFormatIs(0);
@@ -121,6 +140,7 @@ void encodeAcPair(OutAcBank entry, const OutAcFormat& ac0, const OutAcFormat& ac
   entry.ac1ActionVlanEditProfileIs(ac1.vlanEditProfile());
   if (entry.isAc1ActionOutlifProfileValid()) entry.ac1ActionOutlifProfileIs(ac1.outLifProfile());
   entry.ac1ActionDropIs(ac1.drop());
+  return holdsAc0 && holdsAc1;
 }
 
 }  // namespace
@@ -128,6 +148,22 @@ void encodeAcPair(OutAcBank entry, const OutAcFormat& ac0, const OutAcFormat& ac
 U8 OutAcValue::acFormatMsb(Vorn::FapType fapType) {
   assertJericho(fapType);
   return acBits - 1;
+}
+
+bool OutAcValue::holds(const EedbAcFormat& format, Vorn::FapType fapType) {
+  return fapType == Vorn::fapTypeJericho2 || format.eedbArrFormat() == EedbArrFormat::etpsAc;
+}
+
+bool OutAcValue::encodes(ChipType chipType, const EedbAcFormat& format, Vorn::Outlif nextOutlif) {
+  const Vorn::FapType fapType = chipTypeToFapType(chipType);
+  if (!holds(format, fapType)) return false;
+  if (fapType != Vorn::fapTypeJericho2) {
+    const OutAcBank::WithStorage entry(chipType, acPairVariant);
+    return pairHolds(entry, true, OutAcFormat(format));
+  }
+  if (format.eedbArrFormat() != EedbArrFormat::etpsAcWithNextOutlif) return true;
+  const OutAcBank::WithStorage entry(chipType, static_cast<U8>(EedbArrFormat::etpsAcWithNextOutlif));
+  return nextOutlif.valid() && nextOutlif.value() >> entry.nextOutlifPointerLen() == 0;
 }
 
 EedbAcFormat OutAcValue::acFormat(EedbArrFormat arrFormat, bool isAc0, Vorn::FapType fapType) const {
@@ -145,7 +181,7 @@ void OutAcValue::acFormatIs(bool isAc0, const EedbAcFormat& format, Vorn::FapTyp
     *this = words;
     return;
   }
-  ZEL_ASSERT_AS(format.eedbArrFormat() == EedbArrFormat::etpsAc, "( format.eedbArrFormat() == etpsAc_ )");
+  ZEL_ASSERT_AS(holds(format, fapType), "( format.eedbArrFormat() == etpsAc_ )");
   assertJericho(fapType);
   const Image half = Image{Pilko::lowBits(acBits)} << acOffset(isAc0);
   const Image image = (imageOf(*this) & ~half) | (imageOf(words) << acOffset(isAc0) & half);
@@ -153,7 +189,7 @@ void OutAcValue::acFormatIs(bool isAc0, const EedbAcFormat& format, Vorn::FapTyp
            static_cast<U32>(image >> 2 * wordBits)};
 }
 
-void OutAcValue::writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,
+bool OutAcValue::writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,
                                    Vorn::Outlif nextOutlif) const {
   const U16 dataLen = OutAcBank::tableWidth(chipType, 0) * sizeof(U32);
   const Vorn::FapType fapType = chipTypeToFapType(chipType);
@@ -162,13 +198,14 @@ void OutAcValue::writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat 
     ZEL_ASSERT_AS(dataLen == 20 * sizeof(U32), "dataLen == 20 * sizeof( U32 )");
     const EedbAcFormat format = acFormat(eedbArrFormat, false, fapType);
     const OutAcBank entry(chipType, buffer, dataLen, /*existing=*/false, static_cast<U8>(eedbArrFormat));
-    return encodeJericho2(entry, format, nextOutlif);
+    encodeJericho2(entry, format, nextOutlif);
+    return true;
   }
   ZEL_ASSERT_AS(eedbArrFormat == EedbArrFormat::etpsAc, "eedbArrFormat == etpsAc_");
   ZEL_ASSERT_AS(dataLen == 3 * sizeof(U32), "dataLen == 3 * sizeof( U32 )");
-  encodeAcPair(OutAcBank(chipType, buffer, dataLen, /*existing=*/false, acPairVariant),
-               OutAcFormat(acFormat(eedbArrFormat, true, fapType)),
-               OutAcFormat(acFormat(eedbArrFormat, false, fapType)));
+  return encodeAcPair(OutAcBank(chipType, buffer, dataLen, /*existing=*/false, acPairVariant),
+                      OutAcFormat(acFormat(eedbArrFormat, true, fapType)),
+                      OutAcFormat(acFormat(eedbArrFormat, false, fapType)));
 }
 
 Pilko::String OutAcValue::writeToChipFormat_py(const Vorn::FapRevision& revision,

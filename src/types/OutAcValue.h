@@ -22,13 +22,21 @@ class OutAcValue {
   // The highest format bit that a half of a first-generation image holds.
   static U8 acFormatMsb(Vorn::FapType fapType);
 
+  // Whether an image of the type can hold the format: the first generation's holds only etpsAc.
+  static bool holds(const EedbAcFormat& format, Vorn::FapType fapType);
+  // Whether a chip of the type can be given the format: each field of the first generation's pair must fit
+  // its place, and etpsAcWithNextOutlif must point to an out-LIF that its pointer holds.
+  static bool encodes(ChipType chipType, const EedbAcFormat& format, Vorn::Outlif nextOutlif);
+
   // The image does not hold the entry format: `arrFormat` is handed back with the words.
   EedbAcFormat acFormat(EedbArrFormat arrFormat, bool isAc0, Vorn::FapType fapType) const;
   // Leaves the rest of a first-generation image as it is.
   void acFormatIs(bool isAc0, const EedbAcFormat& format, Vorn::FapType fapType);
 
-  // `buffer` must hold a whole entry of the chip type. Only etpsAcWithNextOutlif uses `nextOutlif`.
-  void writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,
+  // `buffer` must hold a whole entry of the chip type. Only etpsAcWithNextOutlif uses `nextOutlif`. A half of
+  // a first-generation image that the chip cannot hold, as local memory may hand back, is written cleared:
+  // then the result is false.
+  bool writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat eedbArrFormat,
                          Vorn::Outlif nextOutlif) const;
   // For scripts: the bytes of the entry as a plain AC.
   Pilko::String writeToChipFormat_py(const Vorn::FapRevision& revision,

@@ -6,8 +6,6 @@
 namespace OutAcTest {
 namespace {
 
-using testing::HasSubstr;
-
 // With two slots for each entry, a FAP has four indices.
 constexpr U32 smallBank = 2;
 
@@ -196,11 +194,8 @@ TEST(OutAcJericho2, WithoutWritesAReleaseLeavesTheShadowAlone) {
   EXPECT_TRUE(box.outAc.table.startupStatus->acEntryHas(key(1)));
 }
 
-TEST(OutAcJericho2, RefusesWhatOnlyTheFirstGenerationHas) {
+TEST(OutAcJericho2, HasNoReservedEntries) {
   Switch box({Sim::jericho2});
-  EXPECT_DEATH(box.request(key(1, 0, poolSviEgress)), HasSubstr("acKey.pool() == poolCommon_"));
-  EXPECT_DEATH(box.request({{0}, {}, poolCommon, Hardware::Vorn::vtAppInvalid}),
-               "cannot be Vorn::vtAppInvalid");
   EXPECT_DEATH(box.outAc.reservedConfig->entryIs({5, {}}), "Reserved OutAc is unsupported on Jericho2");
 }
 

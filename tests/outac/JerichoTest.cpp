@@ -26,7 +26,6 @@ TEST(OutAcJericho, EachFapAndPoolHasItsOwnIndicesAndTheNullOutAcIsReserved) {
 
   box.request(key(10), 2);
   EXPECT_EQ(box.agent.chips->writes(), 8);
-  EXPECT_DEATH(box.request({{0, 1}, {}, poolCommon, app}), HasSubstr("acKey.fapMask().fapIds() == 1"));
 }
 
 TEST(OutAcJericho, TheL3PoolHasExactlyItsRange) {

@@ -23,7 +23,8 @@ TEST(OutAcConfigSm, CopiesCountsAndDropsThoseOfAnApplicationThatLeaves) {
   EXPECT_EQ(config->acRequest(key(1))->reqCount(app), 3);
   mine->reqCountIs(key(1), 0);
   EXPECT_TRUE(config->acRequest().empty());
-  EXPECT_DEATH(dir->appConfigIs(other)->reqCountIs(key(1), 1), "Mismatching appIds! appConfig 4 acKey 3");
+  dir->appConfigIs(other)->reqCountIs(key(1), 1);
+  EXPECT_TRUE(config->acRequest().empty()) << "the key is another application's";
 
   mine->reqCountIs(key(1), 1);
   mine->reqCountIs(key(2), 1);

@@ -1,0 +1,133 @@
+// Keys that no chip can take, made by name as the agent makes them.
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "tests/outac/Fixture.h"
+#include "tests/support/Child.h"
+
+namespace OutAcTest {
+namespace {
+
+using Hardware::ChipType;
+using Hardware::Vorn::VtAppId;
+using testing::Contains;
+using testing::HasSubstr;
+
+// FAP 0 has three bits of out-LIF profile, FAP 1 six.
+const std::vector<ChipType> jericho{Sim::jericho, ChipType::bcm88680A0};
+const std::vector<ChipType> jericho2{Sim::jericho2, Sim::jericho2};
+
+struct Case {
+  const char* what;
+  OutAcKey key;
+  const char* why;  // in the level-0 trace
+  VtAppId config = app;
+};
+
+OutAcKey withFormat(const EedbAcFormat& format, Quillix::FapId fap = 0) {
+  return {{fap}, format, poolCommon, app};
+}
+OutAcKey withProfiles(U8 outLifProfile, U8 vlanEditProfile, Quillix::FapId fap = 0) {
+  OutAcFormat format(EedbArrFormat::etpsAc);
+  format.outLifProfileIs(outLifProfile);
+  format.vlanEditProfileIs(vlanEditProfile);
+  return withFormat(format, fap);
+}
+OutAcKey linked(Hardware::Vorn::Outlif next) {
+  OutAcKey acKey = withFormat(OutAcFormat(EedbArrFormat::etpsAcWithNextOutlif));
+  acKey.innerOutlifIs(next);
+  return acKey;
+}
+OutAcKey of(Quillix::Fapmask faps, VtAppId appId = app, OutAcPool pool = poolCommon) {
+  return {faps, {EedbArrFormat::etpsAc, 9, 0, 0}, pool, appId};
+}
+OutAcKey inVlan(U16 vlanId) {
+  OutAcKey acKey = key(9);
+  acKey.vlanIdIs(vlanId);
+  return acKey;
+}
+OutAcKey pointingTo(Hardware::Vorn::Outlif inner) {
+  OutAcKey acKey = key(9);
+  acKey.innerOutlifIs(inner);
+  return acKey;
+}
+
+const Case everywhere[] = {
+    {"two FAPs", of({0, 1}), "names no single FAP"},
+    {"no FAP", of({}), "names no single FAP"},
+    {"a FAP that the system lacks", of({2}), "names no single FAP"},
+    {"another application's key", of({0}, 4), "refused: appConfig 3"},
+    {"no application", of({0}, Hardware::Vorn::vtAppInvalid), "refused: appConfig 31",
+     Hardware::Vorn::vtAppInvalid},
+};
+const Case onJericho[] = {
+    {"arpAcTapAggDest", withFormat(ArpAcTapAggDestFormat()), "format that the generation lacks"},
+    {"etpsAcWithNextOutlif", linked(1), "format that the generation lacks"},
+    {"an out-LIF profile beyond three bits", withProfiles(8, 0), "cannot be written to its chip"},
+    {"a VLAN editing profile beyond five bits", withProfiles(0, 32, 1), "cannot be written to its chip"},
+};
+const Case onJericho2[] = {
+    {"the L3 sub-interface pool", of({0}, app, poolL3Subinterface), "pool that Jericho2 lacks"},
+    {"the SVI egress pool", of({0}, app, poolSviEgress), "pool that Jericho2 lacks"},
+    {"no VLAN id", inVlan(4095), "cannot be kept in the shadow"},
+    {"an inner out-LIF beyond 20 bits", pointingTo(0x100000), "cannot be kept in the shadow"},
+    {"an application beyond five bits", of({0}, 32), "cannot be kept in the shadow", 32},
+    {"etpsAcWithNextOutlif without a next out-LIF", linked(Hardware::Vorn::Outlif::null()),
+     "cannot be written to its chip"},
+};
+
+void requestByName(Switch& box, VtAppId config, const OutAcKey& acKey) {
+  Zel::Any(box.outAc.appConfigDir)
+      .set("appConfig", {config.value()})
+      .set("reqCount", {acKey.stringValue(), 1});
+  box.agent.settle();
+}
+
+// Each is refused with nothing written or published, and a kill and a start over what is left come up.
+void refuseAll(const std::vector<ChipType>& faps, std::span<const Case> cases, const OutAcKey& good,
+               OutAcIndex served) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box(faps, {}, directory.path());
+    const U64 writes = box.agent.chips->writes();
+    const size_t published = box.outAc.table.status->acEntry().size();
+    for (const std::span<const Case> refused : {std::span<const Case>(everywhere), cases}) {
+      for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const Zel::Capture capture;
+        Zel::traceSettingIs("OutAcSm/0");
+        requestByName(box, c.config, c.key);
+        Zel::traceSettingIs("");
+        EXPECT_THAT(capture.traces(), Contains(HasSubstr(c.why)));
+        EXPECT_EQ(box.outAc.indexOf(c.key), std::nullopt);
+      }
+    }
+    EXPECT_EQ(box.outAc.table.status->acEntry().size(), published);
+    EXPECT_EQ(box.agent.chips->writes(), writes);
+    EXPECT_EQ(box.outAc.blockAllocStatus->entriesInUse(0), 0);
+    EXPECT_EQ(box.request(good), served);
+    Support::killSelf();
+  });
+  Switch box(faps, {}, directory.path());
+  EXPECT_EQ(box.request(good), served);
+}
+
+TEST(OutAcRefusal, AKeyThatNoJerichoCanTakeGetsNothing) {
+  refuseAll(jericho, onJericho, withProfiles(7, 31), 1);
+  Switch box(jericho);
+  EXPECT_EQ(box.request(withProfiles(63, 31, 1)), 1);
+  EXPECT_EQ(box.onChip(1, 1, 1).ac1ActionOutlifProfile(), 63);
+}
+
+TEST(OutAcRefusal, AKeyThatNoJericho2CanTakeGetsNothing) {
+  OutAcKey good = linked(0xffffe);
+  good.vlanIdIs(4094);
+  refuseAll(jericho2, onJericho2, key(1), 0);
+  Switch box(jericho2);
+  box.request(key(1));
+  EXPECT_EQ(box.request(good), 1);
+  EXPECT_EQ(box.onChip(0, 1, 4).nextOutlifPointer(), 0xffffe);
+  EXPECT_EQ(box.request(of({1}, 30)), 0);
+}
+
+}  // namespace
+}  // namespace OutAcTest
