@@ -2,11 +2,16 @@
 #include "types/FapIds.h"
 #include "types/InLifCapacity.h"
 #include "types/OutAcModel.h"
+#include "types/TcamTypes.h"
 
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(InLifCapacity, InLifCapacity)
 ZEL_MODULE(OutAcTypes, OutAcAppConfig, OutAcAppConfigDir, OutAcRequest, OutAcConfig, OutAcReservedConfig,
            OutAcStatus, OutAcAppStatus, OutAcAppStatusDir, FapIds)
+ZEL_MODULE(TcamTypes, AradTcamCmdType, TcamEntryType, Ipv6AdditionalHeaderItem,
+           TunnelTerminationVxlanTunnelType, AradTcamKey, AradV4TcamKey, AradTcamIndex, GreTcamHwEntryInfo,
+           Ip4TcamHwEntryInfo, Ip6TcamHwEntryInfo, TcamHwShadowEntry, Ipv6AdditionalHeader, TcamActionInfo,
+           Ip6VrfSelectionTcamHwEntryInfo, Ip6VrfSelectionActionInfo)
 
 }  // namespace Hardware::VornTunnel
