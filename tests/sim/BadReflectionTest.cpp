@@ -183,7 +183,15 @@ TEST_F(BadReflection, NoValueAnswersAWrongNameTypeOrCount) {
     const String name(type->data->name);
     SCOPED_TRACE(name);
     const Any value = Zel::construct(name);
-    EXPECT_EQ(Zel::construct(name, {value}).as<String>(), value.as<String>());
+    const String text = value.as<String>();
+    EXPECT_EQ(Zel::construct(name, {value}).as<String>(), text);
+    // A text with any one field spoilt is refused.
+    for (size_t field = text.find('='); field != text.npos; field = text.find('=', field + 1)) {
+      for (const char* spoilt : {"?", "-1", "99999999999999999999", "'", "("}) {
+        const String bad = text.substr(0, field + 1) + spoilt + text.substr(field + 1);
+        EXPECT_THROW(Zel::construct(name, {bad}), Zel::Error) << bad;
+      }
+    }
     for (const TypeRecord::Member& member : type->members) {
       EXPECT_THROW(value.set(member.name, {value}), Zel::ReflectionError);
     }
