@@ -6,9 +6,12 @@
 
 namespace Hardware::VornTunnel {
 
-ZEL_MODULE(VlanTagToVsiMapTypes, VlanTagToVsiMapperConfig, VlanTagToVsiMapperStatus, VlanMappingOutAcConfig,
-           VlanMappingOutAcStatus, SviEgressMappingConfig, SubIntfOutlifConfig, SubIntfAndPhyIntfToOutKey,
-           IntfEncapToMapperKey, IntfMapperKey, SubIntfIdToMapperKey, CounterIndexWithRefCount,
-           SubIntfToCounterIndexMap, SubIntfCounterIndexManager)
+ZEL_MODULE(VlanTagToVsiMapTypes, VlanTagToVsiMapperErrorType, VlanTagToVsiMapperDirectionType,
+           VlanTagToVsiMapperAppType, VlanTagToVsiMapperNoAppKey, VlanTagToVsiMapperKey,
+           VlanTagToVsiMapperFeatures, VlanTagToVsiMapperResult, VlanTagToVsiMapperStatusType,
+           VlanTagToVsiMapperConfig, VlanTagToVsiMapperStatus, VlanMappingStatusKey, VlanMappingOutAcConfig,
+           VlanMappingOutAcStatus, SviMappingConfigKey, SviEgressMappingConfig, SubIntfOutlifConfig,
+           SubIntfAndPhyIntfToOutKey, IntfEncapToMapperKey, IntfMapperKey, SubIntfIdToMapperKey,
+           CounterIndexWithRefCount, SubIntfToCounterIndexMap, SubIntfCounterIndexManager)
 
 }  // namespace Hardware::VornTunnel

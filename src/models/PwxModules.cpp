@@ -4,7 +4,10 @@
 
 namespace Hardware::VornTunnel {
 
-ZEL_MODULE(PwxTypes, PwxAcConfigColl, PwxAcStatusColl, PwxAcDestCliInfoColl, PwxPortConfig, PwxPortStatus,
-           PwxAcDecapConfig, PwxAcDecapStatus, PwxAcDestConfig, PwxAcDestStatus, PwxDecapQosProfile)
+ZEL_MODULE(PwxTypes, PwxDirectionType, PwxConnMode, PwxAcType, PwxAcDirection, PwxAcErrorReason,
+           PwxAcConfigInfo, PwxAcConfigColl, PwxAcStatusInfo, PwxAcStatusColl, PwxAcDestCliInfo,
+           PwxAcDestCliInfoColl, PwxPortAcInfo, PwxPortConfig, PwxPortStatus, PwxAcDecapInfo,
+           PwxAcDecapConfig, PwxAcDecapStatus, PwxAcDestInfo, PwxAcDestHwFec, PwxAcDestConfig,
+           PwxAcDestStatus, PwxAcRxTxInfo, PwxDecapQosProfile)
 
 }  // namespace Hardware::VornTunnel

@@ -25,6 +25,7 @@ class PwxAcDirection {
   ZEL_VALUE(PwxAcDirection, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(acIntfEncap, Gondi::IntfEncap)
   ZEL_FIELD(direction, PwxDirectionType)
+  ZEL_OVERLOAD(stringValue, Pilko::String() const)
 
   PwxAcDirection(const Gondi::IntfEncap& acIntfEncap, PwxDirectionType direction)
       : acIntfEncap_(acIntfEncap), direction_(direction) {}
@@ -38,6 +39,7 @@ class PwxAcConfigInfo {
   ZEL_FIELD(lagId, Qenet::IntfId)
   ZEL_FIELD(fwdInfo, Gondi::ServiceIntfFwdInfo)
   ZEL_FIELD(retryCnt, U32)
+  ZEL_FUNCTIONS(isLagMember, parentIntfEncap)
 
   explicit PwxAcConfigInfo(const PwxAcDirection& acDir) : acDir_(acDir) {}
 
@@ -51,6 +53,7 @@ class PwxAcStatusInfo {
   ZEL_VALUE(PwxAcStatusInfo, .hashable = false, .ordered = false)
   ZEL_FIELD(key, PwxAcDirection)
   ZEL_FIELD(hwErrorReason, PwxAcErrorReason)
+  ZEL_FUNCTIONS(hwStatus)
 
   PwxAcStatusInfo(const PwxAcDirection& key, PwxAcErrorReason hwErrorReason)
       : key_(key), hwErrorReason_(hwErrorReason) {}
@@ -144,10 +147,13 @@ class PwxAcRxTxInfo {
   ZEL_VALUE(PwxAcRxTxInfo, .hashing = Zel::Hashing::fieldWidths)
   ZEL_FIELD(isLocalLocal, bool)
   ZEL_FIELD(destId, Vorn::DestinationId)
+  ZEL_FUNCTIONS(nullCounterIndex)
   ZEL_FIELD(counterIndex, U32, nullCounterIndex())
   ZEL_FIELD(iveProfile, Vorn::IveProfile)
+  ZEL_FUNCTIONS(iveProfileValid)
   ZEL_FIELD(ivecHwIndex, U16)
   ZEL_FIELD(eveProfile, Vorn::EveProfile)
+  ZEL_FUNCTIONS(eveProfileValid)
   ZEL_FIELD(editVid1, U16)
   ZEL_FIELD(editVid2, U16)
   ZEL_FIELD(useGlobalOutLif, bool)

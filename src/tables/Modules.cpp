@@ -20,9 +20,9 @@ namespace Hardware::VornTunnel {
 ZEL_MODULE(HwTableBase, HwTableBase)
 ZEL_MODULE(HwTableAccess, HwTableAccess, DefaultPortLifTable, IngressVlanDomainTable, PrtVirtualPortTcamTable,
            LifProfileAttributesTable, AradIhpLifTable, AradEvecTable, AradEpniIsidTable, IvecTable,
-           IvectTable, FheiIveSizeTable, TpidTable, VornEedbAcTable, JerichoEedbAcTable, OffsetMap,
-           J2EedbAcTable)
-ZEL_MODULE(VlanDomainStatus, PortMapToVlanDomainStatus)
+           IvectTable, FheiIveSizeTable, TpidTable, VornEedbAcTable, JerichoEedbAcTable, OutAcShadowOffset,
+           OutAcShadowFapOffset, OffsetMap, J2EedbAcTable)
+ZEL_MODULE(VlanDomainStatus, VlanDomainSet, PortMapToVlanDomainStatus)
 ZEL_MODULE(VornTunnelSnoopTable, SnoopCodeToCmdWriteCmd, SnifActionHwTable, SnoopActProbabilityHwTable,
            SnoopTable)
 ZEL_MODULE(VornTunnelTrapTable, VornTunnelTrapTable)

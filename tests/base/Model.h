@@ -27,6 +27,17 @@ class Route {
   Route(Port port, Pilko::String label) : port_(port), label_(std::move(label)) {}
 };
 
+// The functions that a value type lists answer by name, in their place among its fields.
+class Hop {
+  ZEL_VALUE(Hop, .hashable = false, .ordered = false)
+  ZEL_FIELD(route, Route)
+  static constexpr U8 maxWeight() { return 9; }
+  ZEL_FUNCTIONS(maxWeight)
+  ZEL_FIELD(weight, U8)
+  bool heavier(U8 than) const { return weight_ > than; }
+  ZEL_FUNCTIONS(heavier)
+};
+
 class Item : public Pilko::Node {
   ZEL_TYPE(Item)
   ZEL_CONSTRUCTOR(Item, U32 id, U32 size) : id_(id), size_(size) {}
@@ -36,7 +47,7 @@ class Item : public Pilko::Node {
 };
 
 class Config : public Zel::Entity {
-  ZEL_TYPE(Config, .index = 8)
+  ZEL_TYPE(Config, .index = 5)
   ZEL_CONSTRUCTOR(Config, Pilko::String name) : Entity(std::move(name)) {}
   ZEL_MAP(count, U32, U16, .id = 258)
   ZEL_MAP(sorted, U32, U32, .ordered = true)

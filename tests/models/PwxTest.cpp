@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/zel/Reflection.h"
 #include "models/PwxCollections.h"
 #include "tests/Watcher.h"
 
@@ -120,6 +121,90 @@ TEST(PwxPortConfig, KeepsOneCrossConnectForEachSourceAndPublishesABump) {
   config->configIs(info);
   EXPECT_EQ(watcher->keys.size(), 3u);
   EXPECT_EQ(config->configDel(source).destIntfEncap(), ac("Ethernet3", 30));
+}
+
+using Pilko::String;
+using Zel::Any;
+
+String nameOf(const Zel::TypeRecord& type, U16 id) {
+  return String(std::ranges::find(type.members, id, &Zel::TypeRecord::Member::id)->name);
+}
+
+TEST(PwxTypes, AreListedInTheirModuleInOrder) {
+  std::map<int, std::string_view> types;
+  for (const Zel::TypeRecord* type : Zel::registeredTypes()) {
+    if (type->module == "PwxTypes") types.emplace(type->data->index, type->data->name);
+  }
+  std::vector<String> names;
+  for (const auto& [index, name] : types) {
+    EXPECT_EQ(index, int(names.size()));
+    names.emplace_back(name.substr(name.rfind(':') + 1));
+  }
+  EXPECT_THAT(names, testing::ElementsAre(
+                         "PwxDirectionType", "PwxConnMode", "PwxAcType", "PwxAcDirection", "PwxAcErrorReason",
+                         "PwxAcConfigInfo", "PwxAcConfigColl", "PwxAcStatusInfo", "PwxAcStatusColl",
+                         "PwxAcDestCliInfo", "PwxAcDestCliInfoColl", "PwxPortAcInfo", "PwxPortConfig",
+                         "PwxPortStatus", "PwxAcDecapInfo", "PwxAcDecapConfig", "PwxAcDecapStatus",
+                         "PwxAcDestInfo", "PwxAcDestHwFec", "PwxAcDestConfig", "PwxAcDestStatus",
+                         "PwxAcRxTxInfo", "PwxDecapQosProfile"));
+}
+
+TEST(PwxTypes, AValueIsMadeFromItsTextAndReadByIdAsTheAgentDoes) {
+  const Zel::TypeRecord& type = Zel::findType("Hardware::VornTunnel::PwxAcDirection");
+  const String encap =
+      "Gondi::IntfEncap(intfId='Ethernet1', encap=Gondi::VlanTagEncap(outerTag=Gondi::VlanTag(vid=10, "
+      "tpid=33024, flags=0), innerTag=Gondi::VlanTag(vid=4095, tpid=33024, flags=0)))";
+  const String text = "Hardware::VornTunnel::PwxAcDirection(acIntfEncap=" + encap + ", direction=pwxEgress)";
+  const Any direction = Zel::construct(type.data->name, {text});
+  EXPECT_EQ(direction.as<String>(), text);
+  EXPECT_EQ(direction.get(nameOf(type, 2)).as<String>(), encap);
+  EXPECT_EQ(direction.get(nameOf(type, 3)).as<String>(), "pwxEgress");
+  EXPECT_EQ(direction.call(nameOf(type, 4)).as<String>(), encap + "-pwxEgress");
+  const PwxAcDirection value(ac("Ethernet1", 10), pwxEgress);
+  EXPECT_EQ(direction.call("hash", {5}).as<U64>(), value.hash(5));
+  EXPECT_EQ(direction.call("operator<=>", {PwxAcDirection(ac("Ethernet1", 10), pwxIngress)}).as<int>(), 1);
+
+  std::vector<std::pair<std::string_view, U16>> members;
+  for (const auto& [name, id] : Zel::findType("Hardware::VornTunnel::PwxAcRxTxInfo").members) {
+    members.emplace_back(name, id);
+  }
+  EXPECT_THAT(members,
+              testing::ElementsAre(testing::Pair("isLocalLocal", 2), testing::Pair("destId", 3),
+                                   testing::Pair("nullCounterIndex", 4), testing::Pair("counterIndex", 5),
+                                   testing::Pair("iveProfile", 6), testing::Pair("iveProfileValid", 7),
+                                   testing::Pair("ivecHwIndex", 8), testing::Pair("eveProfile", 9),
+                                   testing::Pair("eveProfileValid", 10), testing::Pair("editVid1", 11),
+                                   testing::Pair("editVid2", 12), testing::Pair("useGlobalOutLif", 13)));
+  const Any info = Zel::construct("Hardware::VornTunnel::PwxAcRxTxInfo");
+  EXPECT_EQ(info.call("nullCounterIndex").as<U32>(), 0xffffffffu);
+  EXPECT_FALSE(info.call("iveProfileValid").as<bool>());
+
+  const Any config =
+      Zel::construct("Hardware::VornTunnel::PwxAcConfigInfo", {PwxAcConfigInfo(value).stringValue()});
+  EXPECT_EQ(config.get("acDir").get("direction").as<String>(), "pwxEgress");
+  EXPECT_FALSE(config.call("isLagMember").as<bool>());
+  EXPECT_EQ(config.call("parentIntfEncap").as<String>(), encap);
+}
+
+TEST(PwxTypes, AnEnumerationAnswersItsNamesAndAValueWithoutHashRefusesOne) {
+  const Zel::TypeRecord& type = Zel::findType("Hardware::VornTunnel::PwxAcErrorReason");
+  ASSERT_TRUE(type.enumeration);
+  const auto& reasons = type.enumeration->enumerators();
+  ASSERT_EQ(reasons.size(), 20u);
+  EXPECT_EQ(reasons[12].name, "outAcAllocationFailed");
+  EXPECT_EQ(reasons[19].name, "acProgrammingSuccess");
+  EXPECT_EQ(reasons[19].value, 19u);
+  const Any reason = Zel::construct(type.data->name, {12});
+  EXPECT_EQ(reason.call("stringValue").as<String>(), "outAcAllocationFailed");
+  EXPECT_EQ(reason.call("sequenceToValue", {"missingPortMap"}).as<String>(), "missingPortMap");
+
+  const Any status = Zel::construct("Hardware::VornTunnel::PwxAcStatusInfo");
+  EXPECT_EQ(status.call("hwStatus").as<String>(), "pending");
+  for (const char* name :
+       {"PwxAcStatusInfo", "PwxAcDestCliInfo", "PwxAcDecapInfo", "PwxAcDestInfo", "PwxAcDestHwFec"}) {
+    const Any value = Zel::construct(Zel::join({"Hardware::VornTunnel::", name}));
+    EXPECT_THROW(value.call("hash", {0}), Zel::UnhashableError) << name;
+  }
 }
 
 }  // namespace

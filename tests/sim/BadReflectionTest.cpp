@@ -173,4 +173,46 @@ TEST_F(BadReflection, NoOperationRunsWithAWrongNameTypeOrCount) {
   EXPECT_EQ(state(), before);
 }
 
+// Values and enumerations, made by name as their defaults, answer or raise.
+TEST_F(BadReflection, NoValueAnswersAWrongNameTypeOrCount) {
+  constexpr size_t tooMany = 30;
+  size_t values = 0;
+  for (const TypeRecord* type : Zel::registeredTypes()) {
+    if (type->functions.empty()) continue;  // an integer travels as its number
+    ++values;
+    const String name(type->data->name);
+    SCOPED_TRACE(name);
+    const Any value = Zel::construct(name);
+    const String text = value.as<String>();
+    EXPECT_EQ(Zel::construct(name, {value}).as<String>(), text);
+    // A text with any one field spoilt is refused.
+    for (size_t field = text.find('='); field != text.npos; field = text.find('=', field + 1)) {
+      for (const char* spoilt : {"?", "-1", "99999999999999999999", "'", "("}) {
+        const String bad = text.substr(0, field + 1) + spoilt + text.substr(field + 1);
+        EXPECT_THROW(Zel::construct(name, {bad}), Zel::Error) << bad;
+      }
+    }
+    for (const TypeRecord::Member& member : type->members) {
+      EXPECT_THROW(value.set(member.name, {value}), Zel::ReflectionError);
+    }
+    for (const TypeRecord::Function& function : type->functions) {
+      const Any::List zeros(function.arity, 0);
+      EXPECT_THROW(value.call(function.name + '?', zeros), Zel::ReflectionError);
+      EXPECT_THROW(value.call(function.name, Any::List(tooMany, 0)), Zel::ReflectionError);
+      if (function.arity == 0) continue;
+      for (const Any& stranger : strangers) {
+        EXPECT_THROW(value.call(function.name, Any::List(function.arity, stranger)), Zel::ReflectionError);
+      }
+      for (const Any& key : Any::List{nullptr, true, -1, 0, 200, ~U32{0}, ~U64{0}, 0.5, "", "?", value}) {
+        try {
+          value.call(function.name, Any::List(function.arity, key));
+        } catch (const Zel::Error&) {
+          continue;
+        }
+      }
+    }
+  }
+  EXPECT_GT(values, 40u);
+}
+
 }  // namespace

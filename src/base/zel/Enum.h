@@ -15,17 +15,18 @@ namespace Zel {
 
 class EnumInfo {
  public:
-  EnumInfo(const char* name, std::string_view declaration);
-
-  String stringValue(U64 value) const;
-  U64 parse(std::string_view text) const;
-
- private:
   struct Enumerator {
     std::string_view name;
     U64 value;
   };
 
+  EnumInfo(const char* name, std::string_view declaration);
+
+  String stringValue(U64 value) const;
+  U64 parse(std::string_view text) const;
+  const std::vector<Enumerator>& enumerators() const { return enumerators_; }  // in declaration order
+
+ private:
   const char* name_;
   std::vector<Enumerator> enumerators_;
 };

@@ -1,12 +1,16 @@
 // Registers model types when their library is loaded. In one source file, at namespace scope:
 //
-//   ZEL_MODULE(LifMgrSm, LifBank, LifBankVtep, LifIndexMgrSm)
+//   ZEL_MODULE(PwxTypes, PwxDirectionType, PwxAcDirection, PwxAcConfigColl)
 //
-// This is the only place where the types' slots are walked and their operations by name are compiled.
+// Node types, value types, enumerations and integer types go side by side; each one's index is its place in
+// the list, which an index that ZEL_TYPE states must match. This is the only place where the types' slots are
+// walked and their operations by name are compiled.
 #pragma once
 
+#include "base/zel/Enum.h"
 #include "base/zel/Owned.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Value.h"
 
 namespace Zel {
 
@@ -216,10 +220,78 @@ void describeConstructor(TypeRecord& record, Creator<T, void(P...)>) {
   record.construct = [](const Any* arguments) { return applyTo<P...>(arguments, Creator<T, void(P...)>{}); };
 }
 
+// A function of a value type: `function(value, arguments...)`. The value is read from `self`'s text.
+template <class T, class Function, class... P>
+[[gnu::cold]] Any runOnValue(const Any& self, const Any* arguments) {
+  const T value = self.as<T>();
+  return [&]<size_t... i>(std::index_sequence<i...>) -> Any {
+    return Function{}(value, arguments[i].as<std::decay_t<P>>()...);
+  }(std::index_sequence_for<P...>{});
+}
+
+template <class T, class... P, class Function>
+void addFunction(TypeRecord& record, const char* name, Function) {
+  record.functions.push_back({name, sizeof...(P), runOnValue<T, Function, P...>});
+}
+
+template <auto field, class T, class Class, class F>
+void describeValueMember(TypeRecord& record, const char* name, F Class::*) {
+  static_assert(!std::is_function_v<F>, "a value type lists only const and static functions");
+  addFunction<T>(record, name, [](const T& value) -> const F& { return value.*field; });
+}
+template <auto function, class T, class Class, class R, class... P>
+void describeValueMember(TypeRecord& record, const char* name, R (Class::*)(P...) const) {
+  addFunction<T, P...>(record, name,
+                       [](const T& value, const auto&... a) -> R { return (value.*function)(a...); });
+}
+template <auto function, class T, class R, class... P>
+void describeValueMember(TypeRecord& record, const char* name, R (*)(P...)) {
+  addFunction<T, P...>(record, name, [](const T&, const auto&... a) -> R { return function(a...); });
+}
+
+// Fields, and the functions that the class lists, have ids from 2 upwards in declaration order, those of its
+// bases first.
+template <class T, class Self = T, int n = 0>
+void describeValueMembers(TypeRecord& record) {
+  if constexpr (n == 0 && !std::is_void_v<BaseOf<Self>>) describeValueMembers<T, BaseOf<Self>>(record);
+  if constexpr (HasSlot<Self, n>) {
+    static constexpr auto member = Self::zelMember(Slot<n>{});
+    record.members.push_back({member.name, U16(record.members.size() + 2)});
+    describeValueMember<member.pointer, T>(record, member.name, member.pointer);
+    describeValueMembers<T, Self, n + 1>(record);
+  }
+}
+
+// A value reached by name is read-only: what it answers, it reads.
 template <class T>
-[[gnu::cold]] void describeType(const char* module) {
-  static_assert(std::is_same_v<typename T::ZelSelf, T>, "a module's types begin with ZEL_TYPE");
-  TypeRecord record{module, &T::fwkType()};
+void describeValue(TypeRecord& record) {
+  static_assert(std::is_same_v<typename T::ZelSelf, T>, "a module's value types begin with ZEL_VALUE");
+  addFunction<T, T>(record, "isEq", [](const T& value, const T& other) { return value.isEq(other); });
+  addFunction<T, U64>(record, "hash", [](const T& value, U64 seed) { return U64(value.hash(seed)); });
+  if constexpr (std::three_way_comparable<T>) {
+    addFunction<T, T>(record, "operator<=>", [](const T& value, const T& other) {
+      const auto order = value <=> other;
+      return order < 0 ? -1 : order > 0 ? 1 : 0;
+    });
+  }
+  addFunction<T>(record, "stringValue", [](const T& value) { return value.stringValue(); });
+  describeValueMembers<T>(record);
+}
+
+template <class E>
+void describeEnum(TypeRecord& record) {
+  record.enumeration = &zelEnumInfo(E{});
+  addFunction<E>(record, "stringValue", [](E value) { return stringValue(value); });
+  addFunction<E, String>(record, "sequenceToValue", [](E, const String& text) {
+    E value{};
+    sequenceToValue(text, value);
+    return value;
+  });
+}
+
+template <class T>
+void describeNode(TypeRecord& record) {
+  static_assert(std::is_same_v<typename T::ZelSelf, T>, "a module's node types begin with ZEL_TYPE");
   if constexpr (std::is_base_of_v<Reactor, T>) describeReactor(record);
   describeMembers<T>(record);
   if constexpr (requires {
@@ -227,12 +299,34 @@ template <class T>
                 }) {
     describeConstructor(record, typename T::ZelCreator{});
   }
+}
+
+template <class T, int index>
+[[gnu::cold]] void describeType(const char* module) {
+  static_assert(declaredIndex<T>() < 0 || declaredIndex<T>() == index,
+                "a type's index is its place in its module");
+  typeDataOf<T>.index = index;
+  TypeRecord record{module, &typeDataOf<T>};
+  if constexpr (NamedEnum<T> || ValueType<T> || IntegerType<T>) {
+    // Made from its text (an enumeration's or an integer's also from its number), or as its default.
+    record.constructorArity = 1;
+    record.construct = [](const Any* arguments) { return Any(arguments[0].as<T>()); };
+    record.initial = [] { return Any(T{}); };
+    if constexpr (NamedEnum<T>) describeEnum<T>(record);
+    if constexpr (ValueType<T>) describeValue<T>(record);
+  } else {
+    describeNode<T>(record);
+  }
   registerType(std::move(record));
 }
 
 template <class... T>
 struct Module {
-  explicit Module(const char* name) { (describeType<T>(name), ...); }
+  explicit Module(const char* name) {
+    [&]<int... index>(std::integer_sequence<int, index...>) {
+      (describeType<T, index>(name), ...);
+    }(std::make_integer_sequence<int, sizeof...(T)>{});
+  }
 };
 
 }  // namespace Zel

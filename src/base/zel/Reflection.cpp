@@ -18,6 +18,18 @@ String decimal(__int128_t number) {
   return number < 0 ? std::to_string(S64(number)) : std::to_string(U64(number));
 }
 
+// The last of that name, so that a class's own overrides its base's; counts whether the name exists at all.
+template <class Operation>
+const Operation* find(const std::vector<Operation>& operations, std::string_view name, size_t arity,
+                      bool& named) {
+  for (auto operation = operations.rbegin(); operation != operations.rend(); ++operation) {
+    if (operation->name != name) continue;
+    named = true;
+    if (operation->arity == arity) return &*operation;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 ZEL_MODULE(Zel, Clock)
@@ -58,6 +70,7 @@ std::vector<const TypeRecord*> registeredTypes() {
 
 Any construct(std::string_view type, const Any::List& arguments) {
   const TypeRecord& record = findType(type);
+  if (arguments.empty() && record.initial) return record.initial();
   if (!record.construct) raise<ReflectionError>(type, " cannot be constructed by name");
   if (arguments.size() != record.constructorArity) {
     raise<NewEntityArgumentsError>(type, " takes ", record.constructorArity, " arguments, not ",
@@ -85,12 +98,19 @@ void Any::nodeIs(const Pilko::Node* value) {
   if (value) value_.emplace<Held>(Held{const_cast<Pilko::Node*>(value), true});
 }
 
+void Any::valueIs(std::string_view type, String text) {
+  value_.emplace<Valued>(Valued{type, std::move(text)});
+}
+
 void Any::mismatch(std::string_view expected) const {
   constexpr std::string_view kinds[] = {"nothing", "a flag", "an integer", "a real number",
-                                        "a text",  "",       "an object"};
+                                        "a text",  "",       "",           "an object"};
   const Held* held = std::get_if<Held>(&value_);
+  const Valued* valued = std::get_if<Valued>(&value_);
   raise<ReflectionError>("expected ", expected, ", not ",
-                         held ? held->node->typeData().name : kinds[value_.index()]);
+                         held     ? held->node->typeData().name
+                         : valued ? valued->type
+                                  : kinds[value_.index()]);
 }
 
 template <class T>
@@ -101,7 +121,10 @@ const T& Any::expect(std::string_view what) const {
 
 bool Any::isNull() const { return std::holds_alternative<std::monostate>(value_); }
 bool Any::flag() const { return expect<bool>("a flag"); }
-const String& Any::text() const { return expect<String>("a text"); }
+const String& Any::text() const {
+  const Valued* valued = std::get_if<Valued>(&value_);
+  return valued ? valued->text : expect<String>("a text");
+}
 const std::any* Any::object() const { return std::get_if<std::any>(&value_); }
 
 __int128_t Any::integer(S64 min, U64 max) const {
@@ -117,7 +140,9 @@ double Any::real() const {
 
 String Any::textOrNumber() const {
   const auto* number = std::get_if<__int128_t>(&value_);
-  return number ? decimal(*number) : expect<String>("a text or an integer");
+  if (number) return decimal(*number);
+  const Valued* valued = std::get_if<Valued>(&value_);
+  return valued ? valued->text : expect<String>("a text or an integer");
 }
 
 Pilko::Node& Any::node(bool toWrite) const {
@@ -137,20 +162,23 @@ Any Any::call(std::string_view function, const List& arguments) const {
 }
 
 Any Any::invoke(std::string_view attribute, std::string_view suffix, const List& arguments) const {
-  const TypeRecord& type = findType(node(false).typeData().name);
+  const Valued* valued = std::get_if<Valued>(&value_);
+  const TypeRecord& type = findType(valued ? valued->type : node(false).typeData().name);
   const String name = join({attribute, suffix});
   const String where = join({type.data->name, "::", name});
 
   bool named = false;
-  for (auto operation = type.operations.rbegin(); operation != type.operations.rend(); ++operation) {
-    named |= operation->name == name;
-    if (operation->name != name || operation->arity != arguments.size()) continue;
-    try {
+  try {
+    if (valued) {
+      if (const auto* function = find(type.functions, name, arguments.size(), named)) {
+        return function->run(*this, arguments.data());
+      }
+    } else if (const auto* operation = find(type.operations, name, arguments.size(), named)) {
       const Ptr<Pilko::Node> subject(&node(operation->mutates));
       return operation->run(operation->locate(*subject), *subject, arguments.data());
-    } catch (const ReflectionError& error) {
-      raise<ReflectionError>(where, ": ", error.what());
     }
+  } catch (const ReflectionError& error) {
+    raise<ReflectionError>(where, ": ", error.what());
   }
   if (named) raise<ReflectionError>(where, " does not take ", arguments.size(), " arguments");
   if (suffix == "Is" && std::ranges::count(type.members, attribute, &TypeRecord::Member::name)) {

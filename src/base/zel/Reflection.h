@@ -3,6 +3,9 @@
 //   const Zel::Any dir = Zel::construct("Hardware::VornTunnel::OutAcAppConfigDir", {"dir"});
 //   dir.set("appConfig", {3}).set("reqCount", {keyText, 1});
 //
+//   const Zel::Any direction = Zel::construct("Hardware::VornTunnel::PwxAcDirection", {text});
+//   direction.get("direction").as<Pilko::String>();   // "pwxEgress"
+//
 // A wrong name, a wrong type or number of arguments, or a write to what is read-only throws before anything
 // changes.
 #pragma once
@@ -15,6 +18,8 @@
 #include "base/zel/Text.h"
 
 namespace Zel {
+
+class EnumInfo;
 
 // What has a text form travels as text, so that a host need not know its type. A class whose text cannot
 // be read back declares `zelTravelsAsObject`.
@@ -29,7 +34,8 @@ inline constexpr bool isPtr = false;
 template <class T>
 inline constexpr bool isPtr<Ptr<T>> = true;
 
-// An argument or a result: nothing, a flag, a number, a text, a node, or a C++ object that has no text form.
+// An argument or a result: nothing, a flag, a number, a text, a node, a value or an enumerator of a model
+// type (its text, with its type's name), or a C++ object that has no text form.
 class Any {
  public:
   using List = std::vector<Any>;
@@ -55,6 +61,10 @@ class Any {
       return;
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
       textIs(value);
+    } else if constexpr (NamedEnum<T>) {
+      valueIs(typeName<T>(), toText(value));
+    } else if constexpr (ValueType<T>) {
+      valueIs(typeName<typename T::ZelSelf>(), toText(value));
     } else if constexpr (Textual<T>) {
       textIs(toText(value));
     } else {
@@ -87,7 +97,8 @@ class Any {
 
   bool isNull() const;
 
-  // On a node. `key` is empty for a single attribute; `arguments` are those of the attribute's setter.
+  // On a node, or on a value, whose fields and functions only read. `key` is empty for a single attribute;
+  // `arguments` are those of the attribute's setter.
   Any get(std::string_view attribute, const List& key = {}) const;
   Any set(std::string_view attribute, const List& arguments) const;
   Any del(std::string_view attribute, const List& key = {}) const;
@@ -100,6 +111,10 @@ class Any {
     Ptr<Pilko::Node> node;
     bool readOnly;
   };
+  struct Valued {
+    std::string_view type;
+    String text;
+  };
 
   void flagIs(bool value);
   void integerIs(__int128_t value);
@@ -107,6 +122,7 @@ class Any {
   void textIs(std::string_view value);
   void nodeIs(Pilko::Node* value);
   void nodeIs(const Pilko::Node* value);
+  void valueIs(std::string_view type, String text);
   void objectIs(std::any value);
 
   bool flag() const;
@@ -122,7 +138,7 @@ class Any {
   [[noreturn]] void mismatch(std::string_view expected) const;
   Any invoke(std::string_view attribute, std::string_view suffix, const List& arguments) const;
 
-  std::variant<std::monostate, bool, __int128_t, double, String, Held, std::any> value_;
+  std::variant<std::monostate, bool, __int128_t, double, String, Held, Valued, std::any> value_;
 };
 
 // A model type, as its module registered it.
@@ -135,6 +151,12 @@ struct TypeRecord {
     void* (*locate)(Pilko::Node&);
     Any (*run)(void* subject, Pilko::Node&, const Any* arguments);
   };
+  // Of a value type or an enumeration: it reads `self`, one of its values.
+  struct Function {
+    String name;
+    size_t arity;
+    Any (*run)(const Any& self, const Any* arguments);
+  };
   struct Member {
     std::string_view name;
     U16 id;
@@ -144,8 +166,11 @@ struct TypeRecord {
   const Pilko::TypeData* data;
   std::vector<Member> members;        // in declaration order, those of its bases first
   std::vector<Operation> operations;  // likewise
+  std::vector<Function> functions;
+  const EnumInfo* enumeration = nullptr;
   size_t constructorArity = 0;
   Any (*construct)(const Any* arguments) = nullptr;
+  Any (*initial)() = nullptr;  // a value's default, which construct makes without arguments
 };
 
 void registerType(TypeRecord record);

@@ -38,6 +38,12 @@ constexpr std::string_view templateArgument(std::string_view signature) {
   return signature.substr(start, signature.find_first_of(";]", start) - start);
 }
 
+// Picks one of a set of overloaded member functions.
+template <class Signature, class Class>
+constexpr auto overload(Signature Class::* function) {
+  return function;
+}
+
 // T's name with its namespaces.
 template <class T>
 constexpr std::string_view typeName() {
@@ -63,3 +69,19 @@ constexpr std::string_view typeName() {
   static constexpr auto zelMember(::Zel::Slot<__COUNTER__ - zelFirstSlot>) { \
     return __VA_ARGS__;                                                      \
   }
+
+// Lets a host call these functions by name: member functions of a node; const and static ones of a value
+// type, in their place among its fields. An overloaded one takes a ZEL_OVERLOAD for each signature; they must
+// differ in the number of their parameters.
+#define ZEL_FUNCTIONS(...) ZEL_RESCAN(ZEL_EACH_FUNCTION(__VA_ARGS__))
+#define ZEL_OVERLOAD(name, ...) ZEL_SLOT(::Zel::Member{#name, ::Zel::overload<__VA_ARGS__, S>(&S::name)})
+
+#define ZEL_EACH_FUNCTION(name, ...)       \
+  ZEL_SLOT(::Zel::Member{#name, &S::name}) \
+  __VA_OPT__(ZEL_NEXT_FUNCTION ZEL_PARENTHESES(__VA_ARGS__))
+#define ZEL_NEXT_FUNCTION() ZEL_EACH_FUNCTION
+#define ZEL_PARENTHESES ()
+#define ZEL_RESCAN(...) ZEL_RESCAN16(ZEL_RESCAN16(__VA_ARGS__))
+#define ZEL_RESCAN16(...) ZEL_RESCAN4(ZEL_RESCAN4(ZEL_RESCAN4(ZEL_RESCAN4(__VA_ARGS__))))
+#define ZEL_RESCAN4(...) ZEL_RESCAN1(ZEL_RESCAN1(ZEL_RESCAN1(ZEL_RESCAN1(__VA_ARGS__))))
+#define ZEL_RESCAN1(...) __VA_ARGS__

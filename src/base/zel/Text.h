@@ -51,13 +51,15 @@ inline constexpr bool isArray = false;
 template <class T, size_t n>
 inline constexpr bool isArray<std::array<T, n>> = true;
 
-// Calls `visit` with the Member of each field of a value type, those of its base first.
-template <class T, int n = 0, class F>
+// Calls `visit` with the Member of each field of a value type, or also of each function that it lists, those
+// of its base first.
+template <class T, bool functions = false, int n = 0, class F>
 constexpr void forEachField(const F& visit) {
-  if constexpr (n == 0 && !std::is_void_v<BaseOf<T>>) forEachField<BaseOf<T>>(visit);
+  if constexpr (n == 0 && !std::is_void_v<BaseOf<T>>) forEachField<BaseOf<T>, functions>(visit);
   if constexpr (HasSlot<T, n>) {
-    visit(T::zelMember(Slot<n>{}));
-    forEachField<T, n + 1>(visit);
+    constexpr auto member = T::zelMember(Slot<n>{});
+    if constexpr (functions || std::is_member_object_pointer_v<decltype(member.pointer)>) visit(member);
+    forEachField<T, functions, n + 1>(visit);
   }
 }
 

@@ -28,14 +28,15 @@ struct TypeOptions {
   int index = -1;
 };
 
+// The index that a node type states, which its module's list must keep.
 template <class T>
-inline constinit Pilko::TypeData typeDataOf{typeName<T>(), T::zelTypeOptions.index};
-
-// Picks one of a set of overloaded member functions.
-template <class Signature, class Class>
-constexpr auto overload(Signature Class::* function) {
-  return function;
+constexpr int declaredIndex() {
+  if constexpr (requires { T::zelTypeOptions; }) return T::zelTypeOptions.index;
+  return -1;
 }
+
+template <class T>
+inline constinit Pilko::TypeData typeDataOf{typeName<T>(), declaredIndex<T>()};
 
 }  // namespace Zel
 
@@ -55,18 +56,3 @@ constexpr auto overload(Signature Class::* function) {
 
 // At namespace scope, after the class.
 #define ZEL_FACTORY(name, Type) inline constexpr Type::ZelCreator name{};
-
-// Lets a host call these member functions by name. An overloaded one takes a ZEL_OVERLOAD for each signature;
-// they must differ in the number of their parameters.
-#define ZEL_FUNCTIONS(...) ZEL_RESCAN(ZEL_EACH_FUNCTION(__VA_ARGS__))
-#define ZEL_OVERLOAD(name, ...) ZEL_SLOT(::Zel::Member{#name, ::Zel::overload<__VA_ARGS__>(&S::name)})
-
-#define ZEL_EACH_FUNCTION(name, ...)       \
-  ZEL_SLOT(::Zel::Member{#name, &S::name}) \
-  __VA_OPT__(ZEL_NEXT_FUNCTION ZEL_PARENTHESES(__VA_ARGS__))
-#define ZEL_NEXT_FUNCTION() ZEL_EACH_FUNCTION
-#define ZEL_PARENTHESES ()
-#define ZEL_RESCAN(...) ZEL_RESCAN16(ZEL_RESCAN16(__VA_ARGS__))
-#define ZEL_RESCAN16(...) ZEL_RESCAN4(ZEL_RESCAN4(ZEL_RESCAN4(ZEL_RESCAN4(__VA_ARGS__))))
-#define ZEL_RESCAN4(...) ZEL_RESCAN1(ZEL_RESCAN1(ZEL_RESCAN1(ZEL_RESCAN1(__VA_ARGS__))))
-#define ZEL_RESCAN1(...) __VA_ARGS__

@@ -2,5 +2,5 @@
 #include "tests/base/Model.h"
 
 namespace Sample {
-ZEL_MODULE(SampleTypes, Item, Config, Directory, SumSm, Root)
+ZEL_MODULE(SampleTypes, Colour, Port, Route, Hop, Item, Config, Directory, SumSm, Root)
 }
