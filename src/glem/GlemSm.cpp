@@ -148,8 +148,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
   if constexpr (std::is_same_v<Kind, TapAgg>) {
     ZEL_TRACE(8, "GlemSm::", Kind::handler, " localOutLif=", localOutlif);
   }
+  // A request of a per-FAP kind names the FAP of its entry. One that names another cannot be served.
   if constexpr (Kind::perFap) {
-    ZEL_ASSERT_AS(request.fapId().value() == fapId.value(), "fapId.value() == localOutlif.fapId().value()");
+    if (request.fapId().value() != fapId.value()) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
+                " is not on fapId:", request.fapId());
+      return;
+    }
   }
   if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
   const Vorn::GlemPayload payload = localOutlif.glemPayload();  // may raise, so before any change
