@@ -48,6 +48,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
   const auto& write = Pilko::checkedCast<TunnelTerminationActionWriteCmd>(*cmd);
   ZEL_TRACE(8, "TunnelTerminationActionTable::", __func__, " bank ", write.bankId(), " isAction0 ",
             write.isAction0(), " index ", write.entryIndex(), " valid: ", write.valid());
+  write.checkAction(fapRevProperties());
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
   for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image action{};
