@@ -74,7 +74,7 @@ class GlemSm : public Zel::Reactor {
   // Deletes from the start of each class's range as many out-LIFs as the class has, but none of TAP
   // aggregation. The status stays.
   void flushGlemTable();
-  // Writes every entry of the status again.
+  // Writes every entry of the status again, but for one that no FAP can take, which a trace names.
   void downloadGlemTable();
   // Deletes the entries of the GLEM table that the status does not hold. It writes none.
   void audit();
@@ -107,7 +107,7 @@ class GlemSm : public Zel::Reactor {
 
   // The FAP's type. If it has none, a trace in the name of `caller` says that it does not exist.
   Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
-  void doDownload(const Vorn::GlemEntry& entry);
+  void doDownload(const Vorn::GlemEntry& entry, bool oam);
 
   // The requests that are in this manager's mappings. A status entry does not tell: it may be an earlier
   // manager's.

@@ -195,6 +195,33 @@ TEST_F(Glem, ARequestThatNoFapCanTakeIsRefusedAndSoIsItsReplay) {
   EXPECT_EQ(chip(), eachKind);
 }
 
+TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
+  set(l2(1), {0, 100});
+  set(oam(1, 1), {1, 200});
+  agent.settle();
+  const Zel::Any sm(glem.sm);
+  EXPECT_THROW(sm.call("fapWriteGlem", {GlemEntry()}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programHardware", {"glemDelete", GlemEntry()}), Zel::RangeError);
+  for (const auto& [first, count] : {std::pair(0x3fffffu, 2u), {0u, 0xffffffffu}, {1u, 0xffffffffu}}) {
+    EXPECT_THROW(sm.call("flushGlemRange", {0, first, count}), Zel::RangeError) << first;
+  }
+  EXPECT_THAT(batches(), IsEmpty());
+
+  // The status is the agent's, and the OAM entry's FAP leaves.
+  Zel::Any(glem.status).set("glemEntryL2SubIntf", {l2(2), GlemEntry()});
+  agent.vornStatus->fapDel(1);
+  Zel::Capture capture;
+  Zel::traceSettingIs("GlemSm/0");
+  glem.flushRequest->reqCountInc();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(batches(), ElementsAre(2));
+  EXPECT_EQ(
+      std::ranges::count_if(capture.traces(),
+                            [](const std::string& line) { return line.ends_with(" cannot be written"); }),
+      2);
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
+}
+
 TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {
   const Sim::TemporaryDirectory directory;
   Support::runUntilKilled([&] {
