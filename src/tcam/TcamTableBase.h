@@ -44,6 +44,10 @@ class TcamTableBase : public HwTableBase {
   // process here, before its image can land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
+  // Raises the range error for an entry that the shadow does not keep: in a bank at or past `banks`, of a FAP
+  // type not present, or past the FAP type's bank. A reader asks before it reads.
+  void checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks = VornTcam::numTcamBanks) const;
+
   // The revision under which the images of a FAP type are encoded.
   Vorn::FapRevision fapRevOf(Vorn::FapType fapType) const;
   static U32 actionSizeOf(Vorn::FapRevMajor major);

@@ -62,6 +62,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
 
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,
                                                         Vorn::FapType fapType, Database db) const {
+  checkKept(bank, entryIndex, fapType);
   const U32 length = entrySizeForFapType(fapType);
   const Image action =
       readImage(entryByteOffset(getActionBankId(bank, isAction0), entryIndex, fapType), length);
@@ -87,7 +88,8 @@ U32 TunnelTerminationActionTable::readLifOffset(const char* reader, U8 bank, U32
 }
 
 bool TunnelTerminationActionTable::isVxlanEntry(U8 bank, U32 entryIndex, Vorn::FapType fapType) const {
-  ZEL_ASSERT_AS(fapType == Vorn::fapTypeJericho2, "fapType == Hardware::Vorn::fapTypeJericho2()");
+  if (fapType != Vorn::fapTypeJericho2)
+    Zel::raise<Zel::RangeError>("a VXLAN entry of ", fapType, " not allowed");
   const TcamActionInfo action =
       readAction(bank, entryIndex, /*isAction0=*/true, fapType, Database::ip6TunnelTermination);
   return action.vxlanTunnelType() != TunnelTerminationVxlanTunnelType::v6VxlanTunnelNone;

@@ -108,8 +108,8 @@ TEST(TcamGeometry, RegionsAndOffsetsFollowTheFapTypesPresent) {
     EXPECT_EQ(tcam.actions->entryByteOffset(3, 7, fapTypeJericho2), 6151 * 8);
     EXPECT_EQ(tcam.vrfRows->entryByteOffset(5, 7, false, true, fapTypeJericho2), 10247 * 44);
     EXPECT_EQ(tcam.vrfActions->entryByteOffset(7, 3, fapTypeJericho2), 6151 * 8);
-    EXPECT_DEATH(tcam.rows->entryByteOffset(0, 0, true, fapTypeJericho2), "!mask");
-    EXPECT_DEATH(tcam.vrfRows->entryByteOffset(0, 0, true, false, fapTypeJericho2), "!mask");
+    EXPECT_THROW(tcam.rows->entryByteOffset(0, 0, true, fapTypeJericho2), Zel::RangeError);
+    EXPECT_THROW(tcam.vrfRows->entryByteOffset(0, 0, true, false, fapTypeJericho2), Zel::RangeError);
   }
   const Switch mixed({bcm88690B0, bcm88375A0});
   const auto& tcam = mixed.tcam;
@@ -143,8 +143,8 @@ TEST(TcamShadow, HoldsExactlyWhatTheChipGotAndReadsItBackAfterARestart) {
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 2, 905, fapTypeJericho2), greEntry());
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6VrfSelection, 0, 0, fapTypeJericho2), selection);
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6DecapGroup, 11, 2047, fapTypeJericho2), vxlan);
-  EXPECT_DEATH(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 256 * 2048, fapTypeJericho2),
-               "tcamIndex");
+  EXPECT_THROW(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 256 * 2048, fapTypeJericho2),
+               Zel::RangeError);
 
   const auto databases = [&](U8 bank, U32 entry) {
     return std::pair(tcam.rows->isV4TcamEntry(bank, entry), tcam.rows->isV6TcamEntry(bank, entry));
@@ -177,7 +177,7 @@ TEST(TcamShadow, KeepsTheGenerationsApart) {
     }
   }
   EXPECT_FALSE(tcam.rows->isV4TcamEntry(0, 0));
-  EXPECT_DEATH(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), "fapTypeJericho2");
+  EXPECT_THROW(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), Zel::RangeError);
 }
 
 TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
@@ -357,8 +357,9 @@ TEST(TcamDownload, InterleavesTheBanksOfAPair) {
               ElementsAre("3, 2 a0: 0+2048 @96000", "3, 3 a0: 0+2048 @144000", "3, 2 a0: 2048+952 @96000",
                           "3, 3 a0: 2048+952 @144000", "3, 2 a1: 0+2048 @120000", "3, 3 a1: 0+2048 @168000",
                           "3, 2 a1: 2048+952 @120000", "3, 3 a1: 2048+952 @168000"));
-  tcam.vrfBanks->inuseTcamBankMapIs(0x0004);
-  EXPECT_DEATH(download(*tcam.vrfRows), "1 << \\( bank \\+ 1 \\)");
+  tcam.vrfBanks->inuseTcamBankMapIs(0x0034);  // bank 2 without bank 3
+  EXPECT_THAT(download(*tcam.vrfRows), ElementsAre("3, 4: 0+2048 @528000", "3, 5: 0+2048 @660000",
+                                                   "3, 4: 2048+952 @528000", "3, 5: 2048+952 @660000"));
 }
 
 TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothing) {
@@ -568,6 +569,35 @@ TEST(TcamRefusal, AFieldWiderThanItsPlaceOrAnActionThatNamesNoInLifIsRefused) {
   action.set("db", {"ip4TunnelTermination"});
   tcam.actions->processWriteCmd(action.as<Ptr<Quillix::SchanCmd>>());
   EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 0, true, fapTypeJericho2), 0x1ffff);
+}
+
+TEST(TcamRefusal, AReaderByNameRefusesWhatTheShadowDoesNotKeep) {
+  const Switch system({bcm88690B0});
+  const auto& tcam = system.tcam;
+  const Hardware::Vorn::FapRevision revision = Hardware::Vorn::FapRevision::of(bcm88690B0);
+  const std::pair<Zel::Any, std::vector<std::pair<const char*, std::vector<Zel::Any>>>> calls[] = {
+      {tcam.rows,
+       {{"readShadow", {"tcamEntryTypeGreTunnel", 12, 0, "fapTypeJericho2"}},
+        {"readShadow", {"tcamEntryTypeGreTunnel", 11, 2048, "fapTypeJericho2"}},
+        {"readShadow", {"tcamEntryTypeGreTunnel", 0, 0, "fapTypeJericho"}},
+        {"tcamEntryShadow", {"tcamEntryTypeGreTunnel", 24576, "fapTypeJericho2"}},
+        {"getPrefixBits", {200, 0, revision, 4}},
+        {"isV4TcamEntry", {0, 3000000}}}},
+      {tcam.actions,
+       {{"readShadow", {200, 0, true, "fapTypeJericho2"}},
+        {"readV4ShadowEntry", {0, 2048, false, "fapTypeJericho2"}},
+        {"isVxlanEntry", {0, 0, "fapTypeJericho"}}}},
+      {tcam.vrfRows,
+       {{"readShadow", {11, 0, "fapTypeJericho2"}}, {"readShadow", {256, 0, "fapTypeJericho2"}}}},
+      {tcam.vrfActions,
+       {{"readShadow", {12, 0, "fapTypeJericho2"}}, {"readShadow", {1, 2048, "fapTypeJericho2"}}}},
+  };
+  for (const auto& [table, byName] : calls) {
+    for (const auto& [function, arguments] : byName) {
+      EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function;
+    }
+  }
+  EXPECT_FALSE(tcam.vrfRows->readShadow(10, 2047, fapTypeJericho2).label());
 }
 
 TEST(TcamRefusal, AStartAfterRefusedWritesComesUp) {
