@@ -220,6 +220,12 @@ TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
                             [](const std::string& line) { return line.ends_with(" cannot be written"); }),
       2);
   EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
+
+  // A mapping dropped by name leaves its request nothing to undo.
+  sm.call("globalOutlifMappingL2SubIntfDel", {subIntf(1)});
+  del(l2(1));
+  EXPECT_EQ(statusCount(), 2) << "the OAM request's, whose FAP left, and the one set by name";
+  EXPECT_EQ(responseCount(), 1);
 }
 
 TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {
