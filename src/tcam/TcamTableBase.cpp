@@ -59,10 +59,16 @@ std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryInde
   return holding;
 }
 
+void TcamTableBase::checkPresent(Vorn::FapType fapType) const {
+  for (const auto& [major, type] : vornStatus()->fapRevMajor()) {
+    if (type == fapType) return;
+  }
+  Zel::raise<Zel::RangeError>(fapType, " is not present in ", name());
+}
+
 void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks) const {
-  bool present = false;
-  for (const auto& [major, type] : vornStatus()->fapRevMajor()) present = present || type == fapType;
-  if (bank < banks && present && entryIndex < entriesOf(fapType)) return;
+  checkPresent(fapType);
+  if (bank < banks && entryIndex < entriesOf(fapType)) return;
   Zel::raise<Zel::RangeError>("entry ", entryIndex, " of bank ", bank, " on ", fapType, " is not kept in ",
                               name());
 }

@@ -45,6 +45,8 @@ class TcamTableBase : public HwTableBase {
   // another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
+  // Raises the range error for a FAP type that is not present.
+  void checkPresent(Vorn::FapType fapType) const;
   // Raises the range error for an entry that the shadow does not keep: in a bank at or past `banks`, of a FAP
   // type not present, or past the FAP type's bank. A reader asks before it reads.
   void checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks = VornTcam::numTcamBanks) const;

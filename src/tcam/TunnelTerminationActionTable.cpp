@@ -23,6 +23,7 @@ U32 TunnelTerminationActionTable::entrySize() const {
 }
 
 U32 TunnelTerminationActionTable::entrySizeForFapType(Vorn::FapType fapType) const {
+  checkPresent(fapType);
   return actionSizeOf(fapRevOf(fapType).major());
 }
 
