@@ -19,6 +19,20 @@ TcamBankIp6VrfSelection keyOver(ChipType chipType, U32* words) {
 
 }  // namespace
 
+void checkIp6VrfSelectionEntry(const Vorn::FapRevision& fapRev, bool valid,
+                               const Ip6VrfSelectionTcamHwEntryInfo& info) {
+  const ChipType chipType = fapRev.chipType();
+  if (!TcamBankIp6VrfSelection::chipTypeVariantValid(chipType, defaultVariant)) {
+    Zel::raise<Zel::RangeError>("an IPv6 VRF selection not allowed on ", chipType);
+  }
+  if (!valid) return;
+  TcamImage<doubleKeyWords> image;
+  const U16 width = keyOver(chipType, image.data).vrfSelectionLabelLen();
+  for (const U8 label : {info.label(), info.labelMask()}) {
+    if (label >> width != 0) Zel::raise<Zel::RangeError>("label ", U32{label}, " not allowed on ", chipType);
+  }
+}
+
 void ip6VrfSelectionTcamWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, bool valid,
                                         bool programSecondBank, const Ip6VrfSelectionTcamHwEntryInfo& info) {
   TcamEntryImage entry;

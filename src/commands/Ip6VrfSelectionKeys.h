@@ -8,6 +8,11 @@
 
 namespace Hardware::VornTunnel {
 
+// Raises the range error for an entry that the revision cannot hold: any on the first generation, or a valid
+// one with a label wider than its place in the key.
+void checkIp6VrfSelectionEntry(const Vorn::FapRevision& fapRev, bool valid,
+                               const Ip6VrfSelectionTcamHwEntryInfo& info);
+
 // Writes the row of one half at `buf`.
 void ip6VrfSelectionTcamWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, bool valid,
                                         bool programSecondBank, const Ip6VrfSelectionTcamHwEntryInfo& info);

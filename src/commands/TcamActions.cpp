@@ -4,6 +4,7 @@
 #include "accessors/Ipv4TtTcamAction.h"
 #include "accessors/IrppCrossStageVar2.h"
 #include "accessors/TcamActionTable.h"
+#include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
 
 ZEL_SOURCE("SchanCmdTypes")
@@ -93,11 +94,30 @@ U32 formatIpv6MpTtBasicEntry(ChipType chipType, U32 inLif, bool v6VxlanTunnel, V
   return entry.fieldWidth(inLifField) + entry.resultTypeLen();
 }
 
+void checkIp6VrfSelectionAction(const Vorn::FapRevision& fapRev) {
+  if (!Ip6VrfSelectionTcamAction::chipTypeVariantValid(fapRev.chipType(), defaultVariant)) {
+    Zel::raise<Zel::RangeError>("an IPv6 VRF-selection action not allowed on ", fapRev.chipType());
+  }
+}
+
 U32 formatIp6VrfSelectionTcamAction(ChipType chipType, Ip6VrfSelectionActionInfo info, U32* out) {
   auto entry = newEntryIn<Ip6VrfSelectionTcamAction>(chipType, out);
   entry.vrfSelectionVrfIdsIs(Pilko::bitsOf(info.lemVrf(), 0, vrfIdBits) << vrfIdBits |
                              Pilko::bitsOf(info.teVrf(), 0, vrfIdBits));
   return entry.vrfSelectionVrfIdsLen();
+}
+
+void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
+                     Database db, const Ptr<const FapRevProperties>& fapRevProperties) {
+  if (!fapRevProperties) Zel::raise<Zel::NullArgumentError>("a TCAM action has no fapRevProperties");
+  const Vorn::FapRevMajor major = chipTypeToFapRevMajor(chipType);
+  if (!lifIndex.hwLifIndex(status->oldestFapInSystem(), major).existsOn(major, *fapRevProperties)) {
+    Zel::raise<Zel::RangeError>(lifIndex, " not allowed on ", chipType);
+  }
+  if (chipTypeToFapType(chipType) == Vorn::fapTypeJericho2 && db != Database::ip4TunnelTermination &&
+      db != Database::ip6TunnelTermination) {
+    Zel::raise<Zel::RangeError>("db ", db, " not allowed on ", chipType);
+  }
 }
 
 U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,

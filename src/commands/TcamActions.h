@@ -23,8 +23,17 @@ U16 tcamActionEntrySize(ChipType chipType);
 U32 formatIpv4TtBasicEntry(ChipType chipType, U32 inLif, U32* out);
 U32 formatIpv6MpTtBasicEntry(ChipType chipType, U32 inLif, bool v6VxlanTunnel,
                              TunnelTerminationVxlanTunnelType vxlanTunnelType, U32* out);
+// Raises the range error on a revision that has no IPv6 VRF-selection action.
+void checkIp6VrfSelectionAction(const Vorn::FapRevision& fapRev);
+
 // The VRFs are cut to 12 bits.
 U32 formatIp6VrfSelectionTcamAction(ChipType chipType, Ip6VrfSelectionActionInfo info, U32* out);
+
+// Raises the range error for a valid action that the chip type cannot hold: of an in-LIF that it lacks,
+// without the properties that place the in-LIF, or, on the second generation, of a database that terminates
+// no tunnels.
+void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
+                     VornTcam::Database db, const Ptr<const FapRevProperties>& fapRevProperties);
 
 // On the second generation a database that terminates no tunnels ends the process.
 U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,

@@ -15,9 +15,11 @@ void checkBank(U8 bankId) { ZEL_ASSERT_AS(bankId < VornTcam::numTcamBanks, "bank
 
 }  // namespace
 
+U32 tcamBankEntries(ChipType chipType) { return TcamActionTable::entries(chipType, defaultVariant); }
+
 U32 tcamEntryOffset(ChipType chipType, U8 bankId, U32 entryIndex, bool mask) {
   checkBank(bankId);
-  const U32 entriesPerBank = TcamActionTable::entries(chipType, defaultVariant);
+  const U32 entriesPerBank = tcamBankEntries(chipType);
   // The row of a greater index exists, but belongs to the next bank.
   ZEL_ASSERT(entryIndex < entriesPerBank);
   const U32 row = (entriesPerBank * bankId + entryIndex) * tcamRowsPerEntry + mask;

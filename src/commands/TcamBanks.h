@@ -11,6 +11,9 @@ namespace Hardware::VornTunnel {
 inline constexpr U32 tcamRowsPerEntry = 2;
 inline constexpr U32 actionBanksPerTcamBank = 2;
 
+// The entries of each bank of the chip.
+U32 tcamBankEntries(ChipType chipType);
+
 // The row of the bank table. A bank or an entry that the chip lacks ends the process.
 U32 tcamEntryOffset(ChipType chipType, U8 bankId, U32 entryIndex, bool mask);
 

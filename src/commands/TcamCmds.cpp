@@ -18,6 +18,32 @@ FapMaskTypes rowMaskTypes(bool isMaskRow) {
   return isMaskRow ? firstGenerationMaskTypes() : bothGenerationsMaskTypes();
 }
 
+// A bank that no chip has, or an entry that a chip of the command's lacks, cannot be written.
+void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex) {
+  if (!cmd.vornStatus()) Zel::raise<Zel::NullArgumentError>(cmd.typeData().name, " has no chip status");
+  if (bankId >= VornTcam::numTcamBanks) {
+    Zel::raise<Zel::RangeError>("bankId ", U32{bankId}, " >= ", U32{VornTcam::numTcamBanks}, " not allowed");
+  }
+  for (const Quillix::FapId fap : cmd.targets()) {
+    const ChipType chipType = cmd.vornStatus()->fapRevision(fap).chipType();
+    if (entryIndex >= tcamBankEntries(chipType)) {
+      Zel::raise<Zel::RangeError>("entryIndex ", entryIndex, " >= ", tcamBankEntries(chipType),
+                                  " not allowed on ", chipType);
+    }
+  }
+}
+
+// Calls `check` with each revision under which the command's entry is encoded: that of each FAP type present,
+// for which the shadows mirror it, and then that of each FAP that it is written to.
+template <class Check>
+void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, const Check& check) {
+  const Ptr<const Vorn::Status>& status = cmd.vornStatus();
+  for (const auto& [major, fapType] : status->fapRevMajor()) {
+    check(fapTypeToFapRevForTcamEntries(fapType, status), /*written=*/false);
+  }
+  for (const Quillix::FapId fap : cmd.targets()) check(status->fapRevision(fap), /*written=*/true);
+}
+
 }  // namespace
 
 TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
@@ -28,7 +54,13 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
       entryType_(entryType),
       ip6Info_(ip6Info),
       greInfo_(greInfo),
-      mask_(mask) {}
+      mask_(mask) {
+  checkPlace(*this, bankId, entryIndex);
+  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool) {
+    if (mask && fapRev.fapType() == Vorn::fapTypeJericho2) return;  // it has no mask row
+    checkTunnelTerminationEntry(fapRev, entryType, valid, ip6Info);
+  });
+}
 
 bool TunnelTerminationTcamWriteCmd::supportPerCoreWrite(ChipType chipType) const {
   return hasTcamPerCore(chipType);
@@ -86,10 +118,21 @@ TunnelTerminationActionWriteCmd::TunnelTerminationActionWriteCmd(Ptr<Quillix::Hw
                                                                  Ptr<const Vorn::Status> status, bool valid,
                                                                  U8 bankId, U32 entryIndex, bool isAction0)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
-      isAction0_(isAction0) {}
+      isAction0_(isAction0) {
+  checkPlace(*this, bankId, entryIndex);
+}
 
 bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) const {
   return hasTcamPerCore(chipType);
+}
+
+void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperties>& shadowProperties) const {
+  checkPlace(*this, bankId(), entryIndex());
+  if (!valid() || !isAction0_) return;  // the action word is zero
+  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool written) {
+    checkTcamAction(fapRev.chipType(), lifIndex(), vornStatus(), db(),
+                    written ? fapRevProperties() : shadowProperties);
+  });
 }
 
 void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
@@ -111,7 +154,12 @@ Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       ip6VrfSelectionInfo_(ip6VrfSelectionInfo),
       programSecondBank_(programSecondBank),
-      mask_(mask) {}
+      mask_(mask) {
+  checkPlace(*this, bankId, entryIndex);
+  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool written) {
+    if (valid || written) checkIp6VrfSelectionEntry(fapRev, valid, ip6VrfSelectionInfo);
+  });
+}
 
 FapMaskTypes Ip6VrfSelectionTcamWriteCmd::fapMaskTypesList() const {
   ZEL_TRACE(8, "Ip6VrfSelectionTcamWriteCmd::", __func__);
@@ -135,7 +183,12 @@ Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTabl
                                                              bool programSecondBank)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       isAction0_(isAction0),
-      programSecondBank_(programSecondBank) {}
+      programSecondBank_(programSecondBank) {
+  checkPlace(*this, bankId, entryIndex);
+  forEachEncoding(*this, [valid](const Vorn::FapRevision& fapRev, bool written) {
+    if (valid || written) checkIp6VrfSelectionAction(fapRev);
+  });
+}
 
 void Ip6VrfSelectionActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                                     U8 coreId) const {

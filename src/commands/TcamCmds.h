@@ -2,7 +2,8 @@
 // tunnel-termination entry or an IPv6 VRF-selection entry, and the download of a run of either.
 //
 // Each takes the shadow that mirrors it, which may be null. What a constructor does not take is set before
-// the command is queued.
+// the command is queued. A constructor raises the range error for a bank, an entry or an entry's content that
+// a chip present cannot hold, so that neither a shadow nor a chip is given one.
 #pragma once
 
 #include "accessors/TcamActionTable.h"
@@ -80,12 +81,16 @@ class TunnelTerminationActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
   bool supportPerCoreWrite(ChipType chipType) const;
   ZEL_FUNCTIONS(supportPerCoreWrite)
 
+  // Raises the range error for an action that a chip present cannot hold. What the constructor does not take
+  // is only known when the shadow asks, which encodes with its own properties.
+  void checkAction(const Ptr<const FapRevProperties>& shadowProperties) const;
+
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(tunnelTerminationActionWriteCmdFactory, TunnelTerminationActionWriteCmd)
 
-// One half of an entry. A valid one ends the process on the first generation, so the caller's FAP mask must
-// leave that out.
+// One half of an entry. The first generation has none: with one of its FAPs present a valid command cannot
+// be made, nor one that goes to such a FAP.
 class Ip6VrfSelectionTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
   ZEL_TYPE(Ip6VrfSelectionTcamWriteCmd)
   ZEL_CONSTRUCTOR(Ip6VrfSelectionTcamWriteCmd, Ptr<Quillix::HwTableBase> table,

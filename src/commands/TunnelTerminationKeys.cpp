@@ -82,7 +82,51 @@ TcamEntryType ip6EntryTypeOf(const Vorn::FapRevision& fapRev, const TcamBankTabl
   return key.vrfSelectionLabel() != 0 ? tcamEntryTypeIp6VrfSelection : givenType;
 }
 
+[[noreturn]] void refuseEntry(const Vorn::FapRevision& fapRev, TcamEntryType entryType) {
+  Zel::raise<Zel::RangeError>(entryType, " not allowed on ", fapRev.chipType());
+}
+
+[[noreturn]] void refuseEntry(const Vorn::FapRevision& fapRev, TcamEntryType entryType, const char* what,
+                              U32 value) {
+  Zel::raise<Zel::RangeError>(entryType, " ", what, " ", value, " not allowed on ", fapRev.chipType());
+}
+
+void checkWidth(const Vorn::FapRevision& fapRev, TcamEntryType entryType, const char* what, U32 value,
+                U16 width) {
+  if (value >> width != 0) refuseEntry(fapRev, entryType, what, value);
+}
+
 }  // namespace
+
+void checkTunnelTerminationEntry(const Vorn::FapRevision& fapRev, TcamEntryType entryType, bool valid,
+                                 const Ip6TcamHwEntryInfo& ip6Info) {
+  const TcamEncoding encoding = encodingOf(entryType);
+  if (encoding == TcamEncoding::none) Zel::raise<Zel::RangeError>("entrytype is not supported: ", entryType);
+  if (!valid || encoding == TcamEncoding::gre) return;
+  const ChipType chipType = fapRev.chipType();
+  if (encoding == TcamEncoding::ip4) {
+    if (!TcamBankIpv4Tt::chipTypeVariantValid(chipType, defaultVariant)) {
+      refuseEntry(fapRev, entryType);
+    }
+    return;
+  }
+  TcamKeyImage image;
+  const auto key = layoutOver<TcamBankTableFormatter>(chipType, image.data, tcamKeyWords);
+  if (entryType == tcamEntryTypeIp6VrfSelection) {
+    if (!key.isVrfSelectionLabelValid() || !key.isIpv6DscpValid()) {
+      refuseEntry(fapRev, entryType);
+    }
+    checkWidth(fapRev, entryType, "label", ip6Info.label(), key.vrfSelectionLabelLen());
+    checkWidth(fapRev, entryType, "labelMask", ip6Info.labelMask(), key.vrfSelectionLabelLen());
+    return;
+  }
+  if (entryType == tcamEntryTypeIp6VxlanTunnel && !key.isIpQualifierAdditionalHeader2NdValid()) {
+    refuseEntry(fapRev, entryType);
+  }
+  const U8 prefixLen = ip6Info.ip6Prefix().len();
+  if (prefixLen < 1 || prefixLen > Qenet::Ip6Addr::bits)
+    refuseEntry(fapRev, entryType, "prefixLen", prefixLen);
+}
 
 void ip4TcamWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, TcamEntryType entryType,
                             const Ip4TcamHwEntryInfo& info, bool mask, bool valid, U32 prefixLen,

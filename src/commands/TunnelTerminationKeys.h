@@ -20,6 +20,12 @@ void ip6TunnelDipTcamBankEntryWriteToBuf(const Vorn::FapRevision& fapRev, U8* bu
                                          const Ip6TcamHwEntryInfo& info, bool mask, bool valid, U32 prefixLen,
                                          U32 prefixBits);
 
+// Raises the range error for an entry that has no image under the revision: one of no encoding, or a valid
+// one of a type that the revision's generation lacks, of an IPv6 destination without a prefix length, or with
+// a field wider than its place in the key.
+void checkTunnelTerminationEntry(const Vorn::FapRevision& fapRev, TcamEntryType entryType, bool valid,
+                                 const Ip6TcamHwEntryInfo& ip6Info);
+
 // Each fills the six words of `data` and of `mask` with the entry in the stored form.
 void ip4EncodeTcamEntryData(const Vorn::FapRevision& fapRev, U32* data, U32* mask, TcamEntryType entryType,
                             const Ip4TcamHwEntryInfo& info, U32 prefixLen, U32 prefixBits);

@@ -51,7 +51,7 @@ void GlemSm::fapClearGlem(const GlemEntry& entry) {
 void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
   ZEL_TRACE(8, "GlemSm::", __func__, " glemCmdCode:", code, " glemEntry:", entry);
   const Vorn::GlemKey key = entry.key();
-  ZEL_ASSERT(key.valid());
+  if (!key.valid()) Zel::raise<Zel::RangeError>(entry, " has no valid key");
   const Vorn::FapId fapId = key.fapId();
 
   if (isGlemSupported(fapId) || Vorn::inSimulation()) {
@@ -86,6 +86,10 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
 }
 
 void GlemSm::flushGlemRange(Vorn::FapId fapId, U32 first, U32 count) {
+  if (count == 0) return;
+  // The last key is made first, so that a range that leaves the table deletes nothing.
+  if (first + count < first) Zel::raise<Zel::RangeError>("a GLEM range of ", count, " from ", first);
+  (void)FapGlobalOutlif(first + count - 1, fapId).glemKey();
   for (U32 n = 0; n < count; ++n) {
     fapClearGlem({FapGlobalOutlif(first + n, fapId).glemKey(), Vorn::GlemPayload()});
   }
@@ -113,20 +117,22 @@ void GlemSm::handleFlushRequest() {
 
 void GlemSm::downloadGlemTable() {
   ZEL_TRACE(8, "GlemSm::", __func__);
-  for (const auto& [request, entry] : status_->glemEntryL2SubIntf()) doDownload(entry);
-  for (const auto& [request, entry] : status_->glemEntryPwxSubIntf()) doDownload(entry);
-  for (const auto& [request, entry] : status_->glemEntryTapAgg()) doDownload(entry);
+  for (const auto& [request, entry] : status_->glemEntryL2SubIntf()) doDownload(entry, /*oam=*/false);
+  for (const auto& [request, entry] : status_->glemEntryPwxSubIntf()) doDownload(entry, /*oam=*/false);
+  for (const auto& [request, entry] : status_->glemEntryTapAgg()) doDownload(entry, /*oam=*/false);
   if (!toggleCfmUpMepL2FppEnabled()) return;
-  for (const auto& [request, entry] : status_->glemEntryOamPortVlanIntf()) {
-    doDownload(entry);
-    ZEL_ASSERT_AS(vornStatus_->fapType(entry.key().fapId()) == Vorn::fapTypeJericho2,
-                  "fapType == Hardware::Vorn::fapTypeJericho2_");
-  }
+  for (const auto& [request, entry] : status_->glemEntryOamPortVlanIntf()) doDownload(entry, /*oam=*/true);
 }
 
-void GlemSm::doDownload(const GlemEntry& entry) {
-  ZEL_ASSERT(entry.key().valid());
-  ZEL_ASSERT(entry.payload().valid());
+// The status may come from the agent as it is, and the FAP of an entry may have gone since it was written:
+// an entry that cannot be written again is left out.
+void GlemSm::doDownload(const GlemEntry& entry, bool oam) {
+  const bool fits = entry.key().valid() && entry.payload().valid() &&
+                    (!oam || vornStatus_->fapType(entry.key().fapId()) == Vorn::fapTypeJericho2);
+  if (!fits) {
+    ZEL_TRACE(0, "GlemSm::downloadGlemTable glemEntry:", entry, " cannot be written");
+    return;
+  }
   fapWriteGlem(entry);
 }
 

@@ -148,8 +148,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
   if constexpr (std::is_same_v<Kind, TapAgg>) {
     ZEL_TRACE(8, "GlemSm::", Kind::handler, " localOutLif=", localOutlif);
   }
+  // A request of a per-FAP kind names the FAP of its entry. One that names another cannot be served.
   if constexpr (Kind::perFap) {
-    ZEL_ASSERT_AS(request.fapId().value() == fapId.value(), "fapId.value() == localOutlif.fapId().value()");
+    if (request.fapId().value() != fapId.value()) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
+                " is not on fapId:", request.fapId());
+      return;
+    }
   }
   if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
   const Vorn::GlemPayload payload = localOutlif.glemPayload();  // may raise, so before any change
@@ -182,13 +187,18 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
   const GlemEntry* held = Kind::entries(*this).find(request);
   if (Kind::counted(*this).erase(request) && held) {
     const GlemEntry entry = *held;
-    const EmLocalOutlif localOutlif = localOutlifOf(entry);
-    ZEL_ASSERT(mapping);
-    doUnmap<Kind>(*mapping, entry, localOutlif);
-    if (!inUse(*mapping)) {
-      if (checkedFapType(Kind::handler, localOutlif.fapId()) == Vorn::fapTypeUnknown) return;
-      globalOutlifAllocConfig()->requestDel(reqKey);
-      Kind::mappingDel(*this, request);
+    // The agent can reach both by name, and may have changed either since the request was counted.
+    if (!mapping || !Vorn::GlemPayloadLif(entry.payload()).valid()) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", entry, " is not mapped");
+      if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+    } else {
+      const EmLocalOutlif localOutlif = localOutlifOf(entry);
+      doUnmap<Kind>(*mapping, entry, localOutlif);
+      if (!inUse(*mapping)) {
+        if (checkedFapType(Kind::handler, localOutlif.fapId()) == Vorn::fapTypeUnknown) return;
+        globalOutlifAllocConfig()->requestDel(reqKey);
+        Kind::mappingDel(*this, request);
+      }
     }
   } else {
     if (!held) ZEL_TRACE(8, "GlemSm::", Kind::handler, " no status to delete");

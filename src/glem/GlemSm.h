@@ -1,7 +1,8 @@
 // Keeps each FAP's GLEM in step with the requests. All requests of one identity share a global out-LIF, and
 // those on one FAP share its entry. The write is queued before the status shows it, and nothing waits for it.
 //
-// A request on a FAP that does not exist, or in a class that is full, gets no status and is not retried.
+// A request on a FAP that does not exist, in a class that is full, or of TAP aggregation or OAM whose local
+// out-LIF is on another FAP than the request names, gets no status and is not retried.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
@@ -73,7 +74,7 @@ class GlemSm : public Zel::Reactor {
   // Deletes from the start of each class's range as many out-LIFs as the class has, but none of TAP
   // aggregation. The status stays.
   void flushGlemTable();
-  // Writes every entry of the status again.
+  // Writes every entry of the status again, but for one that no FAP can take, which a trace names.
   void downloadGlemTable();
   // Deletes the entries of the GLEM table that the status does not hold. It writes none.
   void audit();
@@ -106,7 +107,7 @@ class GlemSm : public Zel::Reactor {
 
   // The FAP's type. If it has none, a trace in the name of `caller` says that it does not exist.
   Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
-  void doDownload(const Vorn::GlemEntry& entry);
+  void doDownload(const Vorn::GlemEntry& entry, bool oam);
 
   // The requests that are in this manager's mappings. A status entry does not tell: it may be an earlier
   // manager's.

@@ -1,11 +1,16 @@
 #include "models/SubIntfCounterIndex.h"
 
+#include <algorithm>
+
 namespace Hardware::VornTunnel {
 
+// The agent may have dropped the pool, or made one of another size, by name: an index comes only from a
+// pool that has it, and only below size().
 U16 SubIntfCounterIndexManager::allocIndex() {
   ZEL_ASSERT(initialized());
-  ZEL_ASSERT(bitmap());
-  const U32 index = bitmap()->findBitInSetState(Ulo::IndexPreference::lowest);
+  if (!bitmap()) return nullCounterIndex();
+  const U32 end = std::min<U32>(size(), bitmap()->size());
+  const U32 index = bitmap()->findBitInSetStateInRange(Ulo::IndexPreference::lowest, 0, end);
   if (index == Ulo::HBitmap::null()) return nullCounterIndex();
   bitmap()->clearBit(index);
   return index;
@@ -13,10 +18,10 @@ U16 SubIntfCounterIndexManager::allocIndex() {
 
 void SubIntfCounterIndexManager::free(U16 counterIndex) {
   ZEL_ASSERT(initialized());
-  ZEL_ASSERT(counterIndex != nullCounterIndex());
-  ZEL_ASSERT(counterIndex < size());
-  ZEL_ASSERT(bitmap());
-  ZEL_ASSERT_AS(!bitmap()->isBitSet(counterIndex), "!bitmap()->isBitSet( counterIndex )");
+  if (counterIndex >= size() || !bitmap() || counterIndex >= bitmap()->size() ||
+      bitmap()->isBitSet(counterIndex)) {
+    Zel::raise<Zel::RangeError>("counterIndex ", counterIndex, " is not allocated");
+  }
   bitmap()->setBit(counterIndex);
 }
 

@@ -33,7 +33,7 @@ class SubIntfCounterIndexManager : public Pilko::Node {
 
   // The lowest free index, or nullCounterIndex() when there is none.
   U16 allocIndex();
-  // An index that is not allocated ends the process.
+  // An index that is not allocated, nullCounterIndex() among them, raises the range error.
   void free(U16 counterIndex);
   // Makes the pool unless it is there, so no allocation is lost.
   void handleInitialized();

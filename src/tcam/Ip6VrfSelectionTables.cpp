@@ -24,7 +24,7 @@ U32 Ip6VrfSelectionTcamTable::size() const {
 
 U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool,
                                               Vorn::FapType fapType) const {
-  ZEL_ASSERT(!mask);
+  if (mask) Zel::raise<Zel::RangeError>("a mask row of an IPv6 VRF selection not allowed");
   const U32 offset = (bank * entriesOf(fapType) + index) * combinedRowSize;
   ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " offset ", offset, " mask ", mask);
   return offset;
@@ -53,6 +53,7 @@ void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd
 
 Ip6VrfSelectionTcamHwEntryInfo Ip6VrfSelectionTcamTable::readShadow(U16 bank, U32 index,
                                                                     Vorn::FapType fapType) const {
+  checkKept(bank, index, fapType, VornTcam::numTcamBanks - 1);  // and the next one
   const auto readHalf = [&](bool isSecond) {
     return readImage(entryByteOffset(bank + isSecond, index, /*mask=*/false, isSecond, fapType),
                      combinedRowSize);
@@ -113,6 +114,7 @@ void Ip6VrfSelectionActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
 Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 index,
                                                                  Vorn::FapType fapType) const {
   ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " bank ", bank, " offset ", index);
+  checkKept(bank, index, fapType);
   const U32 length = entrySize();
   const Image action =
       readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);

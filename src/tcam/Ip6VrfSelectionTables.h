@@ -3,7 +3,8 @@
 // A download replays the allocated pairs.
 //
 // Only the second generation has these entries, so the FAP types do not get images of their own here: with a
-// first-generation FAP present, mirroring a valid entry ends the process.
+// first-generation FAP present, no valid command can be made. A pair of which the bank map holds one bank
+// only is not replayed.
 #pragma once
 
 #include "tcam/TcamHwStatus.h"

@@ -71,8 +71,12 @@ void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
         skip(bank, inuseBanks_);
         continue;
       }
-      ZEL_ASSERT_AS(width_ == oneBank || hasBank(inuseBanks_, bank + 1),
-                    "( 1 << ( bank + 1 ) ) & ip6VrfSelectionTcamHwStatus()->inuseTcamBankMap().value()");
+      // The agent sets the map by name. A pair of which it holds one bank only is not replayed.
+      if (width_ != oneBank && !hasBank(inuseBanks_, bank + 1)) {
+        ZEL_TRACE(0, "Bank ", U32{bank}, " allocated without bank ", bank + 1, ". Skipping..",
+                  " allocated bank map = ", inuseBanks_);
+        continue;
+      }
       visit(bank, fapType);
     }
   }

@@ -59,6 +59,20 @@ std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryInde
   return holding;
 }
 
+void TcamTableBase::checkPresent(Vorn::FapType fapType) const {
+  for (const auto& [major, type] : vornStatus()->fapRevMajor()) {
+    if (type == fapType) return;
+  }
+  Zel::raise<Zel::RangeError>(fapType, " is not present in ", name());
+}
+
+void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks) const {
+  checkPresent(fapType);
+  if (bank < banks && entryIndex < entriesOf(fapType)) return;
+  Zel::raise<Zel::RangeError>("entry ", entryIndex, " of bank ", bank, " on ", fapType, " is not kept in ",
+                              name());
+}
+
 Vorn::FapRevision TcamTableBase::fapRevOf(Vorn::FapType fapType) const {
   return fapTypeToFapRevForTcamEntries(fapType, vornStatus());
 }

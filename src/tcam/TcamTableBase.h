@@ -40,9 +40,16 @@ class TcamTableBase : public HwTableBase {
   U32 entriesBefore(Vorn::FapType fapType) const;
   U32 numTcamShadowEntries() const;
 
-  // The FAP types present whose banks reach to `entryIndex`, oldest first. A bank that no chip has ends the
-  // process here, before its image can land on another entry's and outlive the process there.
+  // The FAP types present whose banks reach to `entryIndex`, oldest first. A command for a bank that no chip
+  // has cannot be made; one that came here anyway would end the process, before its image could land on
+  // another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
+
+  // Raises the range error for a FAP type that is not present.
+  void checkPresent(Vorn::FapType fapType) const;
+  // Raises the range error for an entry that the shadow does not keep: in a bank at or past `banks`, of a FAP
+  // type not present, or past the FAP type's bank. A reader asks before it reads.
+  void checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks = VornTcam::numTcamBanks) const;
 
   // The revision under which the images of a FAP type are encoded.
   Vorn::FapRevision fapRevOf(Vorn::FapType fapType) const;

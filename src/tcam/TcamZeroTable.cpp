@@ -35,9 +35,10 @@ U32 TcamZeroTable::entryByteOffset(U8, U32 entryIndex, bool mask, Vorn::FapType 
 void TcamZeroTable::doInitShadow() {
   ZEL_TRACE(0, "TcamZeroTable::", __func__);
   ZEL_ASSERT(tolvaneOffset() != 0);
+  // The commands are only mirrored, so they name no FAP: a shadow's bank may be larger than a chip's.
   for (U32 entry = 0, entries = entriesPerBank(); entry < entries; ++entry) {
     processWriteCmd(tunnelTerminationTcamWriteCmdFactory(
-        nullptr, Quillix::Fapmask::allFaps(), vornStatus(), /*valid=*/false, /*bankId=*/0, entry,
+        nullptr, Quillix::Fapmask(), vornStatus(), /*valid=*/false, /*bankId=*/0, entry,
         TcamEntryType::tcamEntryTypeVrfSelection, {}, {}, /*mask=*/false));
   }
 }

@@ -23,6 +23,7 @@ U32 TunnelTerminationActionTable::entrySize() const {
 }
 
 U32 TunnelTerminationActionTable::entrySizeForFapType(Vorn::FapType fapType) const {
+  checkPresent(fapType);
   return actionSizeOf(fapRevOf(fapType).major());
 }
 
@@ -48,6 +49,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
   const auto& write = Pilko::checkedCast<TunnelTerminationActionWriteCmd>(*cmd);
   ZEL_TRACE(8, "TunnelTerminationActionTable::", __func__, " bank ", write.bankId(), " isAction0 ",
             write.isAction0(), " index ", write.entryIndex(), " valid: ", write.valid());
+  write.checkAction(fapRevProperties());
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
   for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image action{};
@@ -61,6 +63,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
 
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,
                                                         Vorn::FapType fapType, Database db) const {
+  checkKept(bank, entryIndex, fapType);
   const U32 length = entrySizeForFapType(fapType);
   const Image action =
       readImage(entryByteOffset(getActionBankId(bank, isAction0), entryIndex, fapType), length);
@@ -86,7 +89,8 @@ U32 TunnelTerminationActionTable::readLifOffset(const char* reader, U8 bank, U32
 }
 
 bool TunnelTerminationActionTable::isVxlanEntry(U8 bank, U32 entryIndex, Vorn::FapType fapType) const {
-  ZEL_ASSERT_AS(fapType == Vorn::fapTypeJericho2, "fapType == Hardware::Vorn::fapTypeJericho2()");
+  if (fapType != Vorn::fapTypeJericho2)
+    Zel::raise<Zel::RangeError>("a VXLAN entry of ", fapType, " not allowed");
   const TcamActionInfo action =
       readAction(bank, entryIndex, /*isAction0=*/true, fapType, Database::ip6TunnelTermination);
   return action.vxlanTunnelType() != TunnelTerminationVxlanTunnelType::v6VxlanTunnelNone;

@@ -54,7 +54,7 @@ U32 TunnelTerminationTcamTable::offsetInBanks(U8 banks, U8 bank, U32 entryIndex,
   const U32 entry = bank * entriesOf(fapType) + entryIndex;
   U32 offset = entriesBefore(fapType) * banks * rowPairSize;
   if (fapType == Vorn::fapTypeJericho2) {
-    ZEL_ASSERT(!mask);
+    if (mask) Zel::raise<Zel::RangeError>("a mask row of ", fapType, " not allowed");
     offset += entry * combinedRowSize;
   } else {
     offset += entry * rowPairSize + (mask ? separateRowSize : 0);
@@ -85,6 +85,7 @@ void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
 
 TcamHwShadowEntry TunnelTerminationTcamTable::readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex,
                                                          Vorn::FapType fapType) const {
+  checkKept(bank, entryIndex, fapType);
   const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
   const Image dataRow = readImage(offset, rowSizeOf(fapType));
   const Image maskRow =
@@ -97,13 +98,17 @@ TcamHwShadowEntry TunnelTerminationTcamTable::tcamEntryShadow(TcamEntryType entr
                                                               Vorn::FapType fapType) const {
   const U32 entries = entriesPerBank();
   // Cut to a byte, the bank of a greater index could be one that exists.
-  ZEL_ASSERT(tcamIndex.value() < VornTcam::numTcamBanks * entries);
+  if (tcamIndex.value() >= VornTcam::numTcamBanks * entries) {
+    Zel::raise<Zel::RangeError>("tcamIndex ", tcamIndex, " >= ", VornTcam::numTcamBanks * entries,
+                                " not allowed");
+  }
   return readShadow(entryType, tcamIndex.value() / entries, tcamIndex.value() % entries, fapType);
 }
 
 U32 TunnelTerminationTcamTable::getPrefixBits(U8 bank, U32 entryIndex, const Vorn::FapRevision& fapRev,
                                               U8 prefixLen) const {
   if (chipTypeToFapType(fapRev.chipType()) != Vorn::fapTypeJericho2) return 0;
+  checkKept(bank, entryIndex, Vorn::fapTypeJericho2);
   const Image row =
       readImage(entryByteOffset(bank, entryIndex, /*mask=*/false, Vorn::fapTypeJericho2), combinedRowSize);
   if (tcamRowAt(fapRev, row.data()).tcamCpuCmdValid() == 0) return 0;

@@ -89,15 +89,16 @@ TEST(TcamCmds, AVrfSelectionEntryAndItsActionReachBothCores) {
               ElementsAre("0.0 9/4/6/8 @1105007 0 0", "0.1 9/6/6/8 @1105007 0 0"));
 }
 
-TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindStopsTheFill) {
+TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindCannotBeMadeAndABadDbStopsTheFill) {
   const Switch system{15};
   for (const U32 entry : {1024, 65536}) {
-    EXPECT_DEATH(system.sent(greWrite(system, 0, entry, false)), "entryIndex < entriesPerBank");
-    EXPECT_DEATH(system.sent(ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.status, true, 0,
-                                                                entry, {}, false, false)),
-                 "entryIndex < entriesPerBank");
+    EXPECT_THROW(greWrite(system, 0, entry, false), Zel::RangeError);
+    EXPECT_THROW(
+        ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.status, true, 0, entry, {}, false, false),
+        Zel::RangeError);
   }
-  EXPECT_DEATH(system.sent(greWrite(system, 0, 0, false, tcamEntryTypeInvalid)), "writeRowToBuf");
+  EXPECT_THROW(greWrite(system, 0, 0, false, tcamEntryTypeInvalid), Zel::RangeError);
+  // Only a shadow can check what is set after the command is made.
   EXPECT_DEATH(system.sent(actionWrite(system, true, true, none)), "Unexpected db:");
 }
 

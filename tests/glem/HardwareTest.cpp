@@ -30,8 +30,11 @@ TEST(GlemMixed, AFlushGoesByFapNameAndHasNoOamRangeOnTheFirstGeneration) {
   expected.insert(expected.end(), 20480, 1);
   EXPECT_TRUE(s.batches() == expected);
 
+  s.agent.settle();
   s.set(oam(1), {0, 100});
-  EXPECT_DEATH(s.glem.sm->downloadGlemTable(), "fapType == Hardware::Vorn::fapTypeJericho2_");
+  EXPECT_THAT(s.batches(), ElementsAre(1));
+  s.glem.sm->downloadGlemTable();
+  EXPECT_THAT(s.batches(), ElementsAre(1)) << "the class is only written again on the second generation";
 }
 
 TEST_F(Glem, TheAuditDeletesAnEntryThatDiffersAndWritesNone) {
@@ -43,9 +46,10 @@ TEST_F(Glem, TheAuditDeletesAnEntryThatDiffersAndWritesNone) {
 }
 
 TEST_F(Glem, AnInvalidEntryIsNeverWritten) {
-  EXPECT_DEATH(glem.sm->fapWriteGlem({}), R"(key.valid\(\))");
+  EXPECT_THROW(glem.sm->fapWriteGlem({}), Zel::RangeError);
   status.glemEntryL2SubIntfIs(l2(1), {FapGlobalOutlif(l2Top, 0).glemKey(), GlemPayload()});
-  EXPECT_DEATH(glem.sm->downloadGlemTable(), R"(entry.payload\(\).valid\(\))");
+  glem.sm->downloadGlemTable();
+  EXPECT_THAT(batches(), IsEmpty());
 }
 
 TEST_F(Glem, WithoutAGlemOnlyASimulationKeepsTheCopy) {

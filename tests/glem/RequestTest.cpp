@@ -1,7 +1,10 @@
 #include <fstream>
 
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "tests/glem/Fixture.h"
+#include "tests/support/Child.h"
 
 namespace GlemTest {
 namespace {
@@ -159,8 +162,88 @@ TEST_F(Glem, BadRequestsChangeNothing) {
   EXPECT_THROW(set(oam(4098), {0, 100}), Zel::RangeError);
   EXPECT_THROW(set(l2(1), {0, 0x80000}), Zel::RangeError);
   EXPECT_THROW(glem.sm->flushGlemRange(128, l2Top, 1), Zel::RangeError);
-  EXPECT_DEATH(set(tap(1, 0), {1, 100}), R"(fapId.value\(\) == localOutlif.fapId\(\).value\(\))");
   expectNothingLeft();
+}
+
+// Each as the agent sets it: a local out-LIF on another FAP than its request names, or on none.
+void setRefusedByName(const Switch& s) {
+  const Zel::Any byName(s.glem.config);
+  byName.set("localOutlifTapAgg", {tap(1, 0), EmLocalOutlif(1, 100)});
+  byName.set("localOutlifTapAgg", {tap(2, 128), EmLocalOutlif(0, 100)});
+  byName.set("localOutlifOamPortVlanIntf", {oam(1, 1), EmLocalOutlif(0, 100)});
+  byName.set("localOutlifOamPortVlanIntf", {oam(4097, 0), EmLocalOutlif(1, 0x7ffff)});
+  byName.set("localOutlifL2SubIntf", {l2(1), EmLocalOutlif(127, 100)});
+  byName.set("localOutlifPwxSubIntf", {pwx(4097, 4097), EmLocalOutlif(0xffff, 100)});
+}
+
+TEST_F(Glem, ARequestThatNoFapCanTakeIsRefusedAndSoIsItsReplay) {
+  Zel::Capture capture;
+  Zel::traceSettingIs("GlemSm/0");
+  setRefusedByName(*this);
+  agent.restart();
+  Zel::traceSettingIs("");
+  expectNothingLeft();
+  const std::string tapRefused = "GlemSm::handleLocalOutlifTapAgg request:" + Zel::toText(tap(1, 0)) +
+                                 " localOutlif:" + Zel::toText(EmLocalOutlif(1, 100)) + " is not on fapId:0";
+  EXPECT_EQ(std::ranges::count(capture.traces(), tapRefused), 2) << "once when set, once in the replay";
+  EXPECT_EQ(
+      std::ranges::count_if(capture.traces(),
+                            [](const std::string& line) { return line.ends_with(" is not on fapId:1"); }),
+      2);
+
+  setEachKind();
+  EXPECT_EQ(chip(), eachKind);
+}
+
+TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
+  set(l2(1), {0, 100});
+  set(oam(1, 1), {1, 200});
+  agent.settle();
+  const Zel::Any sm(glem.sm);
+  EXPECT_THROW(sm.call("fapWriteGlem", {GlemEntry()}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programHardware", {"glemDelete", GlemEntry()}), Zel::RangeError);
+  for (const auto& [first, count] : {std::pair(0x3fffffu, 2u), {0u, 0xffffffffu}, {1u, 0xffffffffu}}) {
+    EXPECT_THROW(sm.call("flushGlemRange", {0, first, count}), Zel::RangeError) << first;
+  }
+  EXPECT_THAT(batches(), IsEmpty());
+
+  // The status is the agent's, and the OAM entry's FAP leaves.
+  Zel::Any(glem.status).set("glemEntryL2SubIntf", {l2(2), GlemEntry()});
+  agent.vornStatus->fapDel(1);
+  Zel::Capture capture;
+  Zel::traceSettingIs("GlemSm/0");
+  glem.flushRequest->reqCountInc();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(batches(), ElementsAre(2));
+  EXPECT_EQ(
+      std::ranges::count_if(capture.traces(),
+                            [](const std::string& line) { return line.ends_with(" cannot be written"); }),
+      2);
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
+
+  // A mapping dropped by name leaves its request nothing to undo.
+  sm.call("globalOutlifMappingL2SubIntfDel", {subIntf(1)});
+  del(l2(1));
+  EXPECT_EQ(statusCount(), 2) << "the OAM request's, whose FAP left, and the one set by name";
+  EXPECT_EQ(responseCount(), 1);
+}
+
+TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
+    s.set(l2(9), {0, 99});
+    setRefusedByName(s);
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
+  setRefusedByName(s);
+  s.set(l2(9), {0, 99});
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(), (Entries{{l2Top, 99}}));
+  EXPECT_EQ(s.statusCount(), 1);
 }
 
 TEST_F(Glem, RequestsAndMaintenanceWorkByName) {

@@ -160,22 +160,36 @@ TEST(CounterIndex, EachIsHandedOutOnceUntilItIsFreed) {
   for (int index = 0; index < 4096; ++index) ASSERT_EQ(manager->allocIndex(), index);
   EXPECT_EQ(manager->allocIndex(), 65535);
   manager->free(77);
-  EXPECT_DEATH(manager->free(77), "!bitmap\\(\\)->isBitSet\\( counterIndex \\)");
-  EXPECT_DEATH(manager->free(65535), "counterIndex != nullCounterIndex\\(\\)");
-  EXPECT_DEATH(manager->free(4096), "counterIndex < size\\(\\)");
   manager->handleInitialized();
   EXPECT_EQ(manager->allocIndex(), 77);
   EXPECT_EQ(manager->allocIndex(), 65535);
 }
 
-TEST(CounterIndex, ADroppedPoolMustBeMadeAgain) {
-  const auto manager = SubIntfCounterIndexManager::SubIntfCounterIndexManagerIs();
-  manager->allocIndex();
-  manager->bitmapDel();
-  EXPECT_DEATH(manager->allocIndex(), "`bitmap\\(\\)' failed");
-  EXPECT_DEATH(manager->free(0), "`bitmap\\(\\)' failed");
-  manager->handleInitialized();
-  EXPECT_EQ(manager->allocIndex(), 0);
+// As the agent calls it. An index that is not allocated is refused, and a pool of another size gives no index
+// past 4095, nor one that it lacks.
+TEST(CounterIndex, AHostCanNeitherFreeWhatIsNotAllocatedNorGetWhatThePoolLacks) {
+  const Zel::Any manager = Zel::construct("Hardware::VornTunnel::SubIntfCounterIndexManager");
+  const auto alloc = [&] { return manager.call("allocIndex").as<U32>(); };
+  EXPECT_EQ(alloc(), 0);
+  for (const U32 index : {1, 4095, 4096, 65535}) {
+    EXPECT_THROW(manager.call("free", {index}), Zel::RangeError) << index;
+  }
+  manager.call("free", {0});
+  EXPECT_THROW(manager.call("free", {0}), Zel::RangeError);
+
+  manager.call("bitmapIs", {0, 5000, "allSet"});
+  for (int index = 0; index < 4096; ++index) ASSERT_EQ(alloc(), index);
+  EXPECT_EQ(alloc(), 65535);
+  manager.call("bitmapIs", {0, 10, "allSet"});
+  for (int index = 0; index < 10; ++index) ASSERT_EQ(alloc(), index);
+  EXPECT_EQ(alloc(), 65535);
+  EXPECT_THROW(manager.call("free", {10}), Zel::RangeError);
+
+  manager.call("bitmapDel");
+  EXPECT_EQ(alloc(), 65535);
+  EXPECT_THROW(manager.call("free", {0}), Zel::RangeError);
+  manager.call("handleInitialized");
+  EXPECT_EQ(alloc(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "commands/TcamUtils.h"
 #include "sim/Agent.h"
 #include "sim/TcamSection.h"
+#include "sim/TemporaryDirectory.h"
+#include "tests/support/Child.h"
 
 namespace {
 
@@ -106,8 +108,8 @@ TEST(TcamGeometry, RegionsAndOffsetsFollowTheFapTypesPresent) {
     EXPECT_EQ(tcam.actions->entryByteOffset(3, 7, fapTypeJericho2), 6151 * 8);
     EXPECT_EQ(tcam.vrfRows->entryByteOffset(5, 7, false, true, fapTypeJericho2), 10247 * 44);
     EXPECT_EQ(tcam.vrfActions->entryByteOffset(7, 3, fapTypeJericho2), 6151 * 8);
-    EXPECT_DEATH(tcam.rows->entryByteOffset(0, 0, true, fapTypeJericho2), "!mask");
-    EXPECT_DEATH(tcam.vrfRows->entryByteOffset(0, 0, true, false, fapTypeJericho2), "!mask");
+    EXPECT_THROW(tcam.rows->entryByteOffset(0, 0, true, fapTypeJericho2), Zel::RangeError);
+    EXPECT_THROW(tcam.vrfRows->entryByteOffset(0, 0, true, false, fapTypeJericho2), Zel::RangeError);
   }
   const Switch mixed({bcm88690B0, bcm88375A0});
   const auto& tcam = mixed.tcam;
@@ -141,8 +143,8 @@ TEST(TcamShadow, HoldsExactlyWhatTheChipGotAndReadsItBackAfterARestart) {
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 2, 905, fapTypeJericho2), greEntry());
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6VrfSelection, 0, 0, fapTypeJericho2), selection);
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeIp6DecapGroup, 11, 2047, fapTypeJericho2), vxlan);
-  EXPECT_DEATH(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 256 * 2048, fapTypeJericho2),
-               "tcamIndex");
+  EXPECT_THROW(tcam.rows->tcamEntryShadow(tcamEntryTypeIpDecapGroup, 256 * 2048, fapTypeJericho2),
+               Zel::RangeError);
 
   const auto databases = [&](U8 bank, U32 entry) {
     return std::pair(tcam.rows->isV4TcamEntry(bank, entry), tcam.rows->isV6TcamEntry(bank, entry));
@@ -175,14 +177,17 @@ TEST(TcamShadow, KeepsTheGenerationsApart) {
     }
   }
   EXPECT_FALSE(tcam.rows->isV4TcamEntry(0, 0));
-  EXPECT_DEATH(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), "fapTypeJericho2");
+  EXPECT_THROW(tcam.actions->isVxlanEntry(0, 0, fapTypeJericho), Zel::RangeError);
 }
 
 TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
   Switch system({bcm88690B0, bcm88480A0});
   auto& tcam = system.tcam;
   tcam.entryIs(1, 5, greEntry(1), {1, 1});
-  tcam.entryIs(0, 1029, greEntry(2), {1, 1});
+  // Only the larger chip has that entry.
+  tcam.rows->processWriteCmd(tunnelTerminationTcamWriteCmdFactory(nullptr, {0}, system.agent.vornStatus, true,
+                                                                  0, 1029, tcamEntryTypeGreTunnel, {},
+                                                                  greEntry(2).greInfo(), false));
   EXPECT_EQ(tcam.rows->tcamEntryShadow(tcamEntryTypeGreTunnel, 1029, fapTypeJericho2), greEntry(1));
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, 1029, fapTypeJericho2), greEntry(2));
 
@@ -216,8 +221,9 @@ TEST(TcamShadow, APrefixIsOnlyWhatAValidRowCompares) {
 
 TEST(TcamShadow, EncodesAnActionWithItsOwnProperties) {
   Switch system({bcm88690B0});
+  // Sent to no FAP, since a chip's write needs the command's own.
   const auto cmd =
-      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 5, 10, true);
+      tunnelTerminationActionWriteCmdFactory(nullptr, {}, system.agent.vornStatus, true, 5, 10, true);
   cmd->lifIndexIs({0x10, 3});
   cmd->dbIs(VornTcam::Database::ip4TunnelTermination);
   system.tcam.actions->processWriteCmd(cmd);
@@ -252,26 +258,26 @@ TEST(TcamShadow, AHostWritesAndReadsAnEntryByName) {
 }
 
 TEST(TcamShadow, DropsWhatItHasNoPlaceForAndRefusesAStrangeCommand) {
-  Switch system({bcm88690B0});
-  auto& tcam = system.tcam;
-  const auto memory = system.agent.localMemory->bytes(0, 8 << 20);
+  Sim::Agent agent({bcm88690B0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.fapRevProperties->typeProperties(fapTypeJericho2)->tcamEntriesPerBankIs(1024);
+  agent.start();
+  const auto memory = agent.localMemory->bytes(0, 8 << 20);
   const std::vector<U8> before(memory.begin(), memory.end());
-  tcam.entryIs(0, 2048, greEntry(), {1, 3});
-  tcam.vrfSelectionIs(0, 2048, true, vrfEntry, {1, 2});
-  const auto maskRow = ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 0,
-                                                          0, vrfEntry, false, /*mask=*/true);
+  tcam.entryIs(0, 1024, greEntry(), {1, 3});
+  tcam.vrfSelectionIs(0, 1024, true, vrfEntry, {1, 2});
+  const auto maskRow =
+      ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, agent.vornStatus, true, 0, 0, vrfEntry, false,
+                                         /*mask=*/true);
   tcam.vrfRows->processWriteCmd(maskRow);
   EXPECT_TRUE(std::ranges::equal(memory, before));
 
-  EXPECT_DEATH(tcam.entryIs(0, 0, {false, tcamEntryTypeInvalid}),
-               "entrytype is not supported: tcamEntryTypeInvalid");
-  EXPECT_DEATH(tcam.entryIs(12, 0, {false, tcamEntryTypeGreTunnel}), "bank < VornTcam::numTcamBanks");
   for (const Ptr<HwTableBase>& table :
        std::vector<Ptr<HwTableBase>>{tcam.rows, tcam.actions, tcam.vrfActions}) {
     EXPECT_DEATH(table->processWriteCmd(maskRow), "Ip6VrfSelectionTcamWriteCmd is not a");
   }
   const auto action =
-      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.agent.vornStatus, true, 0, 0, true);
+      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, agent.vornStatus, true, 0, 0, true);
   EXPECT_DEATH(tcam.vrfRows->processWriteCmd(action), "TunnelTerminationActionWriteCmd is not a");
 }
 
@@ -351,8 +357,9 @@ TEST(TcamDownload, InterleavesTheBanksOfAPair) {
               ElementsAre("3, 2 a0: 0+2048 @96000", "3, 3 a0: 0+2048 @144000", "3, 2 a0: 2048+952 @96000",
                           "3, 3 a0: 2048+952 @144000", "3, 2 a1: 0+2048 @120000", "3, 3 a1: 0+2048 @168000",
                           "3, 2 a1: 2048+952 @120000", "3, 3 a1: 2048+952 @168000"));
-  tcam.vrfBanks->inuseTcamBankMapIs(0x0004);
-  EXPECT_DEATH(download(*tcam.vrfRows), "1 << \\( bank \\+ 1 \\)");
+  tcam.vrfBanks->inuseTcamBankMapIs(0x0034);  // bank 2 without bank 3
+  EXPECT_THAT(download(*tcam.vrfRows), ElementsAre("3, 4: 0+2048 @528000", "3, 5: 0+2048 @660000",
+                                                   "3, 4: 2048+952 @528000", "3, 5: 2048+952 @660000"));
 }
 
 TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothing) {
@@ -449,6 +456,174 @@ TEST(TcamZeroTable, SparesNothingWithAFirstGenerationFapAndNeedsItsMemory) {
   const auto unplaced = TcamZeroTable::TcamZeroTableIs("unplaced", system.agent.vornStatus,
                                                        system.agent.fapRevProperties, tcam.banks);
   EXPECT_DEATH(unplaced->doInitShadow(), "tolvaneOffset\\(\\) != 0");
+}
+
+// Writes as the agent makes them, by name, on FAP 0 of the second generation and FAP 1 of the first. Each is
+// refused before anything changes, where the shadow or a chip would otherwise end the process.
+struct ByName {
+  const char* type;
+  std::vector<Zel::Any> arguments;
+};
+
+std::vector<ByName> refusedWrites(const Sim::TcamSection& tcam,
+                                  const Ptr<const Hardware::Vorn::Status>& status) {
+  const auto row = [&](const char* faps, bool valid, U32 bank, U32 entry, const char* entryType,
+                       const Ip6TcamHwEntryInfo& ip6Info = {}) {
+    return ByName{
+        "Hardware::VornTunnel::TunnelTerminationTcamWriteCmd",
+        {tcam.rows, faps, status, valid, bank, entry, entryType, ip6Info, GreTcamHwEntryInfo(), false}};
+  };
+  const auto action = [&](const char* faps, U32 bank, U32 entry) {
+    return ByName{"Hardware::VornTunnel::TunnelTerminationActionWriteCmd",
+                  {tcam.actions, faps, status, true, bank, entry, true}};
+  };
+  const auto vrfRow = [&](const char* faps, bool valid, U32 bank, U32 entry) {
+    return ByName{"Hardware::VornTunnel::Ip6VrfSelectionTcamWriteCmd",
+                  {tcam.vrfRows, faps, status, valid, bank, entry, vrfEntry, true, false}};
+  };
+  const auto vrfAction = [&](const char* faps, bool valid, U32 bank, U32 entry) {
+    return ByName{"Hardware::VornTunnel::Ip6VrfSelectionActionWriteCmd",
+                  {tcam.vrfActions, faps, status, valid, bank, entry, true, true}};
+  };
+  const Ip6TcamHwEntryInfo dip(Ip6Prefix("2001:db8::/64"), 0, 0, 0, 0);
+  return {
+      row("{0}", true, 200, 0, "tcamEntryTypeGreTunnel", dip),
+      row("{0}", false, 12, 0, "tcamEntryTypeGreTunnel"),
+      row("{0}", true, 0, 1000000, "tcamEntryTypeGreTunnel"),
+      row("{0}", true, 0, 2048, "tcamEntryTypeGreTunnel"),
+      row("{0}", true, 0, 0, "tcamEntryTypeInvalid"),
+      row("{}", false, 0, 0, "tcamEntryTypeInvalid"),
+      row("{1}", true, 0, 0, "tcamEntryTypeSrv6Endpoint"),
+      row("{0}", true, 0, 0, "tcamEntryTypeIp6DecapGroup", {Ip6Prefix("::/0"), 0, 0, 0, 0}),
+      row("{0}", true, 0, 0, "tcamEntryTypeIpDecapGroup"),
+      row("{0}", true, 0, 0, "tcamEntryTypeVrfSelection"),
+      row("{0}", true, 0, 0, "tcamEntryTypeIp6VxlanTunnel", dip),
+      row("{0}", true, 0, 0, "tcamEntryTypeIp6VrfSelection"),
+      action("{0}", 200, 0),
+      action("{0}", 12, 0),
+      action("{0}", 0, 1000000),
+      action("{0,1}", 0, 2048),
+      vrfRow("{0}", true, 200, 0),
+      vrfRow("{0}", true, 0, 1000000),
+      vrfRow("{0}", true, 0, 0),
+      vrfRow("{1}", false, 0, 0),
+      vrfAction("{0}", true, 12, 0),
+      vrfAction("{0}", true, 0, 2048),
+      vrfAction("{0}", true, 0, 0),
+      vrfAction("{1}", false, 0, 0),
+  };
+}
+
+TEST(TcamRefusal, AWriteThatNoChipCanTakeIsRefusedByNameBeforeAnythingChanges) {
+  Switch system({bcm88690B0, bcm88375A0});
+  const auto memory = system.agent.localMemory->bytes(0, 8 << 20);
+  const std::vector<U8> before(memory.begin(), memory.end());
+  int n = 0;
+  for (const auto& [type, arguments] : refusedWrites(system.tcam, system.agent.vornStatus)) {
+    EXPECT_THROW(Zel::construct(type, arguments), Zel::RangeError) << "write " << n++;
+  }
+  system.agent.settle();
+  EXPECT_TRUE(std::ranges::equal(memory, before));
+  EXPECT_EQ(system.agent.rings.ipv4Tt.config->enqueueVersion(), 0);
+
+  // The last entry of the last bank, and one that the first generation has too, are taken.
+  system.tcam.entryIs(11, 2047, greEntry(), {1, 1});
+  system.tcam.entryIs(0, 0, ip6Entry(tcamEntryTypeSrv6Endpoint, {Ip6Prefix("2001:db8::/128"), 0, 0, 0, 0}),
+                      {1, 1});
+  EXPECT_EQ(system.tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 2047, fapTypeJericho), greEntry());
+}
+
+TEST(TcamRefusal, AFieldWiderThanItsPlaceOrAnActionThatNamesNoInLifIsRefused) {
+  Switch system({bcm88690B0});
+  auto& tcam = system.tcam;
+  const auto& status = system.agent.vornStatus;
+  const auto memory = system.agent.localMemory->bytes(0, 8 << 20);
+  const std::vector<U8> before(memory.begin(), memory.end());
+  for (const U8 label : {32, 255}) {
+    const Ip6TcamHwEntryInfo selection({}, 0x1f, label, 0, 0);
+    EXPECT_THROW(Zel::construct("Hardware::VornTunnel::TunnelTerminationTcamWriteCmd",
+                                {tcam.rows, "{0}", status, true, 0, 0, "tcamEntryTypeIp6VrfSelection",
+                                 selection, GreTcamHwEntryInfo(), false}),
+                 Zel::RangeError);
+    const Ip6VrfSelectionTcamHwEntryInfo vrf(label, 0x1f, 0, 0, Ip6AddrWithMask("2001:db8::1/128"), {});
+    EXPECT_THROW(Zel::construct("Hardware::VornTunnel::Ip6VrfSelectionTcamWriteCmd",
+                                {tcam.vrfRows, "{0}", status, true, 0, 0, vrf, false, false}),
+                 Zel::RangeError);
+  }
+
+  // What an action names is set after it is made, so the shadow asks.
+  const Zel::Any action = Zel::construct("Hardware::VornTunnel::TunnelTerminationActionWriteCmd",
+                                         {tcam.actions, "{0}", status, true, 0, 0, true});
+  const auto refused = [&](const char* attribute, const Zel::Any& value) {
+    action.set(attribute, {value});
+    EXPECT_THROW(tcam.actions->processWriteCmd(action.as<Ptr<Quillix::SchanCmd>>()), Zel::Error) << attribute;
+  };
+  refused("db", "ip4TunnelTermination");  // the chip's write needs the properties, and an in-LIF
+  refused("fapRevProperties", system.agent.fapRevProperties);
+  refused("lifIndex", VornLifIndex(32768, 3));
+  refused("lifIndex", VornLifIndex());
+  refused("db", "none");
+  EXPECT_TRUE(std::ranges::equal(memory, before));
+
+  action.set("lifIndex", {VornLifIndex(32767, 3)});
+  action.set("db", {"ip4TunnelTermination"});
+  tcam.actions->processWriteCmd(action.as<Ptr<Quillix::SchanCmd>>());
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 0, true, fapTypeJericho2), 0x1ffff);
+}
+
+TEST(TcamRefusal, AReaderByNameRefusesWhatTheShadowDoesNotKeep) {
+  const Switch system({bcm88690B0});
+  const auto& tcam = system.tcam;
+  const Hardware::Vorn::FapRevision revision = Hardware::Vorn::FapRevision::of(bcm88690B0);
+  const std::pair<Zel::Any, std::vector<std::pair<const char*, std::vector<Zel::Any>>>> calls[] = {
+      {tcam.rows,
+       {{"readShadow", {"tcamEntryTypeGreTunnel", 12, 0, "fapTypeJericho2"}},
+        {"readShadow", {"tcamEntryTypeGreTunnel", 11, 2048, "fapTypeJericho2"}},
+        {"readShadow", {"tcamEntryTypeGreTunnel", 0, 0, "fapTypeJericho"}},
+        {"tcamEntryShadow", {"tcamEntryTypeGreTunnel", 24576, "fapTypeJericho2"}},
+        {"getPrefixBits", {200, 0, revision, 4}},
+        {"isV4TcamEntry", {0, 3000000}}}},
+      {tcam.actions,
+       {{"readShadow", {200, 0, true, "fapTypeJericho2"}},
+        {"readV4ShadowEntry", {0, 2048, false, "fapTypeJericho2"}},
+        {"isVxlanEntry", {0, 0, "fapTypeJericho"}},
+        {"entrySizeForFapType", {"fapTypeJericho"}}}},
+      {tcam.vrfRows,
+       {{"readShadow", {11, 0, "fapTypeJericho2"}}, {"readShadow", {256, 0, "fapTypeJericho2"}}}},
+      {tcam.vrfActions,
+       {{"readShadow", {12, 0, "fapTypeJericho2"}}, {"readShadow", {1, 2048, "fapTypeJericho2"}}}},
+  };
+  for (const auto& [table, byName] : calls) {
+    for (const auto& [function, arguments] : byName) {
+      EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function;
+    }
+  }
+  EXPECT_FALSE(tcam.vrfRows->readShadow(10, 2047, fapTypeJericho2).label());
+}
+
+TEST(TcamRefusal, AStartAfterRefusedWritesComesUp) {
+  const Sim::TemporaryDirectory directory;
+  const std::vector<Hardware::ChipType> faps = {bcm88690B0, bcm88375A0};
+  Support::runUntilKilled([&] {
+    Sim::Agent agent(faps, {.stateDirectory = directory.path()});
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(0x0001);
+    tcam.entryIs(0, 7, greEntry(), {1, 1});
+    for (const auto& [type, arguments] : refusedWrites(tcam, agent.vornStatus)) {
+      EXPECT_THROW(Zel::construct(type, arguments), Zel::RangeError);
+    }
+    agent.settle();
+    Support::killSelf();
+  });
+
+  Sim::Agent agent(faps, {.stateDirectory = directory.path()});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.start();
+  agent.settle();
+  for (const auto fapType : {fapTypeJericho, fapTypeJericho2}) {
+    EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, 7, fapType), greEntry());
+  }
 }
 
 }  // namespace
