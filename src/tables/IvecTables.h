@@ -17,7 +17,9 @@ class IvecTable : public HwTableBase {
   // The copies of the table, on the chips that have most.
   static constexpr U8 numVariants() { return 3; }
   Ptr<Quillix::SchanCmds> addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat);
-  ZEL_FUNCTIONS(numVariants, addEntry)
+  // Whether every chip present holds the edit, whatever its index.
+  bool takes(const Vorn::IvecFormat& ivecFormat) const;
+  ZEL_FUNCTIONS(numVariants, addEntry, takes)
 
   TableType type() const override { return TableType::ivec; }
   Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
@@ -38,7 +40,10 @@ class IvectTable : public HwTableBase {
   static IvectIndex tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType);
   // All entries of the Jericho2 row that holds the key; the null index where there is none.
   IvectWriteCmdData getWriteCmdData(const IvectIndex& ivectIndex) const;
-  ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData)
+  // Whether the chips present take the entry: one of them at least has it, and every one that has it holds
+  // the index. Index 0 fits every entry there is.
+  bool takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const;
+  ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData, takes)
 
   TableType type() const override { return TableType::ivect; }
   Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,

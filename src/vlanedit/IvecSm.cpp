@@ -130,9 +130,29 @@ void IvecSm::handleIvecRequest(VtAppId app, const IvecRequest& ivecRequest) {
   }
 }
 
+const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
+  const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  if (!set) return "it has no edit";
+  if (!ivecRequest.iveProfileValid()) return "it has no IVE profile";
+  if (!iveProfileCompatible(ivecRequest.iveProfile(), set))
+    return "the profile's users edit a tag format otherwise";
+  for (const auto& [tagFormat, format] : set.ivecFormats()) {
+    if (!ivecShadow_->takes(format)) return "a chip present cannot hold an edit";
+    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, 0)) {
+      return "no chip present has the profile with a tag format";
+    }
+  }
+  return nullptr;
+}
+
 void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& requestSet = ivecRequest.ivecFormatSet();
   const IveProfile iveProfile = ivecRequest.iveProfile();
+  if (const char* why = refusal(ivecRequest)) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecRequest, " of app ", app, ": ", why);
+    ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {false, iveProfile});
+    return;
+  }
   ZEL_SASSERT(requestSet, "Invalid request from app ", app, " using empty ivecFormatSet");
   ZEL_SASSERT(ivecRequest.iveProfileValid(), "Invalid iveProfile provided by app ", app);
   ZEL_SASSERT_AS(iveProfileCompatible(iveProfile, requestSet),
@@ -144,20 +164,28 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {success, iveProfile});
 }
 
-// If the indices run out, those taken so far are given back. Their IVECT rows stay.
+// If the indices run out, or one is beyond what a first-generation row holds, those taken so far are given
+// back. Their IVECT rows stay.
 bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
+  const IvecFormatSet::Formats& formats = ivecRequest.ivecFormatSet().ivecFormats();
   const IvecFormatSet& set = ivecRequest.ivecFormatSet();
-  for (const auto& [tagFormat, format] : set.ivecFormats()) {
+  for (auto at = formats.begin(); at != formats.end(); ++at) {
+    const auto& [tagFormat, format] = *at;
     const IvecIndex index = allocateIvec(format, app, set);
-    if (index == IvecIndex::null) {
-      for (auto taken = set.ivecFormats().begin(); taken->first != tagFormat; ++taken) {
-        deallocateIvec(taken->second, app, set);
-      }
-      return false;
+    if (index == IvecIndex::null) return doGiveBack(app, set, at);
+    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, index)) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " a chip present cannot hold IVEC index ", index, " of app ", app,
+                " for profile ", ivecRequest.iveProfile(), " and tag format ", tagFormat);
+      return doGiveBack(app, set, std::next(at));
     }
     programIvect(ivecRequest.iveProfile(), tagFormat, index);
   }
   return true;
+}
+
+bool IvecSm::doGiveBack(VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end) {
+  for (auto taken = set.ivecFormats().begin(); taken != end; ++taken) deallocateIvec(taken->second, app, set);
+  return false;
 }
 
 void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {
@@ -235,8 +263,15 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
   ZEL_TRACE(0, __func__, " app ", app, " ivecFormat ", ivecFormat);
   const auto requests = directRequestsOf(app);
   if (requests && requests->ivecFormatHas(ivecFormat)) {
-    const Vorn::IvecDirectResponse response(allocateIvec(ivecFormat, app, {}));
-    ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat, response);
+    IvecIndex index = IvecIndex::null;
+    if (ivecShadow_->takes(ivecFormat)) {
+      index = allocateIvec(ivecFormat, app, {});
+    } else {
+      ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecFormat, " of app ", app,
+                ": a chip present cannot hold it");
+    }
+    ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat,
+                                                                             Vorn::IvecDirectResponse(index));
     return;
   }
   deallocateIvec(ivecFormat, app, {});

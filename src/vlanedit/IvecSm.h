@@ -1,7 +1,8 @@
 // The IVEC manager. Each distinct edit in use holds one IVEC index, which all its users share and which goes
 // to the back of the free queue with the last of them. Freeing writes nothing: the IVEC and the IVECT rows
 // that point at it stay until they are used again. A request that finds no free index is answered with
-// failure, and is tried again only when it is handled again.
+// failure, and is tried again only when it is handled again. So is one that the chips present cannot take,
+// which takes nothing; a direct one gets no index.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
@@ -104,8 +105,12 @@ class IvecSm : public Zel::Reactor {
   Ptr<const IvecAppRequestSet> requestsOf(Vorn::VtAppId app) const;
   Ptr<const IvecDirectAppRequestSet> directRequestsOf(Vorn::VtAppId app) const;
 
+  // Why a request is answered with failure before it takes anything, or null.
+  const char* refusal(const IvecRequest& ivecRequest) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool doProgramProfile(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  // Releases the edits of the set before `end`, and answers false.
+  bool doGiveBack(Vorn::VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end);
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
