@@ -167,8 +167,8 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
 // If the indices run out, or one is beyond what a first-generation row holds, those taken so far are given
 // back. Their IVECT rows stay.
 bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
-  const IvecFormatSet::Formats& formats = ivecRequest.ivecFormatSet().ivecFormats();
   const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  const IvecFormatSet::Formats& formats = set.ivecFormats();
   for (auto at = formats.begin(); at != formats.end(); ++at) {
     const auto& [tagFormat, format] = *at;
     const IvecIndex index = allocateIvec(format, app, set);

@@ -108,7 +108,7 @@ struct Schema {
 
   // These answer 0 or false.
   U32 variantCount(ChipNumber chip) const;
-  // Whether the pair has the field, and its setter writes `number` there.
+  // Whether the pair has the field, and `number` passes its setter's bound there.
   bool takes(ChipNumber chip, U8 variant, Field field, U64 number) const;
   bool recognises(ChipType chip, const U8* buf, U16 len, U8 variant) const;
   bool schanAddress(ChipNumber chip, U8 variant, U32& schanAddr, U32& accType, U32& dstBlk, U16 identifier,
