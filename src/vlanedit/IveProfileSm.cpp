@@ -48,7 +48,11 @@ void IveProfileSm::doRestoreDynamicProfiles() {
 }
 
 void IveProfileSm::handleIveProfileRequest(const IveProfileRequest& request) {
-  if (!iveProfileConfig_->iveProfileRequestHas(request)) return doWithdraw(request);
+  if (!iveProfileConfig_->iveProfileRequestHas(request)) {
+    if (iveProfileStatus_->iveProfileResponseHas(request)) return doWithdraw(request);
+    ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " is neither in config nor status");
+    return;
+  }
   if (const char* why = refusal(request)) {
     ZEL_TRACE(0, "IveProfileSm::", __func__, " refused ", request, ": ", why);
     iveProfileStatus_->iveProfileResponseIs(request, {false, IveProfile::null});

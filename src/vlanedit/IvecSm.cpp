@@ -114,6 +114,10 @@ void IvecSm::handleAppRequestSet(VtAppId app) {
     return;
   }
   const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  if (!responses) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither requests nor responses");
+    return;
+  }
   ZEL_ASSERT_AS(responses, "ivecStatus()->ivecAppResponseSetHas( app )");
   for (const auto& [request, response] : responses->ivecResponse()) handleIvecRequest(app, request);
   ivecStatus_->ivecAppResponseSetDel(app);
@@ -123,10 +127,14 @@ void IvecSm::handleIvecRequest(VtAppId app, const IvecRequest& ivecRequest) {
   ZEL_TRACE(0, __func__, " app ", app, " iveProfile ", ivecRequest.iveProfile(), " ivecFormatSet ",
             ivecRequest.ivecFormatSet());
   const auto requests = requestsOf(app);
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
   if (requests && requests->ivecRequestHas(ivecRequest)) {
     doServe(app, ivecRequest);
-  } else {
+  } else if (responses && responses->ivecResponseHas(ivecRequest)) {
     doWithdraw(app, ivecRequest);
+  } else {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither asked for nor been answered ",
+              ivecRequest);
   }
 }
 
@@ -254,6 +262,10 @@ void IvecSm::handleDirectAppRequestSet(VtAppId app) {
     return;
   }
   const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  if (!responses) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither direct requests nor responses");
+    return;
+  }
   ZEL_ASSERT_AS(responses, "ivecDirectStatus()->ivecDirectAppResponseSetHas( app )");
   for (const auto& [format, response] : responses->ivecDirectResponse()) handleDirectIvecRequest(app, format);
   ivecDirectStatus_->ivecDirectAppResponseSetDel(app);
@@ -274,8 +286,12 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
                                                                              Vorn::IvecDirectResponse(index));
     return;
   }
-  deallocateIvec(ivecFormat, app, {});
   const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  if (!responses || !responses->ivecDirectResponseHas(ivecFormat)) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither asked for nor been answered ", ivecFormat);
+    return;
+  }
+  deallocateIvec(ivecFormat, app, {});
   ZEL_ASSERT_AS(responses && responses->ivecDirectResponseHas(ivecFormat),
                 "appResponseSet && appResponseSet->ivecDirectResponseHas( ivecFormat )");
   responses->ivecDirectResponseDel(ivecFormat);

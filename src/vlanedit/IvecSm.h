@@ -2,7 +2,8 @@
 // to the back of the free queue with the last of them. Freeing writes nothing: the IVEC and the IVECT rows
 // that point at it stay until they are used again. A request that finds no free index is answered with
 // failure, and is tried again only when it is handled again. So is one that the chips present cannot take,
-// which takes nothing; a direct one gets no index.
+// which takes nothing; a direct one gets no index. A handler called by name for what was neither asked for
+// nor answered changes nothing.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay

@@ -131,9 +131,15 @@ TEST_F(IveProfiles, ARequestWithoutEditsOrWithAProfileThatItCannotHaveFails) {
   EXPECT_EQ(sm->freeIndexQueue().size(), 49);
 }
 
+TEST_F(IveProfiles, ARequestHandledByNameThatIsNeitherAskedForNorAnsweredChangesNothing) {
+  ask(wanting(0));
+  Zel::Any(sm).call("handleIveProfileRequest", {Zel::toText(wanting(1))});
+  EXPECT_EQ(status->iveProfileResponse().size(), 1);
+  EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+}
+
 TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
   ask(wanting(0));
-  EXPECT_DEATH(sm->handleIveProfileRequest(wanting(1)), "neither in config nor status");
   sm->iveProfileReferencesDel(14);
   EXPECT_DEATH(config->iveProfileRequestDel(wanting(0)), "iveProfileReferences for 14 is null!");
 }

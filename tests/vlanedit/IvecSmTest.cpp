@@ -407,12 +407,32 @@ TEST(IvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
   EXPECT_TRUE(next->chips->image() == start({})->chips->image());
 }
 
-TEST_F(Ivecs, AWithdrawalByNameOfWhatWasNeverAnsweredEndsTheProcess) {
+TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
-  EXPECT_DEATH(ivecs.ivecSm->handleIvecRequest(1, {6, {{1, edit(0)}}}), "ivecResponseHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleDirectIvecRequest(1, edit(0)), "ivecDirectResponseHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleAppRequestSet(3), "ivecAppResponseSetHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleDirectAppRequestSet(3), "ivecDirectAppResponseSetHas");
+  direct(1)->ivecFormatIs(edit(1));
+  const Zel::Any sm(ivecs.ivecSm);
+  const auto state = [&] {
+    return std::tuple(ivecs.status->ivecAppResponseSet().size(),
+                      ivecs.directStatus->ivecDirectAppResponseSet().size(),
+                      ivecs.mapping->ivecIndex().size(), ivecs.ivecSm->ivecReferences().size(), free().size(),
+                      ring.enqueueVersion());
+  };
+  const auto before = state();
+  const Zel::Capture output;
+  Zel::traceSettingIs("IvecSm/0");
+  sm.call("handleIvecRequest", {1, Zel::toText(IvecRequest(6, {{1, edit(0)}}))});
+  sm.call("handleDirectIvecRequest", {1, Zel::toText(edit(2))});
+  sm.call("handleDirectIvecRequest", {3, Zel::toText(edit(1))});
+  sm.call("handleAppRequestSet", {3});
+  sm.call("handleDirectAppRequestSet", {3});
+  Zel::traceSettingIs("");
+  EXPECT_EQ(state(), before);
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr(" has neither asked for nor been answered ")));
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr("app 3 has neither requests nor responses")));
+  EXPECT_EQ(response(1, {7, {{1, edit(0)}}}), IvecResponse(true, 7));
+  EXPECT_EQ(directIndex(1, edit(1)), index(edit(1)));
 }
 
 TEST_F(Ivecs, AnInconsistentMappingEndsTheStart) {
