@@ -5,7 +5,6 @@
 namespace Hardware::Accessors {
 namespace {
 
-using AsicUtils::byteBits;
 using AsicUtils::wordBytes;
 
 void requireBound(const Call& call, const Place& place, const void* value) {
