@@ -36,7 +36,7 @@ class AradEvecTable : public HwTableBase {
   void syncEvecTable(const Quillix::Fapmask& fapmask, const Vorn::FapRevision& fapRev, EvecFapMode fapMode,
                      const Ptr<Quillix::SchanCmds>& batch) const;
 
-  ZEL_FUNCTIONS(tableIndexToEvecIndex, takes, evecEntryIs, evecEntryDel, enqueueEvecCmds, syncEvecTable)
+  ZEL_FUNCTIONS(tableIndexToEvecIndex, evecEntryIs, evecEntryDel, enqueueEvecCmds, syncEvecTable)
 
   Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
