@@ -154,6 +154,10 @@ void EvecSm::deleteKey(const EvecKey& key) {
 
 void EvecSm::programEntry(EvecFapMode fapMode, const EvecIndex& index, const EvecFormat& format) {
   ZEL_TRACE(8, "EvecSm::", __func__, " fapMode: ", fapMode, " index: ", index, " format: ", format);
+  // Only a caller by name can get here with what addEntry refuses.
+  if (!shadowTable_->takes(index, format)) {
+    Zel::raise<Zel::RangeError>("No chip present takes ", format, " at ", index);
+  }
   const U8 hwIndex = allocateEvecFormatEntry(fapMode, index, format);
   shadowTable_->evecEntryIs(fapMode, index, format, hwIndex);
   enqueueCmds(fapMode, index, format, hwIndex);

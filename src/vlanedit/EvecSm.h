@@ -63,6 +63,7 @@ class EvecSm : public Zel::Reactor {
 
   void addEntry(Vorn::VtAppId app, const EvecEntry& entry);
   void deleteKey(const EvecKey& key);
+  // It raises the range error, and changes nothing, for what the chips present cannot take.
   void programEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void unprogramEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void enqueueCmds(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format,

@@ -53,6 +53,7 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
+    requireTaken(ivecFormat);
     index = freeIndexQueueDeq();
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
@@ -75,6 +76,8 @@ void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
 
 void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {
   ZEL_TRACE(0, __func__, " ivecIndex ", ivecIndex, " ivecFormat ", ivecFormat);
+  requireTaken(ivecFormat);
+  if (ivecIndex == IvecIndex::null) Zel::raise<Zel::RangeError>("The null IVEC index names no IVEC");
   cmdRingConfig_->doCmdBatchEnq(ivecShadow_->addEntry(ivecIndex, ivecFormat));
   cmdRingConfig_->doCmdBatchEnq(fheiIveSizeShadow_->writeEntry(ivecIndex, fheiIveSizeHwVal(ivecFormat)));
   cmdRingConfig_->enqueueVersionInc(1);
@@ -83,7 +86,16 @@ void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {
 void IvecSm::programIvect(IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat, IvecIndex ivecIndex) {
   ZEL_TRACE(0, __func__, " iveProfile ", iveProfile, " vlanTagFormat ", vlanTagFormat, " ivecIndex ",
             ivecIndex);
+  if (!ivectShadow_->takes({iveProfile, vlanTagFormat}, ivecIndex)) {
+    Zel::raise<Zel::RangeError>("No chip present takes IVEC index ", ivecIndex, " for IVE profile ",
+                                iveProfile, " and tag format ", vlanTagFormat);
+  }
   cmdRingConfig_->send(ivectShadow_->addEntry(iveProfile, vlanTagFormat, ivecIndex));
+}
+
+// Only a caller by name can get here with an edit that the requests refuse.
+void IvecSm::requireTaken(const IvecFormat& ivecFormat) const {
+  if (!ivecShadow_->takes(ivecFormat)) Zel::raise<Zel::RangeError>("A chip present cannot hold ", ivecFormat);
 }
 
 U8 IvecSm::fheiIveSizeHwVal(const IvecFormat& ivecFormat) const {

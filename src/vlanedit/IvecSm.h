@@ -79,7 +79,8 @@ class IvecSm : public Zel::Reactor {
   void handleDirectIvecRequest(Vorn::VtAppId app, const Vorn::IvecFormat& ivecFormat);
   ZEL_FUNCTIONS(handleAppRequestSet, handleIvecRequest, handleDirectAppRequestSet, handleDirectIvecRequest)
 
-  // The null index, and no change, if the edit has no index and none is free.
+  // The null index, and no change, if the edit has no index and none is free. All but deallocateIvec raise
+  // the range error, and change nothing, for what the chips present cannot take.
   Vorn::IvecIndex allocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
                                const IvecFormatSet& refIvecFormatSet);
   void deallocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
@@ -106,6 +107,7 @@ class IvecSm : public Zel::Reactor {
   Ptr<const IvecAppRequestSet> requestsOf(Vorn::VtAppId app) const;
   Ptr<const IvecDirectAppRequestSet> directRequestsOf(Vorn::VtAppId app) const;
 
+  void requireTaken(const Vorn::IvecFormat& ivecFormat) const;
   // Why a request is answered with failure before it takes anything, or null.
   const char* refusal(const IvecRequest& ivecRequest) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);

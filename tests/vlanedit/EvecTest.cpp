@@ -286,11 +286,18 @@ TEST(EvecRefusal, AnEntryThatNoChipPresentTakesChangesNothing) {
   }
 }
 
-TEST(EvecRefusal, AnEntryThatWasRefusedLeavesTheOneBeforeInPlace) {
+TEST(EvecRefusal, ARefusedEntryLeavesTheOneBeforeInPlaceAndProgrammingItByNameRaises) {
   Switch box({}, jerichoOnly);
   box.start();
   box.request(a, format(2));
   requestByName(box, a, format(4));
+  const Zel::Any sm(box.evec.sm);
+  EXPECT_THROW(sm.call("programEntry", {"normal", Zel::toText(a.index()), Zel::toText(format(4))}),
+               Zel::RangeError);
+  EXPECT_THROW(sm.call("programEntry", {"normal", Zel::toText(EvecIndex(40)), Zel::toText(format(1))}),
+               Zel::RangeError);
+  EXPECT_EQ(box.evec.shadow->evecShadow(normal)->entry().size(), 1);
+  EXPECT_EQ(box.evec.mapping->fapModeEvecMapping(normal)->evecFormat().size(), 1);
   EXPECT_EQ(box.evec.status->entry(a).format(), format(2));
   EXPECT_EQ(box.agent.chips->fields<EvecTable>(firstGeneration, 0x23).entry0OuterTpidIdx(), 2);
 }

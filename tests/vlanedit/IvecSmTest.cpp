@@ -38,6 +38,14 @@ struct Switch {
   }
   IvecIndex index(const IvecFormat& format) { return ivecs.mapping->ivecIndex(format); }
   const auto& free() { return ivecs.ivecSm->freeIndexQueue(); }
+  // What a call that changes nothing leaves as it was.
+  auto counts() {
+    return std::tuple(ivecs.status->ivecAppResponseSet().size(),
+                      ivecs.directStatus->ivecDirectAppResponseSet().size(),
+                      ivecs.mapping->ivecIndex().size(), ivecs.ivecSm->ivecReferences().size(), free().size(),
+                      ring.enqueueVersion(), ivecs.ivecEntries->ivecFormat().size(),
+                      ivecs.ivectEntries->ivecIndex().size());
+  }
 
   // Application 9 takes indices, with edits from 100 on, until so many are left.
   void leaveFree(U32 count) {
@@ -411,13 +419,7 @@ TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
   direct(1)->ivecFormatIs(edit(1));
   const Zel::Any sm(ivecs.ivecSm);
-  const auto state = [&] {
-    return std::tuple(ivecs.status->ivecAppResponseSet().size(),
-                      ivecs.directStatus->ivecDirectAppResponseSet().size(),
-                      ivecs.mapping->ivecIndex().size(), ivecs.ivecSm->ivecReferences().size(), free().size(),
-                      ring.enqueueVersion());
-  };
-  const auto before = state();
+  const auto before = counts();
   const Zel::Capture output;
   Zel::traceSettingIs("IvecSm/0");
   sm.call("handleIvecRequest", {1, Zel::toText(IvecRequest(6, {{1, edit(0)}}))});
@@ -426,13 +428,28 @@ TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   sm.call("handleAppRequestSet", {3});
   sm.call("handleDirectAppRequestSet", {3});
   Zel::traceSettingIs("");
-  EXPECT_EQ(state(), before);
+  EXPECT_EQ(counts(), before);
   EXPECT_THAT(output.traces(),
               testing::Contains(testing::HasSubstr(" has neither asked for nor been answered ")));
   EXPECT_THAT(output.traces(),
               testing::Contains(testing::HasSubstr("app 3 has neither requests nor responses")));
   EXPECT_EQ(response(1, {7, {{1, edit(0)}}}), IvecResponse(true, 7));
   EXPECT_EQ(directIndex(1, edit(1)), index(edit(1)));
+}
+
+TEST_F(Ivecs, AnOperationCalledByNameWithWhatNoChipTakesRaisesTheRangeError) {
+  const Zel::Any sm(ivecs.ivecSm);
+  const auto before = counts();
+  const auto text = [](const auto& value) { return Zel::toText(value); };
+  EXPECT_THROW(sm.call("allocateIvec", {text(numbered(4, 0)), 1, text(IvecFormatSet())}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvec", {5, text(numbered(0, 4))}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvec", {IvecIndex::null, text(edit(0))}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {8, 1, 5}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {7, 16, 5}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {7, 1, 64}), Zel::RangeError);
+  EXPECT_EQ(counts(), before);
+  sm.call("programIvect", {7, 15, 63});
+  EXPECT_EQ(ring.enqueueVersion(), std::get<5>(before) + 1);
 }
 
 TEST_F(Ivecs, AnInconsistentMappingEndsTheStart) {
