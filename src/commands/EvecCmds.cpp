@@ -23,6 +23,13 @@ void setTagSources(Entry& entry, const EvecFormat& format, Vorn::FapType fapType
   entry.outerVidSourceIs(static_cast<U8>(format.outerVidSrc()));
 }
 
+// Only the numbers need a look: the sources are enumerations, and every one of them fits.
+template <class Table>
+bool takesTpids(ChipType chipType, U8 variant, const EvecFormat& format) {
+  return Table::fieldTakes(chipType, variant, Field::outerTpidIndex, format.outerTpidIndex()) &&
+         Table::fieldTakes(chipType, variant, Field::innerTpidIndex, format.innerTpidIndex());
+}
+
 void traceFill(int level, const char* title, const Quillix::SchanCmd& cmd, const SchanCmdletBuf& buf,
                const Vorn::FapRevision& fapRevision, U8 coreId) {
   ZEL_TRACE(level, title, " chipType: ", fapRevision.chipType(), " coreId: ", coreId,
@@ -51,6 +58,11 @@ void AradEvecWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevis
 EvecFormatWriteCmd::EvecFormatWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                        U8 index, const EvecFormat& format)
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo::allCores), index_(index), format_(format) {}
+
+bool EvecFormatWriteCmd::takes(ChipType chipType, const EvecFormat& format) {
+  return takesTpids<EvecFormatTable>(chipType, defaultVariant, format) &&
+         EvecFormatTable::fieldTakes(chipType, defaultVariant, Field::tagsToRemove, format.tagsToRemove());
+}
 
 void EvecFormatWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                          U8 coreId) const {
@@ -81,6 +93,10 @@ EvecEncapWriteCmd::EvecEncapWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const 
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo::allCores, variant),
       eveProfile_(eveProfile),
       format_(format) {}
+
+bool EvecEncapWriteCmd::takes(ChipType chipType, U8 variant, const EvecFormat& format) {
+  return takesTpids<EvecEncapTable>(chipType, variant, format);
+}
 
 void EvecEncapWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                         U8 coreId) const {

@@ -41,6 +41,9 @@ class EvecFormatWriteCmd : public EntryWriteCmd<EvecFormatTable> {
   ZEL_INPUT(format, EvecFormat)
   ZEL_FUNCTIONS(entrySize)
 
+  // Whether the fill takes the format on that chip type.
+  static bool takes(ChipType chipType, const EvecFormat& format);
+
   FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
@@ -68,6 +71,9 @@ class EvecEncapWriteCmd : public EntryWriteCmd<EvecEncapTable> {
   ZEL_INPUT(eveProfile, Vorn::EveProfile)
   ZEL_INPUT(format, EvecFormat)
   ZEL_FUNCTIONS(variant, entrySize)
+
+  // Whether the fill takes the format on that chip type and variant.
+  static bool takes(ChipType chipType, U8 variant, const EvecFormat& format);
 
   FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;

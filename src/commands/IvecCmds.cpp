@@ -35,6 +35,19 @@ FapMaskTypes IvecWriteCmd::fapMaskTypesList() const {
   return maskTypesFor(variant(), lastIvecVariant, ivecIndex_ < Vorn::IvecIndex::firstGenerationLimit);
 }
 
+// Only the numbers need a look: the sources are enumerations, and every one of them fits.
+bool IvecWriteCmd::takes(ChipType chipType, const Vorn::IvecFormat& ivecFormat) {
+  const auto holds = [&](Field field, U8 value) {
+    return Hardware::IvecTable::fieldTakes(chipType, defaultVariant, field, value);
+  };
+  // 0 fits any field there is.
+  const bool keepsTpidProfile = holds(Field::tpidProfile, 0);
+  return (!keepsTpidProfile || holds(Field::tpidProfile, ivecFormat.tpidProfile())) &&
+         holds(Field::outerTpidIndex, ivecFormat.outerTpidIndex()) &&
+         holds(Field::innerTpidIndex, ivecFormat.innerTpidIndex()) &&
+         holds(Field::tagsToRemove, ivecFormat.tagsToRemove());
+}
+
 void IvecWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                    U8 coreId) const {
   auto entry = beginWrite(buf, fapRevision, coreId, ivecIndex_.value());
@@ -60,6 +73,14 @@ IvectWriteCmd::IvectWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::St
 
 FapMaskTypes IvectWriteCmd::fapMaskTypesList() const {
   return maskTypesFor(variant(), lastIvectVariant, ivectIndex_.isHwValid(Vorn::fapTypeJericho));
+}
+
+bool IvectWriteCmd::takes(ChipType chipType, const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) {
+  if (!Hardware::IvectTable::chipTypeVariantValid(chipType, defaultVariant)) return true;
+  const Vorn::FapType fapType = chipTypeToFapType(chipType);
+  if (!ivectIndex.isHwValid(fapType)) return fapType == Vorn::fapTypeJericho;
+  const auto field = static_cast<Field>(ivectIndex.hwField(fapType));
+  return Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivecIndex.value());
 }
 
 void IvectWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

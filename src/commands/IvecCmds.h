@@ -18,6 +18,9 @@ class IvecWriteCmd : public EntryWriteCmd<Hardware::IvecTable> {
   ZEL_INPUT(ivecFormat, Vorn::IvecFormat)
   ZEL_FUNCTIONS(variant, entrySize)
 
+  // Whether the fill takes the edit on that chip type, in every variant.
+  static bool takes(ChipType chipType, const Vorn::IvecFormat& ivecFormat);
+
   FapMaskTypes fapMaskTypesList() const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
@@ -34,6 +37,10 @@ class IvectWriteCmd : public EntryWriteCmd<Hardware::IvectTable> {
   ZEL_INPUT(ivecIndex, Vorn::IvecIndex)
   ZEL_INPUT(ivectData, IvectWriteCmdData)
   ZEL_FUNCTIONS(entrySize, variant)
+
+  // Whether the fill takes the entry on that chip type, in every variant. A first-generation chip gets no
+  // entry that it lacks.
+  static bool takes(ChipType chipType, const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex);
 
   FapMaskTypes fapMaskTypesList() const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;

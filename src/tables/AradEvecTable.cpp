@@ -42,6 +42,14 @@ constexpr VlanEditRow::Layouts evecRowLayouts{
     .jericho = {.profilesPerRow = 2, .profileBits = 4, .tagFormatBits = 4},
     .jericho2 = {.profilesPerRow = 1, .profileBits = 6, .tagFormatBits = 5}};
 
+bool secondGenerationTakes(ChipType chipType, const EvecIndex& index, const EvecFormat& format) {
+  if (!EvecFormatWriteCmd::takes(chipType, format)) return false;
+  for (U8 memory = 0; memory < encapMemories && index.namesProfileAlone(); ++memory) {
+    if (!EvecEncapWriteCmd::takes(chipType, memory, format)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 AradEvecTable::AradEvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
@@ -55,6 +63,23 @@ EvecIndex AradEvecTable::tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fap
   const EvecIndex evecIndex(profile, Vorn::egressSwVlanTagFormat(fapType, tagFormat), selector);
   ZEL_ASSERT_AS(evecIndex.isHwValid(fapType), "evecIndex.isHwValid( fapType )");
   return evecIndex;
+}
+
+bool AradEvecTable::takes(const EvecIndex& index, const EvecFormat& format) const {
+  bool written = false;
+  for (const auto& [fapRev, faps] : vornStatus()->fapmaskByRevision()) {
+    const ChipType chipType = fapRev.chipType();
+    const bool hasIndex = index.isHwValid(fapRev.fapType());
+    if (EvecMappingTable::chipTypeVariantValid(chipType, /*variant=*/0)) {
+      // These writes go to every chip of the generation.
+      if (!hasIndex || !secondGenerationTakes(chipType, index, format)) return false;
+      written = true;
+    } else if (hasIndex && EvecTable::chipTypeVariantValid(chipType, /*variant=*/0)) {
+      if (!EvecValue::holds(chipType, index.isEvec0(), format)) return false;
+      written = true;
+    }
+  }
+  return written;
 }
 
 void AradEvecTable::evecEntryIs(EvecFapMode fapMode, const EvecIndex& index, const EvecFormat& format,

@@ -21,6 +21,10 @@ class AradEvecTable : public HwTableBase {
   // The index that a row of the table holds. On the first generation, that of the row's first half.
   static Vorn::EvecIndex tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType);
 
+  // Whether the chips present take the entry: one of them at least has the index, and none of its writes
+  // would fail on one. An index that a first-generation chip lacks goes to none of those.
+  bool takes(const Vorn::EvecIndex& index, const EvecFormat& format) const;
+
   // These two write nothing to a chip.
   void evecEntryIs(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex);
   void evecEntryDel(EvecFapMode fapMode, const Vorn::EvecIndex& index);

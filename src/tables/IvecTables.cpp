@@ -34,6 +34,13 @@ Ptr<SchanCmds> IvecTable::addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFo
   return batch;
 }
 
+bool IvecTable::takes(const Vorn::IvecFormat& ivecFormat) const {
+  for (const auto& [revision, faps] : vornStatus()->fapmaskByRevision()) {
+    if (!IvecWriteCmd::takes(revision.chipType(), ivecFormat)) return false;
+  }
+  return true;
+}
+
 // The commands themselves keep away from the chips that lack their index or variant.
 Ptr<SchanCmds> IvecTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvecTable::", __func__, " fapmask ", fapmask);
@@ -86,6 +93,17 @@ IvectWriteCmdData IvectTable::getWriteCmdData(const IvectIndex& ivectIndex) cons
     data.entryIvecsIs(position, static_cast<U8>(ivectEntries_->ivecIndex(neighbour).value()));
   }
   return data;
+}
+
+bool IvectTable::takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const {
+  bool written = false;
+  for (const auto& [revision, faps] : vornStatus()->fapmaskByRevision()) {
+    const ChipType chipType = revision.chipType();
+    if (!IvectWriteCmd::takes(chipType, ivectIndex, ivecIndex)) return false;
+    written |= Hardware::IvectTable::chipTypeVariantValid(chipType, defaultVariant) &&
+               ivectIndex.isHwValid(revision.fapType());
+  }
+  return written;
 }
 
 Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {

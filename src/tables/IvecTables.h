@@ -17,6 +17,8 @@ class IvecTable : public HwTableBase {
   // The copies of the table, on the chips that have most.
   static constexpr U8 numVariants() { return 3; }
   Ptr<Quillix::SchanCmds> addEntry(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat);
+  // Whether every chip present holds the edit, whatever its index.
+  bool takes(const Vorn::IvecFormat& ivecFormat) const;
   ZEL_FUNCTIONS(numVariants, addEntry)
 
   TableType type() const override { return TableType::ivec; }
@@ -38,6 +40,9 @@ class IvectTable : public HwTableBase {
   static IvectIndex tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType);
   // All entries of the Jericho2 row that holds the key; the null index where there is none.
   IvectWriteCmdData getWriteCmdData(const IvectIndex& ivectIndex) const;
+  // Whether the chips present take the entry: one of them at least has it, and none of its writes would fail
+  // on one. A first-generation chip gets no entry that it lacks. Index 0 fits every entry there is.
+  bool takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const;
   ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData)
 
   TableType type() const override { return TableType::ivect; }

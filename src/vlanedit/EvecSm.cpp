@@ -69,6 +69,13 @@ void EvecSm::handleInitialized() {
 void EvecSm::syncEvecShadow() {
   ZEL_TRACE(8, "EvecSm::", __func__);
   for (const auto& [key, entry] : status_->entry()) {
+    if (!shadowTable_->takes(key.index(), entry.format())) {
+      ZEL_TRACE(0, "EvecSm::", __func__, " no chip present takes ", entry, ", which is dropped");
+      deleteEvecFormatEntry(key.fapMode(), key.index(), entry.format());
+      status_->entryDel(key);
+      status_->ownerDel(key);
+      continue;
+    }
     const U8 hwIndex = allocateEvecFormatEntry(key.fapMode(), key.index(), entry.format());
     shadowTable_->evecEntryIs(key.fapMode(), key.index(), entry.format(), hwIndex);
   }
@@ -119,6 +126,10 @@ void EvecSm::addEntry(Vorn::VtAppId app, const EvecEntry& entry) {
   ZEL_TRACE(8, "EvecSm::", __func__, " ", app, " ", entry);
   scheduleVerify();
   const EvecKey& key = entry.key();
+  if (!shadowTable_->takes(key.index(), entry.format())) {
+    ZEL_TRACE(0, "EvecSm::", __func__, " no chip present takes ", entry, " of app ", app);
+    return;
+  }
   if (status_->entryHas(key)) {
     const Vorn::VtAppId owner = status_->owner(key).app();
     ZEL_SASSERT_AS(owner == app, "status()->owner( entry.key() ).app() == app", "EvecKey: ", key,
@@ -143,6 +154,10 @@ void EvecSm::deleteKey(const EvecKey& key) {
 
 void EvecSm::programEntry(EvecFapMode fapMode, const EvecIndex& index, const EvecFormat& format) {
   ZEL_TRACE(8, "EvecSm::", __func__, " fapMode: ", fapMode, " index: ", index, " format: ", format);
+  // Only a caller by name can get here with what addEntry refuses.
+  if (!shadowTable_->takes(index, format)) {
+    Zel::raise<Zel::RangeError>("No chip present takes ", format, " at ", index);
+  }
   const U8 hwIndex = allocateEvecFormatEntry(fapMode, index, format);
   shadowTable_->evecEntryIs(fapMode, index, format, hwIndex);
   enqueueCmds(fapMode, index, format, hwIndex);

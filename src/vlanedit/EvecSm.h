@@ -1,9 +1,11 @@
 // Keeps the chips' egress VLAN edits in step with what the applications ask for. A key has one owner. Within
 // a FAP mode, the indices that have equal formats share one row of the format table. A FAP that enters a mode
-// gets that mode's whole table. A second owner, or a format for which no row is left, ends the process.
+// gets that mode's whole table. A second owner, or a format for which no row is left, ends the process. An
+// entry that no chip present has, or that one of them cannot hold, is refused with a trace: it changes
+// nothing, and an entry that the key had stays.
 //
 // At construction whatever the status holds and no configuration asks for is withdrawn, so the configuration
-// must be complete by then.
+// must be complete by then. So is what the status holds and the chips present refuse.
 #pragma once
 
 #include "base/zel/Clock.h"
@@ -61,6 +63,7 @@ class EvecSm : public Zel::Reactor {
 
   void addEntry(Vorn::VtAppId app, const EvecEntry& entry);
   void deleteKey(const EvecKey& key);
+  // It raises the range error, and changes nothing, for what the chips present cannot take.
   void programEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void unprogramEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void enqueueCmds(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format,

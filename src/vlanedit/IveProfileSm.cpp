@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "base/zel/Trace.h"
+
 ZEL_SOURCE("IveProfileSm")
+ZEL_TRACE_FACILITY("IveProfileSm")
 
 namespace Hardware::VornTunnel {
 
@@ -45,17 +48,33 @@ void IveProfileSm::doRestoreDynamicProfiles() {
 }
 
 void IveProfileSm::handleIveProfileRequest(const IveProfileRequest& request) {
+  if (!iveProfileConfig_->iveProfileRequestHas(request)) {
+    if (iveProfileStatus_->iveProfileResponseHas(request)) return doWithdraw(request);
+    ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " is neither in config nor status");
+    return;
+  }
+  if (const char* why = refusal(request)) {
+    ZEL_TRACE(0, "IveProfileSm::", __func__, " refused ", request, ": ", why);
+    iveProfileStatus_->iveProfileResponseIs(request, {false, IveProfile::null});
+    return;
+  }
   ZEL_SASSERT_AS(request.ivecFormatSet(), "ivecFormatSet.ivecFormats()", "ivecFormatSet is empty!");
   ZEL_SASSERT_AS(!request.iveProfileValid() || iveProfileStatic(request.iveProfile()),
                  "iveProfileStatic( iveProfile )", "Requested IVE profile ", request.iveProfile(),
                  " is not in the static range.");
-  if (!iveProfileConfig_->iveProfileRequestHas(request)) {
-    doWithdraw(request);
-  } else if (request.iveProfileValid()) {
+  if (request.iveProfileValid()) {
     doServeStatic(request);
   } else {
     doServeDynamic(request);
   }
+}
+
+const char* IveProfileSm::refusal(const IveProfileRequest& request) const {
+  if (!request.ivecFormatSet()) return "it has no edit";
+  if (!request.iveProfileValid()) return nullptr;
+  if (!iveProfileStatic(request.iveProfile())) return "it names a profile beyond the static ones";
+  if (iveProfileInfo_->iveProfileContentHas(request.iveProfile())) return "it names a profile in use";
+  return nullptr;
 }
 
 void IveProfileSm::doServeStatic(const IveProfileRequest& request) {
@@ -91,7 +110,8 @@ void IveProfileSm::doWithdraw(const IveProfileRequest& request) {
   const IveProfileResponse* response = iveProfileStatus_->iveProfileResponse().find(request);
   ZEL_SASSERT_AS(response, "iveProfileStatus()->iveProfileResponseHas( iveProfileRequest )",
                  "The request to handle is neither in config nor status.");
-  if (request.iveProfileValid()) {
+  // A static profile that was refused belongs to another request.
+  if (response->success() && request.iveProfileValid()) {
     iveProfileInfo_->iveProfileContentDel(request.iveProfile());
   } else if (response->success()) {
     doReleaseDynamic(request);

@@ -1,6 +1,7 @@
 // Hands out IVE profiles. A static one goes only to a request that names it. A dynamic one serves all
 // requests with one set of edits, and goes to the back of the free queue with the last of them. A request
-// that finds none free keeps its failed response until it is withdrawn.
+// that finds none free keeps its failed response until it is withdrawn. So does one without edits, or one
+// that names a profile that is in use or not static, with a trace.
 //
 // The status and the information may come from an earlier machine. The requests must then be complete before
 // this one is made; those that stay keep their responses.
@@ -46,6 +47,8 @@ class IveProfileSm : public Zel::Reactor {
   ZEL_FUNCTIONS(handleIveProfileRequest, iveProfileStatic, handleInitialized)
 
  private:
+  // Why a request is answered with failure, or null.
+  const char* refusal(const IveProfileRequest& request) const;
   void doServeStatic(const IveProfileRequest& request);
   void doServeDynamic(const IveProfileRequest& request);
   void doGrant(const IveProfileRequest& request, Vorn::IveProfile profile);

@@ -53,6 +53,7 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
+    requireTaken(ivecFormat);
     index = freeIndexQueueDeq();
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
@@ -75,6 +76,8 @@ void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
 
 void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {
   ZEL_TRACE(0, __func__, " ivecIndex ", ivecIndex, " ivecFormat ", ivecFormat);
+  requireTaken(ivecFormat);
+  if (ivecIndex == IvecIndex::null) Zel::raise<Zel::RangeError>("The null IVEC index names no IVEC");
   cmdRingConfig_->doCmdBatchEnq(ivecShadow_->addEntry(ivecIndex, ivecFormat));
   cmdRingConfig_->doCmdBatchEnq(fheiIveSizeShadow_->writeEntry(ivecIndex, fheiIveSizeHwVal(ivecFormat)));
   cmdRingConfig_->enqueueVersionInc(1);
@@ -83,7 +86,16 @@ void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {
 void IvecSm::programIvect(IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat, IvecIndex ivecIndex) {
   ZEL_TRACE(0, __func__, " iveProfile ", iveProfile, " vlanTagFormat ", vlanTagFormat, " ivecIndex ",
             ivecIndex);
+  if (!ivectShadow_->takes({iveProfile, vlanTagFormat}, ivecIndex)) {
+    Zel::raise<Zel::RangeError>("No chip present takes IVEC index ", ivecIndex, " for IVE profile ",
+                                iveProfile, " and tag format ", vlanTagFormat);
+  }
   cmdRingConfig_->send(ivectShadow_->addEntry(iveProfile, vlanTagFormat, ivecIndex));
+}
+
+// Only a caller by name can get here with an edit that the requests refuse.
+void IvecSm::requireTaken(const IvecFormat& ivecFormat) const {
+  if (!ivecShadow_->takes(ivecFormat)) Zel::raise<Zel::RangeError>("A chip present cannot hold ", ivecFormat);
 }
 
 U8 IvecSm::fheiIveSizeHwVal(const IvecFormat& ivecFormat) const {
@@ -114,6 +126,10 @@ void IvecSm::handleAppRequestSet(VtAppId app) {
     return;
   }
   const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  if (!responses) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither requests nor responses");
+    return;
+  }
   ZEL_ASSERT_AS(responses, "ivecStatus()->ivecAppResponseSetHas( app )");
   for (const auto& [request, response] : responses->ivecResponse()) handleIvecRequest(app, request);
   ivecStatus_->ivecAppResponseSetDel(app);
@@ -123,16 +139,40 @@ void IvecSm::handleIvecRequest(VtAppId app, const IvecRequest& ivecRequest) {
   ZEL_TRACE(0, __func__, " app ", app, " iveProfile ", ivecRequest.iveProfile(), " ivecFormatSet ",
             ivecRequest.ivecFormatSet());
   const auto requests = requestsOf(app);
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
   if (requests && requests->ivecRequestHas(ivecRequest)) {
     doServe(app, ivecRequest);
-  } else {
+  } else if (responses && responses->ivecResponseHas(ivecRequest)) {
     doWithdraw(app, ivecRequest);
+  } else {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither asked for nor been answered ",
+              ivecRequest);
   }
+}
+
+const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
+  const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  if (!set) return "it has no edit";
+  if (!ivecRequest.iveProfileValid()) return "it has no IVE profile";
+  if (!iveProfileCompatible(ivecRequest.iveProfile(), set))
+    return "the profile's users edit a tag format otherwise";
+  for (const auto& [tagFormat, format] : set.ivecFormats()) {
+    if (!ivecShadow_->takes(format)) return "a chip present cannot hold an edit";
+    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, 0)) {
+      return "no chip present has the profile with a tag format";
+    }
+  }
+  return nullptr;
 }
 
 void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& requestSet = ivecRequest.ivecFormatSet();
   const IveProfile iveProfile = ivecRequest.iveProfile();
+  if (const char* why = refusal(ivecRequest)) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecRequest, " of app ", app, ": ", why);
+    ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {false, iveProfile});
+    return;
+  }
   ZEL_SASSERT(requestSet, "Invalid request from app ", app, " using empty ivecFormatSet");
   ZEL_SASSERT(ivecRequest.iveProfileValid(), "Invalid iveProfile provided by app ", app);
   ZEL_SASSERT_AS(iveProfileCompatible(iveProfile, requestSet),
@@ -144,20 +184,28 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {success, iveProfile});
 }
 
-// If the indices run out, those taken so far are given back. Their IVECT rows stay.
+// If the indices run out, or one is beyond what a first-generation row holds, those taken so far are given
+// back. Their IVECT rows stay.
 bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& set = ivecRequest.ivecFormatSet();
-  for (const auto& [tagFormat, format] : set.ivecFormats()) {
+  const IvecFormatSet::Formats& formats = set.ivecFormats();
+  for (auto at = formats.begin(); at != formats.end(); ++at) {
+    const auto& [tagFormat, format] = *at;
     const IvecIndex index = allocateIvec(format, app, set);
-    if (index == IvecIndex::null) {
-      for (auto taken = set.ivecFormats().begin(); taken->first != tagFormat; ++taken) {
-        deallocateIvec(taken->second, app, set);
-      }
-      return false;
+    if (index == IvecIndex::null) return doGiveBack(app, set, at);
+    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, index)) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " a chip present cannot hold IVEC index ", index, " of app ", app,
+                " for profile ", ivecRequest.iveProfile(), " and tag format ", tagFormat);
+      return doGiveBack(app, set, std::next(at));
     }
     programIvect(ivecRequest.iveProfile(), tagFormat, index);
   }
   return true;
+}
+
+bool IvecSm::doGiveBack(VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end) {
+  for (auto taken = set.ivecFormats().begin(); taken != end; ++taken) deallocateIvec(taken->second, app, set);
+  return false;
 }
 
 void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {
@@ -226,6 +274,10 @@ void IvecSm::handleDirectAppRequestSet(VtAppId app) {
     return;
   }
   const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  if (!responses) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither direct requests nor responses");
+    return;
+  }
   ZEL_ASSERT_AS(responses, "ivecDirectStatus()->ivecDirectAppResponseSetHas( app )");
   for (const auto& [format, response] : responses->ivecDirectResponse()) handleDirectIvecRequest(app, format);
   ivecDirectStatus_->ivecDirectAppResponseSetDel(app);
@@ -235,12 +287,23 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
   ZEL_TRACE(0, __func__, " app ", app, " ivecFormat ", ivecFormat);
   const auto requests = directRequestsOf(app);
   if (requests && requests->ivecFormatHas(ivecFormat)) {
-    const Vorn::IvecDirectResponse response(allocateIvec(ivecFormat, app, {}));
-    ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat, response);
+    IvecIndex index = IvecIndex::null;
+    if (ivecShadow_->takes(ivecFormat)) {
+      index = allocateIvec(ivecFormat, app, {});
+    } else {
+      ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecFormat, " of app ", app,
+                ": a chip present cannot hold it");
+    }
+    ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat,
+                                                                             Vorn::IvecDirectResponse(index));
+    return;
+  }
+  const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+  if (!responses || !responses->ivecDirectResponseHas(ivecFormat)) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " has neither asked for nor been answered ", ivecFormat);
     return;
   }
   deallocateIvec(ivecFormat, app, {});
-  const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
   ZEL_ASSERT_AS(responses && responses->ivecDirectResponseHas(ivecFormat),
                 "appResponseSet && appResponseSet->ivecDirectResponseHas( ivecFormat )");
   responses->ivecDirectResponseDel(ivecFormat);

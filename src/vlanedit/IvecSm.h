@@ -1,7 +1,9 @@
 // The IVEC manager. Each distinct edit in use holds one IVEC index, which all its users share and which goes
 // to the back of the free queue with the last of them. Freeing writes nothing: the IVEC and the IVECT rows
 // that point at it stay until they are used again. A request that finds no free index is answered with
-// failure, and is tried again only when it is handled again.
+// failure, and is tried again only when it is handled again. So is one that the chips present cannot take,
+// which takes nothing; a direct one gets no index. A handler called by name for what was neither asked for
+// nor answered changes nothing.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
@@ -77,7 +79,8 @@ class IvecSm : public Zel::Reactor {
   void handleDirectIvecRequest(Vorn::VtAppId app, const Vorn::IvecFormat& ivecFormat);
   ZEL_FUNCTIONS(handleAppRequestSet, handleIvecRequest, handleDirectAppRequestSet, handleDirectIvecRequest)
 
-  // The null index, and no change, if the edit has no index and none is free.
+  // The null index, and no change, if the edit has no index and none is free. All but deallocateIvec raise
+  // the range error, and change nothing, for what the chips present cannot take.
   Vorn::IvecIndex allocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
                                const IvecFormatSet& refIvecFormatSet);
   void deallocateIvec(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
@@ -104,8 +107,13 @@ class IvecSm : public Zel::Reactor {
   Ptr<const IvecAppRequestSet> requestsOf(Vorn::VtAppId app) const;
   Ptr<const IvecDirectAppRequestSet> directRequestsOf(Vorn::VtAppId app) const;
 
+  void requireTaken(const Vorn::IvecFormat& ivecFormat) const;
+  // Why a request is answered with failure before it takes anything, or null.
+  const char* refusal(const IvecRequest& ivecRequest) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool doProgramProfile(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  // Releases the edits of the set before `end`, and answers false.
+  bool doGiveBack(Vorn::VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end);
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 

@@ -9,6 +9,10 @@ namespace Hardware::VornTunnel {
 
 LlvpIvecSm::LlvpIvecSm(Ptr<IvecDirectAppRequestSet> ivecDirectRequestSet)
     : ivecDirectRequestSet_(std::move(ivecDirectRequestSet)) {
+  if (ivecDirectRequestSet_->app() != Vorn::vtAppVttLlvp) {
+    Zel::raise<Zel::RangeError>("LlvpIvecSm takes the request set of vtAppVttLlvp, not that of ",
+                                ivecDirectRequestSet_->app());
+  }
   handleInitialized();
 }
 

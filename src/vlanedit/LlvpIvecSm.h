@@ -9,7 +9,7 @@ namespace Hardware::VornTunnel {
 
 class LlvpIvecSm : public Zel::Reactor {
   ZEL_TYPE(LlvpIvecSm)
-  // The set must be that of vtAppVttLlvp.
+  // Another application's set raises the range error.
   ZEL_CONSTRUCTOR(LlvpIvecSm, Ptr<IvecDirectAppRequestSet> ivecDirectRequestSet);
   ZEL_INPUT(ivecDirectRequestSet, Ptr<IvecDirectAppRequestSet>)
   ZEL_OWNED(llvpIvecFormats, Vorn::LlvpIvecFormats)

@@ -51,6 +51,22 @@ TEST(Accessor, WholeByteFieldsAndGenericSettersKeepTheLowBits) {
   EXPECT_EQ(entry.stringField("vlanEditVid1", /*part=*/9), 0x123u);
 }
 
+// What a caller asks before it lets a number near a setter.
+TEST(Accessor, AFieldTakesTheNumbersThatPassItsSettersBound) {
+  EXPECT_TRUE(LifTable::fieldTakes(first, 1, Field::cosProfile, 0x3f));
+  EXPECT_FALSE(LifTable::fieldTakes(first, 1, Field::cosProfile, 0x40));
+  EXPECT_TRUE(LifTable::fieldTakes(first, 7, Field::learnData, 0xffffffffff));
+  EXPECT_FALSE(LifTable::fieldTakes(first, 7, Field::learnData, 0x10000000000));
+  EXPECT_TRUE(LifTable::fieldTakes(first, 1, Field::vsi, ~U64{0})) << "two whole bytes keep the low bits";
+  EXPECT_FALSE(LifTable::fieldTakes(second, 0, Field::mdbEntry, 0)) << "a bit array takes no number";
+  EXPECT_FALSE(LifTable::fieldTakes(first, 1, Field::tpidProfile, 0)) << "a field of no layout";
+  EXPECT_FALSE(LifTable::fieldTakes(/*chip=*/9, 0, Field::cosProfile, 0)) << "a chip type without the table";
+
+  Entry entry(first, 1);
+  entry.cosProfileIs(0x3f);
+  EXPECT_DEATH(entry.cosProfileIs(0x40), "value <= 0x3f");
+}
+
 TEST(Accessor, AWholeEntryFieldOverwritesTheDiscriminatorAndIsReadInParts) {
   Entry entry(second, 1);
   Raw256 value;

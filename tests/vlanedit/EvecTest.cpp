@@ -16,6 +16,7 @@ namespace {
 using namespace Hardware;
 using namespace Hardware::VornTunnel;
 using enum EvecFapMode;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -37,7 +38,9 @@ EvecFormat format(U8 outerTpid, U8 innerTpid = 0, U8 tagsToRemove = 1) {
 }
 
 struct Switch {
-  explicit Switch(const Sim::AgentOptions& options = {}) : agent({Sim::jericho, Sim::jericho2}, options) {}
+  explicit Switch(const Sim::AgentOptions& options = {},
+                  const std::vector<ChipType>& faps = {Sim::jericho, Sim::jericho2})
+      : agent(faps, options) {}
 
   void start() {
     agent.start();
@@ -58,11 +61,13 @@ struct Switch {
   std::vector<int> formatRows() const { return {formatRow(0x86), formatRow(0x87), formatRow(0x88)}; }
 
   // The outer TPID index that a, b and c lead to. It must be the same on both generations.
-  std::vector<int> edits() const {
+  std::vector<int> firstGenerationEdits() const {
     const auto pair = agent.chips->fields<EvecTable>(firstGeneration, 0x23);
-    const std::vector<int> first = {
-        pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx(),
-        agent.chips->fields<EvecTable>(firstGeneration, 0x24).entry0OuterTpidIdx()};
+    return {pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx(),
+            agent.chips->fields<EvecTable>(firstGeneration, 0x24).entry0OuterTpidIdx()};
+  }
+  std::vector<int> edits() const {
+    const std::vector<int> first = firstGenerationEdits();
     std::vector<int> second;
     for (const int row : formatRows()) {
       second.push_back(agent.chips->fields<EvecFormatTable>(secondGeneration, row).outerTpidIndex());
@@ -207,14 +212,130 @@ TEST_F(Evec, AWipedChipGetsBackWhatTheSingleWritesHadPutThere) {
 }
 
 TEST_F(Evec, ASecondOwnerAndAFullFormatTableAreFatal) {
+  const auto edit = [](U8 n) {
+    EvecFormat made = format(n % 4, n / 4 % 4, n / 16 % 4);
+    made.outerVidSrcIs(Vorn::VidSource(n / 64));
+    return made;
+  };
   for (U8 n = 0; n < 127; ++n) {
-    evec.appConfigDir->appConfigIs(1)->entryIs(
-        {{normal, EvecIndex(n % 64, n / 64)}, format(n % 8, n / 8 % 8, n / 64)});
+    evec.appConfigDir->appConfigIs(1)->entryIs({{normal, EvecIndex(n % 64, n / 64)}, edit(n)});
   }
   EXPECT_EQ(evec.status->entry().size(), 127);
   EXPECT_DEATH(request({normal, EvecIndex(0, 0)}, format(1), 2),
                HasSubstr(" owned by app: 1 but app: 2 is trying to own it"));
-  EXPECT_DEATH(request(a, format(7, 7)), HasSubstr("Ran out of EVEC Format entries"));
+  EXPECT_DEATH(request(a, edit(128)), HasSubstr("Ran out of EVEC Format entries"));
+}
+
+// An entry by name, as the agent gives it.
+void requestByName(Switch& box, const EvecKey& key, const EvecFormat& format) {
+  Zel::Any(box.evec.appConfigDir->appConfigIs(1)).call("entryIs", {Zel::toText(EvecEntry(key, format))});
+  box.agent.settle();
+}
+
+const std::vector<ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
+    mixed{Sim::jericho, Sim::jericho2};
+
+// Each case: the chips, an entry, and whether they take it. The first generation has the profiles below 32
+// and 15 tag formats, Jericho2 all 64 and 31; only the profile alone names no tag format.
+const struct EntryCase {
+  const std::vector<ChipType>& faps;
+  EvecKey key;
+  EvecFormat format;
+  bool taken;
+} entryCases[] = {
+    {jerichoOnly, a, format(3, 3, 3), true},
+    {jerichoOnly, a, format(4), false},
+    {jerichoOnly, a, format(0, 4), false},
+    {jerichoOnly, a, format(0, 0, 4), false},
+    {mixed, a, format(4), false},
+    {mixed, a, format(0, 0, 4), false},
+    {jericho2Only, a, format(15, 15, 3), true},
+    {jericho2Only, a, format(16), false},
+    {jericho2Only, a, format(0, 16), false},
+    {jericho2Only, a, format(0, 0, 4), false},
+    {jerichoOnly, {normal, EvecIndex(31, 14)}, format(1), true},
+    {jerichoOnly, {normal, EvecIndex(32)}, format(1), false},
+    {jerichoOnly, {normal, EvecIndex(40)}, format(1), false},
+    {jerichoOnly, {normal, EvecIndex(0, 15)}, format(1), false},
+    {mixed, {normal, EvecIndex(40)}, format(1), true},
+    {mixed, {normal, EvecIndex(63, 30, true)}, format(1), true},
+    {mixed, {normal, EvecIndex(0, 31)}, format(1), false},
+    {mixed, {normal, EvecIndex()}, format(1), false},
+    {jericho2Only, {normal, EvecIndex(40)}, format(16), false},
+};
+
+TEST(EvecRefusal, AnEntryThatNoChipPresentTakesChangesNothing) {
+  for (const auto& [faps, key, edit, taken] : entryCases) {
+    SCOPED_TRACE(Zel::toText(EvecEntry(key, edit)));
+    Switch box({}, faps);
+    box.start();
+    const U64 version = box.ring.enqueueVersion(), writes = box.agent.chips->writes();
+    const Zel::Capture output;
+    Zel::traceSettingIs("EvecSm/0");
+    requestByName(box, key, edit);
+    Zel::traceSettingIs("");
+
+    EXPECT_EQ(box.evec.status->entryHas(key), taken);
+    EXPECT_EQ(box.evec.mapping->fapModeEvecMappingHas(key.fapMode()), taken);
+    EXPECT_EQ(box.evec.shadow->evecShadowHas(key.fapMode()), taken);
+    EXPECT_EQ(box.ring.enqueueVersion(), version + taken);
+    if (!taken) {
+      EXPECT_EQ(box.agent.chips->writes(), writes);
+      EXPECT_THAT(output.traces(), Contains(HasSubstr("EvecSm::addEntry no chip present takes ")));
+    }
+  }
+}
+
+TEST(EvecRefusal, ARefusedEntryLeavesTheOneBeforeInPlaceAndProgrammingItByNameRaises) {
+  Switch box({}, jerichoOnly);
+  box.start();
+  box.request(a, format(2));
+  requestByName(box, a, format(4));
+  const Zel::Any sm(box.evec.sm);
+  EXPECT_THROW(sm.call("programEntry", {"normal", Zel::toText(a.index()), Zel::toText(format(4))}),
+               Zel::RangeError);
+  EXPECT_THROW(sm.call("programEntry", {"normal", Zel::toText(EvecIndex(40)), Zel::toText(format(1))}),
+               Zel::RangeError);
+  EXPECT_EQ(box.evec.shadow->evecShadow(normal)->entry().size(), 1);
+  EXPECT_EQ(box.evec.mapping->fapModeEvecMapping(normal)->evecFormat().size(), 1);
+  EXPECT_EQ(box.evec.status->entry(a).format(), format(2));
+  EXPECT_EQ(box.agent.chips->fields<EvecTable>(firstGeneration, 0x23).entry0OuterTpidIdx(), 2);
+}
+
+// A Jericho2 took the entry, and the next agent finds none.
+TEST(EvecRefusal, WhatTheChipsPresentRefuseIsDroppedFromTheStatusAtStart) {
+  Switch box({}, mixed);
+  box.start();
+  box.request({normal, EvecIndex(40)}, format(1));
+  box.request(a, format(2));
+  box.agent.stop();
+  box.agent.vornStatus->fapDel(secondGeneration);
+  box.start();
+  EXPECT_FALSE(box.evec.status->entryHas({normal, EvecIndex(40)}));
+  EXPECT_FALSE(box.evec.status->ownerHas({normal, EvecIndex(40)}));
+  EXPECT_EQ(box.evec.status->entry(a).format(), format(2));
+  EXPECT_EQ(box.evec.mapping->fapModeEvecMapping(normal)->evecFormat(format(1)), nullptr);
+}
+
+TEST(EvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    Switch killed({state.path()}, jerichoOnly);
+    killed.start();
+    killed.request(b, format(2));
+    for (const auto& [faps, key, edit, taken] : entryCases) {
+      if (faps == jerichoOnly && !taken) requestByName(killed, key, edit);
+    }
+    Support::killSelf();
+  });
+
+  Switch next({state.path()}, jerichoOnly);
+  next.request(b, format(2));
+  next.request({normal, EvecIndex(40)}, format(1));
+  next.request(c, format(4));
+  next.start();
+  EXPECT_THAT(next.firstGenerationEdits(), ElementsAre(0, 2, 0));
+  EXPECT_EQ(next.evec.status->entry().size(), 1);
 }
 
 TEST_F(Evec, ARestartRewritesEveryEntryAndChangesNothing) {

@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "tests/vlanedit/Edits.h"
 #include "vlanedit/IveProfileSm.h"
 
 namespace Hardware::VornTunnel {
 namespace {
 
+using testing::ElementsAre;
+using testing::HasSubstr;
 using Vorn::IveProfile;
 
 class IveProfiles : public testing::Test {
@@ -104,13 +109,37 @@ TEST_F(IveProfiles, ARequestMadeOnHearingAStartUpResponseIsServed) {
   EXPECT_EQ(status->iveProfileResponse(wanting(1)), IveProfileResponse(true, 16));
 }
 
-TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
+// Each is made by name, answered without a profile, and withdrawn without touching the one that holds it.
+TEST_F(IveProfiles, ARequestWithoutEditsOrWithAProfileThatItCannotHaveFails) {
   ask(wanting(0, 0, 13));
   ask(wanting(0));
-  EXPECT_DEATH(ask({0, {}}), "ivecFormatSet is empty!");
-  EXPECT_DEATH(ask(wanting(0, 0, 14)), "Requested IVE profile 14 is not in the static range.");
-  EXPECT_DEATH(ask(wanting(0, 1, 13)), "Requested IVE profile 13 is in use!");
-  EXPECT_DEATH(sm->handleIveProfileRequest(wanting(1)), "neither in config nor status");
+  const IveProfileRequest refused[] = {
+      {0, {}}, {0, {}, 3}, wanting(0, 0, 14), wanting(0, 0, 63), wanting(0, 1, 13)};
+  for (const IveProfileRequest& request : refused) {
+    SCOPED_TRACE(Zel::toText(request));
+    const Zel::Capture output;
+    Zel::traceSettingIs("IveProfileSm/0");
+    Zel::Any(config).call("iveProfileRequestIs", {Zel::toText(request)});
+    Zel::traceSettingIs("");
+    EXPECT_EQ(status->iveProfileResponse(request), IveProfileResponse(false, IveProfile::null));
+    EXPECT_THAT(output.traces(), ElementsAre(HasSubstr("IveProfileSm::handleIveProfileRequest refused ")));
+    config->iveProfileRequestDel(request);
+    EXPECT_FALSE(status->iveProfileResponseHas(request));
+  }
+  EXPECT_EQ(info->iveProfileContent().size(), 2);
+  EXPECT_EQ(info->iveProfileContent(13), wanting(0).ivecFormatSet());
+  EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+}
+
+TEST_F(IveProfiles, ARequestHandledByNameThatIsNeitherAskedForNorAnsweredChangesNothing) {
+  ask(wanting(0));
+  Zel::Any(sm).call("handleIveProfileRequest", {Zel::toText(wanting(1))});
+  EXPECT_EQ(status->iveProfileResponse().size(), 1);
+  EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+}
+
+TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
+  ask(wanting(0));
   sm->iveProfileReferencesDel(14);
   EXPECT_DEATH(config->iveProfileRequestDel(wanting(0)), "iveProfileReferences for 14 is null!");
 }

@@ -3,6 +3,9 @@
 #include "accessors/FheiIveSizeReg.h"
 #include "accessors/IvecTable.h"
 #include "accessors/IvectTable.h"
+#include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "commands/IvecCmds.h"
 #include "sim/Agent.h"
 #include "sim/IvecSection.h"
@@ -35,6 +38,14 @@ struct Switch {
   }
   IvecIndex index(const IvecFormat& format) { return ivecs.mapping->ivecIndex(format); }
   const auto& free() { return ivecs.ivecSm->freeIndexQueue(); }
+  // What a call that changes nothing leaves as it was.
+  auto counts() {
+    return std::tuple(ivecs.status->ivecAppResponseSet().size(),
+                      ivecs.directStatus->ivecDirectAppResponseSet().size(),
+                      ivecs.mapping->ivecIndex().size(), ivecs.ivecSm->ivecReferences().size(), free().size(),
+                      ring.enqueueVersion(), ivecs.ivecEntries->ivecFormat().size(),
+                      ivecs.ivectEntries->ivecIndex().size());
+  }
 
   // Application 9 takes indices, with edits from 100 on, until so many are left.
   void leaveFree(U32 count) {
@@ -267,17 +278,178 @@ TEST_F(Ivecs, AMissingConfigurationIsAnEmptyOne) {
   EXPECT_EQ(free().size(), 60);
 }
 
-TEST_F(Ivecs, ABrokenContractEndsTheProcess) {
+// An edit with these numbers, which the cases push to their bounds.
+IvecFormat numbered(U8 tagsToRemove, U8 outerTpid, U8 innerTpid = 0, U8 tpidProfile = 0) {
+  IvecFormat format;
+  format.tagsToRemoveIs(tagsToRemove);
+  format.outerTpidIndexIs(outerTpid);
+  format.innerTpidIndexIs(innerTpid);
+  format.tpidProfileIs(tpidProfile);
+  format.innerVidSrcIs(VidSource::vsi);
+  return format;
+}
+
+const std::vector<ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
+    mixed{Sim::jericho, Sim::jericho2};
+
+// The first generation has 8 profiles and 16 tag formats, Jericho2 64 and 32. Its TPID indices have 2 bits
+// and Jericho2's 3; only the first generation writes the TPID profile, in 3 bits.
+const struct RequestCase {
+  const std::vector<ChipType>& faps;
+  IvecRequest request;
+  bool served;
+} requestCases[] = {
+    {jerichoOnly, {7, {{15, edit(0)}}}, true},
+    {jerichoOnly, {8, {{1, edit(0)}}}, false},
+    {jerichoOnly, {6, {{16, edit(0)}}}, false},
+    {jericho2Only, {63, {{31, edit(0)}}}, true},
+    {jericho2Only, {6, {{32, edit(0)}}}, false},
+    {mixed, {40, {{20, edit(0)}}}, true},
+    {mixed, {6, {{255, edit(0)}}}, false},
+    {mixed, {IveProfile::null, {{1, edit(0)}}}, false},
+    {mixed, {6, {}}, false},
+    {mixed, {7, {{1, edit(1)}}}, false},
+    {mixed, {7, {{1, edit(0)}, {2, edit(1)}}}, true},
+    {jerichoOnly, {6, {{1, numbered(3, 0)}}}, true},
+    {jerichoOnly, {6, {{1, numbered(4, 0)}}}, false},
+    {jericho2Only, {6, {{1, numbered(4, 0)}}}, false},
+    {jerichoOnly, {6, {{1, numbered(0, 4)}}}, false},
+    {mixed, {6, {{1, numbered(0, 0, 4)}}}, false},
+    {jericho2Only, {6, {{1, numbered(0, 7)}}}, true},
+    {jericho2Only, {6, {{1, numbered(0, 0, 8)}}}, false},
+    {jerichoOnly, {6, {{1, numbered(0, 0, 0, 7)}}}, true},
+    {jerichoOnly, {6, {{1, numbered(0, 0, 0, 8)}}}, false},
+    {jericho2Only, {6, {{1, numbered(0, 0, 0, 255)}}}, true},
+};
+
+TEST(IvecRefusal, ARequestThatTheChipsPresentCannotTakeFailsAndTakesNothing) {
+  for (const auto& [faps, request, served] : requestCases) {
+    SCOPED_TRACE(Zel::toText(request));
+    Switch box(faps);
+    box.requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
+    box.agent.settle();
+    const size_t mapped = box.ivecs.mapping->ivecIndex().size(),
+                 users = box.ivecs.ivecSm->ivecReferences().size();
+    const U64 version = box.ring.enqueueVersion(), writes = box.agent.chips->writes();
+    const Zel::Capture output;
+    Zel::traceSettingIs("IvecSm/0");
+    Zel::Any(box.requests(2)).call("ivecRequestIs", {Zel::toText(request)});
+    Zel::traceSettingIs("");
+    box.agent.settle();
+
+    EXPECT_EQ(box.response(2, request), IvecResponse(served, request.iveProfile()));
+    EXPECT_EQ(box.ivecs.ivecSm->iveProfileReferencesHas(request.iveProfile()) &&
+                  box.ivecs.ivecSm->iveProfileReferences(request.iveProfile())
+                      ->referenceSetHas({2, request.ivecFormatSet()}),
+              served);
+    if (served) continue;
+    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size(), mapped);
+    EXPECT_EQ(box.ivecs.ivecSm->ivecReferences().size(), users);
+    EXPECT_EQ(box.ring.enqueueVersion(), version);
+    EXPECT_EQ(box.agent.chips->writes(), writes);
+    EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr("IvecSm::doServe refused ")));
+    box.requests(2)->ivecRequestDel(request);
+    EXPECT_FALSE(box.ivecs.status->ivecAppResponseSet(2)->ivecResponseHas(request));
+    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size(), mapped);
+  }
+}
+
+TEST(IvecRefusal, ADirectRequestThatAChipPresentCannotHoldGetsNoIndex) {
+  const struct {
+    const std::vector<ChipType>& faps;
+    IvecFormat format;
+    IvecIndex index;
+  } cases[] = {
+      {jerichoOnly, numbered(0, 3), 4},
+      {jerichoOnly, numbered(0, 4), IvecIndex::null},
+      {mixed, numbered(4, 0), IvecIndex::null},
+      {jericho2Only, numbered(0, 0, 7), 1},
+      {jericho2Only, numbered(0, 0, 8), IvecIndex::null},
+  };
+  for (const auto& [faps, format, index] : cases) {
+    SCOPED_TRACE(Zel::toText(format));
+    Switch box(faps);
+    const U64 version = box.ring.enqueueVersion();
+    Zel::Any(box.direct(1)).call("ivecFormatIs", {Zel::toText(format)});
+    box.agent.settle();
+    EXPECT_EQ(box.directIndex(1, format), index);
+    EXPECT_EQ(box.ivecs.mapping->ivecIndexHas(format), index != IvecIndex::null);
+    EXPECT_EQ(box.ring.enqueueVersion(), version + (index != IvecIndex::null));
+  }
+}
+
+// Indices from 64 on are Jericho2's alone, and so are the profiles from 8 on.
+TEST(IvecRefusal, AMixedSwitchPutsNoIndexIntoAFirstGenerationRowThatCannotHoldIt) {
+  Switch box(mixed);
+  box.leaveFree(64);
+  const IvecRequest firstGeneration(3, {{1, edit(0)}}), secondGeneration(9, {{1, edit(0)}});
+  box.requests(1)->ivecRequestIs(firstGeneration);
+  EXPECT_EQ(box.response(1, firstGeneration), IvecResponse(false, 3));
+  EXPECT_EQ(box.free().size(), 64);
+  EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)));
+  box.requests(1)->ivecRequestIs(secondGeneration);
+  EXPECT_EQ(box.response(1, secondGeneration), IvecResponse(true, 9));
+  EXPECT_EQ(box.index(edit(0)), 65) << "64 went to the back of the queue";
+  box.agent.settle();
+  EXPECT_EQ(box.agent.chips->fields<Hardware::IvectTable>(1, 0x09).ivec1(), 65);
+}
+
+TEST(IvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
+  const auto start = [](const Pilko::String& directory) {
+    auto agent = std::make_unique<Sim::Agent>(jerichoOnly, Sim::AgentOptions{directory});
+    auto& ivecs = agent->add<Sim::IvecSection>();
+    for (const auto& [faps, request, served] : requestCases) {
+      if (faps == jerichoOnly) ivecs.config->ivecAppRequestSetIs(1)->ivecRequestIs(request);
+    }
+    ivecs.directConfig->ivecDirectAppRequestSetIs(1)->ivecFormatIs(numbered(4, 0));
+    agent->start();
+    agent->settle();
+    return agent;
+  };
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    start(state.path());
+    Support::killSelf();
+  });
+  const auto next = start(state.path());
+  EXPECT_TRUE(next->chips->image() == start({})->chips->image());
+}
+
+TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
-  requests(2)->ivecRequestIs({7, {{2, edit(1)}}});
-  EXPECT_DEATH(requests(3)->ivecRequestIs({7, {{1, edit(0)}, {2, edit(0)}}}),
-               "ivecFormatSet provided by app 3 is incompatible with iveProfile 7");
-  EXPECT_DEATH(requests(3)->ivecRequestIs({7, {}}), "Invalid request from app 3 using empty ivecFormatSet");
-  EXPECT_DEATH(requests(3)->ivecRequestIs({64, {{1, edit(0)}}}), "Invalid iveProfile provided by app 3");
-  EXPECT_DEATH(ivecs.ivecSm->handleIvecRequest(1, {6, {{1, edit(0)}}}), "ivecResponseHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleDirectIvecRequest(1, edit(0)), "ivecDirectResponseHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleAppRequestSet(3), "ivecAppResponseSetHas");
-  EXPECT_DEATH(ivecs.ivecSm->handleDirectAppRequestSet(3), "ivecDirectAppResponseSetHas");
+  direct(1)->ivecFormatIs(edit(1));
+  const Zel::Any sm(ivecs.ivecSm);
+  const auto before = counts();
+  const Zel::Capture output;
+  Zel::traceSettingIs("IvecSm/0");
+  sm.call("handleIvecRequest", {1, Zel::toText(IvecRequest(6, {{1, edit(0)}}))});
+  sm.call("handleDirectIvecRequest", {1, Zel::toText(edit(2))});
+  sm.call("handleDirectIvecRequest", {3, Zel::toText(edit(1))});
+  sm.call("handleAppRequestSet", {3});
+  sm.call("handleDirectAppRequestSet", {3});
+  Zel::traceSettingIs("");
+  EXPECT_EQ(counts(), before);
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr(" has neither asked for nor been answered ")));
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr("app 3 has neither requests nor responses")));
+  EXPECT_EQ(response(1, {7, {{1, edit(0)}}}), IvecResponse(true, 7));
+  EXPECT_EQ(directIndex(1, edit(1)), index(edit(1)));
+}
+
+TEST_F(Ivecs, AnOperationCalledByNameWithWhatNoChipTakesRaisesTheRangeError) {
+  const Zel::Any sm(ivecs.ivecSm);
+  const auto before = counts();
+  const auto text = [](const auto& value) { return Zel::toText(value); };
+  EXPECT_THROW(sm.call("allocateIvec", {text(numbered(4, 0)), 1, text(IvecFormatSet())}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvec", {5, text(numbered(0, 4))}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvec", {IvecIndex::null, text(edit(0))}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {8, 1, 5}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {7, 16, 5}), Zel::RangeError);
+  EXPECT_THROW(sm.call("programIvect", {7, 1, 64}), Zel::RangeError);
+  EXPECT_EQ(counts(), before);
+  sm.call("programIvect", {7, 15, 63});
+  EXPECT_EQ(ring.enqueueVersion(), std::get<5>(before) + 1);
 }
 
 TEST_F(Ivecs, AnInconsistentMappingEndsTheStart) {
@@ -334,9 +506,11 @@ TEST(IngressEditing, AfterAKillTheChipsHoldJustWhatIsRequestedAgain) {
   EXPECT_TRUE(imageAfter(state.path(), {3}) == imageAfter({}, {3}));
 }
 
-TEST(LlvpIvecSm, RefusesAnotherApplicationsSet) {
-  EXPECT_DEATH(llvpIvecSmFactory(IvecDirectAppRequestSet::IvecDirectAppRequestSetIs(19)),
-               "Invalid VtAppId for LlvpIvecSm, should be vtAppVttLlvp");
+TEST(LlvpIvecSm, RefusesAnotherApplicationsSetAndNoSet) {
+  const auto other = IvecDirectAppRequestSet::IvecDirectAppRequestSetIs(19);
+  EXPECT_THROW(Zel::construct("Hardware::VornTunnel::LlvpIvecSm", {other}), Zel::RangeError);
+  EXPECT_TRUE(other->ivecFormat().empty());
+  EXPECT_THROW(llvpIvecSmFactory(nullptr), Zel::NullArgumentError);
 }
 
 }  // namespace

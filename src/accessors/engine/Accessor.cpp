@@ -5,24 +5,14 @@
 namespace Hardware::Accessors {
 namespace {
 
-using AsicUtils::byteBits;
 using AsicUtils::wordBytes;
-
-constexpr int partBits = 64;
-
-// A field of one, two or four whole bytes takes the low bits of any value.
-bool truncates(const Place& place) {
-  return place.width() == sizeof(U8) * byteBits || place.width() == sizeof(U16) * byteBits ||
-         place.width() == sizeof(U32) * byteBits;
-}
 
 void requireBound(const Call& call, const Place& place, const void* value) {
   const FieldInfo& field = call.schema.fields[call.slot];
-  if (field.isBitArray() || truncates(place)) return;
+  if (field.isBitArray()) return;
   U64 number = 0;
   std::memcpy(&number, value, field.valueBytes);
-  const U64 largest = ~U64{0} >> (partBits - place.width());
-  if (number > largest) call.fail({"value <= 0x", Zel::Hex{largest}});
+  if (number > place.greatest()) call.fail({"value <= 0x", Zel::Hex{place.greatest()}});
 }
 
 // Names the variant that has the field, if the chip type has it in just one.

@@ -27,6 +27,13 @@ class Place {
   constexpr bool present() const { return width_ != 0; }
   constexpr U16 offset() const { return offset_; }
   constexpr U16 width() const { return width_; }
+  // The greatest number that a setter writes into the field. One of one, two or four whole bytes takes the
+  // low bits of any number.
+  constexpr U64 greatest() const {
+    constexpr int numberBits = 64;
+    if (width_ >= numberBits || width_ == 8 || width_ == 16 || width_ == 32) return ~U64{0};
+    return ~U64{0} >> (numberBits - width_);
+  }
   U16 bytesNeeded() const { return (offset_ + width_ + AsicUtils::byteBits - 1) / AsicUtils::byteBits; }
 
   // Access by words. The first test also fails for a field that is absent or too wide.

@@ -110,6 +110,14 @@ U32 Schema::variantCount(ChipNumber chip) const {
   return variantsOf(chip) == anyVariant ? 1 : std::popcount(variantsOf(chip));
 }
 
+bool Schema::takes(ChipNumber chip, U8 variant, Field field, U64 number) const {
+  const Pair* pair = find(chip, variant);
+  const U8 slot = slotOf(fieldId(field));
+  if (!pair || slot == noSlot || fields[slot].isBitArray()) return false;
+  const Place& place = pair->places[slot];
+  return place.present() && number <= place.greatest();
+}
+
 bool Schema::recognises(ChipType chip, const U8* buf, U16 len, U8 variant) const {
   if (tracing()) [[unlikely]] {
     const Call call{*this, chip, variant, "static bool @::is<Class>(Hardware::ChipType, const U8*, U16, U8)"};

@@ -108,6 +108,8 @@ struct Schema {
 
   // These answer 0 or false.
   U32 variantCount(ChipNumber chip) const;
+  // Whether the pair has the field, and `number` passes its setter's bound there.
+  bool takes(ChipNumber chip, U8 variant, Field field, U64 number) const;
   bool recognises(ChipType chip, const U8* buf, U16 len, U8 variant) const;
   bool schanAddress(ChipNumber chip, U8 variant, U32& schanAddr, U32& accType, U32& dstBlk, U16 identifier,
                     U32 tableEntry, U16 arrayIndex) const;

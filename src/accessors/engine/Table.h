@@ -72,6 +72,10 @@ class View : public Accessor {
   static Raw8192 allFieldsMask(ChipNumber chip, U8 variant) {
     return Self::schema.allFieldsMask(chip, variant);
   }
+  // Whether the pair has the field, and `number` passes its setter's bound there. It never fails.
+  static bool fieldTakes(ChipNumber chip, U8 variant, Field field, U64 number) {
+    return Self::schema.takes(chip, variant, field, number);
+  }
   static bool hasIdentifier(ChipNumber chip, U8 variant, U32 identifier) {
     return Self::schema.hasIdentifier(chip, variant, identifier);
   }

@@ -47,4 +47,20 @@ void EvecValue::writeToChipFormat(ChipType chipType, U8* buf) const {
   row.entry1InnerPcpDeiSrcIs(evec1_.hwInnerPcpDeiSrc(fapType));
 }
 
+// Only the numbers need a look: the sources are enumerations, and every one of them fits.
+bool EvecValue::holds(ChipType chipType, bool isEvec0, const EvecFormat& format) {
+  using enum Field;
+  const auto takes = [&](Field field, U8 value) {
+    return EvecTable::fieldTakes(chipType, defaultVariant, field, value);
+  };
+  if (isEvec0) {
+    return takes(entry0NTagsToRemove, format.tagsToRemove()) &&
+           takes(entry0OuterTpidIdx, format.outerTpidIndex()) &&
+           takes(entry0InnerTpidIdx, format.innerTpidIndex());
+  }
+  return takes(entry1NTagsToRemove, format.tagsToRemove()) &&
+         takes(entry1OuterTpidIdx, format.outerTpidIndex()) &&
+         takes(entry1InnerTpidIdx, format.innerTpidIndex());
+}
+
 }  // namespace Hardware::VornTunnel

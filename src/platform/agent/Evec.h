@@ -91,6 +91,8 @@ class EvecValue {
 
   // Writes all EvecTable::tableWidth words.
   void writeToChipFormat(ChipType chipType, U8* buf) const;
+  // Whether writeToChipFormat takes the format as that half of a row.
+  static bool holds(ChipType chipType, bool isEvec0, const EvecFormat& format);
 };
 
 }  // namespace Hardware::VornTunnel
