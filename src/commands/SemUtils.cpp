@@ -76,6 +76,19 @@ SemTableType keyToSemTableType(const SemKey& key) {
   }
 }
 
+bool semEntryWritable(const SemEntry& entry, const Quillix::Fapmask& fapmask, const Vorn::Status& status,
+                      const Ptr<const FapRevProperties>& fapRevProperties) {
+  const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
+  for (const auto& [revision, faps] : status.fapmaskByRevision()) {
+    if ((faps & fapmask).empty()) continue;
+    const bool takes =
+        esem ? AradESemWriteCmdBase::takes(entry, revision.chipType())
+             : AradISemWriteCmd::takes(entry, revision, status.oldestFapInSystem(), fapRevProperties);
+    if (!takes) return false;
+  }
+  return true;
+}
+
 SemPayloadBasic semPayloadBasic(const SemPayload& payload) {
   ZEL_SASSERT_AS(payload.payloadType() == SemPayloadType::payloadBasic,
                  "payload.payloadType() == payloadBasic()",

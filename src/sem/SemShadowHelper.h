@@ -23,9 +23,16 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
                                            bool add) const;
   ZEL_FUNCTIONS(isemWriteCmd, esemWriteCmd, writeCmdFromEntry)
 
+  // Whether the entry can be stored as it is, and sent to every chip of the mask.
+  bool takes(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
+  bool admits(const Quillix::Fapmask& fapmask, const U8* key, const U8* result) const override;
+
   Ptr<Quillix::SchanCmd> addCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
                                          const U8* result) const override;
   Ptr<Quillix::SchanCmd> delCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key) const override;
+
+ private:
+  SemEntry entryOf(const U8* key, const U8* result, bool add) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

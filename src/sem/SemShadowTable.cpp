@@ -85,6 +85,11 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
               keyType());
 
   Ptr<SchanCmds> cmds = Quillix::schanCmdsFactory();
+  if (!takes(fapmask, entry)) {
+    ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " not every chip can take entry ", entry,
+              " fapmask ", fapmask, ", returning empty cmdBatch");
+    return cmds;
+  }
   if (entry.isAdd() && isFullFor(fapmask, entry.key())) {
     ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " shadow is full, returning empty cmdBatch");
     return cmds;
@@ -103,6 +108,10 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   enqTwins(cmd, cmds);
   updateKeyToFaps(entry.key(), fapmask, entry.isAdd(), /*startup=*/false);
   return cmds;
+}
+
+bool SemShadowTable::takes(const Fapmask& fapmask, const SemEntry& entry) const {
+  return static_cast<const SemShadowHelper&>(*managedTable()->helper()).takes(fapmask, entry);
 }
 
 SemPayload SemShadowTable::payload(Quillix::FapId fapId, const SemKey& key) const {

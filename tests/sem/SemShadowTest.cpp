@@ -6,6 +6,7 @@
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/AradISemWriteCmd.h"
+#include "commands/SemUtils.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "sim/Agent.h"
@@ -95,13 +96,18 @@ TEST(SemShadow, AllFapsIsAScopeOfItsOwn) {
                "Invalid keyType isemTunnel, expected isemInAc");
 }
 
-TEST(SemShadow, CommandsCarryOnlyWhatIsStoredAndReachBothCopies) {
+TEST(SemShadow, CommandsCarryWhatIsStoredAndReachBothCopies) {
   Switch sw({ChipType::bcm88680A0, Sim::jericho2});
-  const SemEntry wide(SemCmdType::semAdd, SemKey(isemMplsLabel, 0xff00000000000021, 1),
-                      SemPayload(0xff000011, 1));
-  const auto cmds = sw.table(isemMplsLabel)->processEntry(all, wide);
-  EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(),
-            SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1)));
+  const auto table = sw.table(isemMplsLabel);
+  const SemEntry entry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1));
+  for (const SemEntry& wide : {SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21, 1), basic(1)),
+                               SemEntry(SemCmdType::semAdd, entry.key(), SemPayload(0xff000011))}) {
+    EXPECT_EQ(table->processEntry(all, wide)->cmdCount(), 0u) << "more than the shadow keeps: " << wide;
+  }
+  EXPECT_TRUE(table->keyToFaps().empty());
+
+  const auto cmds = table->processEntry(all, entry);
+  EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(), entry);
   const auto tableOf = [&](U32 n) {
     return Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(n))->physicalTableId();
   };
@@ -208,10 +214,18 @@ TEST(SemShadow, TheAuditCountsEachScopeOnce) {
 }
 
 TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
-  Switch sw({ChipType::bcm88680A0});
+  Switch sw({Sim::jericho2});
+  const auto payloadOf = [](SemKeyType keyType) {
+    if (keyType == esemGlobInLifVd) return SemPayload(SemPayloadType::esemPayloadEtpsDualHome);
+    if (keyToSemTableType(SemKey(keyType)) == SemTableType::esem) return SemPayload(EsemPayloadEtpsAcStat());
+    return basic(1);
+  };
   for (const auto& [keyType, table] : sw.semShadow->table()) {
+    // An in-AC key's tag format lies in bits 9 and 10.
     for (const U64 n : {512, 1536}) {
-      table->processEntry(all, {SemCmdType::semAdd, SemKey(keyType, n | n >> 9)});
+      const SemKey key(keyType, keyType == isemInAc ? n | n >> 9 : n >> 9);
+      const SemEntry entry(SemCmdType::semAdd, key, payloadOf(keyType));
+      ASSERT_GT(table->processEntry(all, entry)->cmdCount(), 0u) << entry;
     }
   }
   const auto keyTypes = [&](SemTableType semType) {
@@ -225,7 +239,7 @@ TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
   EXPECT_THAT(keyTypes(SemTableType::isemA), ElementsAre(6, 7, 8, 9, 10, 0, 2, 3, 1, 14, 12, 4, 24));
   EXPECT_THAT(keyTypes(SemTableType::isemB), ElementsAre(11, 13, 25, 4, 18));
   EXPECT_THAT(keyTypes(SemTableType::esem), ElementsAre(21, 22, 23));
-  EXPECT_EQ(sw.semShadow->hardwareDownload(all, SemTableType::esem)->cmdCount(), 12u) << "both cores";
+  EXPECT_EQ(sw.semShadow->hardwareDownload(all, SemTableType::esem)->cmdCount(), 6u);
 }
 
 TEST(SemShadow, DownloadsKeepToTheMaskAndListTwinsLast) {

@@ -25,11 +25,13 @@ VornHwLifIndex::VornHwLifIndex(std::string_view text) {
 }
 
 U32 VornHwLifIndex::hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const {
+  ZEL_SASSERT(existsOn(major, properties), *this, " does not exist on FAP revision major ", major);
+  return startingBank_.value() * properties->of(major).lifEntriesPerBank() + index_;
+}
+
+bool VornHwLifIndex::existsOn(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const {
   ZEL_ASSERT(properties);
-  const U32 bankSize = properties->of(major).lifEntriesPerBank();
-  ZEL_SASSERT(startingBank_ < AradLifBank::lifBankMax() && index_ < bankSize, *this,
-              " does not exist on FAP revision major ", major);
-  return startingBank_.value() * bankSize + index_;
+  return startingBank_ < AradLifBank::lifBankMax() && index_ < properties->of(major).lifEntriesPerBank();
 }
 
 U16 VornHwLifIndex::schanLifBank(Vorn::FapRevMajor major,

@@ -32,6 +32,7 @@ class VornHwLifIndex {
 
   // The row's number in the whole table. The row must exist on the revision.
   U32 hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const;
+  bool existsOn(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const;
 
   // The same, as the array index and the table entry of an S-channel address.
   U16 schanLifBank(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const;
