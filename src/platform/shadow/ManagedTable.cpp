@@ -13,13 +13,7 @@ using Quillix::Fapmask;
 
 namespace {
 
-// An area holds this, then the masks of the scope codes, then the slots. A slot is a scope code (none while
-// the slot is vacant), a key and a result.
-struct Header {
-  U32 slotsUsed;  // what lies in later slots means nothing
-  U32 replacing;  // not 0 while `replacement` is being put in place of the entries that it overlaps
-  ManagedEmTable::Entry replacement;
-};
+using Header = ManagedEmTable::Header;
 static_assert(sizeof(Header) == 56);
 
 size_t scopeBytes(const TableHelper& helper) {

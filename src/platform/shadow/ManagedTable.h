@@ -55,6 +55,14 @@ class ManagedEmTable : public ManagedTableBase {
     Bytes key, result;
   };
 
+  // How an area begins. It holds this, then the masks of the scope codes, then the slots. A slot is a scope
+  // code (none while the slot is vacant), a key and a result.
+  struct Header {
+    U32 slotsUsed;  // what lies in later slots means nothing
+    U32 replacing;  // not 0 while `replacement` is being put in place of the entries that it overlaps
+    Entry replacement;
+  };
+
   static U64 areaBytes(const TableHelper& helper);
   // Makes an area of any content that of an empty table.
   static void format(std::span<U8> area);
@@ -79,6 +87,10 @@ class ManagedEmTable : public ManagedTableBase {
   // For walks. A slot below slots() whose entry has an empty mask is vacant.
   U32 slots() const { return static_cast<U32>(next_.size()); }
   Entry entry(U32 slot) const;
+
+  // Where the table lies in local memory.
+  std::span<U8> storedHeader() const { return {header_, sizeof(Header)}; }
+  std::span<U8> storedSlot(U32 slot) const { return {codeAt(slot), slotBytes_}; }
 
  private:
   using Code = ScopeCodes::Code;
