@@ -1,15 +1,18 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/AradISemWriteCmd.h"
 #include "commands/SemUtils.h"
+#include "platform/shadow/Stored.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "sim/Agent.h"
+#include "sim/ExactMatch.h"
 #include "sim/SemSection.h"
 
 namespace Hardware::VornTunnel {
@@ -295,6 +298,97 @@ TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
   audit.call("audit");
   EXPECT_EQ(sw.rings.vxlan.config->enqueueVersion(), 1u);
   EXPECT_THAT(sw.image(), IsEmpty());
+}
+
+// Damage to the in-AC table's area in local memory, made as the first agent leaves it.
+using Damage = std::function<void(const ShadowLib::ManagedEmTable&)>;
+
+ShadowLib::ManagedEmTable::Entry entryOf(const SemKey& key, const SemPayload& payload) {
+  ShadowLib::ManagedEmTable::Entry entry{all, {}, {}};
+  std::memcpy(entry.key.data(), key.bytes().data(), SemShadowConstants::keySizeBytes(key.keyType()));
+  std::memcpy(entry.result.data(), payload.bytes().data(),
+              SemShadowConstants::resultSizeBytes(key.keyType()));
+  return entry;
+}
+
+TEST(SemShadow, ADamagedTableStartsWithWhatIsSoundAndAllOthersAreHitless) {
+  using Header = ShadowLib::ManagedEmTable::Header;
+  ISemKeyInAc badTpid;
+  badTpid.tagFormatIs(ISemKeyInAc::TagFormat::outerTag);
+  badTpid.outerTpidIndexIs(5);
+  const SemKey inAc[] = {SemKey(isemInAc, 0x201), SemKey(isemInAc, 0x202)}, label(isemMplsLabel, 0x21);
+  const auto header = [](const ShadowLib::ManagedEmTable& table) { return table.storedHeader().data(); };
+  const struct {
+    Damage damage;
+    std::vector<int> kept;
+    const char* trace;
+  } cases[] = {
+      {[&](const auto& table) { ShadowLib::commit(header(table) + offsetof(Header, slotsUsed), ~U32{0}); },
+       {},
+       "table isemInAc in local memory has a damaged header (4294967295 slots used, 0 replacing); it starts "
+       "empty"},
+      {[](const auto& table) { ShadowLib::commit<U16>(table.storedSlot(1).data(), 0xffff); },
+       {0},
+       "table isemInAc in local memory has a damaged entry in slot 1; it is dropped"},
+      {[&](const auto& table) {
+         const auto entry = entryOf(badTpid, basic(3));
+         std::memcpy(table.storedSlot(0).data() + sizeof(U16), entry.key.data(), 6);
+       },
+       {1},
+       "table isemInAc in local memory has a damaged entry in slot 0; it is dropped"},
+      {[&](const auto& table) {
+         const auto entry = entryOf(badTpid, basic(3));
+         std::memcpy(header(table) + offsetof(Header, replacement), &entry, sizeof entry);
+         ShadowLib::commit<U32>(header(table) + offsetof(Header, replacing), 1);
+       },
+       {0, 1},
+       "table isemInAc in local memory has a damaged entry being put in place; it is dropped"},
+  };
+  for (const auto& [damage, kept, trace] : cases) {
+    SCOPED_TRACE(trace);
+    const Sim::TemporaryDirectory directory;
+    const auto request = [&](Sim::Agent& agent) {
+      auto& sem = agent.add<Sim::SemSection>();
+      for (const SemKey& key : {inAc[0], inAc[1], label}) {
+        sem.tableOf(key).config->configIs({key, SemKeyAndFap::allFaps}, basic(7));
+      }
+      agent.settle();
+    };
+    Sim::Image labelOnChip;
+    {
+      Sim::Agent before({Sim::jericho}, {.stateDirectory = directory.path()});
+      before.add<Sim::SemSection>();
+      before.start();
+      request(before);
+      labelOnChip = before.chips->exactMatch(0, Sim::isemA);
+      damage(
+          Pilko::checkedCast<ShadowLib::ManagedEmTable>(*before.semShadow->table(isemInAc)->managedTable()));
+    }
+
+    Zel::Capture capture;
+    Zel::traceSettingIs("ShadowLib/0");
+    Sim::Agent after({Sim::jericho}, {.stateDirectory = directory.path()});
+    after.add<Sim::SemSection>();
+    after.start();
+    after.settle();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(capture.traces(), std::vector<Pilko::String>{trace});
+    const auto table = after.semShadow->table(isemInAc);
+    EXPECT_EQ(table->startupKeyToFaps().size(), kept.size());
+    for (const int n : kept) EXPECT_EQ(table->payload(0, inAc[n]), basic(7));
+    EXPECT_EQ(after.semShadow->table(isemMplsLabel)->startupKeyToFaps(label), Fapmask{127});
+
+    request(after);
+    after.endStartup();
+    after.settle();
+    const auto& sem = *after.find<Sim::SemSection>();
+    for (const SemKey& key : {inAc[0], inAc[1], label}) {
+      EXPECT_EQ(sem.tableOf(key).status->status({key, SemKeyAndFap::allFaps}).status(),
+                SemTableAddStatus::success);
+    }
+    EXPECT_EQ(after.chips->exactMatch(0, Sim::isemB).size(), 2u);
+    EXPECT_EQ(after.chips->exactMatch(0, Sim::isemA), labelOnChip);
+  }
 }
 
 // Entries, and the bytes of their keys and results, over all key types.
