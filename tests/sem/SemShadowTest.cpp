@@ -300,6 +300,42 @@ TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
   EXPECT_THAT(sw.image(), IsEmpty());
 }
 
+// A sweep over every key type and payload type, with each field at its widest or empty, on every chip type:
+// of what the shadow takes, no write may end the process as a chip's request is filled.
+TEST(SemShadow, WhatIsTakenCanBeSentToEveryChip) {
+  using enum ChipType;
+  const std::vector<std::vector<ChipType>> systems = {
+      {bcm88375A0}, {bcm88470A0}, {bcm88680A0}, {bcm88690B0},
+      {bcm88800A0}, {bcm88850A0}, {bcm88480A0}, {bcm88375B0, bcm88690B0, bcm88850A0}};
+  for (const auto& faps : systems) {
+    SCOPED_TRACE(faps.front());
+    Switch sw(faps);
+    U32 taken = 0, refused = 0;
+    for (const auto& [keyType, table] : sw.semShadow->table()) {
+      for (const U64 pattern : {U64{0}, ~U64{0}, U64{0x5555555555555555}}) {
+        SemKeyStruct key{};
+        std::memset(key.data(), static_cast<U8>(pattern), SemShadowConstants::keySizeBytes(keyType));
+        for (U8 payloadType = 0; payloadType < 16; ++payloadType) {
+          SemPayloadStruct result{};
+          std::memset(result.data(), static_cast<U8>(pattern), SemShadowConstants::resultSizeBytes(keyType));
+          result[0] = static_cast<U8>((result[0] & 0xf0) | payloadType);
+          const SemEntry entry(SemCmdType::semAdd, SemKey(keyType, key), SemPayload(result));
+          if (table->managedTable()->helper()->numEntries() == 0) continue;
+          if (sw.process(all, entry) == 0) {
+            ++refused;
+            continue;
+          }
+          ++taken;
+          sw.remove(all, entry.key());
+        }
+      }
+      sw.settle();
+    }
+    EXPECT_GT(taken, 0u);
+    EXPECT_GT(refused, 0u);
+  }
+}
+
 // Damage to the in-AC table's area in local memory, made as the first agent leaves it.
 using Damage = std::function<void(const ShadowLib::ManagedEmTable&)>;
 
