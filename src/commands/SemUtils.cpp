@@ -76,17 +76,20 @@ SemTableType keyToSemTableType(const SemKey& key) {
   }
 }
 
-bool semEntryWritable(const SemEntry& entry, const Quillix::Fapmask& fapmask, const Vorn::Status& status,
-                      const Ptr<const FapRevProperties>& fapRevProperties) {
+Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
+                                  const Vorn::Status& status,
+                                  const Ptr<const FapRevProperties>& fapRevProperties) {
   const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
+  Quillix::Fapmask unable;
   for (const auto& [revision, faps] : status.fapmaskByRevision()) {
-    if ((faps & fapmask).empty()) continue;
+    const Quillix::Fapmask asked = faps & fapmask;
+    if (asked.empty()) continue;
     const bool takes =
         esem ? AradESemWriteCmdBase::takes(entry, revision.chipType())
              : AradISemWriteCmd::takes(entry, revision, status.oldestFapInSystem(), fapRevProperties);
-    if (!takes) return false;
+    if (!takes) unable |= asked;
   }
-  return true;
+  return unable;
 }
 
 SemPayloadBasic semPayloadBasic(const SemPayload& payload) {

@@ -64,8 +64,14 @@ SemEntry SemShadowHelper::entryOf(const U8* key, const U8* result, bool add) con
 Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
                                                  bool add) const {
   const SemEntry entry = entryOf(key, result, add);
-  return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(fapmask, entry)
-                                                              : isemWriteCmd(fapmask, entry);
+  const Fapmask unable = fapsUnableToTake(fapmask, entry);
+  if (!unable.empty()) [[unlikely]] {
+    ZEL_TRACE(0, "SemShadowHelper::", __func__, " entry ", entry, " is not sent to fapmask ", unable,
+              ", which cannot take it");
+  }
+  const Fapmask faps = fapmask - unable;
+  return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(faps, entry)
+                                                              : isemWriteCmd(faps, entry);
 }
 
 bool SemShadowHelper::takes(const Fapmask& fapmask, const SemEntry& entry) const {
@@ -74,12 +80,16 @@ bool SemShadowHelper::takes(const Fapmask& fapmask, const SemEntry& entry) const
     return std::all_of(bytes.begin() + length, bytes.end(), [](U8 byte) { return byte == 0; });
   };
   if (!zerosFrom(entry.key().bytes(), keyLengthBytes())) return false;
-  if (entry.isAdd() && !zerosFrom(entry.payload().bytes(), resultLengthBytes())) return false;
-  return semEntryWritable(entry, fapmask, *vornStatus_, fapRevProperties_);
+  return !entry.isAdd() || (zerosFrom(entry.payload().bytes(), resultLengthBytes()) &&
+                            fapsUnableToTake(fapmask, entry).empty());
 }
 
 bool SemShadowHelper::admits(const Fapmask& fapmask, const U8* key, const U8* result) const {
-  return semEntryWritable(entryOf(key, result, /*add=*/true), fapmask, *vornStatus_, fapRevProperties_);
+  return fapsUnableToTake(fapmask, entryOf(key, result, /*add=*/true)).empty();
+}
+
+Fapmask SemShadowHelper::fapsUnableToTake(const Fapmask& fapmask, const SemEntry& entry) const {
+  return VornTunnel::fapsUnableToTake(entry, fapmask, *vornStatus_, fapRevProperties_);
 }
 
 Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8* key,

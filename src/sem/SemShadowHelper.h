@@ -18,12 +18,13 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
   Ptr<Quillix::SchanCmd> isemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   Ptr<Quillix::SchanCmd> esemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
-  // Bytes beyond the type's lengths are dropped, so the chips get exactly what the shadow keeps.
+  // Bytes beyond the type's lengths are dropped, so the chips get exactly what the shadow keeps. A chip that
+  // cannot take the entry, as one that joined after it was stored, is left out of the command's mask.
   Ptr<Quillix::SchanCmd> writeCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key, const U8* result,
                                            bool add) const;
   ZEL_FUNCTIONS(isemWriteCmd, esemWriteCmd, writeCmdFromEntry)
 
-  // Whether the entry can be stored as it is, and sent to every chip of the mask.
+  // Whether the entry can be stored as it is, and an add sent to every chip of the mask.
   bool takes(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   bool admits(const Quillix::Fapmask& fapmask, const U8* key, const U8* result) const override;
 
@@ -33,6 +34,7 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
  private:
   SemEntry entryOf(const U8* key, const U8* result, bool add) const;
+  Quillix::Fapmask fapsUnableToTake(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

@@ -5,6 +5,7 @@
 #include "base/zel/Trace.h"
 #include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
+#include "sim/ExactMatch.h"
 #include "sim/SemSection.h"
 
 namespace Hardware::VornTunnel {
@@ -459,6 +460,29 @@ TEST(SemTableSm, RefusesByNameWhatAChipCannotTake) {
           << c->entry;
     }
   }
+}
+
+// A FAP that joins later is sent what it can take: the download and a delete leave it out of what it cannot.
+TEST(SemTableSm, AChipThatJoinsIsSentOnlyWhatItCanTake) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& sem = agent.add<Sim::SemSection>();
+  agent.start();
+  const SemKeyAndFap wide(inAc(5), all), narrow(inAc(1), all);
+  for (const auto& entry : {wide, narrow}) sem.isemB.config->configIs(entry, basic(1));
+  agent.settle();
+  EXPECT_EQ(sem.isemB.status->status(wide), is(success));
+
+  agent.addFap(1, Sim::jericho);
+  agent.settle();
+  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 2u);
+  EXPECT_EQ(agent.chips->exactMatch(1, Sim::isemB).size(), 1u);
+
+  sem.isemB.config->configDel(wide);
+  agent.settle();
+  EXPECT_FALSE(sem.isemB.status->statusHas(wide));
+  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 1u);
+  sem.isemB.config->configIs(wide, basic(2));
+  EXPECT_EQ(sem.isemB.status->status(wide), SemTableStatusEntry(invalidSemTableStatus, basic(2)));
 }
 
 TEST(SemTableSm, BrokenInvariantsEndTheProcess) {
