@@ -84,10 +84,9 @@ void ManagedEmTable::load() {
   }
 
   if (!header.replacing) return;
-  const Overlap overlap =
-      overlapOf(header.replacement.fapmask, header.replacement.key.data(), header.replacement.result.data());
-  if (sound(header.replacement) && (overlap.heldAlready || roomFor(overlap)))
-    return replace(header.replacement);
+  const Entry& replacement = header.replacement;
+  const Overlap overlap = overlapOf(replacement.fapmask, replacement.key.data(), replacement.result.data());
+  if (sound(replacement) && (overlap.heldAlready || roomFor(overlap))) return replace(replacement);
   ZEL_TRACE(0, "table ", name_, " in local memory has a damaged entry being put in place; it is dropped");
   commit<U32>(header_ + offsetof(Header, replacing), false);
 }
