@@ -64,14 +64,19 @@ SemEntry SemShadowHelper::entryOf(const U8* key, const U8* result, bool add) con
 Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
                                                  bool add) const {
   const SemEntry entry = entryOf(key, result, add);
+  return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(fapmask, entry)
+                                                              : isemWriteCmd(fapmask, entry);
+}
+
+// An add was checked before it was stored, but a chip may have joined since.
+Fapmask SemShadowHelper::reachable(const Fapmask& fapmask, const U8* key, const U8* result, bool add) const {
+  const SemEntry entry = entryOf(key, result, add);
   const Fapmask unable = fapsUnableToTake(fapmask, entry);
-  if (!unable.empty()) [[unlikely]] {
-    ZEL_TRACE(0, "SemShadowHelper::", __func__, " entry ", entry, " is not sent to fapmask ", unable,
-              ", which cannot take it");
-  }
-  const Fapmask faps = fapmask - unable;
-  return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(faps, entry)
-                                                              : isemWriteCmd(faps, entry);
+  if (unable.empty()) [[likely]]
+    return fapmask;
+  ZEL_TRACE(0, "SemShadowHelper::", __func__, " entry ", entry, " is not sent to fapmask ", unable,
+            ", which cannot take it");
+  return fapmask - unable;
 }
 
 bool SemShadowHelper::takes(const Fapmask& fapmask, const SemEntry& entry) const {
@@ -98,7 +103,14 @@ Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8*
 }
 
 Ptr<SchanCmd> SemShadowHelper::delCmdFromEntry(const Fapmask& fapmask, const U8* key) const {
-  return writeCmdFromEntry(fapmask, key, SemPayloadStruct{}.data(), /*add=*/false);
+  const SemPayloadStruct none{};
+  return writeCmdFromEntry(reachable(fapmask, key, none.data(), /*add=*/false), key, none.data(),
+                           /*add=*/false);
+}
+
+Ptr<SchanCmd> SemShadowHelper::downloadCmdFromEntry(const Fapmask& fapmask, const U8* key,
+                                                    const U8* result) const {
+  return writeCmdFromEntry(reachable(fapmask, key, result, /*add=*/true), key, result, /*add=*/true);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -18,8 +18,7 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
   Ptr<Quillix::SchanCmd> isemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   Ptr<Quillix::SchanCmd> esemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
-  // Bytes beyond the type's lengths are dropped, so the chips get exactly what the shadow keeps. A chip that
-  // cannot take the entry, as one that joined after it was stored, is left out of the command's mask.
+  // Bytes beyond the type's lengths are dropped, so the chips get exactly what the shadow keeps.
   Ptr<Quillix::SchanCmd> writeCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key, const U8* result,
                                            bool add) const;
   ZEL_FUNCTIONS(isemWriteCmd, esemWriteCmd, writeCmdFromEntry)
@@ -30,11 +29,17 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
   Ptr<Quillix::SchanCmd> addCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
                                          const U8* result) const override;
+  // These two leave out of the command's mask a chip that cannot take the entry, as one that joined after it
+  // was stored.
   Ptr<Quillix::SchanCmd> delCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key) const override;
+  Ptr<Quillix::SchanCmd> downloadCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
+                                              const U8* result) const override;
 
  private:
   SemEntry entryOf(const U8* key, const U8* result, bool add) const;
   Quillix::Fapmask fapsUnableToTake(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
+  Quillix::Fapmask reachable(const Quillix::Fapmask& fapmask, const U8* key, const U8* result,
+                             bool add) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

@@ -102,12 +102,13 @@ bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
   }
 
   const SemPayload payload = *configured;
+  if (!overflow(configEntry) && add(configEntry, payload)) return true;
+  // The shadow refuses what a chip cannot take as it refuses what finds no room, and it is rarely asked.
   if (!writable(configEntry, payload)) {
     TRACE(0, handleConfigEntry, "no chip can take configEntry:", configEntry, " -> ", payload);
     refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
     return true;
   }
-  if (!overflow(configEntry) && add(configEntry, payload)) return true;
   putOnOverflowList(configEntry, payload);
   return false;
 }

@@ -36,6 +36,7 @@ void ScopeCodes::adopt(Code code) {
 
 bool ScopeCodes::adoptable(Code code) const {
   if (code == none || code > capacity()) return false;
+  if (code <= users_.size() && users_[code - 1] > 0) return true;
   const Fapmask mask = fapmask(code);
   const Code* holder = codes_.find(mask);
   return !mask.empty() && (!holder || *holder == code);
