@@ -1,6 +1,7 @@
 #include "sem/SemShadowTable.h"
 
 #include "base/zel/Clock.h"
+#include "base/zel/Errors.h"
 #include "base/zel/Trace.h"
 #include "commands/SemUtils.h"
 #include "sem/SemShadowHelper.h"
@@ -59,7 +60,8 @@ void SemShadowTable::updateKeyToFaps(const SemKey& key, const Fapmask& fapmask, 
   ZEL_TRACE(0, __func__, " table ", name(), " key ", key, " fapmask ", fapmask);
   const Fapmask faps = normalised(fapmask);
   if (startup) {
-    ZEL_ASSERT(add);
+    // A key found at the start can only be added, though the agent may ask otherwise by name.
+    if (!add) Zel::raise<Zel::RangeError>("updateKeyToFaps: a key found at the start is added, not deleted");
     startupKeyToFapsIs(key, startupKeyToFaps(key) | faps);
   } else if (add) {
     keyToFapsIs(key, keyToFaps(key) | faps);

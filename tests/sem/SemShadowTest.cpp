@@ -298,6 +298,10 @@ TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
   audit.call("audit");
   EXPECT_EQ(sw.rings.vxlan.config->enqueueVersion(), 1u);
   EXPECT_THAT(sw.image(), IsEmpty());
+
+  const Zel::Any table(sw.table(isemInAc));
+  EXPECT_THROW(table.call("updateKeyToFaps", {Zel::toText(SemKey(isemInAc, 1)), mask, false, true}),
+               Zel::RangeError);
 }
 
 // A sweep over every key type and payload type, with each field at its widest or empty, on every chip type:
