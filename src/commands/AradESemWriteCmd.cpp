@@ -1,5 +1,7 @@
 #include "commands/AradESemWriteCmd.h"
 
+#include <optional>
+
 #include "accessors/EsemMgmtReq.h"
 #include "base/zel/Trace.h"
 #include "commands/SemFrame.h"
@@ -17,8 +19,8 @@ using enum SemPayloadType;
 
 namespace {
 
-// Some payloads ask for a request format of their own in place of their key's.
-U8 variantOfAdd(SemPayloadType payloadType, U8 keyVariant) {
+// Some payloads ask for a request format of their own in place of their key's. The others are not sent.
+std::optional<U8> variantOfAdd(SemPayloadType payloadType, U8 keyVariant) {
   switch (payloadType) {
     case esemPayloadEtpsAcStat:
     case esemPayloadEtpsDualHome:
@@ -26,19 +28,61 @@ U8 variantOfAdd(SemPayloadType payloadType, U8 keyVariant) {
     case esemPayloadEtpsTcpMss: return EsemMgmtReq::tcpMss;
     case esemPayloadEtpsAcStatNoMacSec: return EsemMgmtReq::secondVlanAc;
     case esemPayloadEtpsL2FodoVlans: return EsemMgmtReq::reducedAc;
-    default:
-      ZEL_FAIL(
-          "request().payload().payloadType() == esemPayloadEtpsAcStat() || "
-          "request().payload().payloadType() == esemPayloadEtpsTcpMss() || "
-          "request().payload().payloadType() == esemPayloadEtpsDualHome() || "
-          "request().payload().payloadType() == esemPayloadEtpsL2FodoVlans() || "
-          "request().payload().payloadType() == esemPayloadEtpsAcStatNoMacSec() || "
-          "request().payload().payloadType() == esemPayloadEtpsSvtag()",
-          "Payload should be one of esem extended payload types");
+    default: return std::nullopt;
   }
 }
 
-void writeKey(EsemMgmtReq& req, const SemKey& key) {
+bool isEsemKey(SemKeyType keyType) {
+  return keyType == esemVsiVd || keyType == esemCvidVdFodo || keyType == esemGlobInLifVd ||
+         keyType == esemLocalOutlif;
+}
+
+// The first generation's register takes only these.
+bool firstGenerationTakes(const SemEntry& request) {
+  return request.key().keyType() == esemVsiVd &&
+         (!request.isAdd() || request.payload().payloadType() == payloadBasic);
+}
+
+// Stands for a request in a dry run of the writes below: it notes whether every field is in the format and
+// wide enough for its value.
+class FieldTrial {
+ public:
+  FieldTrial(ChipType chipType, U8 variant) : req_(chipType, variant) {}
+  bool fits() const { return fits_; }
+
+#define TRIAL_FIELD(name, Name)                                   \
+  bool is##Name##Valid() const { return req_.is##Name##Valid(); } \
+  void name##Is(U64 value) { fits_ &= req_.is##Name##Valid() && value >> req_.name##Len() == 0; }
+  TRIAL_FIELD(fodo, Fodo)
+  TRIAL_FIELD(cVid, CVid)
+  TRIAL_FIELD(vlanDomain, VlanDomain)
+  TRIAL_FIELD(globInLif, GlobInLif)
+  TRIAL_FIELD(esemLocalOutLif, EsemLocalOutLif)
+  TRIAL_FIELD(egressLastLayer, EgressLastLayer)
+  TRIAL_FIELD(statObjectId, StatObjectId)
+  TRIAL_FIELD(statObjectCmd, StatObjectCmd)
+  TRIAL_FIELD(outLifProfile, OutLifProfile)
+  TRIAL_FIELD(encapQosModel, EncapQosModel)
+  TRIAL_FIELD(remarkProfile, RemarkProfile)
+  TRIAL_FIELD(nwkQosIdx, NwkQosIdx)
+  TRIAL_FIELD(vlanEditProfile, VlanEditProfile)
+  TRIAL_FIELD(actionProfile, ActionProfile)
+  TRIAL_FIELD(vlanEditVid1, VlanEditVid1)
+  TRIAL_FIELD(vlanEditVid2, VlanEditVid2)
+  TRIAL_FIELD(encapDestination, EncapDestination)
+  TRIAL_FIELD(tcpSynMss, TcpSynMss)
+  TRIAL_FIELD(tcpSynMssV6, TcpSynMssV6)
+  TRIAL_FIELD(dualHoming, DualHoming)
+  TRIAL_FIELD(fwdDomainNwkName, FwdDomainNwkName)
+#undef TRIAL_FIELD
+
+ private:
+  EsemMgmtReq::WithStorage req_;
+  bool fits_ = true;
+};
+
+template <class Request>
+void writeKey(Request& req, const SemKey& key) {
   switch (key.keyType()) {
     case esemVsiVd: return req.fodoIs(ESemKeyVsiVd(key).vsi());
     case esemCvidVdFodo: {
@@ -56,7 +100,8 @@ void writeKey(EsemMgmtReq& req, const SemKey& key) {
   }
 }
 
-void writeAcStat(EsemMgmtReq& req, EsemPayloadEtpsAcStat ac) {
+template <class Request>
+void writeAcStat(Request& req, EsemPayloadEtpsAcStat ac) {
   req.egressLastLayerIs(ac.egressLastLayer());
   req.statObjectIdIs(ac.statObjectId());
   req.statObjectCmdIs(ac.statObjectCmd());
@@ -71,7 +116,8 @@ void writeAcStat(EsemMgmtReq& req, EsemPayloadEtpsAcStat ac) {
   if (req.isEncapDestinationValid()) req.encapDestinationIs(ac.encapDestination());
 }
 
-void writeResult(EsemMgmtReq& req, const SemPayload& payload) {
+template <class Request>
+void writeResult(Request& req, const SemPayload& payload) {
   switch (payload.payloadType()) {
     case esemPayloadEtpsTcpMss: {
       const EsemPayloadEtpsTcpMss mss(payload);
@@ -105,6 +151,26 @@ void writeResult(EsemMgmtReq& req, const SemPayload& payload) {
 }
 
 }  // namespace
+
+bool AradESemWriteCmdBase::takes(const SemEntry& request, ChipType chipType) {
+  if (!hasMdb(chipType)) return firstGenerationTakes(request);
+  const SemKey& key = request.key();
+  if (!isEsemKey(key.keyType())) return false;
+  // Only the chips that have its format are sent such a key.
+  if (key.keyType() == esemLocalOutlif &&
+      !EsemMgmtReq::chipTypeVariantValid(chipType, EsemMgmtReq::outLifEncap)) {
+    return true;
+  }
+  const U8 keyVariant =
+      key.asicUtilsVariant(chipTypeToFapRevMajor(chipType), VornMdb::PhysicalTableId::physicalTableEsem);
+  const std::optional<U8> variant =
+      request.isAdd() ? variantOfAdd(request.payload().payloadType(), keyVariant) : keyVariant;
+  if (!variant) return false;
+  FieldTrial req(chipType, *variant);
+  writeKey(req, key);
+  if (request.isAdd()) writeResult(req, request.payload());
+  return req.fits();
+}
 
 U32 AradESemWriteCmdBase::vorn_dwc_write(const FapRevision& fapRevision) const {
   const ChipType chipType = fapRevision.chipType();
@@ -147,17 +213,24 @@ void AradESemWriteCmdBase::emFillSchanCmdlet(SchanCmdletBuf* buf, const FapRevis
 
   const SemKey& key = request_.key();
   const SemKeyType keyType = key.keyType();
-  ZEL_SASSERT_AS(keyType == esemVsiVd || keyType == esemCvidVdFodo || keyType == esemGlobInLifVd ||
-                     keyType == esemLocalOutlif,
+  ZEL_SASSERT_AS(isEsemKey(keyType),
                  "request().key().keyType() == SemKeyType::esemVsiVd_ || "
                  "request().key().keyType() == SemKeyType::esemCvidVdFodo_ || "
                  "request().key().keyType() == SemKeyType::esemGlobInLifVd_ || "
                  "request().key().keyType() == SemKeyType::esemLocalOutlif_",
                  "Request key be one of esem key types");
-  U8 variant = key.asicUtilsVariant(chipTypeToFapRevMajor(chipType), physicalTableId());
-  if (request_.isAdd()) variant = variantOfAdd(request_.payload().payloadType(), variant);
+  std::optional<U8> variant = key.asicUtilsVariant(chipTypeToFapRevMajor(chipType), physicalTableId());
+  if (request_.isAdd()) variant = variantOfAdd(request_.payload().payloadType(), *variant);
+  ZEL_SASSERT_AS(variant,
+                 "request().payload().payloadType() == esemPayloadEtpsAcStat() || "
+                 "request().payload().payloadType() == esemPayloadEtpsTcpMss() || "
+                 "request().payload().payloadType() == esemPayloadEtpsDualHome() || "
+                 "request().payload().payloadType() == esemPayloadEtpsL2FodoVlans() || "
+                 "request().payload().payloadType() == esemPayloadEtpsAcStatNoMacSec() || "
+                 "request().payload().payloadType() == esemPayloadEtpsSvtag()",
+                 "Payload should be one of esem extended payload types");
 
-  EsemMgmtReq req(chipType, buf->data(SchanCmdletBuf::requestWord), length, /*existing=*/false, variant);
+  EsemMgmtReq req(chipType, buf->data(SchanCmdletBuf::requestWord), length, /*existing=*/false, *variant);
   writeKey(req, key);
   if (request_.isAdd()) writeResult(req, request_.payload());
   req.commandIs(request_.emCommand());

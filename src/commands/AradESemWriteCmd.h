@@ -15,6 +15,9 @@ class AradESemWriteCmdBase : public VornMdb::EmTableSchanCmdlet {
       : EmTableSchanCmdlet(fapmask, std::move(status), physicalTableId, coreInfo), request_(request) {}
   ZEL_INPUT(request, SemEntry)
 
+  // Whether a chip of the type can be sent the request, or is sent nothing for it.
+  static bool takes(const SemEntry& request, ChipType chipType);
+
   U32 vorn_dwc_write(const Vorn::FapRevision& fapRevision) const override;
   FapMaskTypes fapMaskTypesList() const override;
   void fillSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -172,12 +172,45 @@ void checkHasRequest(SemKeyType keyType) {
   if (reach == Reach::egress || reach == Reach::unknown) ZEL_FAIL("false", "Unexpected keyType: ", keyType);
 }
 
+constexpr U8 numCores = 2;
+
 bool isCore0(U8 localCoreId) {
-  if (localCoreId > 1) ZEL_FAIL("false", "Invalid localCoreId: ", localCoreId);
+  if (localCoreId >= numCores) ZEL_FAIL("false", "Invalid localCoreId: ", localCoreId);
   return localCoreId == 0;
 }
 
+bool namesVni(SemKeyType keyType) {
+  return keyType == SemKeyType::isemVxlanVni || keyType == SemKeyType::isemVxlanVni2Vrf;
+}
+
 }  // namespace
+
+bool AradISemWriteCmd::takes(const SemEntry& request, const FapRevision& fapRevision,
+                             Vorn::FapType oldestFapType,
+                             const Ptr<const FapRevProperties>& fapRevProperties) {
+  const SemKey& key = request.key();
+  const Reach reach = reachOf(key.keyType());
+  if (reach == Reach::egress || reach == Reach::unknown) return false;
+  if (reach == Reach::byCore && toggleJ2DivergentVniToVsiLifEnabled() && key.localCoreId() >= numCores) {
+    return false;
+  }
+
+  const ChipType chipType = fapRevision.chipType();
+  const bool mdb = hasMdb(chipType);
+  if (reach == (mdb ? Reach::firstGeneration : Reach::secondGeneration)) return true;
+  const SemPayload& payload = request.payload();
+  const Vorn::FapRevMajor major = fapRevision.major();
+  if (request.isAdd() && !key.hasHwPayload(payload, oldestFapType, major, fapRevProperties)) return false;
+
+  if (!mdb) {
+    if (!key.hasHwKey()) return false;
+    const U32 result = request.isAdd() ? key.hwPayload(payload, oldestFapType, major, fapRevProperties) : 0;
+    return result >> IsemMgmtReq::WithStorage(chipType, defaultVariant).isemPayloadLen() == 0;
+  }
+  if (!namesVni(key.keyType())) return true;
+  const IsemMgmtReq::WithStorage req(chipType, key.asicUtilsVariant(major, key.physicalTableId()));
+  return ISemKeyVxlanVni(key).vni() >> req.vniLen() == 0;
+}
 
 AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                    PhysicalTableId physicalTableId, SemTableType isemTableType,

@@ -20,6 +20,10 @@ class AradISemWriteCmd : public VornMdb::EmTableSchanCmdlet {
   ZEL_INPUT(isConvergentEntry, bool)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
 
+  // Whether a FAP of the revision can be sent the request, or is sent nothing for it.
+  static bool takes(const SemEntry& request, const Vorn::FapRevision& fapRevision,
+                    Vorn::FapType oldestFapType, const Ptr<const FapRevProperties>& fapRevProperties);
+
   // Writes the key and the result into the request that lies at `data`.
   void emFillAppDbFields(const Vorn::FapRevision& fapRevision, U8* data, U16 length, bool existing,
                          U8 variant) const;

@@ -76,6 +76,22 @@ SemTableType keyToSemTableType(const SemKey& key) {
   }
 }
 
+Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
+                                  const Vorn::Status& status,
+                                  const Ptr<const FapRevProperties>& fapRevProperties) {
+  const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
+  Quillix::Fapmask unable;
+  for (const auto& [revision, faps] : status.fapmaskByRevision()) {
+    const Quillix::Fapmask asked = faps & fapmask;
+    if (asked.empty()) continue;
+    const bool takes =
+        esem ? AradESemWriteCmdBase::takes(entry, revision.chipType())
+             : AradISemWriteCmd::takes(entry, revision, status.oldestFapInSystem(), fapRevProperties);
+    if (!takes) unable |= asked;
+  }
+  return unable;
+}
+
 SemPayloadBasic semPayloadBasic(const SemPayload& payload) {
   ZEL_SASSERT_AS(payload.payloadType() == SemPayloadType::payloadBasic,
                  "payload.payloadType() == payloadBasic()",

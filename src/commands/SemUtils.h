@@ -8,6 +8,8 @@
 #include "platform/agent/DecapTunnelType.h"
 #include "platform/agent/SemEntry.h"
 #include "platform/agent/SemKeyViews.h"
+#include "platform/chip/FapRevProperties.h"
+#include "platform/chip/Status.h"
 #include "platform/schan/SchanCmds.h"
 
 namespace Hardware::VornTunnel {
@@ -21,6 +23,12 @@ void doMaybeEnqueueEsemCore1Cmd(const Ptr<const Quillix::SchanCmd>& writeCmd,
                                 const Ptr<Quillix::SchanCmds>& cmds);
 
 SemTableType keyToSemTableType(const SemKey& key);
+
+// The FAPs of the mask that the status lists and that cannot be sent the entry. A FAP that has no table for
+// the key is sent nothing, and so can; so can a FAP that the status does not know yet.
+Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
+                                  const Vorn::Status& status,
+                                  const Ptr<const FapRevProperties>& fapRevProperties);
 
 // A payload of another type ends the process.
 SemPayloadBasic semPayloadBasic(const SemPayload& payload);

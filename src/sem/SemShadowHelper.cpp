@@ -1,5 +1,7 @@
 #include "sem/SemShadowHelper.h"
 
+#include <algorithm>
+
 #include "base/zel/Trace.h"
 #include "commands/AradESemWriteCmd.h"
 #include "commands/AradISemWriteCmd.h"
@@ -45,8 +47,7 @@ Ptr<SchanCmd> SemShadowHelper::esemWriteCmd(const Fapmask& fapmask, const SemEnt
   return cmd;
 }
 
-Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
-                                                 bool add) const {
+SemEntry SemShadowHelper::entryOf(const U8* key, const U8* result, bool add) const {
   SemKeyStruct keyBytes{};
   ZEL_ASSERT_AS(keyLengthBytes() <= sizeof keyBytes, "keyLengthBytes() <= sizeof( SemKeyStruct )");
   std::memcpy(keyBytes.data(), key, keyLengthBytes());
@@ -56,10 +57,44 @@ Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U
                 "resultLengthBytes() <= sizeof( SemPayloadStruct )");
   std::memcpy(resultBytes.data(), result, resultLengthBytes());
 
-  const SemEntry entry(add ? SemCmdType::semAdd : SemCmdType::semDelete, SemKey(keyType_, keyBytes),
-                       SemPayload(resultBytes));
+  return {add ? SemCmdType::semAdd : SemCmdType::semDelete, SemKey(keyType_, keyBytes),
+          SemPayload(resultBytes)};
+}
+
+Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
+                                                 bool add) const {
+  const SemEntry entry = entryOf(key, result, add);
   return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(fapmask, entry)
                                                               : isemWriteCmd(fapmask, entry);
+}
+
+// An add was checked before it was stored, but a chip may have joined since.
+Fapmask SemShadowHelper::reachable(const Fapmask& fapmask, const U8* key, const U8* result, bool add) const {
+  const SemEntry entry = entryOf(key, result, add);
+  const Fapmask unable = fapsUnableToTake(fapmask, entry);
+  if (unable.empty()) [[likely]]
+    return fapmask;
+  ZEL_TRACE(0, "SemShadowHelper::", __func__, " entry ", entry, " is not sent to fapmask ", unable,
+            ", which cannot take it");
+  return fapmask - unable;
+}
+
+bool SemShadowHelper::takes(const Fapmask& fapmask, const SemEntry& entry) const {
+  // Bytes beyond the type's lengths would be lost, and two keys that differ only there would share an entry.
+  const auto zerosFrom = [](const auto& bytes, U32 length) {
+    return std::all_of(bytes.begin() + length, bytes.end(), [](U8 byte) { return byte == 0; });
+  };
+  if (!zerosFrom(entry.key().bytes(), keyLengthBytes())) return false;
+  return !entry.isAdd() || (zerosFrom(entry.payload().bytes(), resultLengthBytes()) &&
+                            fapsUnableToTake(fapmask, entry).empty());
+}
+
+bool SemShadowHelper::admits(const Fapmask& fapmask, const U8* key, const U8* result) const {
+  return fapsUnableToTake(fapmask, entryOf(key, result, /*add=*/true)).empty();
+}
+
+Fapmask SemShadowHelper::fapsUnableToTake(const Fapmask& fapmask, const SemEntry& entry) const {
+  return VornTunnel::fapsUnableToTake(entry, fapmask, *vornStatus_, fapRevProperties_);
 }
 
 Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8* key,
@@ -68,7 +103,14 @@ Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8*
 }
 
 Ptr<SchanCmd> SemShadowHelper::delCmdFromEntry(const Fapmask& fapmask, const U8* key) const {
-  return writeCmdFromEntry(fapmask, key, SemPayloadStruct{}.data(), /*add=*/false);
+  const SemPayloadStruct none{};
+  return writeCmdFromEntry(reachable(fapmask, key, none.data(), /*add=*/false), key, none.data(),
+                           /*add=*/false);
+}
+
+Ptr<SchanCmd> SemShadowHelper::downloadCmdFromEntry(const Fapmask& fapmask, const U8* key,
+                                                    const U8* result) const {
+  return writeCmdFromEntry(reachable(fapmask, key, result, /*add=*/true), key, result, /*add=*/true);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -23,9 +23,23 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
                                            bool add) const;
   ZEL_FUNCTIONS(isemWriteCmd, esemWriteCmd, writeCmdFromEntry)
 
+  // Whether the entry can be stored as it is, and an add sent to every chip of the mask.
+  bool takes(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
+  bool admits(const Quillix::Fapmask& fapmask, const U8* key, const U8* result) const override;
+
   Ptr<Quillix::SchanCmd> addCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
                                          const U8* result) const override;
+  // These two leave out of the command's mask a chip that cannot take the entry, as one that joined after it
+  // was stored.
   Ptr<Quillix::SchanCmd> delCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key) const override;
+  Ptr<Quillix::SchanCmd> downloadCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
+                                              const U8* result) const override;
+
+ private:
+  SemEntry entryOf(const U8* key, const U8* result, bool add) const;
+  Quillix::Fapmask fapsUnableToTake(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
+  Quillix::Fapmask reachable(const Quillix::Fapmask& fapmask, const U8* key, const U8* result,
+                             bool add) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

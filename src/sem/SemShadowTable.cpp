@@ -1,6 +1,7 @@
 #include "sem/SemShadowTable.h"
 
 #include "base/zel/Clock.h"
+#include "base/zel/Errors.h"
 #include "base/zel/Trace.h"
 #include "commands/SemUtils.h"
 #include "sem/SemShadowHelper.h"
@@ -59,7 +60,8 @@ void SemShadowTable::updateKeyToFaps(const SemKey& key, const Fapmask& fapmask, 
   ZEL_TRACE(0, __func__, " table ", name(), " key ", key, " fapmask ", fapmask);
   const Fapmask faps = normalised(fapmask);
   if (startup) {
-    ZEL_ASSERT(add);
+    // A key found at the start can only be added, though the agent may ask otherwise by name.
+    if (!add) Zel::raise<Zel::RangeError>("updateKeyToFaps: a key found at the start is added, not deleted");
     startupKeyToFapsIs(key, startupKeyToFaps(key) | faps);
   } else if (add) {
     keyToFapsIs(key, keyToFaps(key) | faps);
@@ -85,6 +87,11 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
               keyType());
 
   Ptr<SchanCmds> cmds = Quillix::schanCmdsFactory();
+  if (!takes(fapmask, entry)) {
+    ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " not every chip can take entry ", entry,
+              " fapmask ", fapmask, ", returning empty cmdBatch");
+    return cmds;
+  }
   if (entry.isAdd() && isFullFor(fapmask, entry.key())) {
     ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " shadow is full, returning empty cmdBatch");
     return cmds;
@@ -103,6 +110,10 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   enqTwins(cmd, cmds);
   updateKeyToFaps(entry.key(), fapmask, entry.isAdd(), /*startup=*/false);
   return cmds;
+}
+
+bool SemShadowTable::takes(const Fapmask& fapmask, const SemEntry& entry) const {
+  return static_cast<const SemShadowHelper&>(*managedTable()->helper()).takes(fapmask, entry);
 }
 
 SemPayload SemShadowTable::payload(Quillix::FapId fapId, const SemKey& key) const {

@@ -18,9 +18,13 @@ class SemShadowTable : public SchanShadowLib::EmTable {
 
   void updateKeyToFaps(const SemKey& key, const Quillix::Fapmask& fapmask, bool add, bool startup);
 
-  // Changes the shadow and returns the commands, for the caller to queue. An add that finds no room changes
-  // nothing and returns an empty batch.
+  // Changes the shadow and returns the commands, for the caller to queue. An add that finds no room or that
+  // some chip of the mask cannot take, and a key that is more than the shadow keeps, change nothing and
+  // return an empty batch.
   Ptr<Quillix::SchanCmds> processEntry(const Quillix::Fapmask& fapmask, const SemEntry& entry);
+
+  // Whether the entry can be stored as it is, and an add sent to every chip of the mask that the system has.
+  bool takes(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
 
   // Whether this run has programmed the key for every id of the mask, all FAPs being the one id allFaps.
   bool hasKey(const Quillix::Fapmask& fapmask, const SemKey& key) const;

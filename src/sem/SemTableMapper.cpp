@@ -1,6 +1,7 @@
 #include "sem/SemTableMapper.h"
 
 #include "base/net/IpAddr.h"
+#include "base/zel/Errors.h"
 #include "base/zel/Log.h"
 #include "base/zel/Trace.h"
 
@@ -59,7 +60,8 @@ SemTableType SemTableMapper::iSemTableType(ISemEntryType type) const {
     case mlagVxlanVd: return SemTableType::isemB;
     case undefined: break;
   }
-  ZEL_FAIL(R"(false && "Invalid iSem table entry type")");
+  // Only the agent asks, by name, so the kind is its input.
+  Zel::raise<Zel::RangeError>("Invalid iSem table entry type ", type);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -49,7 +49,7 @@ class SemTableMapper : public Zel::Entity {
   ZEL_INPUT(greIsemAMergeStatus, Ptr<GreIsemMergeStatus>)
   ZEL_INPUT(greIsemBMergeStatus, Ptr<GreIsemMergeStatus>)
 
-  // In all of these, a type that is no real kind of entry ends the process.
+  // In all of these, a type that is no real kind of entry raises the range error.
   SemTableType iSemTableType(ISemEntryType type) const;
   Ptr<SemTableConfig> iSemTableConfig(ISemEntryType type) const {
     return inIsemA(type) ? iSemATableConfig_ : iSemBTableConfig_;

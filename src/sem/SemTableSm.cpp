@@ -103,6 +103,12 @@ bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
 
   const SemPayload payload = *configured;
   if (!overflow(configEntry) && add(configEntry, payload)) return true;
+  // The shadow refuses what a chip cannot take as it refuses what finds no room, and it is rarely asked.
+  if (!writable(configEntry, payload)) {
+    TRACE(0, handleConfigEntry, "no chip can take configEntry:", configEntry, " -> ", payload);
+    refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
+    return true;
+  }
   putOnOverflowList(configEntry, payload);
   return false;
 }
@@ -207,6 +213,12 @@ SemShadowTable& SemTableSm::tableOf(const SemKeyAndFap& configEntry) const {
   ZEL_SASSERT_AS(table, "semShadowNew()->tableHas( configEntry.key().keyType() )", "Unhandled keyType ",
                  keyType);
   return **table;
+}
+
+// A FAP's entry needs a FAP, and all of its chips must be able to take it.
+bool SemTableSm::writable(const SemKeyAndFap& configEntry, const SemPayload& payload) const {
+  return configEntry.fap() != Quillix::FapId::null() &&
+         tableOf(configEntry).takes(scopeOf(configEntry), {SemCmdType::semAdd, configEntry.key(), payload});
 }
 
 // A key is either common to all FAPs or divergent, never both.

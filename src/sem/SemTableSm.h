@@ -2,8 +2,8 @@
 // changes, so the configuration is filled after the machine is made.
 //
 // A refusal is published at once; success, and the removal of a status, wait for the ring. An entry that
-// found no room is tried again shortly after a deletion. One that collides is not tried again until it
-// changes.
+// found no room is tried again shortly after a deletion. One that collides, or that some chip of its FAPs
+// cannot take (status invalidSemTableStatus), is not tried again until it changes.
 #pragma once
 
 #include "base/ulo/DumpContext.h"
@@ -77,6 +77,7 @@ class SemTableSm : public Zel::Reactor {
   void publish(const PendingSemConfigEntry& done);
 
   SemShadowTable& tableOf(const SemKeyAndFap& configEntry) const;
+  bool writable(const SemKeyAndFap& configEntry, const SemPayload& payload) const;
   bool collides(const SemKeyAndFap& configEntry) const;
   bool tracked(const SemKeyAndFap& configEntry) const;
   bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }

@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <random>
 
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
+#include "platform/shadow/Stored.h"
 #include "platform/shadow/TableManager.h"
 #include "sim/TemporaryDirectory.h"
 
@@ -144,6 +148,89 @@ TEST_F(ShadowRegion, FindsTablesByNameUnlessTheirSizesChanged) {
   EXPECT_EQ(open("b", 8)->size(), 0u);
   EXPECT_EQ(open("c", 4)->size(), 0u);
   EXPECT_DEATH(open("d", 4000), "no room for the table d");
+}
+
+// Damage as a stray write or a flipped bit leaves it. What it hits is dropped from the region with one trace
+// line, and the next process finds the rest as it was.
+TEST_F(ShadowRegion, DamageCostsWhatItHitsAndNoMore) {
+  using Header = ManagedEmTable::Header;
+  using Code = ShadowLib::ScopeCodes::Code;
+  const auto setHeader = [](auto field, auto value) {
+    return [=](const ManagedEmTable& table) {
+      std::memcpy(table.storedHeader().data() + field, &value, sizeof value);
+    };
+  };
+  const auto setCode = [](U32 slot, Code code) {
+    return [=](const ManagedEmTable& table) { ShadowLib::commit(table.storedSlot(slot).data(), code); };
+  };
+  const auto replaceWith = [](const ManagedEmTable::Entry& entry) {
+    return [=](const ManagedEmTable& table) {
+      std::memcpy(table.storedHeader().data() + offsetof(Header, replacement), &entry, sizeof entry);
+      ShadowLib::commit<U32>(table.storedHeader().data() + offsetof(Header, replacing), 1);
+    };
+  };
+  // As a process stores them: zeros beyond the lengths.
+  const auto padded = [](U32 length) {
+    Bytes bytes{};
+    std::fill_n(bytes.begin(), length, 9);
+    return bytes;
+  };
+  const Bytes key9 = padded(keyBytes), result9 = padded(resultBytes);
+  const struct {
+    std::function<void(const ManagedEmTable&)> damage;
+    std::vector<U8> keysLeft;
+    const char* trace;
+  } cases[] = {
+      {setHeader(offsetof(Header, slotsUsed), ~U32{0}),
+       {},
+       "table a in local memory has a damaged header (4294967295 slots used, 0 replacing); it starts empty"},
+      {setHeader(offsetof(Header, replacing), U32{7}),
+       {},
+       "table a in local memory has a damaged header (3 slots used, 7 replacing); it starts empty"},
+      {setCode(1, 0xffff), {1, 3}, "table a in local memory has a damaged entry in slot 1; it is dropped"},
+      {[](const ManagedEmTable& table) {
+         std::ranges::copy(table.storedSlot(0), table.storedSlot(2).begin());
+       },
+       {1, 2},
+       "table a in local memory has a damaged entry in slot 2; it is dropped"},
+      {replaceWith({all, filled(9), filled(9)}),
+       {1, 2, 3},
+       "table a in local memory has a damaged entry being put in place; it is dropped"},
+      {replaceWith({{}, key9, result9}),
+       {1, 2, 3},
+       "table a in local memory has a damaged entry being put in place; it is dropped"},
+      {replaceWith({{4}, key9, result9}), {1, 2, 3, 9}, nullptr},
+  };
+  for (const auto& [damage, keysLeft, trace] : cases) {
+    SCOPED_TRACE(trace ? trace : "sound");
+    chunk->fill(0, 0xa5, chunk->size());
+    restart();
+    for (const char* name : {"a", "b"}) {
+      const auto table = open(name, 8);
+      for (U8 key = 1; key <= 3; ++key) put(*table, key == 2 ? Fapmask{0} : all, key, key);
+    }
+    damage(*open("a", 8));
+
+    Zel::Capture capture;
+    Zel::traceSettingIs("ShadowLib/0");
+    restart();
+    const auto table = open("a", 8);
+    const auto other = open("b", 8);
+    Zel::traceSettingIs("");
+    EXPECT_EQ(capture.traces(), trace ? std::vector<Pilko::String>{trace} : std::vector<Pilko::String>{});
+
+    std::vector<U8> found;
+    for (U8 key = 1; key <= 9; ++key) {
+      if (get(*table, key == 9 ? 4 : 0, key) == key) found.push_back(key);
+    }
+    EXPECT_EQ(found, keysLeft);
+    EXPECT_EQ(table->size(), keysLeft.size());
+    for (U8 key = 1; key <= 3; ++key) EXPECT_EQ(get(*other, 0, key), key);
+
+    for (U8 key = 1; key <= 3; ++key) EXPECT_TRUE(put(*table, key == 2 ? Fapmask{0} : all, key, key));
+    restart();
+    EXPECT_EQ(get(*open("a", 8), 0, 3), 3) << "the damage is gone";
+  }
 }
 
 // What each FAP holds after the child's first `changes` rounds of changes.

@@ -116,5 +116,24 @@ TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {
   EXPECT_THROW(lem.shadow->ignoreEntryTypeInDiff(index, Sim::jericho), Zel::RangeError);
 }
 
+// The agent sets LEM entries by name. Every key and payload fits the request, so each bit pattern at its
+// bounds is written; a command that is neither an add nor a delete cannot be formed.
+TEST_F(LemTableSmTest, TakesEveryKeyAndPayloadByName) {
+  const Zel::Any config(lem.config);
+  for (const auto& [low, high] : {std::pair<U64, U32>{0, 0}, {~U64{0}, ~U32{0}}, {~U64{0}, 0x3fffffff}}) {
+    const LemKey key(low, high);
+    for (const U64 payload : {U64{0}, ~U64{0}}) {
+      config.call("configIs", {key.stringValue(), LemPayload(payload).stringValue()});
+      settle();
+      EXPECT_EQ(lem.status->status(key), written(payload));
+      EXPECT_EQ(lem.shadow->ignoreEntryTypeInDiff(lem.shadow->entryCount() - 1, Sim::jericho2),
+                key.keyType() != 3 || key.vpwsFormat() != 1);
+    }
+  }
+  EXPECT_THROW(Zel::Any(lem.sm).call("doAddOrDeleteEntry", {LemKey(1).stringValue(), "2"}), Zel::Error);
+  EXPECT_THROW(lem.shadow->ignoreEntryTypeInDiff(lem.shadow->entryCount(), Sim::jericho2), Zel::RangeError);
+  EXPECT_EQ(onChip(1).size(), 3u);
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel

@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/AradISemWriteCmd.h"
+#include "commands/SemUtils.h"
+#include "platform/shadow/Stored.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "sim/Agent.h"
+#include "sim/ExactMatch.h"
 #include "sim/SemSection.h"
 
 namespace Hardware::VornTunnel {
@@ -95,13 +99,18 @@ TEST(SemShadow, AllFapsIsAScopeOfItsOwn) {
                "Invalid keyType isemTunnel, expected isemInAc");
 }
 
-TEST(SemShadow, CommandsCarryOnlyWhatIsStoredAndReachBothCopies) {
+TEST(SemShadow, CommandsCarryWhatIsStoredAndReachBothCopies) {
   Switch sw({ChipType::bcm88680A0, Sim::jericho2});
-  const SemEntry wide(SemCmdType::semAdd, SemKey(isemMplsLabel, 0xff00000000000021, 1),
-                      SemPayload(0xff000011, 1));
-  const auto cmds = sw.table(isemMplsLabel)->processEntry(all, wide);
-  EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(),
-            SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1)));
+  const auto table = sw.table(isemMplsLabel);
+  const SemEntry entry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21), basic(1));
+  for (const SemEntry& wide : {SemEntry(SemCmdType::semAdd, SemKey(isemMplsLabel, 0x21, 1), basic(1)),
+                               SemEntry(SemCmdType::semAdd, entry.key(), SemPayload(0xff000011))}) {
+    EXPECT_EQ(table->processEntry(all, wide)->cmdCount(), 0u) << "more than the shadow keeps: " << wide;
+  }
+  EXPECT_TRUE(table->keyToFaps().empty());
+
+  const auto cmds = table->processEntry(all, entry);
+  EXPECT_EQ(Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(0))->request(), entry);
   const auto tableOf = [&](U32 n) {
     return Pilko::dynamicCast<AradISemWriteCmd>(cmds->cmd(n))->physicalTableId();
   };
@@ -208,10 +217,18 @@ TEST(SemShadow, TheAuditCountsEachScopeOnce) {
 }
 
 TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
-  Switch sw({ChipType::bcm88680A0});
+  Switch sw({Sim::jericho2});
+  const auto payloadOf = [](SemKeyType keyType) {
+    if (keyType == esemGlobInLifVd) return SemPayload(SemPayloadType::esemPayloadEtpsDualHome);
+    if (keyToSemTableType(SemKey(keyType)) == SemTableType::esem) return SemPayload(EsemPayloadEtpsAcStat());
+    return basic(1);
+  };
   for (const auto& [keyType, table] : sw.semShadow->table()) {
+    // An in-AC key's tag format lies in bits 9 and 10.
     for (const U64 n : {512, 1536}) {
-      table->processEntry(all, {SemCmdType::semAdd, SemKey(keyType, n | n >> 9)});
+      const SemKey key(keyType, keyType == isemInAc ? n | n >> 9 : n >> 9);
+      const SemEntry entry(SemCmdType::semAdd, key, payloadOf(keyType));
+      ASSERT_GT(table->processEntry(all, entry)->cmdCount(), 0u) << entry;
     }
   }
   const auto keyTypes = [&](SemTableType semType) {
@@ -225,7 +242,7 @@ TEST(SemShadow, EachSemDownloadsItsKeyTypesInAFixedOrder) {
   EXPECT_THAT(keyTypes(SemTableType::isemA), ElementsAre(6, 7, 8, 9, 10, 0, 2, 3, 1, 14, 12, 4, 24));
   EXPECT_THAT(keyTypes(SemTableType::isemB), ElementsAre(11, 13, 25, 4, 18));
   EXPECT_THAT(keyTypes(SemTableType::esem), ElementsAre(21, 22, 23));
-  EXPECT_EQ(sw.semShadow->hardwareDownload(all, SemTableType::esem)->cmdCount(), 12u) << "both cores";
+  EXPECT_EQ(sw.semShadow->hardwareDownload(all, SemTableType::esem)->cmdCount(), 6u);
 }
 
 TEST(SemShadow, DownloadsKeepToTheMaskAndListTwinsLast) {
@@ -281,6 +298,137 @@ TEST(SemShadow, TheAuditAndTheDownloadsAnswerByName) {
   audit.call("audit");
   EXPECT_EQ(sw.rings.vxlan.config->enqueueVersion(), 1u);
   EXPECT_THAT(sw.image(), IsEmpty());
+
+  const Zel::Any table(sw.table(isemInAc));
+  EXPECT_THROW(table.call("updateKeyToFaps", {Zel::toText(SemKey(isemInAc, 1)), mask, false, true}),
+               Zel::RangeError);
+}
+
+// A sweep over every key type and payload type, with each field at its widest or empty, on every chip type:
+// of what the shadow takes, no write may end the process as a chip's request is filled.
+TEST(SemShadow, WhatIsTakenCanBeSentToEveryChip) {
+  using enum ChipType;
+  const std::vector<std::vector<ChipType>> systems = {
+      {bcm88375A0}, {bcm88470A0}, {bcm88680A0}, {bcm88690B0},
+      {bcm88800A0}, {bcm88850A0}, {bcm88480A0}, {bcm88375B0, bcm88690B0, bcm88850A0}};
+  for (const auto& faps : systems) {
+    SCOPED_TRACE(faps.front());
+    Switch sw(faps);
+    U32 taken = 0, refused = 0;
+    for (const auto& [keyType, table] : sw.semShadow->table()) {
+      for (const U64 pattern : {U64{0}, ~U64{0}, U64{0x5555555555555555}}) {
+        SemKeyStruct key{};
+        std::memset(key.data(), static_cast<U8>(pattern), SemShadowConstants::keySizeBytes(keyType));
+        for (U8 payloadType = 0; payloadType < 16; ++payloadType) {
+          SemPayloadStruct result{};
+          std::memset(result.data(), static_cast<U8>(pattern), SemShadowConstants::resultSizeBytes(keyType));
+          result[0] = static_cast<U8>((result[0] & 0xf0) | payloadType);
+          const SemEntry entry(SemCmdType::semAdd, SemKey(keyType, key), SemPayload(result));
+          if (table->managedTable()->helper()->numEntries() == 0) continue;
+          if (sw.process(all, entry) == 0) {
+            ++refused;
+            continue;
+          }
+          ++taken;
+          sw.remove(all, entry.key());
+        }
+      }
+      sw.settle();
+    }
+    EXPECT_GT(taken, 0u);
+    EXPECT_GT(refused, 0u);
+  }
+}
+
+// Damage to the in-AC table's area in local memory, made as the first agent leaves it.
+using Damage = std::function<void(const ShadowLib::ManagedEmTable&)>;
+
+ShadowLib::ManagedEmTable::Entry entryOf(const SemKey& key, const SemPayload& payload) {
+  ShadowLib::ManagedEmTable::Entry entry{all, {}, {}};
+  std::memcpy(entry.key.data(), key.bytes().data(), SemShadowConstants::keySizeBytes(key.keyType()));
+  std::memcpy(entry.result.data(), payload.bytes().data(),
+              SemShadowConstants::resultSizeBytes(key.keyType()));
+  return entry;
+}
+
+TEST(SemShadow, ADamagedTableStartsWithWhatIsSoundAndAllOthersAreHitless) {
+  using Header = ShadowLib::ManagedEmTable::Header;
+  ISemKeyInAc badTpid;
+  badTpid.tagFormatIs(ISemKeyInAc::TagFormat::outerTag);
+  badTpid.outerTpidIndexIs(5);
+  const SemKey inAc[] = {SemKey(isemInAc, 0x201), SemKey(isemInAc, 0x202)}, label(isemMplsLabel, 0x21);
+  const auto header = [](const ShadowLib::ManagedEmTable& table) { return table.storedHeader().data(); };
+  const struct {
+    Damage damage;
+    std::vector<int> kept;
+    const char* trace;
+  } cases[] = {
+      {[&](const auto& table) { ShadowLib::commit(header(table) + offsetof(Header, slotsUsed), ~U32{0}); },
+       {},
+       "table isemInAc in local memory has a damaged header (4294967295 slots used, 0 replacing); it starts "
+       "empty"},
+      {[](const auto& table) { ShadowLib::commit<U16>(table.storedSlot(1).data(), 0xffff); },
+       {0},
+       "table isemInAc in local memory has a damaged entry in slot 1; it is dropped"},
+      {[&](const auto& table) {
+         const auto entry = entryOf(badTpid, basic(3));
+         std::memcpy(table.storedSlot(0).data() + sizeof(U16), entry.key.data(), 6);
+       },
+       {1},
+       "table isemInAc in local memory has a damaged entry in slot 0; it is dropped"},
+      {[&](const auto& table) {
+         const auto entry = entryOf(badTpid, basic(3));
+         std::memcpy(header(table) + offsetof(Header, replacement), &entry, sizeof entry);
+         ShadowLib::commit<U32>(header(table) + offsetof(Header, replacing), 1);
+       },
+       {0, 1},
+       "table isemInAc in local memory has a damaged entry being put in place; it is dropped"},
+  };
+  for (const auto& [damage, kept, trace] : cases) {
+    SCOPED_TRACE(trace);
+    const Sim::TemporaryDirectory directory;
+    const auto request = [&](Sim::Agent& agent) {
+      auto& sem = agent.add<Sim::SemSection>();
+      for (const SemKey& key : {inAc[0], inAc[1], label}) {
+        sem.tableOf(key).config->configIs({key, SemKeyAndFap::allFaps}, basic(7));
+      }
+      agent.settle();
+    };
+    Sim::Image labelOnChip;
+    {
+      Sim::Agent before({Sim::jericho}, {.stateDirectory = directory.path()});
+      before.add<Sim::SemSection>();
+      before.start();
+      request(before);
+      labelOnChip = before.chips->exactMatch(0, Sim::isemA);
+      damage(
+          Pilko::checkedCast<ShadowLib::ManagedEmTable>(*before.semShadow->table(isemInAc)->managedTable()));
+    }
+
+    Zel::Capture capture;
+    Zel::traceSettingIs("ShadowLib/0");
+    Sim::Agent after({Sim::jericho}, {.stateDirectory = directory.path()});
+    after.add<Sim::SemSection>();
+    after.start();
+    after.settle();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(capture.traces(), std::vector<Pilko::String>{trace});
+    const auto table = after.semShadow->table(isemInAc);
+    EXPECT_EQ(table->startupKeyToFaps().size(), kept.size());
+    for (const int n : kept) EXPECT_EQ(table->payload(0, inAc[n]), basic(7));
+    EXPECT_EQ(after.semShadow->table(isemMplsLabel)->startupKeyToFaps(label), Fapmask{127});
+
+    request(after);
+    after.endStartup();
+    after.settle();
+    const auto& sem = *after.find<Sim::SemSection>();
+    for (const SemKey& key : {inAc[0], inAc[1], label}) {
+      EXPECT_EQ(sem.tableOf(key).status->status({key, SemKeyAndFap::allFaps}).status(),
+                SemTableAddStatus::success);
+    }
+    EXPECT_EQ(after.chips->exactMatch(0, Sim::isemB).size(), 2u);
+    EXPECT_EQ(after.chips->exactMatch(0, Sim::isemA), labelOnChip);
+  }
 }
 
 // Entries, and the bytes of their keys and results, over all key types.

@@ -3,7 +3,9 @@
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
+#include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
+#include "sim/ExactMatch.h"
 #include "sim/SemSection.h"
 
 namespace Hardware::VornTunnel {
@@ -356,6 +358,131 @@ TEST(SemTableSm, ReportsAndCallsByName) {
                                                 " -> " + payload + " / semDelete"));
   EXPECT_THAT(sw.chips->image(), IsEmpty());
   EXPECT_EQ(sw.status(entry), is(success));
+}
+
+SemKey inAc(U8 outerTpid, U8 innerTpid = 0) {
+  ISemKeyInAc key;
+  key.tagFormatIs(innerTpid ? ISemKeyInAc::TagFormat::doubleTagged : ISemKeyInAc::TagFormat::outerTag);
+  key.outerTpidIndexIs(outerTpid);
+  key.innerTpidIndexIs(innerTpid);
+  return key;
+}
+
+SemKey vni(U32 number, U8 core = 0) {
+  ISemKeyVxlanVni key;
+  key.vniIs(number);
+  key.coreIs(core);
+  return key;
+}
+
+SemPayload svtag(U64 destination) {
+  EsemPayloadEtpsSvtag payload;
+  payload.encapDestinationIs(destination);
+  return payload;
+}
+
+SemPayload inLif(U32 index, AradLifBank bank) {
+  SemPayloadBasic payload;
+  payload.lifIndexIs({index, bank});
+  return payload;
+}
+
+// A request that some chip of its FAPs cannot take is refused as it arrives, and nothing of it is kept, so a
+// start after a kill comes up as well.
+TEST(SemTableSm, RefusesByNameWhatAChipCannotTake) {
+  const SemPayload acStat = EsemPayloadEtpsAcStat();
+  const SemKey esemVsiVdKey(esemVsiVd, 9);
+  const struct Case {
+    std::vector<ChipType> faps;
+    SemKeyAndFap entry;
+    SemPayload payload;
+    bool taken;
+  } cases[] = {
+      {{Sim::jericho}, {inAc(3, 3), all}, basic(1), true},
+      {{Sim::jericho}, {inAc(4), all}, basic(1), false},
+      {{Sim::jericho}, {inAc(5), 0}, basic(1), false},
+      {{Sim::jericho}, {inAc(1, 7), all}, basic(1), false},
+      {{Sim::jericho}, {esemVsiVdKey, 0}, basic(1), true},
+      {{Sim::jericho}, {SemKey(esemCvidVdFodo, 9), 0}, basic(1), false},
+      {{Sim::jericho}, {SemKey(esemGlobInLifVd, 9), 0}, basic(1), false},
+      {{Sim::jericho}, {SemKey(esemVsiVd, 10), 0}, acStat, false},
+      {{Sim::jericho}, label(1, 0), inLif(21844, AradLifBank::lifBankAc()), true},
+      {{Sim::jericho}, label(2, 0), inLif(21846, AradLifBank::lifBankAc()), false},
+      {{Sim::jericho}, {SemKey(isemMplsLabel, 3, 1), all}, basic(1), false},
+      {{Sim::jericho}, label(4), SemPayload(1u << 24 | 1), false},
+      {{Sim::jericho}, {SemKey(isemMplsLabel, 5), Quillix::FapId::null()}, basic(1), false},
+
+      {{Sim::jericho2}, {inAc(5, 7), all}, basic(1), true},
+      {{Sim::jericho2}, {esemVsiVdKey, all}, acStat, true},
+      {{Sim::jericho2}, {SemKey(esemVsiVd, 10), all}, basic(1), false},
+      {{Sim::jericho2}, {SemKey(esemGlobInLifVd, 9), all}, acStat, false},
+      {{Sim::jericho2}, {SemKey(esemVsiVd, 11), all}, svtag(0xffffff), true},
+      {{Sim::jericho2}, {SemKey(esemVsiVd, 12), all}, svtag(0x1000000), false},
+      {{Sim::jericho2}, {vni(0xffffff, 1), all}, basic(1), true},
+      {{Sim::jericho2}, {vni(0x1000000), all}, basic(1), false},
+      {{Sim::jericho2}, {vni(1, 2), all}, basic(1), false},
+
+      {{Sim::jericho, Sim::jericho2}, {esemVsiVdKey, 0}, basic(1), true},
+      {{Sim::jericho, Sim::jericho2}, {SemKey(esemVsiVd, 10), all}, basic(1), false},
+  };
+  for (const auto& faps : {cases[0].faps, cases[13].faps, cases[22].faps}) {
+    const Sim::TemporaryDirectory directory;
+    std::optional<TableSwitch> sw(std::in_place, faps, std::nullopt, directory.path());
+    std::vector<const Case*> taken;
+    Zel::Capture capture;
+    Zel::traceSettingIs("SemTableSm/0");
+    for (const Case& c : cases) {
+      if (c.faps != faps) continue;
+      SCOPED_TRACE(c.entry);
+      const auto& table = sw->sem.tableOf(c.entry.key());
+      const U64 version = sw->version();
+      Zel::Any(table.config).call("configIs", {c.entry.stringValue(), c.payload.stringValue()});
+      sw->settle();
+      if (c.taken) {
+        taken.push_back(&c);
+        EXPECT_EQ(table.status->status(c.entry), SemTableStatusEntry(success, c.payload));
+        continue;
+      }
+      EXPECT_EQ(table.status->status(c.entry), SemTableStatusEntry(invalidSemTableStatus, c.payload));
+      EXPECT_EQ(sw->version(), version);
+      EXPECT_EQ(sw->semShadow->table(c.entry.key().keyType())->keyToFaps(c.entry.key()), Quillix::Fapmask());
+      EXPECT_EQ(
+          capture.traces().back(),
+          Zel::join({"SemTableSm(", table.sm->semTableType(),
+                     ")::handleConfigEntry(): no chip can take configEntry:", c.entry, " -> ", c.payload}));
+    }
+    Zel::traceSettingIs("");
+
+    sw.emplace(faps, std::nullopt, directory.path());
+    for (const Case* c : taken) {
+      EXPECT_EQ(sw->semShadow->table(c->entry.key().keyType())->startupKeyToFaps(c->entry.key()),
+                Quillix::Fapmask{c->entry.fap()})
+          << c->entry;
+    }
+  }
+}
+
+// A FAP that joins later is sent what it can take: the download and a delete leave it out of what it cannot.
+TEST(SemTableSm, AChipThatJoinsIsSentOnlyWhatItCanTake) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& sem = agent.add<Sim::SemSection>();
+  agent.start();
+  const SemKeyAndFap wide(inAc(5), all), narrow(inAc(1), all);
+  for (const auto& entry : {wide, narrow}) sem.isemB.config->configIs(entry, basic(1));
+  agent.settle();
+  EXPECT_EQ(sem.isemB.status->status(wide), is(success));
+
+  agent.addFap(1, Sim::jericho);
+  agent.settle();
+  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 2u);
+  EXPECT_EQ(agent.chips->exactMatch(1, Sim::isemB).size(), 1u);
+
+  sem.isemB.config->configDel(wide);
+  agent.settle();
+  EXPECT_FALSE(sem.isemB.status->statusHas(wide));
+  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 1u);
+  sem.isemB.config->configIs(wide, basic(2));
+  EXPECT_EQ(sem.isemB.status->status(wide), SemTableStatusEntry(invalidSemTableStatus, basic(2)));
 }
 
 TEST(SemTableSm, BrokenInvariantsEndTheProcess) {

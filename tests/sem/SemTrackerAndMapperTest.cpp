@@ -67,9 +67,8 @@ TEST(SemTableMapper, HandsOutTheEntitiesOfTheEntryTypesTable) {
               Pilko::String(4, tables[n]))
         << type;
   }
-  for (const U8 n : {0, 14}) {
-    EXPECT_DEATH(mapper->iSemTableType(ISemEntryType{n}), "Invalid iSem table entry");
-  }
+  EXPECT_THROW(mapper->iSemTableType(ISemEntryType{14}), Zel::RangeError);
+  EXPECT_THROW(Zel::Any(mapper).call("iSemTableConfig", {"undefined"}), Zel::RangeError);
 }
 
 TEST(SemTableMapper, TheConflictLogReadsTheAddressLittleEndian) {

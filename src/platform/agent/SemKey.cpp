@@ -2,6 +2,7 @@
 #include "accessors/IsemMgmtReq.h"
 #include "platform/agent/Fold.h"
 #include "platform/agent/SemKeyViews.h"
+#include "platform/chip/FapRevProperties.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -57,13 +58,17 @@ Request requestOf(SemKeyType keyType) {
 constexpr unsigned bitsBelowTunnelType = 44;
 constexpr U8 firstPseudoTunnelType = 32;
 
+constexpr unsigned hwKeyBits = bitsBelowTunnelType + 6;
+
 constexpr U8 numTpidsFirstGeneration = 4;
 
 // The first generation's TPID indices are a bit narrower than the software key's.
+bool hasFirstGenerationTpids(const ISemKeyInAc& key) {
+  return key.outerTpidIndex() < numTpidsFirstGeneration && key.innerTpidIndex() < numTpidsFirstGeneration;
+}
+
 U64 inAcHwKey(const ISemKeyInAc& key, ChipType chipType) {
-  ZEL_SASSERT(
-      key.outerTpidIndex() < numTpidsFirstGeneration && key.innerTpidIndex() < numTpidsFirstGeneration, key,
-      " names a TPID that ", chipType, " lacks");
+  ZEL_SASSERT(hasFirstGenerationTpids(key), key, " names a TPID that ", chipType, " lacks");
   IsemMgmtReq::WithStorage request(chipType, defaultVariant);
   request.isemKeyInAcVdIs(key.vlanDomain());
   request.isemKeyInAcInnerOrOuterIs(Zel::valueOf(key.tagFormat()));
@@ -102,6 +107,12 @@ U8 SemKey::asicUtilsVariant(Vorn::FapRevMajor major, VornMdb::PhysicalTableId ta
   return isCopy ? IsemMgmtReq::inThirdTable(request.variant) : request.variant;
 }
 
+bool SemKey::hasHwKey() const {
+  if (keyType_ == isemInAc) return hasFirstGenerationTpids(ISemKeyInAc(*this));
+  const bool tunnelKey = keyType_ <= isemTunnelEncodedManaged;
+  return !tunnelKey || low_ >> hwKeyBits == 0;
+}
+
 U64 SemKey::hwKey(ChipType chipType) const {
   const bool tunnelKey = keyType_ <= isemTunnelEncodedManaged;
   if (tunnelKey || physicalTableId() == physicalTableEsem) return low_;
@@ -111,15 +122,30 @@ U64 SemKey::hwKey(ChipType chipType) const {
   return U64{firstPseudoTunnelType + Zel::valueOf(keyType_)} << bitsBelowTunnelType | bits;
 }
 
+namespace {
+
+bool resolvesToFec(const SemPayload& payload, Vorn::FapRevMajor major) {
+  return payload.payloadType() == SemPayloadType::isemPayloadFecAndLif &&
+         fapRevMajorToFapType(major) == Vorn::fapTypeJericho;
+}
+
+}  // namespace
+
 U32 SemKey::hwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
                       const Ptr<const FapRevProperties>& properties) const {
   const ISemPayloadFecAndLif result(payload);
   if (!resolvesToInLif(keyType_)) return result.value();
-  if (payload.payloadType() == SemPayloadType::isemPayloadFecAndLif &&
-      fapRevMajorToFapType(major) == Vorn::fapTypeJericho) {
-    return result.fec();
-  }
+  if (resolvesToFec(payload, major)) return result.fec();
   return result.lifIndex().isemOffset(oldestFapType, major, properties);
+}
+
+bool SemKey::hasHwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+                          const Ptr<const FapRevProperties>& properties) const {
+  if (!resolvesToInLif(keyType_) || resolvesToFec(payload, major)) return true;
+  return ISemPayloadFecAndLif(payload)
+      .lifIndex()
+      .hwLifIndex(oldestFapType, major)
+      .existsOn(major, *properties);
 }
 
 }  // namespace Hardware::VornTunnel

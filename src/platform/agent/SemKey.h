@@ -49,10 +49,15 @@ class SemKey {
 
   // The key field of a first-generation request. An ISEM key wider than that is folded into it.
   U64 hwKey(ChipType chipType) const;
+  // Whether the first generation's ISEM has a key field for this key.
+  bool hasHwKey() const;
 
   // The result of an ISEM entry with this key: an in-LIF's offset on the revision, or the payload's number.
   U32 hwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
                 const Ptr<const FapRevProperties>& properties) const;
+  // Whether the in-LIF that the payload names, if any, exists on the revision.
+  bool hasHwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+                    const Ptr<const FapRevProperties>& properties) const;
 
  private:
   using Words = std::array<U64, 2>;

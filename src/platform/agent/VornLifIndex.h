@@ -30,6 +30,7 @@ class VornHwLifIndex {
   }
   constexpr explicit operator bool() const { return *this != VornHwLifIndex(); }
 
+  // Whether the revision has the row.
   bool existsOn(Vorn::FapRevMajor major, const FapRevProperties& properties) const;
   // The row's number in the whole table. The row must exist on the revision.
   U32 hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const;

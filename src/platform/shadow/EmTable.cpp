@@ -27,7 +27,7 @@ Ptr<Quillix::SchanCmds> EmTable::download(const Pilko::String&, const Fapmask& f
   auto cmds = Quillix::schanCmdsFactory();
   for (EmTableIteratorConst entry(*this); entry; ++entry) {
     const Fapmask faps = entry->fapmask & fapmask;
-    if (faps) cmds->cmdEnq(helper().addCmdFromEntry(faps, entry->key.data(), entry->result.data()));
+    if (faps) cmds->cmdEnq(helper().downloadCmdFromEntry(faps, entry->key.data(), entry->result.data()));
   }
   return cmds;
 }

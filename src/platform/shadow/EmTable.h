@@ -15,6 +15,11 @@ class EmTableHelper : public ShadowLib::TableHelper {
   virtual Ptr<Quillix::SchanCmd> addCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
                                                  const U8* result) const = 0;
   virtual Ptr<Quillix::SchanCmd> delCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key) const = 0;
+  // For a download, of an entry that was stored earlier: by default its add.
+  virtual Ptr<Quillix::SchanCmd> downloadCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
+                                                      const U8* result) const {
+    return addCmdFromEntry(fapmask, key, result);
+  }
 
  protected:
   using TableHelper::TableHelper;

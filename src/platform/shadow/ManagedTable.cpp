@@ -1,6 +1,11 @@
 #include "platform/shadow/ManagedTable.h"
 
+#include <algorithm>
+
+#include "base/zel/Trace.h"
 #include "platform/shadow/Stored.h"
+
+ZEL_TRACE_FACILITY("ShadowLib")
 
 namespace ShadowLib {
 
@@ -8,13 +13,7 @@ using Quillix::Fapmask;
 
 namespace {
 
-// An area holds this, then the masks of the scope codes, then the slots. A slot is a scope code (none while
-// the slot is vacant), a key and a result.
-struct Header {
-  U32 slotsUsed;  // what lies in later slots means nothing
-  U32 replacing;  // not 0 while `replacement` is being put in place of the entries that it overlaps
-  ManagedEmTable::Entry replacement;
-};
+using Header = ManagedEmTable::Header;
 static_assert(sizeof(Header) == 56);
 
 size_t scopeBytes(const TableHelper& helper) {
@@ -41,9 +40,10 @@ U64 ManagedEmTable::areaBytes(const TableHelper& helper) {
 void ManagedEmTable::format(std::span<U8> area) { std::memset(area.data(), 0, sizeof(Header)); }
 
 ManagedEmTable::ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::TolvaneChunk> chunk,
-                               std::span<U8> area)
+                               std::span<U8> area, std::string_view name)
     : ManagedTableBase(helper),
       chunk_(std::move(chunk)),
+      name_(name),
       keyBytes_(helper->keyLengthBytes()),
       resultBytes_(helper->resultLengthBytes()),
       slotBytes_(slotBytes(*helper)),
@@ -62,9 +62,19 @@ void ManagedEmTable::forEachSlot(const U8* key, auto visit) const {
 
 void ManagedEmTable::load() {
   const auto header = fetch<Header>(header_);
-  ZEL_SASSERT(header.slotsUsed <= helper()->numEntries(), "an exact-match table in local memory is corrupt");
+  if (header.slotsUsed > helper()->numEntries() || header.replacing > 1) {
+    ZEL_TRACE(0, "table ", name_, " in local memory has a damaged header (", header.slotsUsed,
+              " slots used, ", header.replacing, " replacing); it starts empty");
+    format({header_, sizeof(Header)});
+    return;
+  }
+
   next_.resize(header.slotsUsed);
   for (U32 slot = 0; slot < slots(); ++slot) {
+    if (code(slot) != ScopeCodes::none && !sound(slot)) {
+      ZEL_TRACE(0, "table ", name_, " in local memory has a damaged entry in slot ", slot, "; it is dropped");
+      commit(codeAt(slot), ScopeCodes::none);
+    }
     if (code(slot) == ScopeCodes::none) {
       vacant_.push_back(slot);
       continue;
@@ -72,26 +82,43 @@ void ManagedEmTable::load() {
     scopes_.adopt(code(slot));
     link(slot);
   }
-  if (header.replacing) replace(header.replacement);
+
+  if (!header.replacing) return;
+  const Entry& replacement = header.replacement;
+  const Overlap overlap = overlapOf(replacement.fapmask, replacement.key.data(), replacement.result.data());
+  if (sound(replacement) && (overlap.heldAlready || roomFor(overlap))) return replace(replacement);
+  ZEL_TRACE(0, "table ", name_, " in local memory has a damaged entry being put in place; it is dropped");
+  commit<U32>(header_ + offsetof(Header, replacing), false);
+}
+
+// A slot in use names a scope, holds an entry that the helper admits, and shares none of its FAPs with an
+// earlier slot of the same key.
+bool ManagedEmTable::sound(U32 slot) const {
+  if (!scopes_.adoptable(code(slot))) return false;
+  const Fapmask faps = scope(slot);
+  if (!helper()->admits(faps, keyAt(slot), resultAt(slot))) return false;
+  bool shared = false;
+  forEachSlot(keyAt(slot), [&](U32 other) { shared |= !(scope(other) & faps).empty(); });
+  return !shared;
+}
+
+// The bytes beyond the lengths are zeros in any entry that a process stored.
+bool ManagedEmTable::sound(const Entry& replacement) const {
+  const auto zerosFrom = [](const Bytes& bytes, U32 length) {
+    return std::all_of(bytes.begin() + length, bytes.end(), [](U8 byte) { return byte == 0; });
+  };
+  return !replacement.fapmask.empty() && zerosFrom(replacement.key, keyBytes_) &&
+         zerosFrom(replacement.result, resultBytes_) &&
+         helper()->admits(replacement.fapmask, replacement.key.data(), replacement.result.data());
 }
 
 bool ManagedEmTable::put(const Fapmask& fapmask, const U8* key, const U8* result) {
   if (fapmask.empty()) return true;
 
-  U32 overlapped = 0;
-  bool freesSlot = false, heldAlready = false;
-  forEachSlot(key, [&](U32 slot) {
-    const Fapmask held = scope(slot);
-    const Fapmask shared = held & fapmask;
-    overlapped += !shared.empty();
-    freesSlot |= shared == held;
-    heldAlready |= shared == fapmask && std::memcmp(resultAt(slot), result, resultBytes_) == 0;
-  });
-  if (heldAlready) return true;
-
-  // The new scope, and what is left of each overlapped one, may need a code.
-  if ((full() && !freesSlot) || scopes_.spare() <= overlapped) return false;
-  if (overlapped == 0) {
+  const Overlap overlap = overlapOf(fapmask, key, result);
+  if (overlap.heldAlready) return true;
+  if (!roomFor(overlap)) return false;
+  if (overlap.overlapped == 0) {
     insert(fapmask, key, result);
     return true;
   }
@@ -102,6 +129,23 @@ bool ManagedEmTable::put(const Fapmask& fapmask, const U8* key, const U8* result
   commit<U32>(header_ + offsetof(Header, replacing), true);
   replace(replacement);
   return true;
+}
+
+ManagedEmTable::Overlap ManagedEmTable::overlapOf(const Fapmask& fapmask, const U8* key,
+                                                  const U8* result) const {
+  Overlap overlap;
+  forEachSlot(key, [&](U32 slot) {
+    const Fapmask held = scope(slot);
+    const Fapmask shared = held & fapmask;
+    overlap.overlapped += !shared.empty();
+    overlap.freesSlot |= shared == held;
+    overlap.heldAlready |= shared == fapmask && std::memcmp(resultAt(slot), result, resultBytes_) == 0;
+  });
+  return overlap;
+}
+
+bool ManagedEmTable::roomFor(const Overlap& overlap) const {
+  return (!full() || overlap.freesSlot) && scopes_.spare() > overlap.overlapped;
 }
 
 // Running it again, in whole or after a part, gives the same table.

@@ -14,12 +14,17 @@
 
 namespace ShadowLib {
 
-// Tells the manager how large a table is. The table's user derives from it.
+// Tells the manager how large a table is, and which entries it may hold. The table's user derives from it.
 class TableHelper : public Pilko::Node {
   ZEL_TYPE(TableHelper)
   ZEL_INPUT(numEntries, U32)
   ZEL_INPUT(keyLengthBytes, U32)
   ZEL_INPUT(resultLengthBytes, U32)
+
+  // Asked of each entry that an earlier process left. One that is refused is dropped.
+  virtual bool admits(const Quillix::Fapmask& /*fapmask*/, const U8* /*key*/, const U8* /*result*/) const {
+    return true;
+  }
 
  protected:
   TableHelper(U32 numEntries, U32 keyLengthBytes, U32 resultLengthBytes)
@@ -35,6 +40,10 @@ class ManagedTableBase : public Pilko::Node {
 };
 
 // Keys and results are passed as pointers to at least the helper's number of bytes.
+//
+// What an earlier process left is checked as it is read. A header that no process writes costs the table all
+// its entries, an entry that none writes (or two that hold one key on one FAP) that entry alone. Each is
+// dropped from local memory with a trace.
 class ManagedEmTable : public ManagedTableBase {
   ZEL_TYPE(ManagedEmTable)
 
@@ -46,12 +55,22 @@ class ManagedEmTable : public ManagedTableBase {
     Bytes key, result;
   };
 
+  // How an area begins. It holds this, then the masks of the scope codes, then the slots. A slot is a scope
+  // code (none while the slot is vacant), a key and a result.
+  struct Header {
+    U32 slotsUsed;  // what lies in later slots means nothing
+    U32 replacing;  // not 0 while `replacement` is being put in place of the entries that it overlaps
+    Entry replacement;
+  };
+
   static U64 areaBytes(const TableHelper& helper);
   // Makes an area of any content that of an empty table.
   static void format(std::span<U8> area);
 
-  // `area` lies in `chunk`, and is formatted or as an earlier table of the same sizes left it.
-  ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::TolvaneChunk> chunk, std::span<U8> area);
+  // `area` lies in `chunk`, and is formatted or as an earlier table of the same sizes left it. The name is
+  // only for traces.
+  ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::TolvaneChunk> chunk, std::span<U8> area,
+                 std::string_view name = {});
 
   U32 size() const { return static_cast<U32>(next_.size() - vacant_.size()); }
   bool full() const { return size() == helper()->numEntries() || scopes_.spare() == 0; }
@@ -69,6 +88,10 @@ class ManagedEmTable : public ManagedTableBase {
   U32 slots() const { return static_cast<U32>(next_.size()); }
   Entry entry(U32 slot) const;
 
+  // Where the table lies in local memory.
+  std::span<U8> storedHeader() const { return {header_, sizeof(Header)}; }
+  std::span<U8> storedSlot(U32 slot) const { return {codeAt(slot), slotBytes_}; }
+
  private:
   using Code = ScopeCodes::Code;
   static constexpr U32 noSlot = ~U32{0};
@@ -83,12 +106,24 @@ class ManagedEmTable : public ManagedTableBase {
   bool holds(U32 slot, const U8* key) const { return std::memcmp(keyAt(slot), key, keyBytes_) == 0; }
   void forEachSlot(const U8* key, auto visit) const;
   void link(U32 slot);
+
+  struct Overlap {
+    U32 overlapped = 0;  // scopes of the key that share a FAP with the new one
+    bool freesSlot = false, heldAlready = false;
+  };
+  Overlap overlapOf(const Quillix::Fapmask& fapmask, const U8* key, const U8* result) const;
+  // Whether the new scope, and what is left of each overlapped one, find room.
+  bool roomFor(const Overlap& overlap) const;
+
   void load();
+  bool sound(U32 slot) const;
+  bool sound(const Entry& replacement) const;
   void insert(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
   void replace(const Entry& entry);
   void narrow(U32 slot, const Quillix::Fapmask& rest);
 
   Ptr<Tolvane::TolvaneChunk> chunk_;  // keeps the area mapped
+  Pilko::String name_;
   U32 keyBytes_, resultBytes_;
   size_t slotBytes_;
   U8* header_;

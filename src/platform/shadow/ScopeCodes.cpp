@@ -34,6 +34,14 @@ void ScopeCodes::adopt(Code code) {
   if (users_[code - 1]++ == 0) codes_.tryEmplace(fapmask(code), code);
 }
 
+bool ScopeCodes::adoptable(Code code) const {
+  if (code == none || code > capacity()) return false;
+  if (code <= users_.size() && users_[code - 1] > 0) return true;
+  const Fapmask mask = fapmask(code);
+  const Code* holder = codes_.find(mask);
+  return !mask.empty() && (!holder || *holder == code);
+}
+
 void ScopeCodes::release(Code code) {
   if (--users_[code - 1] == 0) codes_.erase(fapmask(code));
 }

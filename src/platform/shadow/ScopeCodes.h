@@ -30,6 +30,8 @@ class ScopeCodes {
   // Each counts one more user: of the mask, which gets a code if it has none, or of a stored code.
   Code acquire(const Quillix::Fapmask& fapmask);
   void adopt(Code code);
+  // Whether an earlier process can have stored the code: it names a mask that no other code in use names.
+  bool adoptable(Code code) const;
 
   void release(Code code);
   void releaseAll();

@@ -53,7 +53,7 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
   Ptr<ManagedEmTable>& table = tables_[offset];
   if (!table) {
     const auto area = region_.subspan(offset + sizeof(Label), label.areaBytes);
-    table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area);
+    table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area, name);
   }
   return table;
 }
