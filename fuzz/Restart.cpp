@@ -8,7 +8,8 @@
 //
 //   place   which table's records, which table's frame (its header and the trailer before it), or the
 //           exact-match region behind the tables
-//   record  (2 bytes) which record; below 0x8000 one of those that the killed agent wrote, else any
+//   record  (2 bytes) which record; below 0x8000 one of those that the killed agent wrote (of the exact-match
+//           region, whose records are 64-byte blocks, also each block behind one), else any
 //   at      (2 bytes) which byte of it
 //   kind    flip a bit, set a byte, set a word to ones, fill with 0xff, fill with 0, copy the eight bytes
 //           there from another record, set a word to a count
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "base/zel/Output.h"
 #include "fuzz/Switch.h"
@@ -109,8 +111,9 @@ void learnLayout(Fuzz::Switch& agent, Pristine& pristine) {
   std::map<U64, const Hardware::Vorn::HwTableBase*> tables;
   for (const auto& [name, table] : agent.hwShadow->table()) {
     const auto* shadow = dynamic_cast<const Hardware::Vorn::HwTableBase*>(table.get());
-    if (shadow && shadow->tolvaneOffset() != 0 && shadow->size() != 0)
+    if (shadow && shadow->tolvaneOffset() != 0 && shadow->entrySize() != 0) {
       tables[shadow->tolvaneOffset()] = shadow;
+    }
   }
   const Tolvane::TolvaneChunk& memory = *agent.localMemory;
   U64 end = 0;
@@ -121,7 +124,10 @@ void learnLayout(Fuzz::Switch& agent, Pristine& pristine) {
     end = offset + shadow->size();
   }
   pristine.exactMatch = {"exact-match region", end, blockBytes, (memory.size() - end) / blockBytes};
-  pristine.exactMatch.written = writtenOf(memory, pristine.exactMatch);
+  // An area's header lies in the block behind its label, and is all zeros while the table is empty.
+  std::set<U32> exactMatch;
+  for (const U32 block : writtenOf(memory, pristine.exactMatch)) exactMatch.insert({block, block + 1});
+  pristine.exactMatch.written.assign(exactMatch.begin(), exactMatch.end());
   for (Area& area : pristine.records) area.written = writtenOf(memory, area);
 }
 
