@@ -23,17 +23,7 @@ bench bench-smoke: configure-release
 
 check: check-format check-tidy check-sanitize
 
-check-# Each target first over the inputs that it has found faults with, then for a fixed time from a fixed seed.
-fuzz: fuzz-packages configure-fuzz
-	cmake --build build/fuzz -j $(JOBS) $(FUZZ_TARGETS:%=--target fuzz-%)
-	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$target build/fuzz/found/$$target && \
-	  build/fuzz/fuzz/fuzz-$$target -artifact_prefix=build/fuzz/found/$$target/ fuzz/$$target/* && \
-	  build/fuzz/fuzz/fuzz-$$target -seed=1 -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/found/$$target/ build/fuzz/corpus/$$target fuzz/$$target || exit 1; \
-	done
-
-format: check-packages
+check-format: check-packages
 	@clang-format-19 --dry-run --Werror $(SOURCES)
 
 check-tidy: check-packages configure-release

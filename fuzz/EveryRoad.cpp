@@ -29,15 +29,6 @@ class Lines {
 Qenet::IntfId port(U32 n) { return Qenet::IntfId(Zel::join({"Ethernet", n})); }
 Qenet::IntfId subIntf(U32 n) { return Qenet::IntfId(Zel::join({"Port-Channel1.", n})); }
 
-template <class Format>
-Format editOf(U32 number) {
-  Format format;
-  format.outerTpidIndexIs(number & 3);
-  format.innerTpidIndexIs(number >> 2 & 3);
-  format.tagsToRemoveIs(number >> 4 & 3);
-  return format;
-}
-
 }  // namespace
 
 String everyRoad(std::string_view generation) {
@@ -67,11 +58,15 @@ String everyRoad(std::string_view generation) {
             EmLocalOutlif(0, 14));
 
   for (U32 n = 0; n < 3; ++n) {
+    EvecFormat edit;
+    edit.outerTpidIndexIs(n + 1);
     lines.add(Zel::join({"evec", 1 + n}), "entryIs",
-              EvecEntry{EvecKey{EvecFapMode::normal, EvecIndex(n)}, editOf<EvecFormat>(n + 1)});
+              EvecEntry{EvecKey{EvecFapMode::normal, EvecIndex(n)}, edit});
   }
 
-  IvecFormat format = editOf<IvecFormat>(5);
+  IvecFormat format;
+  format.outerTpidIndexIs(1);
+  format.innerTpidIndexIs(1);
   format.outerVidSrcIs(VidSource::outerTag);
   lines.add("ivecDirect1", "ivecFormatIs", format);
   const IvecFormatSet edits{{1, format}};

@@ -1,8 +1,9 @@
 // A new agent over the local memory of a killed one, which the input damages first.
 //
-// For each generation a killed agent's state directory is made once, with requests on every road, and kept
-// in memory. Each input then lays that directory down again, damages the shadows and starts an agent on it,
-// which serves the same requests. Nothing may end the process, and no index may have two owners.
+// For each generation a killed agent's state directory is made once, when an input first asks for it, with
+// requests on every road, and kept in memory. Each input then lays that directory down again, damages the
+// shadows and starts an agent on it, which serves the same requests. Nothing may end the process, and no
+// index may have two owners.
 //
 // The input: one byte for the generation (first, second, mixed), then any number of damages of eight bytes:
 //
@@ -111,7 +112,8 @@ void learnLayout(Fuzz::Switch& agent, Pristine& pristine) {
   std::map<U64, const Hardware::Vorn::HwTableBase*> tables;
   for (const auto& [name, table] : agent.hwShadow->table()) {
     const auto* shadow = dynamic_cast<const Hardware::Vorn::HwTableBase*>(table.get());
-    if (shadow && shadow->tolvaneOffset() != 0 && shadow->entrySize() != 0) {
+    if (shadow && shadow->tolvaneOffset() != 0 && shadow->entrySize() != 0 &&
+        shadow->size() >= shadow->entrySize()) {
       tables[shadow->tolvaneOffset()] = shadow;
     }
   }
@@ -156,19 +158,43 @@ void listPlaces(std::string_view generation, const Pristine& pristine) {
   _exit(1);
 }
 
-std::vector<Pristine> pristines;
-std::vector<String> roads;
 std::optional<Sim::TemporaryDirectory> work;
 
-void restart(U8 generation, const auto& damage) {
+void restart(std::string_view generation, const Pristine& pristine, const auto& damage) {
   const Zel::Capture quiet;
-  pristines[generation].snapshot.layDown(work->path());
-  Fuzz::Switch agent(generations[generation], work->path(), /*download=*/true);
+  pristine.snapshot.layDown(work->path());
+  Fuzz::Switch agent(generation, work->path(), /*download=*/true);
   damage(*agent.localMemory);
   agent.start();
-  agent.request(roads[generation]);
+  agent.request(Fuzz::everyRoad(generation));
   agent.finish();
   agent.expectOneOwnerEach();
+}
+
+// Made on first use, so that one input alone makes only its generation's.
+const Pristine& pristineOf(std::string_view generation) {
+  static std::map<std::string_view, Pristine> pristines;
+  if (const auto found = pristines.find(generation); found != pristines.end()) return found->second;
+  if (!work) work.emplace();
+  const Sim::TemporaryDirectory killed;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) serveAndDie(generation, killed.path());
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+    std::fprintf(stderr, "the agent that was to be killed ended with status %d\n", status);
+    std::abort();
+  }
+  Pristine& pristine =
+      pristines.emplace(generation, Pristine{Snapshot(killed.path()), {}, {}, {}}).first->second;
+  restart(generation, pristine, [](Tolvane::TolvaneChunk&) {});
+  // The layout, from an agent that finds the undamaged directory.
+  pristine.snapshot.layDown(work->path());
+  Fuzz::Switch agent(generation, work->path(), /*download=*/false);
+  agent.start();
+  learnLayout(agent, pristine);
+  listPlaces(generation, pristine);
+  return pristine;
 }
 
 void damage(Tolvane::TolvaneChunk& memory, const Pristine& pristine, std::span<const U8> input) {
@@ -215,39 +241,14 @@ void damage(Tolvane::TolvaneChunk& memory, const Pristine& pristine, std::span<c
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  work.emplace();
-  for (const std::string_view generation : generations) {
-    const Sim::TemporaryDirectory killed;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) serveAndDie(generation, killed.path());
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
-      std::fprintf(stderr, "the agent that was to be killed ended with status %d\n", status);
-      std::abort();
-    }
-    Pristine& pristine = pristines.emplace_back(Pristine{Snapshot(killed.path()), {}, {}, {}});
-    roads.push_back(Fuzz::everyRoad(generation));
-    restart(pristines.size() - 1, [&](Tolvane::TolvaneChunk&) {});
-    // The layout, from an agent that finds the undamaged directory.
-    pristine.snapshot.layDown(work->path());
-    Fuzz::Switch agent(generation, work->path(), /*download=*/false);
-    agent.start();
-    learnLayout(agent, pristine);
-    listPlaces(generation, pristine);
-  }
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const U8* data, size_t size) {
   if (size == 0) return 0;
-  const U8 generation = data[0] % std::size(generations);
+  const std::string_view generation = generations[data[0] % std::size(generations)];
+  const Pristine& pristine = pristineOf(generation);
   constexpr size_t damageBytes = 8;
-  restart(generation, [&](Tolvane::TolvaneChunk& memory) {
-    for (size_t at = 1; at + damageBytes <= size; at += damageBytes) {
-      damage(memory, pristines[generation], {data + at, damageBytes});
-    }
+  restart(generation, pristine, [&](Tolvane::TolvaneChunk& memory) {
+    for (size_t at = 1; at + damageBytes <= size; at += damageBytes)
+      damage(memory, pristine, {data + at, damageBytes});
   });
   return 0;
 }
