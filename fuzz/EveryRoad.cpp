@@ -1,5 +1,7 @@
 // A few requests on every road, written as the agent would write them by name.
 #include "fuzz/Switch.h"
+#include "models/VlanTagToVsiMapperKey.h"
+#include "models/VlanTagToVsiMapperResult.h"
 #include "platform/agent/SemKeyViews.h"
 #include "platform/agent/SemPayload.h"
 #include "platform/lem/LemEntry.h"
@@ -98,6 +100,9 @@ String everyRoad(std::string_view generation) {
   lines.add("tcam", "entryIs", 3, 44, tunnel, VornLifIndex(7, AradLifBank::lifBankPortDefault()));
 
   lines.add("vlan", "Is", 10, Bridging::EtreeRole::leaf);
+  const auto mapped =
+      VlanTagToVsiMapperKey::newIngressKey(port(1), 10, 0, false, VlanTagToVsiMapperAppType::cpu);
+  lines.add("mapper", "configIs", mapped, VlanTagToVsiMapperResult(10, 0, VlanTagToVsiMapperFeatures(), {}));
   return lines.text();
 }
 
