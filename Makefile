@@ -1,9 +1,12 @@
 JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev
 CHECK_PACKAGES := clang-format-19 clang-tidy-19
-SOURCES = $(shell find src sim examples tests bench -name '*.h' -o -name '*.cpp')
+FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
+FUZZ_TARGETS := requests restart
+FUZZ_SECONDS ?= 60
+SOURCES = $(shell find src sim examples tests bench fuzz -name '*.h' -o -name '*.cpp')
 
-.PHONY: test run bench bench-smoke check check-format check-tidy check-sanitize format clean
+.PHONY: test run bench bench-smoke check check-format check-tidy check-sanitize fuzz format clean
 .NOTPARALLEL:
 
 test: configure-release
@@ -30,6 +33,16 @@ check-sanitize: configure-sanitize
 	cmake --build build/sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build/sanitize -j $(JOBS) --output-on-failure --no-tests=error
 
+# Each target first over the inputs that it has found faults with, then for a fixed time from a fixed seed.
+fuzz: fuzz-packages configure-fuzz
+	cmake --build build/fuzz -j $(JOBS) $(FUZZ_TARGETS:%=--target fuzz-%)
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/found/$$target && \
+	  build/fuzz/fuzz/fuzz-$$target -artifact_prefix=build/fuzz/found/$$target/ fuzz/$$target/* && \
+	  build/fuzz/fuzz/fuzz-$$target -seed=1 -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/found/$$target/ build/fuzz/corpus/$$target fuzz/$$target || exit 1; \
+	done
+
 format: check-packages
 	@clang-format-19 -i $(SOURCES)
 
@@ -38,6 +51,9 @@ clean:
 
 check-packages:
 	@tools/need-packages $(CHECK_PACKAGES)
+
+fuzz-packages:
+	@tools/need-packages $(FUZZ_PACKAGES)
 
 configure-%:
 	@tools/need-packages $(BUILD_PACKAGES)

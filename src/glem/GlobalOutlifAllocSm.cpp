@@ -83,11 +83,21 @@ void GlobalOutlifAllocSm::startupModeIs(bool startupMode) {
 void GlobalOutlifAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   if (startupMode_) return;
+  if (!startupStatus()) return doForgetSurvivors();
   for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) {
     if (!status_->responseHas(reqKey)) free(globalOutlif, reqKey.appId());
   }
   // From here on these out-LIFs may go to others, so a later startup mode must not find them.
   startupStatus()->responseDelAll();
+}
+
+// The survivors were taken away by name, so only the responses given hold their out-LIFs from here on.
+void GlobalOutlifAllocSm::doForgetSurvivors() {
+  for (const auto& [appId, bitmap] : globalOutlifBmp()) {
+    bitmap->freeBmpDel();
+    bitmap->freeBmpIs(0, globalOutlifCount(appId), Ulo::BitState::allSet);
+  }
+  for (const auto& [reqKey, globalOutlif] : status_->response()) mark(globalOutlif, reqKey.appId());
 }
 
 void GlobalOutlifAllocSm::handleRequest() {
@@ -130,7 +140,7 @@ void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {
 }
 
 const Outlif* GlobalOutlifAllocSm::survivorOf(const GlobalOutlifReqKey& reqKey) const {
-  return startupMode_ ? startupStatus()->response().find(reqKey) : nullptr;
+  return startupMode_ && startupStatus() ? startupStatus()->response().find(reqKey) : nullptr;
 }
 
 Outlif GlobalOutlifAllocSm::alloc(OutlifAppId appId) {

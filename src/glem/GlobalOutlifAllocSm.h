@@ -40,7 +40,8 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   ZEL_INPUT(status, Ptr<GlobalOutlifAllocStatus>)
   ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
   ZEL_INPUT(startupMode, bool)
-  // The surviving responses. Empty outside startup mode.
+  // The surviving responses. Empty outside startup mode; without it, the survivors are held until the mode
+  // ends.
   ZEL_OWNED(startupStatus, GlobalOutlifAllocStatus)
   ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap)
 
@@ -68,6 +69,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
                    void (Ulo::HBitmap::*change)(U32));
   const Vorn::Outlif* survivorOf(const GlobalOutlifReqKey& reqKey) const;
+  void doForgetSurvivors();
   void doAnswer(const GlobalOutlifReqKey& reqKey);
   void doWithdraw(const GlobalOutlifReqKey& reqKey);
 };

@@ -127,9 +127,28 @@ TEST_F(Toggles, AStatedValueBeatsTheDefault) {
   EXPECT_TRUE(capture.lines.empty());
 }
 
+TEST_F(Toggles, AKeyIsReadAsJsonReadsIt) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  for (const auto& [text, name] :
+       {Case{R"({"J2P\u0076lan\u0056xlan": false})", "J2PvlanVxlan"}, Case{R"({"A\"B": false})", "A\"B"},
+        Case{R"({"A\\": false})", "A\\"}, Case{R"({"\/\b\f\n\r\t": false})", "/\b\f\n\r\t"},
+        Case{R"({"\u00e9\u20AC\ud83d\ude00": false})", "\u00e9\u20ac\U0001f600"},
+        Case{"{\"\u00e9\u20ac\U0001f600\": false}", "\u00e9\u20ac\U0001f600"}}) {
+    fileIs(text);
+    EXPECT_FALSE(state(name, true)) << text;
+  }
+  EXPECT_TRUE(capture.lines.empty());
+}
+
 TEST_F(Toggles, AMalformedFileIsLoggedAndGivesTheDefault) {
-  for (const char* text : {"", R"({"A": false)", R"({"A": false,})", R"({"A": 0})", R"({"A": falsey})",
-                           R"({"A": false} x)", R"({A: false})", R"({"A": false "B": true})"}) {
+  for (const char* text :
+       {"", R"({"A": false)", R"({"A": false,})", R"({"A": 0})", R"({"A": falsey})", R"({"A": false} x)",
+        R"({A: false})", R"({"A": false "B": true})", "{\"A\tB\": false}", "{\"A\x01\": false}",
+        R"({"A\q": false})", R"({"A\u00g1": false})", R"({"A\u00": false})", R"({"A\": false})",
+        R"({"A\ud83d\n": false})", R"({"A\ude00": false})"}) {
     fileIs(text);
     capture.lines.clear();
     EXPECT_TRUE(state("A", true)) << text;

@@ -92,6 +92,25 @@ TEST_F(Allocator, SurvivorsAreHeldUntilStartupModeEnds) {
   EXPECT_EQ(ask(key(1)), 0x10ffd);
 }
 
+TEST_F(Allocator, SurvivorsTakenAwayByNameAreHeldUntilStartupModeEnds) {
+  status->responseIs(key(0), 0x10fff);
+  status->responseIs(key(1), 0x10ffe);
+  start();
+  const Zel::Any byName(sm);
+  EXPECT_FALSE(byName.del("startupStatus").isNull());
+  EXPECT_EQ(ask(key(0)), 0x10ffd);
+  EXPECT_FALSE(sm->isFree(0x10ffe, l2));
+
+  byName.set("startupMode", {false});
+  EXPECT_TRUE(sm->isFree(0x10fff, l2));
+  EXPECT_TRUE(sm->isFree(0x10ffe, l2));
+  EXPECT_FALSE(sm->isFree(0x10ffd, l2));
+  byName.set("startupMode", {true});
+  EXPECT_EQ(ask(key(1)), 0x10fff);
+  byName.set("startupMode", {false});
+  EXPECT_EQ(ask(key(2)), 0x10ffe);
+}
+
 TEST_F(Allocator, RequestsThatAreAlreadyThereAreAnsweredOnce) {
   start();
   sm = nullptr;
