@@ -59,8 +59,9 @@ EvecFormatWriteCmd::EvecFormatWriteCmd(const Quillix::Fapmask& fapmask, Ptr<cons
                                        U8 index, const EvecFormat& format)
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo::allCores), index_(index), format_(format) {}
 
-bool EvecFormatWriteCmd::takes(ChipType chipType, const EvecFormat& format) {
-  return takesTpids<EvecFormatTable>(chipType, defaultVariant, format) &&
+bool EvecFormatWriteCmd::takes(ChipType chipType, U8 index, const EvecFormat& format) {
+  return index < EvecFormatTable::entries(chipType, defaultVariant) &&
+         takesTpids<EvecFormatTable>(chipType, defaultVariant, format) &&
          EvecFormatTable::fieldTakes(chipType, defaultVariant, Field::tagsToRemove, format.tagsToRemove());
 }
 

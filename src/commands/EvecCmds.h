@@ -41,8 +41,8 @@ class EvecFormatWriteCmd : public EntryWriteCmd<EvecFormatTable> {
   ZEL_INPUT(format, EvecFormat)
   ZEL_FUNCTIONS(entrySize)
 
-  // Whether the fill takes the format on that chip type.
-  static bool takes(ChipType chipType, const EvecFormat& format);
+  // Whether the fill takes the row and the format on that chip type.
+  static bool takes(ChipType chipType, U8 index, const EvecFormat& format);
 
   FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;

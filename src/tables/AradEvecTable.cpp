@@ -42,8 +42,8 @@ constexpr VlanEditRow::Layouts evecRowLayouts{
     .jericho = {.profilesPerRow = 2, .profileBits = 4, .tagFormatBits = 4},
     .jericho2 = {.profilesPerRow = 1, .profileBits = 6, .tagFormatBits = 5}};
 
-bool secondGenerationTakes(ChipType chipType, const EvecIndex& index, const EvecFormat& format) {
-  if (!EvecFormatWriteCmd::takes(chipType, format)) return false;
+bool secondGenerationTakes(ChipType chipType, const EvecIndex& index, const EvecFormat& format, U8 hwIndex) {
+  if (!EvecFormatWriteCmd::takes(chipType, hwIndex, format)) return false;
   for (U8 memory = 0; memory < encapMemories && index.namesProfileAlone(); ++memory) {
     if (!EvecEncapWriteCmd::takes(chipType, memory, format)) return false;
   }
@@ -65,21 +65,29 @@ EvecIndex AradEvecTable::tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fap
   return evecIndex;
 }
 
-bool AradEvecTable::takes(const EvecIndex& index, const EvecFormat& format) const {
-  bool written = false;
+int AradEvecTable::writers(const EvecIndex& index, const EvecFormat& format, U8 hwIndex) const {
+  int writers = 0;
   for (const auto& [fapRev, faps] : vornStatus()->fapmaskByRevision()) {
     const ChipType chipType = fapRev.chipType();
     const bool hasIndex = index.isHwValid(fapRev.fapType());
     if (EvecMappingTable::chipTypeVariantValid(chipType, /*variant=*/0)) {
       // These writes go to every chip of the generation.
-      if (!hasIndex || !secondGenerationTakes(chipType, index, format)) return false;
-      written = true;
+      if (!hasIndex || !secondGenerationTakes(chipType, index, format, hwIndex)) return -1;
+      ++writers;
     } else if (hasIndex && EvecTable::chipTypeVariantValid(chipType, /*variant=*/0)) {
-      if (!EvecValue::holds(chipType, index.isEvec0(), format)) return false;
-      written = true;
+      if (!EvecValue::holds(chipType, index.isEvec0(), format)) return -1;
+      ++writers;
     }
   }
-  return written;
+  return writers;
+}
+
+bool AradEvecTable::takes(const EvecIndex& index, const EvecFormat& format) const {
+  return writers(index, format, EveConstants::noopHwIndex()) > 0;
+}
+
+bool AradEvecTable::fits(const EvecIndex& index, const EvecFormat& format, U8 hwIndex) const {
+  return writers(index, format, hwIndex) >= 0;
 }
 
 void AradEvecTable::evecEntryIs(EvecFapMode fapMode, const EvecIndex& index, const EvecFormat& format,

@@ -24,6 +24,9 @@ class AradEvecTable : public HwTableBase {
   // Whether the chips present take the entry: one of them at least has the index, and none of its writes
   // would fail on one. An index that a first-generation chip lacks goes to none of those.
   bool takes(const Vorn::EvecIndex& index, const EvecFormat& format) const;
+  // Whether none of the writes of the entry, pointed at that row of the format table, would fail on a chip
+  // present.
+  bool fits(const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex) const;
 
   // These two write nothing to a chip.
   void evecEntryIs(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex);
@@ -44,6 +47,8 @@ class AradEvecTable : public HwTableBase {
  private:
   // Without an entry, the default format and the no-op hardware index.
   EvecShadowEntry entryOrDefault(EvecFapMode fapMode, const Vorn::EvecIndex& index) const;
+  // How many revisions present write the entry, or -1 when a write would fail on one.
+  int writers(const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex) const;
 };
 
 }  // namespace Hardware::VornTunnel

@@ -16,11 +16,10 @@ void EvecSm::NestedSm_AppConfig::onNotifier() {
 
 void EvecSm::NestedSm_AppConfig::handleEntry(const EvecKey& key) {
   ZEL_TRACE(8, "EvecSm::", __func__, " app: ", notifier().app(), " key: ", key);
-  if (notifier().entryHas(key)) {
-    sm().addEntry(notifier().app(), notifier().entry(key));
-  } else {
-    sm().deleteKey(key);
-  }
+  const Vorn::VtAppId app = notifier().app();
+  if (notifier().entryHas(key)) return sm().addEntry(app, notifier().entry(key));
+  // A refused entry has nothing to withdraw.
+  if (sm().status()->entryHas(key) && sm().status()->owner(key).app() == app) sm().deleteKey(key);
 }
 
 void EvecSm::NestedSm_AppConfig::handleEntry() {
@@ -86,8 +85,14 @@ void EvecSm::handleFapmask() {
   const Fapmask normal = tapAggFapmask_->normalFapmask();
   const TapAggFapmask& old = *oldFapmask();
   ZEL_TRACE(8, "EvecSm::", __func__, " tapAggFapmask: ", tapAgg, " normalFapmask: ", normal);
-  ZEL_SASSERT_AS(tapAgg != old.tapAggFapmask() || normal != old.normalFapmask() ||
-                     tapAggFapmask_->fapmaskVersion() != old.fapmaskVersion(),
+  const bool changed = tapAgg != old.tapAggFapmask() || normal != old.normalFapmask() ||
+                       tapAggFapmask_->fapmaskVersion() != old.fapmaskVersion();
+  // Only a caller by name can get here with nothing changed.
+  if (!changed) {
+    ZEL_TRACE(0, "EvecSm::", __func__, " nothing changed since version ", old.fapmaskVersion());
+    return;
+  }
+  ZEL_SASSERT_AS(changed,
                  "tapAggFapmask()->tapAggFapmask() != oldFapmask()->tapAggFapmask() || "
                  "tapAggFapmask()->normalFapmask() != oldFapmask()->normalFapmask() || "
                  "tapAggFapmask()->fapmaskVersion() != oldFapmask()->fapmaskVersion()",
@@ -132,6 +137,10 @@ void EvecSm::addEntry(Vorn::VtAppId app, const EvecEntry& entry) {
   }
   if (status_->entryHas(key)) {
     const Vorn::VtAppId owner = status_->owner(key).app();
+    if (owner != app) {
+      ZEL_TRACE(0, "EvecSm::", __func__, " app ", app, " is refused ", key, ", which app ", owner, " owns");
+      return;
+    }
     ZEL_SASSERT_AS(owner == app, "status()->owner( entry.key() ).app() == app", "EvecKey: ", key,
                    " owned by app: ", owner, " but app: ", app, " is trying to own it");
     // The new format is written straight over the old one, so no packet meets a cleared entry.
@@ -145,6 +154,8 @@ void EvecSm::addEntry(Vorn::VtAppId app, const EvecEntry& entry) {
 
 void EvecSm::deleteKey(const EvecKey& key) {
   ZEL_TRACE(8, "EvecSm::", __func__, " ", key);
+  // Only a caller by name can get here with a key that the status lacks.
+  if (!status_->entryHas(key)) Zel::raise<Zel::RangeError>("No EVEC entry is held for ", key);
   scheduleVerify();
   ZEL_ASSERT_AS(status_->entryHas(key), "status()->entryHas( key )");
   unprogramEntry(key.fapMode(), key.index(), status_->entry(key).format());
@@ -180,6 +191,10 @@ void EvecSm::enqueueCmds(EvecFapMode fapMode, const EvecIndex& index, const Evec
                          U8 indirectIndex) {
   ZEL_TRACE(8, "EvecSm::", __func__, " fapMode: ", fapMode, " index: ", index, " format: ", format,
             " indirectIndex: ", indirectIndex);
+  if (!shadowTable_->fits(index, format, indirectIndex)) {
+    Zel::raise<Zel::RangeError>("A chip present cannot take ", format, " at ", index, " in format row ",
+                                indirectIndex);
+  }
   const Fapmask faps = fapsInMode(fapMode);
   if (faps.empty()) return;
   const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();

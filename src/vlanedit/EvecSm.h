@@ -1,8 +1,8 @@
 // Keeps the chips' egress VLAN edits in step with what the applications ask for. A key has one owner. Within
 // a FAP mode, the indices that have equal formats share one row of the format table. A FAP that enters a mode
-// gets that mode's whole table. A second owner, or a format for which no row is left, ends the process. An
-// entry that no chip present has, or that one of them cannot hold, is refused with a trace: it changes
-// nothing, and an entry that the key had stays.
+// gets that mode's whole table. A format for which no row is left ends the process. A second owner's entry,
+// and one that no chip present has or that one of them cannot hold, is refused with a trace: it changes
+// nothing, and an entry that the key had stays. A refused entry is tried again only when it is handled again.
 //
 // At construction whatever the status holds and no configuration asks for is withdrawn, so the configuration
 // must be complete by then. So is what the status holds and the chips present refuse.
@@ -61,9 +61,10 @@ class EvecSm : public Zel::Reactor {
   // Has one check follow the present burst of changes.
   void scheduleVerify();
 
+  // deleteKey with a key that the status lacks, and programEntry or enqueueCmds with what the chips present
+  // cannot take, raise the range error and change nothing.
   void addEntry(Vorn::VtAppId app, const EvecEntry& entry);
   void deleteKey(const EvecKey& key);
-  // It raises the range error, and changes nothing, for what the chips present cannot take.
   void programEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void unprogramEntry(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format);
   void enqueueCmds(EvecFapMode fapMode, const Vorn::EvecIndex& index, const EvecFormat& format,

@@ -211,7 +211,7 @@ TEST_F(Evec, AWipedChipGetsBackWhatTheSingleWritesHadPutThere) {
   EXPECT_TRUE(agent.chips->image() == written);
 }
 
-TEST_F(Evec, ASecondOwnerAndAFullFormatTableAreFatal) {
+TEST_F(Evec, AFullFormatTableIsFatal) {
   const auto edit = [](U8 n) {
     EvecFormat made = format(n % 4, n / 4 % 4, n / 16 % 4);
     made.outerVidSrcIs(Vorn::VidSource(n / 64));
@@ -221,15 +221,55 @@ TEST_F(Evec, ASecondOwnerAndAFullFormatTableAreFatal) {
     evec.appConfigDir->appConfigIs(1)->entryIs({{normal, EvecIndex(n % 64, n / 64)}, edit(n)});
   }
   EXPECT_EQ(evec.status->entry().size(), 127);
-  EXPECT_DEATH(request({normal, EvecIndex(0, 0)}, format(1), 2),
-               HasSubstr(" owned by app: 1 but app: 2 is trying to own it"));
   EXPECT_DEATH(request(a, edit(128)), HasSubstr("Ran out of EVEC Format entries"));
 }
 
-// An entry by name, as the agent gives it.
-void requestByName(Switch& box, const EvecKey& key, const EvecFormat& format) {
-  Zel::Any(box.evec.appConfigDir->appConfigIs(1)).call("entryIs", {Zel::toText(EvecEntry(key, format))});
+// An entry by name, as the agent gives it and takes it back.
+void requestByName(Switch& box, const EvecKey& key, const EvecFormat& format, Vorn::VtAppId app = 1) {
+  Zel::Any(box.evec.appConfigDir->appConfigIs(app)).call("entryIs", {Zel::toText(EvecEntry(key, format))});
   box.agent.settle();
+}
+void withdrawByName(Switch& box, const EvecKey& key, Vorn::VtAppId app = 1) {
+  Zel::Any(box.evec.appConfigDir->appConfig(app)).call("entryDel", {Zel::toText(key)});
+  box.agent.settle();
+}
+
+TEST_F(Evec, WhatCannotBeServedByNameChangesNothing) {
+  request(a, format(2));
+  const Sim::Image written = agent.chips->image();
+  const U64 version = ring.enqueueVersion();
+  const Zel::Any sm(evec.sm);
+  const auto enqueue = [](const EvecIndex& index, const EvecFormat& edit, int row) {
+    return Zel::Any::List{"normal", Zel::toText(index), Zel::toText(edit), row};
+  };
+  const struct {
+    const char* function;
+    Zel::Any::List arguments;
+  } refused[] = {
+      {"deleteKey", {Zel::toText(b)}},
+      {"enqueueCmds", enqueue(a.index(), format(1), 128)},
+      {"enqueueCmds", enqueue(EvecIndex(0, 31), format(1), 5)},
+      {"enqueueCmds", enqueue(a.index(), format(4), 5)},
+      {"enqueueCmds", enqueue(a.index(), format(0, 0, 4), 5)},
+  };
+  for (const auto& [function, arguments] : refused) {
+    SCOPED_TRACE(function);
+    EXPECT_THROW(sm.call(function, arguments), Zel::RangeError);
+  }
+  Zel::traceSettingIs("EvecSm/0");
+  sm.call("handleFapmask");
+  Zel::traceSettingIs("");
+  agent.settle();
+
+  EXPECT_THAT(output.traces(),
+              ElementsAre(HasSubstr("EvecSm::handleFapmask nothing changed since version ")));
+  EXPECT_TRUE(agent.chips->image() == written);
+  EXPECT_EQ(ring.enqueueVersion(), version);
+  EXPECT_EQ(evec.status->entry().size(), 1);
+  EXPECT_EQ(evec.shadow->evecShadow(normal)->entry().size(), 1);
+  const auto mapping = evec.mapping->fapModeEvecMapping(normal);
+  EXPECT_EQ(mapping->evecFormat().size(), 1);
+  EXPECT_EQ(mapping->freeEvecHwIndexQueue().size(), 126);
 }
 
 const std::vector<ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
@@ -280,8 +320,9 @@ TEST(EvecRefusal, AnEntryThatNoChipPresentTakesChangesNothing) {
     EXPECT_EQ(box.evec.shadow->evecShadowHas(key.fapMode()), taken);
     EXPECT_EQ(box.ring.enqueueVersion(), version + taken);
     if (!taken) {
-      EXPECT_EQ(box.agent.chips->writes(), writes);
       EXPECT_THAT(output.traces(), Contains(HasSubstr("EvecSm::addEntry no chip present takes ")));
+      withdrawByName(box, key);
+      EXPECT_EQ(box.agent.chips->writes(), writes);
     }
   }
 }
@@ -323,6 +364,7 @@ TEST(EvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
     Switch killed({state.path()}, jerichoOnly);
     killed.start();
     killed.request(b, format(2));
+    requestByName(killed, b, format(3), 2);
     for (const auto& [faps, key, edit, taken] : entryCases) {
       if (faps == jerichoOnly && !taken) requestByName(killed, key, edit);
     }
@@ -331,6 +373,7 @@ TEST(EvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
 
   Switch next({state.path()}, jerichoOnly);
   next.request(b, format(2));
+  next.request(b, format(3), 2);
   next.request({normal, EvecIndex(40)}, format(1));
   next.request(c, format(4));
   next.start();
@@ -463,6 +506,36 @@ TEST_F(Evec, TheCheckNamesEveryDisagreement) {
     EXPECT_EQ(evec.sm->invalidState(), !lines.empty());
   }
   Zel::traceSettingIs("");
+}
+
+// Last, as its check's message holds back the same message of a test that follows soon after.
+TEST_F(Evec, ASecondApplicationIsRefusedAKeyThatAnotherOwns) {
+  request(a, format(1));
+  const U64 version = ring.enqueueVersion(), writes = agent.chips->writes();
+  Zel::traceSettingIs("EvecSm/0");
+  requestByName(*this, a, format(2), 2);
+  withdrawByName(*this, a, 2);
+  requestByName(*this, a, format(2), 2);
+  Zel::traceSettingIs("");
+
+  EXPECT_THAT(output.traces(),
+              Contains(HasSubstr("EvecSm::addEntry app 2 is refused Hardware::VornTunnel::EvecKey("
+                                 "fapMode=normal, index=Hardware::Vorn::EvecIndex(eveProfile=6, "
+                                 "vlanTagFormat=2, selector=false)), which app 1 owns")));
+  EXPECT_TRUE(evec.sm->invalidState()) << "the check names the waiting claim";
+  EXPECT_EQ(evec.status->owner(a).app(), 1);
+  EXPECT_EQ(evec.status->entry(a).format(), format(1));
+  EXPECT_EQ(evec.mapping->fapModeEvecMapping(normal)->evecFormat(format(2)), nullptr);
+  EXPECT_THAT(edits(), ElementsAre(1, 0, 0));
+  EXPECT_EQ(ring.enqueueVersion(), version);
+  EXPECT_EQ(agent.chips->writes(), writes);
+
+  withdraw(a);
+  EXPECT_FALSE(evec.status->entryHas(a)) << "a refused entry waits to be handled again";
+  agent.restart();
+  agent.settle();
+  EXPECT_EQ(evec.status->owner(a).app(), 2);
+  EXPECT_THAT(edits(), ElementsAre(2, 0, 0));
 }
 
 }  // namespace
