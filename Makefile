@@ -2,8 +2,10 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev
 CHECK_PACKAGES := clang-format-19 clang-tidy-19
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
-FUZZ_TARGETS := requests restart
-FUZZ_SECONDS ?= 60
+# Each target with the number of inputs that it tries after its regression inputs: with the fixed seed, every
+# run tries the same ones, in about a minute each.
+FUZZ_TARGETS := requests:300 restart:40
+FUZZ_SECONDS ?= 120
 SOURCES = $(shell find src sim examples tests bench fuzz -name '*.h' -o -name '*.cpp')
 
 .PHONY: test run bench bench-smoke check check-format check-tidy check-sanitize fuzz format clean
@@ -35,12 +37,14 @@ check-sanitize: configure-sanitize
 
 # Each target first over the inputs that it has found faults with, then for a fixed time from a fixed seed.
 fuzz: fuzz-packages configure-fuzz
-	cmake --build build/fuzz -j $(JOBS) $(FUZZ_TARGETS:%=--target fuzz-%)
-	@for target in $(FUZZ_TARGETS); do \
-	  mkdir -p build/fuzz/corpus/$$target build/fuzz/found/$$target && \
+	cmake --build build/fuzz -j $(JOBS) $(foreach t,$(FUZZ_TARGETS),--target fuzz-$(firstword $(subst :, ,$(t))))
+	@for entry in $(FUZZ_TARGETS); do \
+	  target=$${entry%%:*} runs=$${entry##*:} && \
+	  rm -rf build/fuzz/corpus/$$target && mkdir -p build/fuzz/corpus/$$target build/fuzz/found/$$target && \
 	  build/fuzz/fuzz/fuzz-$$target -artifact_prefix=build/fuzz/found/$$target/ fuzz/$$target/* && \
-	  build/fuzz/fuzz/fuzz-$$target -seed=1 -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
-	    -artifact_prefix=build/fuzz/found/$$target/ build/fuzz/corpus/$$target fuzz/$$target || exit 1; \
+	  build/fuzz/fuzz/fuzz-$$target -seed=1 -runs=$$runs -max_total_time=$(FUZZ_SECONDS) -timeout=20 \
+	    -print_final_stats=1 -artifact_prefix=build/fuzz/found/$$target/ build/fuzz/corpus/$$target fuzz/$$target \
+	    || exit 1; \
 	done
 
 format: check-packages
