@@ -28,11 +28,14 @@ class FapOutAcManager : public Pilko::Node {
   bool isMine(OutAcIndex index) const { return index <= acTop(); }
   // Takes the index, or the lowest free one for anyIndex(). Invalid if that cannot be had.
   OutAcIndex allocIndex(OutAcPool pool, OutAcIndex index);
+  // Both raise the range error, and change nothing, for an index that is not the manager's; free also for
+  // one that is free. The allocation machine asserts both of what it publishes before it frees.
   void free(OutAcPool pool, OutAcIndex index);
   bool isFree(OutAcPool pool, OutAcIndex index) const;
   void handleInitialized();
   ZEL_FUNCTIONS(acTop, isMine, allocIndex, free, isFree, handleInitialized)
 
+  // A pool without a bitmap, which only a call by name can leave, raises the range error.
   Ulo::HBitmap& available(OutAcPool pool) const;
 };
 

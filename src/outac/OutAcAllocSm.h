@@ -20,6 +20,7 @@
 
 namespace Hardware::VornTunnel {
 
+class FapIds;
 class OutAcWriteCmd;
 
 // The pool of the L3 sub-interfaces where the oldest FAP is a Jericho: an index for each VLAN id.
@@ -105,6 +106,7 @@ class OutAcAllocSm : public Zel::Reactor {
  private:
   static Vorn::FapId fapOf(const OutAcKey& acKey);
   bool refuses(const OutAcKey& acKey) const;
+  bool refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry, const FapIds* fapIds) const;
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
 
   void doStartJericho();

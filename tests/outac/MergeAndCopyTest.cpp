@@ -120,9 +120,47 @@ TEST(FapOutAcManager, SplitsThePoolsAndGuardsItsIndices) {
   EXPECT_THROW(set->managerIs(0, 3, {}), Zel::ReinstantiationError);
 
   manager->free(poolCommon, 2);
-  EXPECT_DEATH(manager->free(poolCommon, 2), HasSubstr("!allocFromOutAcBmp->isBitSet( offset )"));
-  EXPECT_DEATH(manager->free(poolCommon, 3), HasSubstr("isMine( index )"));
-  EXPECT_DEATH(set->managerIs(1, 0, {}), HasSubstr("!!acTop()"));
+  EXPECT_EQ(manager->allocIndex(poolCommon, 2), 2);
+}
+
+// What a manager cannot serve, asked by name, raises the range error and leaves every pool as it was.
+TEST(FapOutAcManager, RefusesByNameWhatItCannotServe) {
+  OutAcIndexSet reserved;
+  reserved.acIndexIs(1, true);
+  const auto set = fapOutAcManagerSetFactory();
+  const Zel::Any manager(set->managerIs(0, 3, reserved));
+  manager.call("allocIndex", {poolCommon, 2});
+  manager.call("bitmapDel", {poolSviEgress});
+  const auto inPool = [&](OutAcPool pool, OutAcIndex index) { return Zel::Any::List{pool, index.value()}; };
+  const std::tuple<const char*, Zel::Any::List, const char*> calls[] = {
+      {"free", inPool(poolCommon, 0), "outAC 0 is not in use"},
+      {"free", inPool(poolL3Subinterface, 1), "outAC 1 is not in use"},
+      {"free", inPool(poolCommon, 3), "outAC 3 is not within range"},
+      {"free", inPool(poolCommon, OutAcIndex::invalid()), "outAC 4294967295 is not within range"},
+      {"isFree", inPool(poolCommon, 3), "outAC 3 is not within range"},
+      {"isFree", inPool(poolSviEgress, 0), "Invalid pool poolSviEgress"},
+      {"free", inPool(poolSviEgress, 0), "Invalid pool poolSviEgress"},
+      {"allocIndex", inPool(poolSviEgress, OutAcIndex::anyIndex()), "Invalid pool poolSviEgress"},
+  };
+  for (const auto& [operation, arguments, why] : calls) {
+    EXPECT_THAT([&] { manager.call(operation, arguments); },
+                testing::ThrowsMessage<Zel::RangeError>(HasSubstr(why)))
+        << operation << " " << why;
+  }
+  for (const auto& [nAcs, indices] : {std::pair{0U, OutAcIndexSet()}, {1U, reserved}}) {
+    EXPECT_THAT([&] { set->managerIs(1, nAcs, indices); },
+                testing::ThrowsMessage<Zel::RangeError>(HasSubstr("does not hold reservedAcs")));
+  }
+  EXPECT_FALSE(set->managerHas(1));
+
+  // Made again, the bitmaps would free what is in use.
+  manager.call("handleInitialized");
+  const std::tuple<OutAcPool, OutAcIndex, OutAcIndex> left[] = {
+      {poolCommon, 0, 0}, {poolCommon, 2, OutAcIndex::invalid()}, {poolL3Subinterface, 1, 1}};
+  for (const auto& [pool, wanted, got] : left) {
+    EXPECT_EQ(manager.call("allocIndex", {pool, wanted.value()}).as<OutAcIndex>(), got)
+        << pool << " " << wanted;
+  }
 }
 
 }  // namespace
