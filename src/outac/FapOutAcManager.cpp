@@ -22,11 +22,11 @@ FapOutAcManager::FapOutAcManager(Vorn::FapId fapId, U32 nAcs, OutAcIndexSet rese
 // The bitmaps are made once: made again, they would hand out what is in use.
 void FapOutAcManager::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__, " fapId ", fapId_);
-  if (initialized()) return;
+  if (made_.front()) return;
   ZEL_ASSERT_AS(acTop() != OutAcIndex::invalid(), "!!acTop()");
   for (const OutAcPool pool : {poolCommon, poolL3Subinterface, poolSviEgress}) {
-    bitmapIs(pool)->availableIs(fapId_.value(), nAcs_,
-                                pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
+    made_[static_cast<size_t>(pool)] = bitmapIs(pool)->availableIs(
+        fapId_.value(), nAcs_, pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
   }
   Ulo::HBitmap& common = available(poolCommon);
   Ulo::HBitmap& l3Subintf = available(poolL3Subinterface);
@@ -37,10 +37,14 @@ void FapOutAcManager::handleInitialized() {
   initializedIs(true);
 }
 
+// Only a call by name can remove or replace a bitmap that the manager made.
 Ulo::HBitmap& FapOutAcManager::available(OutAcPool pool) const {
   const Ptr<OutAcFreeBmp>* freeBmp = bitmap_.find(pool);
-  if (!freeBmp || !(*freeBmp)->available()) Zel::raise<Zel::RangeError>(*this, " Invalid pool ", pool);
-  return *(*freeBmp)->available();
+  const Ptr<Ulo::HBitmap>& made = made_[static_cast<size_t>(pool)];
+  if (!made || !freeBmp || (*freeBmp)->available() != made) {
+    Zel::raise<Zel::RangeError>(*this, " Invalid pool ", pool);
+  }
+  return *made;
 }
 
 OutAcIndex FapOutAcManager::allocIndex(OutAcPool pool, OutAcIndex index) {

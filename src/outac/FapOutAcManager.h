@@ -3,6 +3,8 @@
 // one of its own.
 #pragma once
 
+#include <array>
+
 #include "base/ulo/HBitmap.h"
 #include "types/OutAcKey.h"
 
@@ -35,8 +37,11 @@ class FapOutAcManager : public Pilko::Node {
   void handleInitialized();
   ZEL_FUNCTIONS(acTop, isMine, allocIndex, free, isFree, handleInitialized)
 
-  // A pool without a bitmap, which only a call by name can leave, raises the range error.
+  // A pool whose bitmap is not the one that the manager made raises the range error.
   Ulo::HBitmap& available(OutAcPool pool) const;
+
+ private:
+  std::array<Ptr<Ulo::HBitmap>, static_cast<size_t>(OutAcPool::poolSviEgress) + 1> made_;  // by pool
 };
 
 // The prefix of a manager's traces.
