@@ -37,7 +37,7 @@ void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
                 "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
   if (requested) return;
   manager->free(acKey.pool(), index);
-  fapClearAc(fapId, acKey.pool(), index);
+  doClear(fapId, acKey.pool(), index);
   status_->acEntryDel(acKey);
 }
 
@@ -62,8 +62,13 @@ void OutAcAllocSm::doAllocate(Vorn::FapId fapId, const OutAcKey& acKey) {
 }
 
 void OutAcAllocSm::fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index) {
-  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " fapId: ", fapId, " index: ", index);
-  fapWriteAc(fapId, pool, index, OutAcKey());
+  requireWritable(fapId, pool, index, OutAcKey());
+  doClear(fapId, pool, index);
+}
+
+void OutAcAllocSm::doClear(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index) {
+  ZEL_TRACE(8, "OutAcAllocSm::fapClearAc fapId: ", fapId, " index: ", index);
+  doWrite(fapId, pool, index, OutAcKey());
 }
 
 void OutAcAllocSm::handleReservedAc() {

@@ -220,5 +220,41 @@ TEST(OutAcRefusal, Jericho2TakesNoReservedEntry) {
   EXPECT_EQ(box.outAc.table.status->acEntry().size(), 0);
 }
 
+// A raw write by name that the shadow or the chip cannot take raises the range error and writes nothing.
+TEST(OutAcRefusal, AWriteByNameThatNoChipCanTakeRaises) {
+  using Write = std::tuple<const char*, Quillix::FapId, OutAcIndex, OutAcKey>;
+  const Write onJericho[] = {
+      {"fapWriteAc", 2, 5, key(9)},
+      {"fapWriteAc", 0, 8192, key(9)},
+      {"fapWriteAc", 0, 5, withFormat(ArpAcTapAggDestFormat())},
+      {"fapWriteAc", 0, 5, withProfiles(8, 0)},
+      {"fapClearAc", 2, 5, {}},
+      {"fapClearAc", 0, 8192, {}},
+  };
+  const Write onJericho2[] = {
+      {"fapWriteAc", 0, 0xfffff, key(9)},
+      {"fapWriteAc", 0, 5, inVlan(4095)},
+      {"fapWriteAc", 0, 5, linked(Hardware::Vorn::Outlif::null())},
+      {"fapClearAc", 1, 5, {}},
+  };
+  for (const auto& [faps, writes] : {std::pair{jericho, std::span<const Write>(onJericho)},
+                                     {std::vector{Sim::jericho2}, std::span<const Write>(onJericho2)}}) {
+    Switch box(faps);
+    const Zel::Any sm(box.outAc.outAcSm->allocSm());
+    const U64 before = box.agent.chips->writes();
+    for (const auto& [operation, fap, index, acKey] : writes) {
+      Zel::Any::List arguments{fap.value(), poolCommon, index.value()};
+      if (std::string_view(operation) == "fapWriteAc") arguments.emplace_back(acKey);
+      EXPECT_THROW(sm.call(operation, arguments), Zel::RangeError)
+          << operation << " " << index << " " << acKey;
+    }
+    box.agent.settle();
+    EXPECT_EQ(box.agent.chips->writes(), before);
+    sm.call("fapWriteAc", {0, poolCommon, 5, key(9)});
+    box.agent.settle();
+    EXPECT_EQ(box.agent.chips->writes(), before + 1);
+  }
+}
+
 }  // namespace
 }  // namespace OutAcTest
