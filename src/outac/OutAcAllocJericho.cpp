@@ -32,10 +32,14 @@ void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
 
   const OutAcIndex index = entry->acIndex();
   const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId);
+  // What the manager refuses by name is a broken invariant here.
   ZEL_ASSERT_AS(manager->isMine(index), "isMine( index )");
-  ZEL_ASSERT_AS(!manager->isFree(acKey.pool(), index),
-                "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
-  if (requested) return;
+  const bool free = manager->isFree(acKey.pool(), index);
+  if (requested) {
+    ZEL_ASSERT_AS(!free, "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
+    return;
+  }
+  ZEL_ASSERT_AS(!free, "!allocFromOutAcBmp->isBitSet( offset )");
   manager->free(acKey.pool(), index);
   doClear(fapId, acKey.pool(), index);
   status_->acEntryDel(acKey);
