@@ -11,15 +11,22 @@ using enum OutAcPool;
 
 FapOutAcManager::FapOutAcManager(Vorn::FapId fapId, U32 nAcs, OutAcIndexSet reservedAcs)
     : fapId_(fapId), nAcs_(nAcs), reservedAcs_(std::move(reservedAcs)) {
+  // The allocation machine and a caller by name hand these in alike.
+  const auto& reserved = reservedAcs_.acIndex();
+  if (nAcs_ == 0 || (!reserved.empty() && !isMine(reserved.back().first))) {
+    Zel::raise<Zel::RangeError>(*this, " nAcs ", nAcs_, " does not hold reservedAcs ", reservedAcs_);
+  }
   handleInitialized();
 }
 
+// The bitmaps are made once: made again, they would hand out what is in use.
 void FapOutAcManager::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__, " fapId ", fapId_);
+  if (made_.front()) return;
   ZEL_ASSERT_AS(acTop() != OutAcIndex::invalid(), "!!acTop()");
   for (const OutAcPool pool : {poolCommon, poolL3Subinterface, poolSviEgress}) {
-    bitmapIs(pool)->availableIs(fapId_.value(), nAcs_,
-                                pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
+    made_[static_cast<size_t>(pool)] = bitmapIs(pool)->availableIs(
+        fapId_.value(), nAcs_, pool == poolL3Subinterface ? Ulo::BitState::allClear : Ulo::BitState::allSet);
   }
   Ulo::HBitmap& common = available(poolCommon);
   Ulo::HBitmap& l3Subintf = available(poolL3Subinterface);
@@ -30,10 +37,14 @@ void FapOutAcManager::handleInitialized() {
   initializedIs(true);
 }
 
+// Only a call by name can remove or replace a bitmap that the manager made.
 Ulo::HBitmap& FapOutAcManager::available(OutAcPool pool) const {
   const Ptr<OutAcFreeBmp>* freeBmp = bitmap_.find(pool);
-  ZEL_SASSERT(freeBmp, "Invalid pool");
-  return *(*freeBmp)->available();
+  const Ptr<Ulo::HBitmap>& made = made_[static_cast<size_t>(pool)];
+  if (!made || !freeBmp || (*freeBmp)->available() != made) {
+    Zel::raise<Zel::RangeError>(*this, " Invalid pool ", pool);
+  }
+  return *made;
 }
 
 OutAcIndex FapOutAcManager::allocIndex(OutAcPool pool, OutAcIndex index) {
@@ -55,12 +66,13 @@ OutAcIndex FapOutAcManager::allocIndex(OutAcPool pool, OutAcIndex index) {
 
 void FapOutAcManager::free(OutAcPool pool, OutAcIndex index) {
   ZEL_TRACE(8, *this, __func__, " ", index);
-  ZEL_ASSERT_AS(!isFree(pool, index), "!allocFromOutAcBmp->isBitSet( offset )");
+  if (isFree(pool, index))
+    Zel::raise<Zel::RangeError>(*this, "free ", pool, " outAC ", index, " is not in use");
   available(pool).setBit(index.value());
 }
 
 bool FapOutAcManager::isFree(OutAcPool pool, OutAcIndex index) const {
-  ZEL_ASSERT_AS(isMine(index), "isMine( index )");
+  if (!isMine(index)) Zel::raise<Zel::RangeError>(*this, "outAC ", index, " is not within range");
   return available(pool).isBitSet(index.value());
 }
 

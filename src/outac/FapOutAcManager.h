@@ -3,6 +3,8 @@
 // one of its own.
 #pragma once
 
+#include <array>
+
 #include "base/ulo/HBitmap.h"
 #include "types/OutAcKey.h"
 
@@ -28,12 +30,18 @@ class FapOutAcManager : public Pilko::Node {
   bool isMine(OutAcIndex index) const { return index <= acTop(); }
   // Takes the index, or the lowest free one for anyIndex(). Invalid if that cannot be had.
   OutAcIndex allocIndex(OutAcPool pool, OutAcIndex index);
+  // Both raise the range error, and change nothing, for an index that is not the manager's; free also for
+  // one that is free. The allocation machine asserts both of what it publishes before it frees.
   void free(OutAcPool pool, OutAcIndex index);
   bool isFree(OutAcPool pool, OutAcIndex index) const;
   void handleInitialized();
   ZEL_FUNCTIONS(acTop, isMine, allocIndex, free, isFree, handleInitialized)
 
+  // A pool whose bitmap is not the one that the manager made raises the range error.
   Ulo::HBitmap& available(OutAcPool pool) const;
+
+ private:
+  std::array<Ptr<Ulo::HBitmap>, static_cast<size_t>(OutAcPool::poolSviEgress) + 1> made_;  // by pool
 };
 
 // The prefix of a manager's traces.

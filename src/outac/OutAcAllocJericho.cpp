@@ -3,6 +3,7 @@
 #include "commands/CommonUtils.h"
 #include "outac/OutAcAllocSm.h"
 #include "types/FapIds.h"
+#include "types/OutAcValue.h"
 
 ZEL_SOURCE("OutAcSm")
 ZEL_TRACE_FACILITY("OutAcSm")
@@ -31,13 +32,16 @@ void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
 
   const OutAcIndex index = entry->acIndex();
   const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId);
+  // What the manager refuses by name is a broken invariant here.
+  ZEL_ASSERT_AS(manager->isMine(index), "isMine( index )");
+  const bool free = manager->isFree(acKey.pool(), index);
   if (requested) {
-    ZEL_ASSERT_AS(!manager->isFree(acKey.pool(), index),
-                  "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
+    ZEL_ASSERT_AS(!free, "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
     return;
   }
+  ZEL_ASSERT_AS(!free, "!allocFromOutAcBmp->isBitSet( offset )");
   manager->free(acKey.pool(), index);
-  fapClearAc(fapId, acKey.pool(), index);
+  doClear(fapId, acKey.pool(), index);
   status_->acEntryDel(acKey);
 }
 
@@ -62,8 +66,13 @@ void OutAcAllocSm::doAllocate(Vorn::FapId fapId, const OutAcKey& acKey) {
 }
 
 void OutAcAllocSm::fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index) {
-  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " fapId: ", fapId, " index: ", index);
-  fapWriteAc(fapId, pool, index, OutAcKey());
+  requireWritable(fapId, pool, index, OutAcKey());
+  doClear(fapId, pool, index);
+}
+
+void OutAcAllocSm::doClear(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index) {
+  ZEL_TRACE(8, "OutAcAllocSm::fapClearAc fapId: ", fapId, " index: ", index);
+  doWrite(fapId, pool, index, OutAcKey());
 }
 
 void OutAcAllocSm::handleReservedAc() {
@@ -74,17 +83,15 @@ void OutAcAllocSm::handleReservedAc() {
 
 void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " ", index);
-  ZEL_SASSERT_AS(!jericho2Mode_, "!isJericho2Mode( vornStatus() )",
-                 "Reserved OutAc is unsupported on Jericho2");
-  ZEL_ASSERT(index.value() != OutAcIndex::anyIndex());
-  if (!reservedConfig_->entryHas(index)) {
+  const OutAcReservedEntry* entry = reservedConfig_->entry().find(index);
+  if (!jericho2Mode_ && index != OutAcIndex::anyIndex() && !entry) {
     ZEL_TRACE(8, "don't support deleting reserved ac");
     return;
   }
-
-  const OutAcFormat format = reservedConfig_->entry(index).format();
   const Ptr<const FapIds> fapIds = fapmaskToFapIds(Quillix::Fapmask::allFaps(), vornStatus_);
+  if (refusesReserved(index, entry, fapIds.get())) return;
   ZEL_ASSERT(fapIds && fapIds->allLive());
+
   for (const auto& [fapId, live] : fapIds->fap()) {
     const Ptr<FapOutAcManager> outAcMgr = fapMgrSet()->manager(fapId);
     if (!outAcMgr) continue;
@@ -92,8 +99,37 @@ void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
     ZEL_ASSERT_AS(taken == index, "outAcMgr->allocIndex( poolCommon_, index ) == index");
     outAcMgr->available(poolL3Subinterface).clearBit(index.value());
     ZEL_TRACE(8, "Adding index ", index, " for fapId ", fapId);
-    doInstall(fapId, {{fapId.toQuillix()}, format, poolCommon, Vorn::vtAppInvalid}, index);
+    doInstall(fapId, {{fapId.toQuillix()}, entry->format(), poolCommon, Vorn::vtAppInvalid}, index);
   }
+}
+
+// Each bound is the one that the allocator or the encoder asserts, and every FAP is asked before any is
+// written. An index that holds an entry takes no other.
+bool OutAcAllocSm::refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry,
+                                   const FapIds* fapIds) const {
+  const char* why = [&]() -> const char* {
+    if (jericho2Mode_) return " Reserved OutAc is unsupported on Jericho2";
+    if (index == OutAcIndex::anyIndex()) return " names no index";
+    if (!fapIds) return " finds no FAP in the system";
+    if (reservedAcs_.acIndexHas(index)) return " is of the L3 sub-interface pool";
+    if (!OutAcValue::holds(entry->format(), Vorn::fapTypeJericho)) {
+      return " has a format that the generation lacks";
+    }
+    for (const auto& [fapId, live] : fapIds->fap()) {
+      const Ptr<FapOutAcManager> outAcMgr = fapMgrSet()->manager(fapId);
+      if (!outAcMgr) continue;
+      if (!outAcMgr->isMine(index)) return " is beyond every pool";
+      if (!outAcMgr->isFree(poolCommon, index)) return " is already in use";
+      const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
+      if (revision && !OutAcValue::encodes(revision->chipType(), entry->format(), Vorn::Outlif::null())) {
+        return " cannot be written to the chip of every FAP";
+      }
+    }
+    return nullptr;
+  }();
+  if (!why) return false;
+  ZEL_TRACE(0, "OutAcAllocSm::handleReservedAc index: ", index, why);
+  return true;
 }
 
 }  // namespace Hardware::VornTunnel

@@ -154,7 +154,7 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     handleAcRequestMdb(acKey);
   } else if (config_->acRequestHas(acKey)) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
-    if (!failed) fapWriteAc(answer.fapId(), acKey.pool(), index, acKey);
+    if (!failed) doWrite(answer.fapId(), acKey.pool(), index, acKey);
     status_->acEntryIs({acKey, index});
     ZEL_TRACE(4, responseHandler, " dequeuing response ");
   } else if (!failed) {

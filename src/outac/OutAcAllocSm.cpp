@@ -107,16 +107,37 @@ bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
 }
 
 void OutAcAllocSm::doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
-  fapWriteAc(fapId, acKey.pool(), index, acKey);
+  doWrite(fapId, acKey.pool(), index, acKey);
   status_->acEntryIs({acKey, index});
 }
 
 void OutAcAllocSm::fapWriteAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) {
-  ZEL_TRACE(8, "OutAcAllocSm::", __func__, " fap: ", fapId, " index: ", index, " format: ", acKey.acFormat());
+  requireWritable(fapId, pool, index, acKey);
+  doWrite(fapId, pool, index, acKey);
+}
+
+// What a caller by name hands in. Each bound is the one that the shadow or the encoder asserts.
+void OutAcAllocSm::requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
+                                   const OutAcKey& acKey) const {
+  const Ptr<EedbAcInfoEntry> info = eedbAcInfo_->acInfo(pool);
+  const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
+  const bool inTable = fapId.value() < vornStatus_->maxFaps() && info && info->shadow() &&
+                       (jericho2Mode_ ? J2OutAcShadowEntry::holdsIndex(index) : index < nAcs_);
+  const bool writable =
+      OutAcValue::holds(acKey.acFormat(), jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho) &&
+      (!jericho2Mode_ || J2OutAcShadowEntry::holds(acKey)) &&
+      (!revision || OutAcValue::encodes(revision->chipType(), acKey.acFormat(), acKey.innerOutlif()));
+  if (inTable && writable) return;
+  Zel::raise<Zel::RangeError>("OutAcAllocSm cannot write ", acKey, " at ", index, " of fap ", fapId, " in ",
+                              pool);
+}
+
+void OutAcAllocSm::doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) {
+  ZEL_TRACE(8, "OutAcAllocSm::fapWriteAc fap: ", fapId, " index: ", index, " format: ", acKey.acFormat());
   if (!writeToHardwareAndShadow_) return;
   VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(pool);
   if (!shadow.tableSupportedOnFap(fapId)) {
-    ZEL_TRACE(8, "OutAcAllocSm::", __func__, " table not supported");
+    ZEL_TRACE(8, "OutAcAllocSm::fapWriteAc table not supported");
     return;
   }
 

@@ -20,6 +20,7 @@
 
 namespace Hardware::VornTunnel {
 
+class FapIds;
 class OutAcWriteCmd;
 
 // The pool of the L3 sub-interfaces where the oldest FAP is a Jericho: an index for each VLAN id.
@@ -77,6 +78,8 @@ class OutAcAllocSm : public Zel::Reactor {
   void handleAcRequest();
   Ptr<OutAcWriteCmd> writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
                                 const EedbAcFormat& format, Vorn::Outlif nextOutlif) const;
+  // Both raise the range error, and change nothing, for what the shadow or the chip cannot take. What the
+  // machine writes itself was checked where it arrived.
   void fapWriteAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey);
   bool indexIsValid(OutAcPool pool, OutAcIndex index) const;
   void cmdBatchEnqAndInc(const Ptr<const Quillix::SchanCmds>& batch) { cmdRingConfig_->send(batch); }
@@ -89,7 +92,7 @@ class OutAcAllocSm : public Zel::Reactor {
   // The first generation, in OutAcAllocJericho.cpp.
   void handleReservedAc(OutAcIndex index);
   void handleReservedAc();
-  void fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);
+  void fapClearAc(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);  // see fapWriteAc
   ZEL_OVERLOAD(handleReservedAc, void(OutAcIndex))
   ZEL_OVERLOAD(handleReservedAc, void())
   ZEL_FUNCTIONS(fapClearAc)
@@ -105,11 +108,15 @@ class OutAcAllocSm : public Zel::Reactor {
  private:
   static Vorn::FapId fapOf(const OutAcKey& acKey);
   bool refuses(const OutAcKey& acKey) const;
+  bool refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry, const FapIds* fapIds) const;
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) const;
+  void doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey);
 
   void doStartJericho();
   void doServeJericho(const OutAcKey& acKey);
   void doAllocate(Vorn::FapId fapId, const OutAcKey& acKey);
+  void doClear(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);
 
   void doStartJericho2();
   void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);

@@ -34,6 +34,8 @@ bool J2OutAcShadowEntry::holds(const OutAcKey& key) {
          key.appId().value() >> appIdBits == 0;
 }
 
+bool J2OutAcShadowEntry::holdsIndex(OutAcIndex acIndex) { return acIndex < storedNone; }
+
 bool J2OutAcShadowEntry::intact() const {
   return dword2EedbArrFormat() <= Zel::valueOf(EedbArrFormat::etpsAcWithNextOutlif) &&
          dword3vlanId() <= Bridging::VlanIdOrNone::bounds.max && dword2AcIndex() != storedNone &&

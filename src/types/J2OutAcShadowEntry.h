@@ -37,6 +37,8 @@ class J2OutAcShadowEntry {
   // Whether the record can hold what it keeps of a key: a VLAN id, an inner out-LIF that fits, and an
   // application that its five bits can hold.
   static bool holds(const OutAcKey& key);
+  // Whether the record can keep the index of an entry: all ones stands for none.
+  static bool holdsIndex(OutAcIndex acIndex);
   // Whether the record could have been stored from a key: what local memory hands back may not be. Its entry
   // format is one of the enumeration, its VLAN id and inner out-LIF are in range, it has an index, and the
   // bits that belong to no field are clear.

@@ -194,10 +194,5 @@ TEST(OutAcJericho2, WithoutWritesAReleaseLeavesTheShadowAlone) {
   EXPECT_TRUE(box.outAc.table.startupStatus->acEntryHas(key(1)));
 }
 
-TEST(OutAcJericho2, HasNoReservedEntries) {
-  Switch box({Sim::jericho2});
-  EXPECT_DEATH(box.outAc.reservedConfig->entryIs({5, {}}), "Reserved OutAc is unsupported on Jericho2");
-}
-
 }  // namespace
 }  // namespace OutAcTest

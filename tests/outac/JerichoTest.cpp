@@ -90,7 +90,6 @@ TEST(OutAcJericho, AReservedEntryIsForGood) {
   box.outAc.reservedConfig->entryDel(1);
   EXPECT_EQ(box.request(key(1, 1)), 2);
   EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 77);
-  EXPECT_DEATH(box.outAc.reservedConfig->entryIs({0, format}), HasSubstr("allocIndex( poolCommon_, index )"));
 }
 
 TEST(OutAcJericho, AFapWithoutTheTableIsServedUnwrittenAndAnUnknownFapNotAtAll) {

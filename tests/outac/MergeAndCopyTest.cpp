@@ -120,9 +120,58 @@ TEST(FapOutAcManager, SplitsThePoolsAndGuardsItsIndices) {
   EXPECT_THROW(set->managerIs(0, 3, {}), Zel::ReinstantiationError);
 
   manager->free(poolCommon, 2);
-  EXPECT_DEATH(manager->free(poolCommon, 2), HasSubstr("!allocFromOutAcBmp->isBitSet( offset )"));
-  EXPECT_DEATH(manager->free(poolCommon, 3), HasSubstr("isMine( index )"));
-  EXPECT_DEATH(set->managerIs(1, 0, {}), HasSubstr("!!acTop()"));
+  EXPECT_EQ(manager->allocIndex(poolCommon, 2), 2);
+}
+
+// What a manager cannot serve, asked by name, raises the range error and leaves every pool as it was. A
+// bitmap that it did not make serves nothing.
+TEST(FapOutAcManager, RefusesByNameWhatItCannotServe) {
+  OutAcIndexSet reserved;
+  reserved.acIndexIs(1, true);
+  const auto set = fapOutAcManagerSetFactory();
+  const Zel::Any manager(set->managerIs(0, 3, reserved));
+  manager.call("allocIndex", {poolCommon, 2});
+  manager.call("allocIndex", {poolL3Subinterface, 1});
+  manager.call("bitmapDel", {poolSviEgress});
+  const Zel::Any tampered(set->managerIs(1, 3, reserved));
+  Zel::Any(set->manager(1)->bitmap(poolCommon)).call("availableIs", {9, 3, "allSet"});
+  Zel::Any(set->manager(1)->bitmap(poolSviEgress)).call("availableDel");
+
+  const auto inPool = [&](OutAcPool pool, OutAcIndex index) { return Zel::Any::List{pool, index.value()}; };
+  const std::tuple<const Zel::Any*, const char*, Zel::Any::List, const char*> calls[] = {
+      {&manager, "free", inPool(poolCommon, 0), "(0)::free poolCommon outAC 0 is not in use"},
+      {&manager, "free", inPool(poolCommon, 3), "outAC 3 is not within range"},
+      {&manager, "free", inPool(poolCommon, OutAcIndex::invalid()), "outAC 4294967295 is not within range"},
+      {&manager, "isFree", inPool(poolCommon, 3), "outAC 3 is not within range"},
+      {&manager, "isFree", inPool(poolSviEgress, 0), "(0):: Invalid pool poolSviEgress"},
+      {&manager, "free", inPool(poolSviEgress, 0), "Invalid pool poolSviEgress"},
+      {&manager, "allocIndex", inPool(poolSviEgress, OutAcIndex::anyIndex()), "Invalid pool poolSviEgress"},
+      {&tampered, "allocIndex", inPool(poolCommon, OutAcIndex::anyIndex()), "(1):: Invalid pool poolCommon"},
+      {&tampered, "allocIndex", inPool(poolSviEgress, 0), "(1):: Invalid pool poolSviEgress"},
+  };
+  for (const auto& [target, operation, arguments, why] : calls) {
+    EXPECT_THAT([&] { target->call(operation, arguments); },
+                testing::ThrowsMessage<Zel::RangeError>(HasSubstr(why)))
+        << operation << " " << why;
+  }
+  EXPECT_EQ(tampered.call("allocIndex", {poolL3Subinterface, 1}).as<OutAcIndex>(), 1);
+  for (const auto& [nAcs, indices] : {std::pair{0U, OutAcIndexSet()}, {1U, reserved}}) {
+    EXPECT_THAT([&] { set->managerIs(2, nAcs, indices); },
+                testing::ThrowsMessage<Zel::RangeError>(HasSubstr("does not hold reservedAcs")));
+  }
+  EXPECT_FALSE(set->managerHas(2));
+
+  // Made again, the bitmaps would free what is in use.
+  manager.call("initializedIs", {false});
+  manager.call("handleInitialized");
+  const std::tuple<OutAcPool, OutAcIndex, OutAcIndex> left[] = {
+      {poolCommon, 0, 0},
+      {poolCommon, 2, OutAcIndex::invalid()},
+      {poolL3Subinterface, 1, OutAcIndex::invalid()}};
+  for (const auto& [pool, wanted, got] : left) {
+    EXPECT_EQ(manager.call("allocIndex", {pool, wanted.value()}).as<OutAcIndex>(), got)
+        << pool << " " << wanted;
+  }
 }
 
 }  // namespace

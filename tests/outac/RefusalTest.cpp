@@ -129,5 +129,132 @@ TEST(OutAcRefusal, AKeyThatNoJericho2CanTakeGetsNothing) {
   EXPECT_EQ(box.request(of({1}, 30)), 0);
 }
 
+struct ReservedCase {
+  const char* what;
+  OutAcReservedEntry entry;
+  const char* why;  // in the level-0 trace
+};
+
+OutAcFormat profiled(U8 outLifProfile, U8 vlanEditProfile) {
+  OutAcFormat format(EedbArrFormat::etpsAc);
+  format.outLifProfileIs(outLifProfile);
+  format.vlanEditProfileIs(vlanEditProfile);
+  return format;
+}
+
+void reserveByName(Switch& box, const OutAcReservedEntry& entry) {
+  Zel::Any(box.outAc.reservedConfig).call("entryIs", {entry});
+  box.agent.settle();
+}
+
+// Each is refused with nothing written or published, whoever asks, and a kill and a start over what is left
+// come up.
+void refuseReserved(const std::vector<ChipType>& faps, std::span<const ReservedCase> cases,
+                    const OutAcReservedEntry& good) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box(faps, {}, directory.path());
+    box.request(key(1));
+    const U64 writes = box.agent.chips->writes();
+    const size_t published = box.outAc.table.status->acEntry().size();
+    for (const ReservedCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Zel::Capture capture;
+      Zel::traceSettingIs("OutAcSm/0");
+      reserveByName(box, c.entry);
+      Zel::Any(box.outAc.outAcSm->allocSm()).call("handleReservedAc", {c.entry.index().value()});
+      Zel::traceSettingIs("");
+      EXPECT_THAT(capture.traces(), Contains(HasSubstr(c.why)));
+    }
+    EXPECT_EQ(box.outAc.table.status->acEntry().size(), published);
+    EXPECT_EQ(box.agent.chips->writes(), writes);
+    reserveByName(box, good);
+    Support::killSelf();
+  });
+  Switch box(faps, {}, directory.path());
+  EXPECT_EQ(box.request(key(2)), 1);
+}
+
+TEST(OutAcRefusal, AReservedEntryThatNoJerichoCanTakeIsNotInstalled) {
+  Switch box(jericho);
+  const OutAcIndex beyond = box.allocSm().nAcs();
+  OutAcFormat linkedFormat(EedbArrFormat::etpsAcWithNextOutlif);
+  const ReservedCase cases[] = {
+      {"no index", {OutAcIndex::anyIndex(), profiled(0, 0)}, "index: 4294967295 names no index"},
+      {"an index beyond every pool", {beyond, profiled(0, 0)}, "is beyond every pool"},
+      {"the null out-AC's index", {0, profiled(0, 1)}, "index: 0 is already in use"},
+      {"a requested out-AC's index", {1, profiled(0, 0)}, "index: 1 is already in use"},
+      {"an L3 sub-interface index", {4097, profiled(0, 0)}, "is of the L3 sub-interface pool"},
+      {"arpAcTapAggDest",
+       {5, OutAcFormat(ArpAcTapAggDestFormat())},
+       "has a format that the generation lacks"},
+      {"etpsAcWithNextOutlif", {5, linkedFormat}, "has a format that the generation lacks"},
+      {"an out-LIF profile beyond three bits",
+       {5, profiled(8, 0)},
+       "cannot be written to the chip of every FAP"},
+      {"a VLAN editing profile beyond five bits", {5, profiled(0, 32)}, "cannot be written to the chip"},
+  };
+  refuseReserved(jericho, cases, {5, profiled(7, 31)});
+
+  reserveByName(box, {5, profiled(7, 31)});
+  for (const Quillix::FapId fap : {0, 1}) {
+    const OutAcKey reserved({fap}, profiled(7, 31), poolCommon, Hardware::Vorn::vtAppInvalid);
+    EXPECT_EQ(box.outAc.table.status->acEntry(reserved).acIndex(), 5);
+    EXPECT_EQ(box.onChip(fap, 5, 1).ac1ActionOutlifProfile(), 7);
+  }
+}
+
+TEST(OutAcRefusal, Jericho2TakesNoReservedEntry) {
+  const ReservedCase cases[] = {
+      {"an entry", {5, profiled(0, 0)}, "index: 5 Reserved OutAc is unsupported on Jericho2"},
+      {"no index", {OutAcIndex::anyIndex(), profiled(0, 0)}, "unsupported on Jericho2"},
+  };
+  refuseReserved({Sim::jericho2}, cases, {6, profiled(0, 0)});
+  Switch box({Sim::jericho2});
+  reserveByName(box, {5, profiled(0, 0)});
+  const Zel::Capture capture;
+  Zel::traceSettingIs("OutAcSm/0");
+  box.outAc.reservedConfig->entryDel(5);
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(), Contains(HasSubstr("index: 5 Reserved OutAc is unsupported on Jericho2")));
+  EXPECT_EQ(box.outAc.table.status->acEntry().size(), 0);
+}
+
+// A raw write by name that the shadow or the chip cannot take raises the range error and writes nothing.
+TEST(OutAcRefusal, AWriteByNameThatNoChipCanTakeRaises) {
+  using Write = std::tuple<const char*, Quillix::FapId, OutAcIndex, OutAcKey>;
+  const Write onJericho[] = {
+      {"fapWriteAc", 2, 5, key(9)},
+      {"fapWriteAc", 0, 8192, key(9)},
+      {"fapWriteAc", 0, 5, withFormat(ArpAcTapAggDestFormat())},
+      {"fapWriteAc", 0, 5, withProfiles(8, 0)},
+      {"fapClearAc", 2, 5, {}},
+      {"fapClearAc", 0, 8192, {}},
+  };
+  const Write onJericho2[] = {
+      {"fapWriteAc", 0, 0xfffff, key(9)},
+      {"fapWriteAc", 0, 5, inVlan(4095)},
+      {"fapWriteAc", 0, 5, linked(Hardware::Vorn::Outlif::null())},
+      {"fapClearAc", 1, 5, {}},
+  };
+  for (const auto& [faps, writes] : {std::pair{jericho, std::span<const Write>(onJericho)},
+                                     {std::vector{Sim::jericho2}, std::span<const Write>(onJericho2)}}) {
+    Switch box(faps);
+    const Zel::Any sm(box.outAc.outAcSm->allocSm());
+    const U64 before = box.agent.chips->writes();
+    for (const auto& [operation, fap, index, acKey] : writes) {
+      Zel::Any::List arguments{fap.value(), poolCommon, index.value()};
+      if (std::string_view(operation) == "fapWriteAc") arguments.emplace_back(acKey);
+      EXPECT_THROW(sm.call(operation, arguments), Zel::RangeError)
+          << operation << " " << index << " " << acKey;
+    }
+    box.agent.settle();
+    EXPECT_EQ(box.agent.chips->writes(), before);
+    sm.call("fapWriteAc", {0, poolCommon, 5, key(9)});
+    box.agent.settle();
+    EXPECT_EQ(box.agent.chips->writes(), before + 1);
+  }
+}
+
 }  // namespace
 }  // namespace OutAcTest
