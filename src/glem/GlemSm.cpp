@@ -16,23 +16,25 @@ using Vorn::FapGlobalOutlif;
 using Vorn::GlemEntry;
 
 // The collections of one kind of request, whose names all end in the kind's.
-#define GLEM_COLLECTIONS(Kind, RequestType)                                                      \
-  using Request = RequestType;                                                                   \
-  using Mapping = GlobalOutlifMapping##Kind;                                                     \
-  static constexpr const char* handler = "handleLocalOutlif" #Kind;                              \
-  static auto& requests(const GlemSm& sm) { return sm.config_->localOutlif##Kind(); }            \
-  static auto& entries(const GlemSm& sm) { return sm.status_->glemEntry##Kind(); }               \
-  static auto& counted(GlemSm& sm) { return sm.counted##Kind##_; }                               \
-  static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                            \
-  static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                          \
-  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                        \
-    return sm.globalOutlifMapping##Kind(identity(request));                                      \
-  }                                                                                              \
-  static Ptr<Mapping> mappingIs(GlemSm& sm, const Request& request, Vorn::Outlif globalOutlif) { \
-    return sm.globalOutlifMapping##Kind##Is(identity(request), globalOutlif);                    \
-  }                                                                                              \
-  static void mappingDel(GlemSm& sm, const Request& request) {                                   \
-    sm.globalOutlifMapping##Kind##Del(identity(request));                                        \
+#define GLEM_COLLECTIONS(Kind, RequestType)                                                   \
+  using Request = RequestType;                                                                \
+  using Mapping = GlobalOutlifMapping##Kind;                                                  \
+  static constexpr const char* handler = "handleLocalOutlif" #Kind;                           \
+  static auto& requests(const GlemSm& sm) { return sm.config_->localOutlif##Kind(); }         \
+  static auto& entries(const GlemSm& sm) { return sm.status_->glemEntry##Kind(); }            \
+  static auto& counted(GlemSm& sm) { return sm.counted##Kind##_; }                            \
+  static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                         \
+  static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                       \
+  static auto& mappings(const GlemSm& sm) { return sm.globalOutlifMapping##Kind(); }          \
+  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                     \
+    return sm.globalOutlifMapping##Kind(identity(request));                                   \
+  }                                                                                           \
+  template <class Identity>                                                                   \
+  static Ptr<Mapping> made(GlemSm& sm, const Identity& identity, Vorn::Outlif globalOutlif) { \
+    return sm.globalOutlifMapping##Kind##Is<>(identity, globalOutlif);                        \
+  }                                                                                           \
+  static void mappingDel(GlemSm& sm, const Request& request) {                                \
+    sm.globalOutlifMapping##Kind##Del(identity(request));                                     \
   }
 
 // A kind is either per port, so that an identity may have several local out-LIFs on one FAP and the entry
@@ -42,9 +44,7 @@ struct GlemSm::L2SubIntf {
   static constexpr bool perFap = false;
 
   static Qenet::IntfId identity(const Request& request) { return request.subIntfId(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    return {Vorn::outlifAppL2SubIntf, request.subIntfId()};
-  }
+  static GlobalOutlifReqKey reqKey(Qenet::IntfId subIntfId) { return {Vorn::outlifAppL2SubIntf, subIntfId}; }
 };
 
 struct GlemSm::PwxSubIntf {
@@ -54,9 +54,9 @@ struct GlemSm::PwxSubIntf {
   static PwxSubIntfEncap identity(const Request& request) {
     return {request.subIntfId(), request.intfEncap().encap()};
   }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    const Gondi::VlanTagEncap& encap = request.intfEncap().encap();
-    return {Vorn::outlifAppPwxSubIntf, request.subIntfId(), encap.outerTag(), encap.innerTag()};
+  static GlobalOutlifReqKey reqKey(const PwxSubIntfEncap& identity) {
+    const Gondi::VlanTagEncap& encap = identity.encap();
+    return {Vorn::outlifAppPwxSubIntf, identity.subIntfId(), encap.outerTag(), encap.innerTag()};
   }
 };
 
@@ -65,8 +65,8 @@ struct GlemSm::TapAgg {
   static constexpr bool perFap = true;
 
   static EedbAcFormatPair identity(const Request& request) { return request.acFormatPair(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    return {Vorn::outlifAppTapAgg, request.acFormatPair()};
+  static GlobalOutlifReqKey reqKey(const EedbAcFormatPair& acFormatPair) {
+    return {Vorn::outlifAppTapAgg, acFormatPair};
   }
 };
 
@@ -75,8 +75,7 @@ struct GlemSm::OamPortVlanIntf {
   static constexpr bool perFap = true;
 
   static Vorn::IntfIdAndVlan identity(const Request& request) { return request.intfIdAndVlan(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    const Vorn::IntfIdAndVlan& where = request.intfIdAndVlan();
+  static GlobalOutlifReqKey reqKey(const Vorn::IntfIdAndVlan& where) {
     return {Vorn::outlifAppOamPortVlan, where.intfId(), Gondi::VlanTag(where.vlan())};
   }
 };
@@ -133,7 +132,12 @@ template <class Kind>
 void GlemSm::doRequest(const typename Kind::Request& request) {
   const EmLocalOutlif* localOutlif = Kind::requests(*this).find(request);
   ZEL_TRACE(8, "GlemSm::", Kind::handler, " request:", request, " add:", localOutlif != nullptr);
-  const GlobalOutlifReqKey reqKey = Kind::reqKey(request);
+  const GlobalOutlifReqKey reqKey = Kind::reqKey(Kind::identity(request));
+  // The agent can take the request set away by name. Nothing is served until it is given one again.
+  if (!globalOutlifAllocConfig()) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " has no globalOutlifAllocConfig");
+    return;
+  }
   if (localOutlif) {
     doAdd<Kind>(request, reqKey, *localOutlif);
   } else {
@@ -167,7 +171,7 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = Kind::mappingIs(*this, request, globalOutlif);
+    mapping = doMap<Kind>(Kind::identity(request), globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
@@ -206,6 +210,23 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
   }
   std::invoke(Kind::entryDel, *status_, request);
+}
+
+template <class Kind, class Identity>
+Ptr<typename Kind::Mapping> GlemSm::doMap(const Identity& identity, Vorn::Outlif globalOutlif) {
+  const Vorn::Outlif* response = globalOutlifAllocStatus_->response().find(Kind::reqKey(identity));
+  if (!globalOutlif.valid() || !response || *response != globalOutlif) {
+    Zel::raise<Zel::RangeError>("globalOutlif ", globalOutlif, " is not what the allocator gave ", identity);
+  }
+  return Kind::made(*this, identity, globalOutlif);
+}
+
+// A new allocator holds only what its request set asks for. The identities that are mapped ask again.
+template <class Kind>
+void GlemSm::doKeepMapped() {
+  for (const auto& [identity, mapping] : Kind::mappings(*this)) {
+    globalOutlifAllocConfig()->requestIs(Kind::reqKey(identity));
+  }
 }
 
 // Takes one request out of its mapping, and out of the GLEM unless another one needs the entry.
@@ -256,10 +277,34 @@ void GlemSm::handleInitialized() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   initializedIs(true);
   globalOutlifAllocSmIs(globalOutlifAllocConfigIs(), globalOutlifAllocStatus_, vornStatus_);
+  doKeepMapped<L2SubIntf>();
+  doKeepMapped<PwxSubIntf>();
+  doKeepMapped<TapAgg>();
+  doKeepMapped<OamPortVlanIntf>();
   handleLocalOutlifL2SubIntf();
   handleLocalOutlifPwxSubIntf();
   handleLocalOutlifTapAgg();
   handleLocalOutlifOamPortVlanIntf();
+}
+
+Ptr<GlobalOutlifMappingL2SubIntf> GlemSm::globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                         Vorn::Outlif globalOutlif) {
+  return doMap<L2SubIntf>(subIntfId, globalOutlif);
+}
+
+Ptr<GlobalOutlifMappingPwxSubIntf> GlemSm::globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
+                                                                           Vorn::Outlif globalOutlif) {
+  return doMap<PwxSubIntf>(identity, globalOutlif);
+}
+
+Ptr<GlobalOutlifMappingTapAgg> GlemSm::globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
+                                                                   Vorn::Outlif globalOutlif) {
+  return doMap<TapAgg>(acFormatPair, globalOutlif);
+}
+
+Ptr<GlobalOutlifMappingOamPortVlanIntf> GlemSm::globalOutlifMappingOamPortVlanIntfIs(
+    const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif) {
+  return doMap<OamPortVlanIntf>(intfIdAndVlan, globalOutlif);
 }
 
 void GlemSm::handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request) {

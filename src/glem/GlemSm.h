@@ -46,6 +46,25 @@ class GlemSm : public Zel::Reactor {
   ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf)
   ZEL_ATTR(initialized, bool, false)
 
+  // A mapping holds the global out-LIF that the allocator gave its identity, and no other, which would then
+  // have two owners. By name, the range error refuses any other before anything changes.
+  Ptr<GlobalOutlifMappingL2SubIntf> globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                   Vorn::Outlif globalOutlif);
+  Ptr<GlobalOutlifMappingPwxSubIntf> globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
+                                                                     Vorn::Outlif globalOutlif);
+  Ptr<GlobalOutlifMappingTapAgg> globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
+                                                             Vorn::Outlif globalOutlif);
+  Ptr<GlobalOutlifMappingOamPortVlanIntf> globalOutlifMappingOamPortVlanIntfIs(
+      const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif);
+  ZEL_OVERLOAD(globalOutlifMappingL2SubIntfIs,
+               Ptr<GlobalOutlifMappingL2SubIntf>(const Qenet::IntfId&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingPwxSubIntfIs,
+               Ptr<GlobalOutlifMappingPwxSubIntf>(const PwxSubIntfEncap&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingTapAggIs,
+               Ptr<GlobalOutlifMappingTapAgg>(const EedbAcFormatPair&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingOamPortVlanIntfIs,
+               Ptr<GlobalOutlifMappingOamPortVlanIntf>(const Vorn::IntfIdAndVlan&, Vorn::Outlif))
+
   // One request, or all of a kind.
   void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);
   void handleLocalOutlifL2SubIntf();
@@ -101,6 +120,10 @@ class GlemSm : public Zel::Reactor {
              Vorn::EmLocalOutlif localOutlif);
   template <class Kind>
   void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
+  template <class Kind, class Identity>
+  Ptr<typename Kind::Mapping> doMap(const Identity& identity, Vorn::Outlif globalOutlif);
+  template <class Kind>
+  void doKeepMapped();
   template <class Kind>
   void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
                Vorn::EmLocalOutlif localOutlif);
