@@ -287,22 +287,22 @@ void GlemSm::handleInitialized() {
   handleLocalOutlifOamPortVlanIntf();
 }
 
-Ptr<GlobalOutlifMappingL2SubIntf> GlemSm::globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
-                                                                         Vorn::Outlif globalOutlif) {
+Ptr<const GlobalOutlifMappingL2SubIntf> GlemSm::globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                               Vorn::Outlif globalOutlif) {
   return doMap<L2SubIntf>(subIntfId, globalOutlif);
 }
 
-Ptr<GlobalOutlifMappingPwxSubIntf> GlemSm::globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
-                                                                           Vorn::Outlif globalOutlif) {
+Ptr<const GlobalOutlifMappingPwxSubIntf> GlemSm::globalOutlifMappingPwxSubIntfIs(
+    const PwxSubIntfEncap& identity, Vorn::Outlif globalOutlif) {
   return doMap<PwxSubIntf>(identity, globalOutlif);
 }
 
-Ptr<GlobalOutlifMappingTapAgg> GlemSm::globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
-                                                                   Vorn::Outlif globalOutlif) {
+Ptr<const GlobalOutlifMappingTapAgg> GlemSm::globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
+                                                                         Vorn::Outlif globalOutlif) {
   return doMap<TapAgg>(acFormatPair, globalOutlif);
 }
 
-Ptr<GlobalOutlifMappingOamPortVlanIntf> GlemSm::globalOutlifMappingOamPortVlanIntfIs(
+Ptr<const GlobalOutlifMappingOamPortVlanIntf> GlemSm::globalOutlifMappingOamPortVlanIntfIs(
     const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif) {
   return doMap<OamPortVlanIntf>(intfIdAndVlan, globalOutlif);
 }

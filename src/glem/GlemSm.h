@@ -38,32 +38,35 @@ class GlemSm : public Zel::Reactor {
   ZEL_INPUT(globalOutlifAllocStatus, Ptr<GlobalOutlifAllocStatus>)
   ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
 
-  ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig)
+  // The request set and the mappings say which identity owns which global out-LIF, and only the requests
+  // change them: by name they are read-only.
+  ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig, .sealed = true)
   ZEL_OWNED(globalOutlifAllocSm, GlobalOutlifAllocSm)
-  ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf)
-  ZEL_OWNED_MAP(globalOutlifMappingPwxSubIntf, PwxSubIntfEncap, GlobalOutlifMappingPwxSubIntf)
-  ZEL_OWNED_MAP(globalOutlifMappingTapAgg, EedbAcFormatPair, GlobalOutlifMappingTapAgg)
-  ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf)
+  ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingPwxSubIntf, PwxSubIntfEncap, GlobalOutlifMappingPwxSubIntf, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingTapAgg, EedbAcFormatPair, GlobalOutlifMappingTapAgg, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf,
+                .sealed = true)
   ZEL_ATTR(initialized, bool, false)
 
   // A mapping holds the global out-LIF that the allocator gave its identity, and no other, which would then
-  // have two owners. By name, the range error refuses any other before anything changes.
-  Ptr<GlobalOutlifMappingL2SubIntf> globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+  // have two owners. The range error refuses any other before anything changes.
+  Ptr<const GlobalOutlifMappingL2SubIntf> globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                         Vorn::Outlif globalOutlif);
+  Ptr<const GlobalOutlifMappingPwxSubIntf> globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
+                                                                           Vorn::Outlif globalOutlif);
+  Ptr<const GlobalOutlifMappingTapAgg> globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
                                                                    Vorn::Outlif globalOutlif);
-  Ptr<GlobalOutlifMappingPwxSubIntf> globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
-                                                                     Vorn::Outlif globalOutlif);
-  Ptr<GlobalOutlifMappingTapAgg> globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
-                                                             Vorn::Outlif globalOutlif);
-  Ptr<GlobalOutlifMappingOamPortVlanIntf> globalOutlifMappingOamPortVlanIntfIs(
+  Ptr<const GlobalOutlifMappingOamPortVlanIntf> globalOutlifMappingOamPortVlanIntfIs(
       const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif);
   ZEL_OVERLOAD(globalOutlifMappingL2SubIntfIs,
-               Ptr<GlobalOutlifMappingL2SubIntf>(const Qenet::IntfId&, Vorn::Outlif))
+               Ptr<const GlobalOutlifMappingL2SubIntf>(const Qenet::IntfId&, Vorn::Outlif))
   ZEL_OVERLOAD(globalOutlifMappingPwxSubIntfIs,
-               Ptr<GlobalOutlifMappingPwxSubIntf>(const PwxSubIntfEncap&, Vorn::Outlif))
+               Ptr<const GlobalOutlifMappingPwxSubIntf>(const PwxSubIntfEncap&, Vorn::Outlif))
   ZEL_OVERLOAD(globalOutlifMappingTapAggIs,
-               Ptr<GlobalOutlifMappingTapAgg>(const EedbAcFormatPair&, Vorn::Outlif))
+               Ptr<const GlobalOutlifMappingTapAgg>(const EedbAcFormatPair&, Vorn::Outlif))
   ZEL_OVERLOAD(globalOutlifMappingOamPortVlanIntfIs,
-               Ptr<GlobalOutlifMappingOamPortVlanIntf>(const Vorn::IntfIdAndVlan&, Vorn::Outlif))
+               Ptr<const GlobalOutlifMappingOamPortVlanIntf>(const Vorn::IntfIdAndVlan&, Vorn::Outlif))
 
   // One request, or all of a kind.
   void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);

@@ -41,9 +41,28 @@ TEST_F(Glem, AMappingByNameTakesOnlyWhatTheAllocatorGaveItsIdentity) {
   EXPECT_EQ(glem.sm->globalOutlifMappingTapAgg().size(), 1);
   EXPECT_TRUE(glem.sm->globalOutlifMappingOamPortVlanIntf().empty());
 
-  // Its own is found as it is.
+  // Its own is found as it is. What a mapping counts, and what the allocator is asked, only requests change.
   const Zel::Any mapping = sm.set("globalOutlifMappingL2SubIntf", {subIntf(1), l2Top});
   EXPECT_EQ(mapping.get("reqCount", {EmLocalOutlif(0, 100)}).as<U32>(), 1);
+  const std::pair<Zel::Any, std::vector<std::pair<const char*, Zel::Any::List>>> sealed[] = {
+      {mapping,
+       {{"reqCountDec", {EmLocalOutlif(0, 100), 1}},
+        {"reqCountDel", {EmLocalOutlif(0, 100)}},
+        {"reqCountDelAll", {}},
+        {"reqCountIs", {EmLocalOutlif(0, 100), 0}}}},
+      {sm.get("globalOutlifMappingTapAgg", {tap(1).acFormatPair()}),
+       {{"localOutlifDel", {EmLocalOutlif(0, 200)}}, {"localOutlifDelAll", {}}}},
+      {sm.get("globalOutlifAllocConfig"),
+       {{"requestDel", {GlobalOutlifReqKey(outlifAppL2SubIntf, subIntf(1))}}, {"requestDelAll", {}}}},
+      {sm.call("globalOutlifAllocConfigIs"),
+       {{"requestDel", {GlobalOutlifReqKey(outlifAppTapAgg, tap(1).acFormatPair())}}}},
+  };
+  for (const auto& [node, calls] : sealed) {
+    for (const auto& [function, arguments] : calls) {
+      EXPECT_THROW(node.call(function, arguments), Zel::ReflectionError) << function;
+    }
+  }
+  EXPECT_EQ(responseCount(), 2);
 
   set(l2(2), {0, 300});
   set(tap(2), {0, 400});
