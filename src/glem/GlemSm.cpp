@@ -194,7 +194,7 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     // The agent can reach both by name, and may have changed either since the request was counted.
     if (!mapping || !Vorn::GlemPayloadLif(entry.payload()).valid()) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", entry, " is not mapped");
-      if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+      if (!mapping) doForget(reqKey);
     } else {
       const EmLocalOutlif localOutlif = localOutlifOf(entry);
       doUnmap<Kind>(*mapping, entry, localOutlif);
@@ -206,10 +206,15 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     }
   } else {
     if (!held) ZEL_TRACE(8, "GlemSm::", Kind::handler, " no status to delete");
-    // Without a mapping, the allocator can only hold a request that it has refused.
-    if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+    if (!mapping) doForget(reqKey);
   }
   std::invoke(Kind::entryDel, *status_, request);
+}
+
+// Without a mapping, the allocator's request goes only if it was refused. A global out-LIF that it was given
+// stays held: the agent may have deleted the mapping by name, and the GLEM of another FAP may still reach it.
+void GlemSm::doForget(const GlobalOutlifReqKey& reqKey) {
+  if (!globalOutlifAllocStatus_->response(reqKey).valid()) globalOutlifAllocConfig()->requestDel(reqKey);
 }
 
 template <class Kind, class Identity>

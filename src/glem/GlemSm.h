@@ -127,6 +127,7 @@ class GlemSm : public Zel::Reactor {
   Ptr<typename Kind::Mapping> doMap(const Identity& identity, Vorn::Outlif globalOutlif);
   template <class Kind>
   void doKeepMapped();
+  void doForget(const GlobalOutlifReqKey& reqKey);
   template <class Kind>
   void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
                Vorn::EmLocalOutlif localOutlif);

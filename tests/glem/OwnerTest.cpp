@@ -75,6 +75,21 @@ TEST_F(Glem, AMappingByNameTakesOnlyWhatTheAllocatorGaveItsIdentity) {
   expectNothingLeft();
 }
 
+TEST_F(Glem, AMappingDeletedByNameKeepsItsGlobalOutlifFromOthers) {
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {1, 200});
+  set(l2(1, 3), {0, 300});
+  del(l2(1, 3));
+  const Zel::Any sm(glem.sm);
+  sm.del("globalOutlifMappingL2SubIntf", {subIntf(1)});
+  del(l2(1, 1));
+  del(l2(1, 3));
+  set(l2(2), {0, 400});
+  set(l2(1, 1), {0, 500});
+  EXPECT_EQ(owners(*this), (std::map<U32, std::set<U32>>{{l2Top, {500}}, {l2Top - 1, {400}}}));
+  EXPECT_EQ(owners(*this, 1), (std::map<U32, std::set<U32>>{{l2Top, {200}}}));
+}
+
 TEST_F(Glem, WithoutItsRequestSetTheManagerServesNothingAndSaysSo) {
   set(l2(1), {0, 100});
   const Zel::Any sm(glem.sm);
