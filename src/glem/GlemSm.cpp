@@ -132,12 +132,19 @@ template <class Kind>
 void GlemSm::doRequest(const typename Kind::Request& request) {
   const EmLocalOutlif* localOutlif = Kind::requests(*this).find(request);
   ZEL_TRACE(8, "GlemSm::", Kind::handler, " request:", request, " add:", localOutlif != nullptr);
-  const GlobalOutlifReqKey reqKey = Kind::reqKey(Kind::identity(request));
+  // An OAM request's VLAN is a tag of its key, which a VLAN past the tags cannot be.
+  if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
+    if (request.intfIdAndVlan().vlan() > Gondi::Vid::bounds.max) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " has no VLAN tag");
+      return;
+    }
+  }
   // The agent can take the request set away by name. Nothing is served until it is given one again.
   if (!globalOutlifAllocConfig()) {
     ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " has no globalOutlifAllocConfig");
     return;
   }
+  const GlobalOutlifReqKey reqKey = Kind::reqKey(Kind::identity(request));
   if (localOutlif) {
     doAdd<Kind>(request, reqKey, *localOutlif);
   } else {
