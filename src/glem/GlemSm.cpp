@@ -167,8 +167,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
       return;
     }
   }
+  if (!localOutlif.fitsGlemPayload()) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
+              " does not fit a GLEM payload");
+    return;
+  }
   if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
-  const Vorn::GlemPayload payload = localOutlif.glemPayload();  // may raise, so before any change
+  const Vorn::GlemPayload payload = localOutlif.glemPayload();
 
   auto mapping = Kind::mapping(*this, request);
   if (!mapping) {

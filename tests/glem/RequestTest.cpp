@@ -159,13 +159,12 @@ TEST_F(Glem, TheLastRequestOfAFapThatLeftKeepsItsGlobalOutlif) {
 }
 
 TEST_F(Glem, BadRequestsChangeNothing) {
-  EXPECT_THROW(set(l2(1), {0, 0x80000}), Zel::RangeError);
   EXPECT_THROW(glem.sm->flushGlemRange(128, l2Top, 1), Zel::RangeError);
   expectNothingLeft();
 }
 
-// Each as the agent sets it: a local out-LIF on another FAP than its request names, or on none, and a VLAN
-// past the tags.
+// Each as the agent sets it: a local out-LIF on another FAP than its request names, on none, or past a GLEM
+// payload, and a VLAN past the tags.
 void setRefusedByName(const Switch& s) {
   const Zel::Any byName(s.glem.config);
   byName.set("localOutlifTapAgg", {tap(1, 0), EmLocalOutlif(1, 100)});
@@ -173,6 +172,7 @@ void setRefusedByName(const Switch& s) {
   byName.set("localOutlifOamPortVlanIntf", {oam(1, 1), EmLocalOutlif(0, 100)});
   byName.set("localOutlifOamPortVlanIntf", {oam(4097, 0), EmLocalOutlif(1, 0x7ffff)});
   byName.set("localOutlifOamPortVlanIntf", {oam(4098, 0), EmLocalOutlif(0, 100)});
+  byName.set("localOutlifPwxSubIntf", {pwx(1), EmLocalOutlif(0, 0x80000)});
   byName.set("localOutlifL2SubIntf", {l2(1), EmLocalOutlif(127, 100)});
   byName.set("localOutlifPwxSubIntf", {pwx(4097, 4097), EmLocalOutlif(0xffff, 100)});
 }
@@ -193,6 +193,10 @@ TEST_F(Glem, ARequestThatNoFapCanTakeIsRefusedAndSoIsItsReplay) {
       2);
   EXPECT_EQ(std::ranges::count_if(capture.traces(),
                                   [](const std::string& line) { return line.ends_with(" has no VLAN tag"); }),
+            2);
+  EXPECT_EQ(std::ranges::count_if(
+                capture.traces(),
+                [](const std::string& line) { return line.ends_with(" does not fit a GLEM payload"); }),
             2);
 
   setEachKind();
