@@ -84,6 +84,9 @@ struct GlemSm::OamPortVlanIntf {
 
 namespace {
 
+// The agent can reach the status by name, so an entry there may hold no local out-LIF.
+bool holdsLif(const GlemEntry& entry) { return Vorn::GlemPayloadLif(entry.payload()).valid(); }
+
 EmLocalOutlif localOutlifOf(const GlemEntry& entry) {
   const Vorn::GlemPayloadLif payloadLif(entry.payload());
   ZEL_ASSERT(payloadLif.valid());
@@ -188,7 +191,12 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
   const GlemEntry* held = isNew ? nullptr : Kind::entries(*this).find(request);
-  const auto former = held ? std::optional(localOutlifOf(*held)) : std::nullopt;
+  std::optional<EmLocalOutlif> former;
+  if (held && holdsLif(*held)) {
+    former = localOutlifOf(*held);
+  } else if (held) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", *held, " is not mapped");
+  }
   const GlemEntry entry(FapGlobalOutlif(mapping->globalOutlif(), fapId).glemKey(), payload);
   if (moveRequest(*mapping, former, localOutlif)) {
     fapWriteGlem(entry);
@@ -204,7 +212,7 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
   if (Kind::counted(*this).erase(request) && held) {
     const GlemEntry entry = *held;
     // The agent can reach both by name, and may have changed either since the request was counted.
-    if (!mapping || !Vorn::GlemPayloadLif(entry.payload()).valid()) {
+    if (!mapping || !holdsLif(entry)) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", entry, " is not mapped");
       if (!mapping) doForget(reqKey);
     } else {

@@ -198,5 +198,21 @@ TEST(GlemKill, AStartAfterRequestsByNameThatCouldNotBeServedComesUp) {
   EXPECT_EQ(s.statusCount(), 1);
 }
 
+TEST_F(Glem, AStatusEntrySpoiltByNameIsTracedWhenItsRequestMoves) {
+  set(l2(1), {0, 100});
+  set(tap(1), {0, 300});
+  Zel::Any(glem.status).set("glemEntryL2SubIntf", {l2(1), GlemEntry()});
+  Zel::Any(glem.status).set("glemEntryTapAgg", {tap(1), GlemEntry()});
+  Zel::Capture capture;
+  Zel::traceSettingIs("GlemSm/0");
+  set(l2(1), {0, 200});
+  set(tap(1), {0, 400});
+  Zel::traceSettingIs("");
+  EXPECT_EQ(std::ranges::count_if(capture.traces(),
+                                  [](const std::string& line) { return line.ends_with(" is not mapped"); }),
+            2);
+  EXPECT_EQ(owners(*this), (std::map<U32, std::set<U32>>{{l2Top, {200}}, {tapTop, {400}}}));
+}
+
 }  // namespace
 }  // namespace GlemTest
