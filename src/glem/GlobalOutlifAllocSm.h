@@ -42,7 +42,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   ZEL_INPUT(startupMode, bool)
   // The surviving responses. Empty outside startup mode.
   ZEL_OWNED(startupStatus, GlobalOutlifAllocStatus)
-  ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap)
+  ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap, .sealed = true)
 
   void startupModeIs(bool startupMode);
 
