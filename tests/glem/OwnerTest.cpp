@@ -149,24 +149,30 @@ TEST_F(Glem, AResponseTakenAwayByNameLeavesItsWithdrawalATrace) {
       << "what it was is not known, so nothing is freed";
 }
 
-TEST_F(Glem, ResponsesThatComeBackWithOneGlobalOutlifTwiceGiveItOneOwner) {
-  set(l2(1), {0, 100});
-  set(l2(2), {0, 200});
-  agent.stop();
-  glem.allocStatus->responseIs({outlifAppL2SubIntf, subIntf(2)}, l2Top);
-  Zel::Capture capture;
-  Zel::traceSettingIs("GlemSm/0");
-  agent.start();
-  Zel::traceSettingIs("");
-  EXPECT_EQ(std::ranges::count_if(
-                capture.traces(),
-                [](const std::string& line) { return line.find(" dropped response ") != std::string::npos; }),
-            1);
-  agent.endStartup();
-  const Outlif first = glem.allocStatus->response({outlifAppL2SubIntf, subIntf(1)});
-  const Outlif second = glem.allocStatus->response({outlifAppL2SubIntf, subIntf(2)});
-  EXPECT_NE(first, second);
-  EXPECT_EQ(owners(*this), (std::map<U32, std::set<U32>>{{first.value(), {100}}, {second.value(), {200}}}));
+TEST(GlemRestart, ResponsesThatComeBackWithOneGlobalOutlifTwiceGiveItOneOwner) {
+  for (const auto& [faps, top] : {std::pair(std::vector{Sim::jericho2, Sim::jericho2}, l2Top),
+                                  {std::vector{Sim::jericho, Sim::jericho2}, 0x11fff}}) {
+    Switch s(faps);
+    s.set(l2(1), {0, 100});
+    s.set(l2(2), {0, 200});
+    s.agent.stop();
+    s.glem.allocStatus->responseIs({outlifAppL2SubIntf, subIntf(2)}, top);
+    Zel::Capture capture;
+    Zel::traceSettingIs("GlemSm/0");
+    s.agent.start();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(std::ranges::count_if(capture.traces(),
+                                    [](const std::string& line) {
+                                      return line.find(" dropped response ") != std::string::npos;
+                                    }),
+              1);
+    s.agent.endStartup();
+    const Outlif first = s.glem.allocStatus->response({outlifAppL2SubIntf, subIntf(1)});
+    const Outlif second = s.glem.allocStatus->response({outlifAppL2SubIntf, subIntf(2)});
+    EXPECT_EQ(first, top);
+    EXPECT_NE(second, top);
+    EXPECT_EQ(owners(s), (std::map<U32, std::set<U32>>{{first.value(), {100}}, {second.value(), {200}}}));
+  }
 }
 
 // What the agent may try by name, and what each start after a kill must survive.
