@@ -16,23 +16,25 @@ using Vorn::FapGlobalOutlif;
 using Vorn::GlemEntry;
 
 // The collections of one kind of request, whose names all end in the kind's.
-#define GLEM_COLLECTIONS(Kind, RequestType)                                                      \
-  using Request = RequestType;                                                                   \
-  using Mapping = GlobalOutlifMapping##Kind;                                                     \
-  static constexpr const char* handler = "handleLocalOutlif" #Kind;                              \
-  static auto& requests(const GlemSm& sm) { return sm.config_->localOutlif##Kind(); }            \
-  static auto& entries(const GlemSm& sm) { return sm.status_->glemEntry##Kind(); }               \
-  static auto& counted(GlemSm& sm) { return sm.counted##Kind##_; }                               \
-  static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                            \
-  static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                          \
-  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                        \
-    return sm.globalOutlifMapping##Kind(identity(request));                                      \
-  }                                                                                              \
-  static Ptr<Mapping> mappingIs(GlemSm& sm, const Request& request, Vorn::Outlif globalOutlif) { \
-    return sm.globalOutlifMapping##Kind##Is(identity(request), globalOutlif);                    \
-  }                                                                                              \
-  static void mappingDel(GlemSm& sm, const Request& request) {                                   \
-    sm.globalOutlifMapping##Kind##Del(identity(request));                                        \
+#define GLEM_COLLECTIONS(Kind, RequestType)                                                   \
+  using Request = RequestType;                                                                \
+  using Mapping = GlobalOutlifMapping##Kind;                                                  \
+  static constexpr const char* handler = "handleLocalOutlif" #Kind;                           \
+  static auto& requests(const GlemSm& sm) { return sm.config_->localOutlif##Kind(); }         \
+  static auto& entries(const GlemSm& sm) { return sm.status_->glemEntry##Kind(); }            \
+  static auto& counted(GlemSm& sm) { return sm.counted##Kind##_; }                            \
+  static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                         \
+  static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                       \
+  static auto& mappings(const GlemSm& sm) { return sm.globalOutlifMapping##Kind(); }          \
+  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                     \
+    return sm.globalOutlifMapping##Kind(identity(request));                                   \
+  }                                                                                           \
+  template <class Identity>                                                                   \
+  static Ptr<Mapping> made(GlemSm& sm, const Identity& identity, Vorn::Outlif globalOutlif) { \
+    return sm.globalOutlifMapping##Kind##Is<>(identity, globalOutlif);                        \
+  }                                                                                           \
+  static void mappingDel(GlemSm& sm, const Request& request) {                                \
+    sm.globalOutlifMapping##Kind##Del(identity(request));                                     \
   }
 
 // A kind is either per port, so that an identity may have several local out-LIFs on one FAP and the entry
@@ -42,9 +44,7 @@ struct GlemSm::L2SubIntf {
   static constexpr bool perFap = false;
 
   static Qenet::IntfId identity(const Request& request) { return request.subIntfId(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    return {Vorn::outlifAppL2SubIntf, request.subIntfId()};
-  }
+  static GlobalOutlifReqKey reqKey(Qenet::IntfId subIntfId) { return {Vorn::outlifAppL2SubIntf, subIntfId}; }
 };
 
 struct GlemSm::PwxSubIntf {
@@ -54,9 +54,9 @@ struct GlemSm::PwxSubIntf {
   static PwxSubIntfEncap identity(const Request& request) {
     return {request.subIntfId(), request.intfEncap().encap()};
   }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    const Gondi::VlanTagEncap& encap = request.intfEncap().encap();
-    return {Vorn::outlifAppPwxSubIntf, request.subIntfId(), encap.outerTag(), encap.innerTag()};
+  static GlobalOutlifReqKey reqKey(const PwxSubIntfEncap& identity) {
+    const Gondi::VlanTagEncap& encap = identity.encap();
+    return {Vorn::outlifAppPwxSubIntf, identity.subIntfId(), encap.outerTag(), encap.innerTag()};
   }
 };
 
@@ -65,8 +65,8 @@ struct GlemSm::TapAgg {
   static constexpr bool perFap = true;
 
   static EedbAcFormatPair identity(const Request& request) { return request.acFormatPair(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    return {Vorn::outlifAppTapAgg, request.acFormatPair()};
+  static GlobalOutlifReqKey reqKey(const EedbAcFormatPair& acFormatPair) {
+    return {Vorn::outlifAppTapAgg, acFormatPair};
   }
 };
 
@@ -75,8 +75,7 @@ struct GlemSm::OamPortVlanIntf {
   static constexpr bool perFap = true;
 
   static Vorn::IntfIdAndVlan identity(const Request& request) { return request.intfIdAndVlan(); }
-  static GlobalOutlifReqKey reqKey(const Request& request) {
-    const Vorn::IntfIdAndVlan& where = request.intfIdAndVlan();
+  static GlobalOutlifReqKey reqKey(const Vorn::IntfIdAndVlan& where) {
     return {Vorn::outlifAppOamPortVlan, where.intfId(), Gondi::VlanTag(where.vlan())};
   }
 };
@@ -84,6 +83,9 @@ struct GlemSm::OamPortVlanIntf {
 #undef GLEM_COLLECTIONS
 
 namespace {
+
+// The agent can reach the status by name, so an entry there may hold no local out-LIF.
+bool holdsLif(const GlemEntry& entry) { return Vorn::GlemPayloadLif(entry.payload()).valid(); }
 
 EmLocalOutlif localOutlifOf(const GlemEntry& entry) {
   const Vorn::GlemPayloadLif payloadLif(entry.payload());
@@ -133,7 +135,19 @@ template <class Kind>
 void GlemSm::doRequest(const typename Kind::Request& request) {
   const EmLocalOutlif* localOutlif = Kind::requests(*this).find(request);
   ZEL_TRACE(8, "GlemSm::", Kind::handler, " request:", request, " add:", localOutlif != nullptr);
-  const GlobalOutlifReqKey reqKey = Kind::reqKey(request);
+  // An OAM request's VLAN is a tag of its key, which a VLAN past the tags cannot be.
+  if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
+    if (request.intfIdAndVlan().vlan() > Gondi::Vid::bounds.max) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " has no VLAN tag");
+      return;
+    }
+  }
+  // The agent can take the request set away by name. Nothing is served until it is given one again.
+  if (!globalOutlifAllocConfig()) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " has no globalOutlifAllocConfig");
+    return;
+  }
+  const GlobalOutlifReqKey reqKey = Kind::reqKey(Kind::identity(request));
   if (localOutlif) {
     doAdd<Kind>(request, reqKey, *localOutlif);
   } else {
@@ -156,8 +170,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
       return;
     }
   }
+  if (!localOutlif.fitsGlemPayload()) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
+              " does not fit a GLEM payload");
+    return;
+  }
   if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
-  const Vorn::GlemPayload payload = localOutlif.glemPayload();  // may raise, so before any change
+  const Vorn::GlemPayload payload = localOutlif.glemPayload();
 
   auto mapping = Kind::mapping(*this, request);
   if (!mapping) {
@@ -167,12 +186,17 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = Kind::mappingIs(*this, request, globalOutlif);
+    mapping = doMap<Kind>(Kind::identity(request), globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
   const GlemEntry* held = isNew ? nullptr : Kind::entries(*this).find(request);
-  const auto former = held ? std::optional(localOutlifOf(*held)) : std::nullopt;
+  std::optional<EmLocalOutlif> former;
+  if (held && holdsLif(*held)) {
+    former = localOutlifOf(*held);
+  } else if (held) {
+    ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", *held, " is not mapped");
+  }
   const GlemEntry entry(FapGlobalOutlif(mapping->globalOutlif(), fapId).glemKey(), payload);
   if (moveRequest(*mapping, former, localOutlif)) {
     fapWriteGlem(entry);
@@ -188,9 +212,9 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
   if (Kind::counted(*this).erase(request) && held) {
     const GlemEntry entry = *held;
     // The agent can reach both by name, and may have changed either since the request was counted.
-    if (!mapping || !Vorn::GlemPayloadLif(entry.payload()).valid()) {
+    if (!mapping || !holdsLif(entry)) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", entry, " is not mapped");
-      if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+      if (!mapping) doForget(reqKey);
     } else {
       const EmLocalOutlif localOutlif = localOutlifOf(entry);
       doUnmap<Kind>(*mapping, entry, localOutlif);
@@ -202,10 +226,32 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     }
   } else {
     if (!held) ZEL_TRACE(8, "GlemSm::", Kind::handler, " no status to delete");
-    // Without a mapping, the allocator can only hold a request that it has refused.
-    if (!mapping) globalOutlifAllocConfig()->requestDel(reqKey);
+    if (!mapping) doForget(reqKey);
   }
   std::invoke(Kind::entryDel, *status_, request);
+}
+
+// Without a mapping, the allocator's request goes only if it was refused. A global out-LIF that it was given
+// stays held: the agent may have deleted the mapping by name, and the GLEM of another FAP may still reach it.
+void GlemSm::doForget(const GlobalOutlifReqKey& reqKey) {
+  if (!globalOutlifAllocStatus_->response(reqKey).valid()) globalOutlifAllocConfig()->requestDel(reqKey);
+}
+
+template <class Kind, class Identity>
+Ptr<typename Kind::Mapping> GlemSm::doMap(const Identity& identity, Vorn::Outlif globalOutlif) {
+  const Vorn::Outlif* response = globalOutlifAllocStatus_->response().find(Kind::reqKey(identity));
+  if (!globalOutlif.valid() || !response || *response != globalOutlif) {
+    Zel::raise<Zel::RangeError>("globalOutlif ", globalOutlif, " is not what the allocator gave ", identity);
+  }
+  return Kind::made(*this, identity, globalOutlif);
+}
+
+// A new allocator holds only what its request set asks for. The identities that are mapped ask again.
+template <class Kind>
+void GlemSm::doKeepMapped() {
+  for (const auto& [identity, mapping] : Kind::mappings(*this)) {
+    globalOutlifAllocConfig()->requestIs(Kind::reqKey(identity));
+  }
 }
 
 // Takes one request out of its mapping, and out of the GLEM unless another one needs the entry.
@@ -256,10 +302,34 @@ void GlemSm::handleInitialized() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   initializedIs(true);
   globalOutlifAllocSmIs(globalOutlifAllocConfigIs(), globalOutlifAllocStatus_, vornStatus_);
+  doKeepMapped<L2SubIntf>();
+  doKeepMapped<PwxSubIntf>();
+  doKeepMapped<TapAgg>();
+  doKeepMapped<OamPortVlanIntf>();
   handleLocalOutlifL2SubIntf();
   handleLocalOutlifPwxSubIntf();
   handleLocalOutlifTapAgg();
   handleLocalOutlifOamPortVlanIntf();
+}
+
+Ptr<const GlobalOutlifMappingL2SubIntf> GlemSm::globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                               Vorn::Outlif globalOutlif) {
+  return doMap<L2SubIntf>(subIntfId, globalOutlif);
+}
+
+Ptr<const GlobalOutlifMappingPwxSubIntf> GlemSm::globalOutlifMappingPwxSubIntfIs(
+    const PwxSubIntfEncap& identity, Vorn::Outlif globalOutlif) {
+  return doMap<PwxSubIntf>(identity, globalOutlif);
+}
+
+Ptr<const GlobalOutlifMappingTapAgg> GlemSm::globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
+                                                                         Vorn::Outlif globalOutlif) {
+  return doMap<TapAgg>(acFormatPair, globalOutlif);
+}
+
+Ptr<const GlobalOutlifMappingOamPortVlanIntf> GlemSm::globalOutlifMappingOamPortVlanIntfIs(
+    const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif) {
+  return doMap<OamPortVlanIntf>(intfIdAndVlan, globalOutlif);
 }
 
 void GlemSm::handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request) {

@@ -1,8 +1,9 @@
 // Keeps each FAP's GLEM in step with the requests. All requests of one identity share a global out-LIF, and
 // those on one FAP share its entry. The write is queued before the status shows it, and nothing waits for it.
 //
-// A request on a FAP that does not exist, in a class that is full, or of TAP aggregation or OAM whose local
-// out-LIF is on another FAP than the request names, gets no status and is not retried.
+// A request on a FAP that does not exist, in a class that is full, for a local out-LIF past a GLEM payload, of
+// TAP aggregation or OAM whose local out-LIF is on another FAP than the request names, or of OAM on a VLAN
+// past the tags, gets no status and is not retried. Nor is one that comes while the agent has taken the allocator's request set away by name.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
@@ -38,13 +39,35 @@ class GlemSm : public Zel::Reactor {
   ZEL_INPUT(globalOutlifAllocStatus, Ptr<GlobalOutlifAllocStatus>)
   ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
 
-  ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig)
+  // The request set and the mappings say which identity owns which global out-LIF, and only the requests
+  // change them: by name they are read-only.
+  ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig, .sealed = true)
   ZEL_OWNED(globalOutlifAllocSm, GlobalOutlifAllocSm)
-  ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf)
-  ZEL_OWNED_MAP(globalOutlifMappingPwxSubIntf, PwxSubIntfEncap, GlobalOutlifMappingPwxSubIntf)
-  ZEL_OWNED_MAP(globalOutlifMappingTapAgg, EedbAcFormatPair, GlobalOutlifMappingTapAgg)
-  ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf)
+  ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingPwxSubIntf, PwxSubIntfEncap, GlobalOutlifMappingPwxSubIntf, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingTapAgg, EedbAcFormatPair, GlobalOutlifMappingTapAgg, .sealed = true)
+  ZEL_OWNED_MAP(globalOutlifMappingOamPortVlanIntf, Vorn::IntfIdAndVlan, GlobalOutlifMappingOamPortVlanIntf,
+                .sealed = true)
   ZEL_ATTR(initialized, bool, false)
+
+  // A mapping holds the global out-LIF that the allocator gave its identity, and no other, which would then
+  // have two owners. The range error refuses any other before anything changes.
+  Ptr<const GlobalOutlifMappingL2SubIntf> globalOutlifMappingL2SubIntfIs(const Qenet::IntfId& subIntfId,
+                                                                         Vorn::Outlif globalOutlif);
+  Ptr<const GlobalOutlifMappingPwxSubIntf> globalOutlifMappingPwxSubIntfIs(const PwxSubIntfEncap& identity,
+                                                                           Vorn::Outlif globalOutlif);
+  Ptr<const GlobalOutlifMappingTapAgg> globalOutlifMappingTapAggIs(const EedbAcFormatPair& acFormatPair,
+                                                                   Vorn::Outlif globalOutlif);
+  Ptr<const GlobalOutlifMappingOamPortVlanIntf> globalOutlifMappingOamPortVlanIntfIs(
+      const Vorn::IntfIdAndVlan& intfIdAndVlan, Vorn::Outlif globalOutlif);
+  ZEL_OVERLOAD(globalOutlifMappingL2SubIntfIs,
+               Ptr<const GlobalOutlifMappingL2SubIntf>(const Qenet::IntfId&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingPwxSubIntfIs,
+               Ptr<const GlobalOutlifMappingPwxSubIntf>(const PwxSubIntfEncap&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingTapAggIs,
+               Ptr<const GlobalOutlifMappingTapAgg>(const EedbAcFormatPair&, Vorn::Outlif))
+  ZEL_OVERLOAD(globalOutlifMappingOamPortVlanIntfIs,
+               Ptr<const GlobalOutlifMappingOamPortVlanIntf>(const Vorn::IntfIdAndVlan&, Vorn::Outlif))
 
   // One request, or all of a kind.
   void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);
@@ -101,6 +124,11 @@ class GlemSm : public Zel::Reactor {
              Vorn::EmLocalOutlif localOutlif);
   template <class Kind>
   void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
+  template <class Kind, class Identity>
+  Ptr<typename Kind::Mapping> doMap(const Identity& identity, Vorn::Outlif globalOutlif);
+  template <class Kind>
+  void doKeepMapped();
+  void doForget(const GlobalOutlifReqKey& reqKey);
   template <class Kind>
   void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
                Vorn::EmLocalOutlif localOutlif);

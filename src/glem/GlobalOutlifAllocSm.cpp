@@ -64,15 +64,16 @@ void GlobalOutlifAllocSm::handleInitialized() {
   }
 
   for (const auto& [reqKey, globalOutlif] : status_->response()) {
-    // The toggle, or the type of the oldest FAP, may have changed since the response was given.
-    if (globalOutlif.valid() ? belongsTo(globalOutlif, reqKey.appId()) : globalOutlifBmpHas(reqKey.appId())) {
+    // The toggle, or the type of the oldest FAP, may have changed since the response was given. And the
+    // agent may have set one out-LIF for two keys, of which the first keeps it.
+    if (globalOutlif.valid() ? isFree(globalOutlif, reqKey.appId()) : globalOutlifBmpHas(reqKey.appId())) {
       startupStatus()->responseIs(reqKey, globalOutlif);
+      mark(globalOutlif, reqKey.appId());
     } else {
       ZEL_TRACE(0, "GlemSm::", __func__, " dropped response ", globalOutlif, " for key ", reqKey);
     }
   }
   status_->responseDelAll();
-  for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) mark(globalOutlif, reqKey.appId());
   handleRequest();
 }
 
@@ -133,7 +134,11 @@ void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
 
 void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {
   const Outlif* response = status_->response().find(reqKey);
-  ZEL_ASSERT_AS(response, "status()->responseHas( reqKey )");
+  // The agent can delete a response by name. Its out-LIF is then not known, and stays held.
+  if (!response) {
+    ZEL_TRACE(0, "GlemSm::", __func__, " reqKey: ", reqKey, " has no response");
+    return;
+  }
   // A survivor's out-LIF stays held until startup mode ends, in case its request comes back.
   if (!survivorOf(reqKey)) free(*response, reqKey.appId());
   status_->responseDel(reqKey);

@@ -43,7 +43,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   // The surviving responses. Empty outside startup mode; without it, the survivors are held until the mode
   // ends.
   ZEL_OWNED(startupStatus, GlobalOutlifAllocStatus)
-  ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap)
+  ZEL_OWNED_MAP(globalOutlifBmp, Vorn::OutlifAppId, GlobalOutlifBitmap, .sealed = true)
 
   void startupModeIs(bool startupMode);
 

@@ -156,4 +156,13 @@ TEST_F(Allocator, WhatNoClassCouldHaveGivenOutIsDropped) {
   EXPECT_TRUE(sm->startupMode());
 }
 
+TEST_F(Allocator, ItsBitmapsAreReadOnlyByName) {
+  start();
+  const U32 given = ask(key(0));
+  const Zel::Any bitmap = Zel::Any(sm).get("globalOutlifBmp", {l2});
+  EXPECT_THROW(bitmap.call("freeBmpIs", {0, 4095, "allSet"}), Zel::ReflectionError);
+  EXPECT_THROW(bitmap.call("freeBmpDel"), Zel::ReflectionError);
+  EXPECT_NE(ask(key(1)), given);
+}
+
 }  // namespace

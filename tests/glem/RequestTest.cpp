@@ -159,19 +159,20 @@ TEST_F(Glem, TheLastRequestOfAFapThatLeftKeepsItsGlobalOutlif) {
 }
 
 TEST_F(Glem, BadRequestsChangeNothing) {
-  EXPECT_THROW(set(oam(4098), {0, 100}), Zel::RangeError);
-  EXPECT_THROW(set(l2(1), {0, 0x80000}), Zel::RangeError);
   EXPECT_THROW(glem.sm->flushGlemRange(128, l2Top, 1), Zel::RangeError);
   expectNothingLeft();
 }
 
-// Each as the agent sets it: a local out-LIF on another FAP than its request names, or on none.
+// Each as the agent sets it: a local out-LIF on another FAP than its request names, on none, or past a GLEM
+// payload, and a VLAN past the tags.
 void setRefusedByName(const Switch& s) {
   const Zel::Any byName(s.glem.config);
   byName.set("localOutlifTapAgg", {tap(1, 0), EmLocalOutlif(1, 100)});
   byName.set("localOutlifTapAgg", {tap(2, 128), EmLocalOutlif(0, 100)});
   byName.set("localOutlifOamPortVlanIntf", {oam(1, 1), EmLocalOutlif(0, 100)});
   byName.set("localOutlifOamPortVlanIntf", {oam(4097, 0), EmLocalOutlif(1, 0x7ffff)});
+  byName.set("localOutlifOamPortVlanIntf", {oam(4098, 0), EmLocalOutlif(0, 100)});
+  byName.set("localOutlifPwxSubIntf", {pwx(1), EmLocalOutlif(0, 0x80000)});
   byName.set("localOutlifL2SubIntf", {l2(1), EmLocalOutlif(127, 100)});
   byName.set("localOutlifPwxSubIntf", {pwx(4097, 4097), EmLocalOutlif(0xffff, 100)});
 }
@@ -190,6 +191,13 @@ TEST_F(Glem, ARequestThatNoFapCanTakeIsRefusedAndSoIsItsReplay) {
       std::ranges::count_if(capture.traces(),
                             [](const std::string& line) { return line.ends_with(" is not on fapId:1"); }),
       2);
+  EXPECT_EQ(std::ranges::count_if(capture.traces(),
+                                  [](const std::string& line) { return line.ends_with(" has no VLAN tag"); }),
+            2);
+  EXPECT_EQ(std::ranges::count_if(
+                capture.traces(),
+                [](const std::string& line) { return line.ends_with(" does not fit a GLEM payload"); }),
+            2);
 
   setEachKind();
   EXPECT_EQ(chip(), eachKind);
@@ -221,11 +229,11 @@ TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
       2);
   EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
 
-  // A mapping dropped by name leaves its request nothing to undo.
+  // A mapping dropped by name leaves its request nothing to undo, and its global out-LIF held.
   sm.call("globalOutlifMappingL2SubIntfDel", {subIntf(1)});
   del(l2(1));
   EXPECT_EQ(statusCount(), 2) << "the OAM request's, whose FAP left, and the one set by name";
-  EXPECT_EQ(responseCount(), 1);
+  EXPECT_EQ(responseCount(), 2);
 }
 
 TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {

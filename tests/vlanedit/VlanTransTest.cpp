@@ -88,12 +88,10 @@ TEST_F(Root, TheReplacedMachineGoesOnlyAfterItsSuccessorIsPublished) {
 TEST_F(Root, AMachineThatCannotBeMadeLeavesItsAttributeEmpty) {
   const auto& glem = agent.add<Sim::GlemSection>();
   agent.start();
-  const auto badVlan = glemConfigFactory("badVlan");
-  badVlan->localOutlifOamPortVlanIntfIs({{Qenet::IntfId(), 4098}, 0}, {0, 100});
   EXPECT_THROW(
-      agent.root->glemSmIs(agent.fapRevProperties, badVlan, glem.status, glem.flushRequest, agent.vornStatus,
-                           glem.table, nullptr, nullptr, glem.allocStatus, agent.rings.vt.config),
-      Zel::RangeError);
+      agent.root->glemSmIs(agent.fapRevProperties, glem.config, glem.status, glem.flushRequest,
+                           agent.vornStatus, glem.table, nullptr, nullptr, nullptr, agent.rings.vt.config),
+      Zel::NullArgumentError);
   EXPECT_FALSE(agent.root->glemSm());
 }
 

@@ -16,6 +16,7 @@ namespace Zel {
 struct Mode {
   bool ordered;
   bool silent;
+  bool sealed = false;
 };
 
 // What may follow a member's declaration.
@@ -23,8 +24,9 @@ struct Options {
   U16 id = 0;            // the model attribute id, where callers rely on one
   bool ordered = false;  // walks go in ascending key order
   bool silent = false;   // changes are not published
+  bool sealed = false;   // a host reaches the nodes that it holds read-only
 
-  constexpr Mode mode() const { return {ordered, silent}; }
+  constexpr Mode mode() const { return {ordered, silent, sealed}; }
 };
 
 template <class Key, Mode mode>

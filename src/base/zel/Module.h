@@ -102,18 +102,26 @@ class Describer {
   template <class T, Mode mode>
   void storage(Owned<T, mode>*) {
     using S = Owned<T, mode>;
-    add<false, S>("", [](S& s, auto&) { return s.get(); });
-    add<true, S>("Del", [](S& s, auto& node) { return s.del(node); });
-    instantiator<S>(typename T::ZelCreator{},
-                    [](S& s, auto& node, const auto&... a) { return Instantiate<T>::one(s, node, a...); });
+    using Held = Ptr<std::conditional_t<mode.sealed, const T, T>>;
+    add<false, S>("", [](S& s, auto&) -> Held { return s.get(); });
+    add<true, S>("Del", [](S& s, auto& node) -> Held { return s.del(node); });
+    instantiator<S>(typename T::ZelCreator{}, [](S& s, auto& node, const auto&... a) -> Held {
+      return Instantiate<T>::one(s, node, a...);
+    });
   }
 
   template <class K, class T, Mode mode>
   void storage(OwnedMap<K, T, mode>*) {
     using S = OwnedMap<K, T, mode>;
-    readersAndRemovers<S, K>();
-    instantiator<S>(typename T::ZelCreator{},
-                    [](S& s, auto& node, const auto&... a) { return Instantiate<T>::keyed(s, node, a...); });
+    using Held = Ptr<std::conditional_t<mode.sealed, const T, T>>;
+    add<false, S, K>("", [](S& s, auto&, const K& key) -> Held { return s.get(key); });
+    add<false, S, K>("Has", [](S& s, auto&, const K& key) { return s.has(key); });
+    add<false, S>("Count", [](S& s, auto&) { return s.size(); });
+    add<true, S, K>("Del", [](S& s, auto& node, const K& key) -> Held { return s.del(node, key); });
+    add<true, S>("DelAll", [](S& s, auto& node) { s.delAll(node); });
+    instantiator<S>(typename T::ZelCreator{}, [](S& s, auto& node, const auto&... a) -> Held {
+      return Instantiate<T>::keyed(s, node, a...);
+    });
   }
 
   template <class K, class Nested>

@@ -13,13 +13,17 @@ GlemKey FapGlobalOutlif::glemKey() const {
   return key;
 }
 
+bool EmLocalOutlif::fitsGlemPayload() const {
+  GlemPayloadLif payload;
+  payload.localOutlifIs(localOutlif_.value());
+  return payload.localOutlif() == localOutlif_.value();
+}
+
 GlemPayload EmLocalOutlif::glemPayload() const {
+  if (!fitsGlemPayload()) Zel::raise<Zel::RangeError>(*this, " does not fit a GLEM payload");
   GlemPayloadLif payload;
   payload.localOutlifIs(localOutlif_.value());
   payload.validIs(true);
-  if (payload.localOutlif() != localOutlif_.value()) {
-    Zel::raise<Zel::RangeError>(*this, " does not fit a GLEM payload");
-  }
   return payload;
 }
 

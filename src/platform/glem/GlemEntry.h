@@ -68,6 +68,7 @@ class EmLocalOutlif {
 
   constexpr EmLocalOutlif(FapId fapId, Outlif localOutlif) : fapId_(fapId), localOutlif_(localOutlif) {}
 
+  bool fitsGlemPayload() const;
   // Raises the range error rather than give the payload of another out-LIF.
   GlemPayload glemPayload() const;
 };
