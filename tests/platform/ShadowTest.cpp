@@ -233,6 +233,29 @@ TEST_F(ShadowRegion, DamageCostsWhatItHitsAndNoMore) {
   }
 }
 
+// A label that no longer names its table and whose size leads past the room that is left costs its table and
+// those behind it their entries.
+TEST_F(ShadowRegion, ALabelThatLeadsPastTheRegionStartsItsTablesEmpty) {
+  for (const char* name : {"a", "b", "c"}) put(*open(name, 4), all, 1, name[0]);
+  using Label = ShadowLib::TableManager::Label;
+  const U64 astray = 60000 - 2 * sizeof(Label);  // where the walk lands: no magic, and no room
+  chunk->write(200 + offsetof(Label, areaBytes), &astray, sizeof astray);
+  chunk->write(200 + offsetof(Label, name), "x", 1);
+
+  Zel::Capture capture;
+  Zel::traceSettingIs("ShadowLib/0");
+  restart();
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(open(name, 4)->size(), 0u) << name;
+  Zel::traceSettingIs("");
+  EXPECT_THAT(
+      capture.traces(),
+      testing::ElementsAre("table a was stored with other sizes; it and those behind it start empty"));
+
+  for (const char* name : {"a", "b", "c"}) put(*open(name, 4), all, 1, name[0]);
+  restart();
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(get(*open(name, 4), 0, 1), name[0]) << name;
+}
+
 // What each FAP holds after the child's first `changes` rounds of changes.
 struct Held {
   int key1Fap0, key1Fap3, key2;

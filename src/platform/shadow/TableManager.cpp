@@ -16,25 +16,14 @@ constexpr U64 aligned(U64 bytes) { return (bytes + sizeof(U64) - 1) / sizeof(U64
 
 }  // namespace
 
-// The first place that lacks the magic ends the tables.
-struct TableManager::Label {
-  U32 magic;
-  U32 numEntries, keyLengthBytes, resultLengthBytes;
-  U64 areaBytes;
-  std::array<char, 40> name;  // padded with zeros
-
-  U64 blockBytes() const { return sizeof(Label) + areaBytes; }
-  bool operator==(const Label&) const = default;
-};
-
 void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size) {
   region_ = chunk->bytes(offset, size);
   chunk_ = std::move(chunk);
   tables_.clear();
+  inUseEnd_ = 0;
 }
 
 Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Ptr<const TableHelper> helper) {
-  static_assert(sizeof(Label) == 64);
   ZEL_SASSERT(chunk_, "the table manager has no region yet");
   Label label{labelMagic,
               helper->numEntries(),
@@ -45,8 +34,10 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
   ZEL_SASSERT(name.size() < label.name.size(), "the table name ", name, " is too long");
   name.copy(label.name.data(), name.size());
 
-  const U64 offset = offsetFor(label);
-  // The place behind the table must be able to say that the tables end there.
+  U64 offset = offsetFor(label);
+  // The place behind the table must be able to say that the tables end there. A damaged label can lead past
+  // the room that is left: the table then starts empty behind those in use, as do those behind it.
+  if (offset + label.blockBytes() + sizeof(Label) > region_.size()) offset = inUseEnd_;
   ZEL_SASSERT(offset + label.blockBytes() + sizeof(Label) <= region_.size(), "no room for the table ", name);
   if (labelAt(offset) != label) layOut(offset, label);
 
@@ -54,6 +45,7 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
   if (!table) {
     const auto area = region_.subspan(offset + sizeof(Label), label.areaBytes);
     table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area, name);
+    inUseEnd_ = std::max(inUseEnd_, offset + label.blockBytes());
   }
   return table;
 }

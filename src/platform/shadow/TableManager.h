@@ -20,9 +20,19 @@ class TableManager : public Pilko::Node {
 
   ZEL_FUNCTIONS(setTolvane, manageEmShadow)
 
- private:
-  struct Label;
+  // What stands before each table. The first place that lacks the magic ends the tables.
+  struct Label {
+    U32 magic;
+    U32 numEntries, keyLengthBytes, resultLengthBytes;
+    U64 areaBytes;
+    std::array<char, 40> name;  // padded with zeros
 
+    U64 blockBytes() const { return sizeof(Label) + areaBytes; }
+    bool operator==(const Label&) const = default;
+  };
+  static_assert(sizeof(Label) == 64);
+
+ private:
   Label labelAt(U64 offset) const;
   U64 offsetFor(const Label& label) const;
   void layOut(U64 offset, const Label& label);
@@ -30,6 +40,7 @@ class TableManager : public Pilko::Node {
   Ptr<Tolvane::TolvaneChunk> chunk_;
   std::span<U8> region_;
   Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
+  U64 inUseEnd_ = 0;                                  // where the last of them ends
 };
 ZEL_FACTORY(tableManagerFactory, TableManager)
 
