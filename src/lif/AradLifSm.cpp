@@ -44,14 +44,20 @@ void AradLifSm::watchConfig() {
 
 void AradLifSm::handleInitialized() {
   ZEL_TRACE(8, __func__);
+  requireStarting();
   lifIndexMgrIs(vornStatus_, inLifCapacity_, startupLifIndexToEntry_);
   initWellKnownEntries();
+  started_ = true;
   initializedIs(true);
   doInit();
   configIs("lifConfig");
   statusIs("lifStatus");
   configSmIs(appConfigDir_, config());  // replays the shared requests
   statusSmIs(status(), config(), appStatusDir_);
+}
+
+void AradLifSm::requireStarting() const {
+  if (started_) Zel::raise<Zel::RangeError>("AradLifSm has placed its well-known in-LIFs already");
 }
 
 // The indices of unique requests survive only in the applications' status. All of them are taken again before

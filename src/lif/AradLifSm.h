@@ -64,7 +64,8 @@ class AradLifSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(handleLifRequest, doInit, debugPrintAllocEntries, dumpState, handleInitialized)
 
-  // The well-known entries, in WellKnownLifs.cpp. The order of the initialisers fixes their indices.
+  // The well-known entries, in WellKnownLifs.cpp. The order of the initialisers fixes their indices. They run
+  // once, while the machine starts: called by name later, each raises the range error and changes nothing.
   AradLifEntry defaultLifFields() const;
   void initWellKnownEntries();
   void initDefaultLif();
@@ -104,6 +105,10 @@ class AradLifSm : public Zel::Reactor {
                 initJericho2Vtt5VniToVrfDummyLif, initJericho2MplsStaticPwInnerEthLif,
                 initVxlanJericho2DummyDropLif, initVxlanDecapSGIBudNodeLif, initVxlanDecapPeerMlagVtepSGILif)
 
+  // Raises the range error once the start has placed the well-known entries. Unlike `initialized`, which a
+  // host may clear, nothing resets it.
+  void requireStarting() const;
+
   // They rewrite the well-known entries that depend on a feature.
   void handleMplsPipeMode();
   void handleVxlanDecapDscpEcnPipeMode();
@@ -121,6 +126,7 @@ class AradLifSm : public Zel::Reactor {
   void doRelease(const VornLifIndex& held);
 
   Ptr<const LifConfig> watchedConfig_;
+  bool started_ = false;
 };
 ZEL_FACTORY(aradLifSmFactory, AradLifSm)
 

@@ -35,9 +35,11 @@ void LifHwWriterSm::handleInitialized() {
   for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) handleLifEntryWrite(lifIndex);
 }
 
+// Only a host that cleared `initialized` by name finds it clear; handleInitialized then writes what came
+// meanwhile.
 void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   ZEL_TRACE(8, __func__);
-  ZEL_ASSERT(initialized());
+  if (!initialized()) return;
   ZEL_SASSERT(!!lifIndex, "lifIndex being written should not be null");
 
   // A released index reads as the empty entry, and is written with it.

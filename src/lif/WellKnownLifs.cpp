@@ -1,5 +1,7 @@
 // The 42 in-LIF entries at fixed indices, which other agents point their lookups at. They are allocated first
 // and in a fixed order, and each must land where it is expected. None is ever freed.
+#include <optional>
+
 #include "base/zel/Trace.h"
 #include "lif/AradLifSm.h"
 #include "platform/agent/AradLifTableReservedEntries.h"
@@ -134,8 +136,20 @@ AradLifEntry bank1Entry(const AradLifSm& sm, U32 index) {
 
 constexpr VornLifIndex inBank1(U32 index) { return {index, AradLifBank::lifBankWellKnown()}; }
 
+VornLifIndex inStartingBank(const AradLifSm& sm, const AradLifEntry& entry, U32 index) {
+  return {index, sm.lifIndexMgr()->startingBank(entry).bankId()};
+}
+
+// Every initialiser takes its indices here, the first one before it changes anything. Only the start may:
+// called again by name, an initialiser would find its indices taken.
+VornLifIndex takeIndex(AradLifSm& sm, const AradLifEntry& entry, std::optional<U32> unallocated = {}) {
+  sm.requireStarting();
+  if (unallocated) return inStartingBank(sm, entry, *unallocated);
+  return sm.lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
+}
+
 VornLifIndex allocWellKnownLifEntry(AradLifSm& sm, const AradLifEntry& entry, U32 expectedLifOffset) {
-  const VornLifIndex lifIndex = sm.lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
+  const VornLifIndex lifIndex = takeIndex(sm, entry);
   ZEL_SASSERT(lifIndex.index() == expectedLifOffset, __func__, ": in-LIF allocated at incorrect index ",
               lifIndex, ", expected at ", expectedLifOffset);
   return lifIndex;
@@ -147,10 +161,17 @@ void programWellKnownLifEntry(AradLifSm& sm, const VornLifIndex& lifIndex, const
 
 void allocAndProgramWellKnownLifEntry(AradLifSm& sm, const AradLifEntry& entry, U32 index,
                                       bool skipAlloc = false) {
-  const VornLifIndex lifIndex = skipAlloc
-                                    ? VornLifIndex(index, sm.lifIndexMgr()->startingBank(entry).bankId())
-                                    : allocWellKnownLifEntry(sm, entry, index);
+  const VornLifIndex lifIndex =
+      skipAlloc ? takeIndex(sm, entry, index) : allocWellKnownLifEntry(sm, entry, index);
   programWellKnownLifEntry(sm, lifIndex, entry);
+}
+
+// A feature rewrite of what an initialiser placed: bank 1's entry at `index` under the present settings,
+// where the start put it.
+void reprogram(AradLifSm& sm, const char* initialiser, U32 index) {
+  ZEL_TRACE(8, initialiser);
+  const AradLifEntry entry = bank1Entry(sm, index);
+  programWellKnownLifEntry(sm, inStartingBank(sm, entry, index), entry);
 }
 
 // One initialiser's work: the indices of bank 1 from `first` to `last`.
@@ -208,8 +229,8 @@ void AradLifSm::initDefaultLif() {
   AradLifEntry entry = defaultLifFields();
   entry.dataWordIs(0, entry.dataWord(0) | defaultLifWord0);
   entry.dataWordIs(3, entry.dataWord(3) | defaultLifWord3);
-  const VornLifIndex defaultLifIndex = lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
-  const VornLifIndex defaultLifIndex2 = lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
+  const VornLifIndex defaultLifIndex = takeIndex(*this, entry);
+  const VornLifIndex defaultLifIndex2 = takeIndex(*this, entry);
   ZEL_SASSERT(defaultLifIndex2.index() == AradLifTableReservedEntries::defaultLifIndex(), __func__,
               ": in-LIF allocated at incorrect index ", defaultLifIndex2);
   programWellKnownLifEntry(*this, defaultLifIndex, entry);
@@ -219,13 +240,14 @@ void AradLifSm::initDefaultLif() {
 // All eight are placed, however many classes the system has, so that the indices after them never move.
 void AradLifSm::initTrafficClassLifs() {
   ZEL_TRACE(8, __func__);
+  requireStarting();  // before its input is checked, which only the start must find sound
   ZEL_ASSERT(qosHwStatus());
   ZEL_TRACE(8, "Number of traffic classes supported: ", qosHwStatus()->numTcSupported());
   ZEL_SASSERT(qosHwStatus()->numTcSupported() <= 8, __func__, " numTcSupported > 8");
   AradLifEntry entry = defaultLifFields();
   for (U32 tc = Reserved::trafficClassLifIndexStart(); tc <= Reserved::trafficClassLifIndexEnd(); ++tc) {
     set(entry, cosProfile, qosHwStatus()->tcProfileBase() + tc - Reserved::trafficClassLifIndexStart());
-    const VornLifIndex trafficClassLifIndex = lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
+    const VornLifIndex trafficClassLifIndex = takeIndex(*this, entry);
     ZEL_SASSERT(trafficClassLifIndex.index() == tc &&
                     trafficClassLifIndex.index() <= AradLifTableReservedEntries::trafficClassLifIndexEnd(),
                 __func__, ": in-LIF allocated at incorrect index ", trafficClassLifIndex);
@@ -364,8 +386,8 @@ void AradLifSm::handleMplsPipeMode() {
 
 void AradLifSm::handleVxlanDecapDscpEcnPipeMode() {
   ZEL_TRACE(8, __func__);
-  initVxlanMyVtepLif(/*allocate=*/false);
-  initJericho2VxlanBringupV6Lif(/*allocate=*/false);
+  reprogram(*this, "initVxlanMyVtepLif", Reserved::vxlanMyVtepLifIndex());
+  reprogram(*this, "initJericho2VxlanBringupV6Lif", Reserved::vxlanBringupV6LifIndex());
 }
 
 // The (S, G) miss entry keeps the setting that it was placed with.
@@ -387,6 +409,8 @@ void AradLifSm::handleMcastEvpnStatus() {
   programWellKnownLifEntry(*this, lifIndex, entry);
 }
 
-void AradLifSm::handleVlanServiceDot1qEnabled() { initJericho2EvpnMplsL2DecapLif(/*skipAlloc=*/true); }
+void AradLifSm::handleVlanServiceDot1qEnabled() {
+  reprogram(*this, "initJericho2EvpnMplsL2DecapLif", Reserved::evpnMplsL2DecapLifIndex());
+}
 
 }  // namespace Hardware::VornTunnel

@@ -4,10 +4,19 @@
 
 namespace Hardware::VornTunnel {
 
+namespace {
+
+// Only a host that cleared `initialized` by name finds it clear.
+void requireInitialized(const SubIntfCounterIndexManager& manager) {
+  if (!manager.initialized()) Zel::raise<Zel::RangeError>("the counter-index pool is not initialized");
+}
+
+}  // namespace
+
 // The agent may have dropped the pool, or made one of another size, by name: an index comes only from a
 // pool that has it, and only below size().
 U16 SubIntfCounterIndexManager::allocIndex() {
-  ZEL_ASSERT(initialized());
+  requireInitialized(*this);
   if (!bitmap()) return nullCounterIndex();
   const U32 end = std::min<U32>(size(), bitmap()->size());
   const U32 index = bitmap()->findBitInSetStateInRange(Ulo::IndexPreference::lowest, 0, end);
@@ -17,7 +26,7 @@ U16 SubIntfCounterIndexManager::allocIndex() {
 }
 
 void SubIntfCounterIndexManager::free(U16 counterIndex) {
-  ZEL_ASSERT(initialized());
+  requireInitialized(*this);
   if (counterIndex >= size() || !bitmap() || counterIndex >= bitmap()->size() ||
       bitmap()->isBitSet(counterIndex)) {
     Zel::raise<Zel::RangeError>("counterIndex ", counterIndex, " is not allocated");

@@ -31,6 +31,7 @@ class SubIntfCounterIndexManager : public Pilko::Node {
   static constexpr U16 size() { return 4096; }
   static constexpr U16 nullCounterIndex() { return 0xffff; }
 
+  // Both raise the range error while `initialized` is clear.
   // The lowest free index, or nullCounterIndex() when there is none.
   U16 allocIndex();
   // An index that is not allocated, nullCounterIndex() among them, raises the range error.

@@ -1,5 +1,7 @@
 #include "outac/OutAcAllocSm.h"
 
+#include <utility>
+
 #include "base/zel/Trace.h"
 #include "tables/OutAcWriteCmd.h"
 #include "types/J2OutAcShadowEntry.h"
@@ -38,9 +40,10 @@ OutAcAllocSm::OutAcAllocSm(U32 nAcs, OutAcIndexSet reservedAcs, Ptr<const Vorn::
   follow(config_->acRequest(), acRequest_);
 }
 
+// Only the constructor starts the machine; a host that calls this again by name would drop every status.
 void OutAcAllocSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  ZEL_SASSERT(!mdbEedbEntryConfig(), "OutAcAllocSm has already started");
+  if (std::exchange(started_, true)) Zel::raise<Zel::RangeError>("OutAcAllocSm has already started");
   startupModeIs(true);
   // What an earlier machine published owns no index here.
   status_->acEntryDelAll();

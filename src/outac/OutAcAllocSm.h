@@ -127,6 +127,7 @@ class OutAcAllocSm : public Zel::Reactor {
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  bool started_ = false;  // unlike mdbEedbEntryConfig, which a host may clear
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

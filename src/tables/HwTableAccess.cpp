@@ -72,6 +72,7 @@ HwTableAccess::~HwTableAccess() {
 
 void HwTableAccess::handleInitialized() {
   ZEL_TRACE(8, "HwTableAccess::", __func__);
+  requireUnlaidOut();
   attachedCoprocessorIs("bcmaccel");
   nullCoprocessorIs("nullCoprocessor");
   filteredCoprocessorIs("byVornStatus");

@@ -95,6 +95,8 @@ class HwTableAccess : public Zel::Entity {
   void accessHardwareIs(bool accessHardware);
   void handleAccessHardware();
 
+  // Runs once, from handleInitialized, which the constructor runs: called again by name, either of them
+  // raises the range error and changes nothing.
   void createHwShadow();
   void startSms();
   // The batch is the caller's to queue.
@@ -105,9 +107,11 @@ class HwTableAccess : public Zel::Entity {
                 handleAccessHardware, createHwShadow, startSms, downloadTrapTable, handleInitialized)
 
  private:
+  void requireUnlaidOut() const;
   void createCmdRing();
 
   Ptr<const Zel::Clock> clock_ = Zel::clockFactory();
+  bool laidOut_ = false;  // unlike the ring or the trap table, which a host may drop
 };
 ZEL_FACTORY(hwTableAccessFactory, HwTableAccess)
 

@@ -90,7 +90,15 @@ void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& t
 
 }  // namespace
 
+// Local memory is laid out once. By then the exact-match tables have joined the shadows, so a second layout
+// would count them too, and move every table that the shadows are using.
+void HwTableAccess::requireUnlaidOut() const {
+  if (laidOut_) Zel::raise<Zel::RangeError>("HwTableAccess has laid out local memory already");
+}
+
 void HwTableAccess::createHwShadow() {
+  requireUnlaidOut();
+  laidOut_ = true;
   MemoryHeader header{.numTables = hwShadow_->table().size()};
   ZEL_ASSERT_AS(header.numTables <= MAX_NUM_TABLES, "localHwShadowHdr.numTables <= MAX_NUM_TABLES");
   ZEL_TRACE(2, "header size ", sizeof header);

@@ -1,3 +1,4 @@
+#include "base/zel/Reflection.h"
 #include "tests/lif/Switch.h"
 
 namespace Hardware::VornTunnel {
@@ -152,10 +153,90 @@ TEST(WellKnownLifs, AMisplacedEntryOrTooManyClassesEndTheProcess) {
   s.lif.qos->numTcSupportedIs(4);
   s.start();
   EXPECT_EQ(s.inUse(0), 12u);
-  EXPECT_DEATH(s.lif.lifSm->initDecapGroupLif(),
-               "in-LIF allocated at incorrect index .*index=30.*, expected at 1");
   EXPECT_DEATH(s.lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKeyDel({3, 1}),
                "Invalid removal of well-known");
+
+  // A machine that starts where index 1 of bank 1 is taken.
+  s.lif.table.capacity->unusableEntryIs({1, 1});
+  const Sim::LifSection& l = s.lif;
+  EXPECT_DEATH(AradLifSm::AradLifSmIs(l.appConfigDir, l.appStatusDir, s.agent.vornStatus, l.table.capacity,
+                                      l.table.lifIndexToEntry, l.table.startupLifIndexToEntry,
+                                      l.table.wellKnownLifIndexToEntry, l.qos, l.mplsPropagation, l.vxlanEcn,
+                                      l.vtepBridging, l.mcastEvpn, l.evpnMpls),
+               "in-LIF allocated at incorrect index .*index=2.*, expected at 1");
+}
+
+// Only the start places them. Called by name on a running machine, even one whose `initialized` a host has
+// cleared, each refuses and nothing is allocated, placed or written.
+TEST(WellKnownLifs, NoInitialiserRunsAgainByName) {
+  const std::pair<const char*, Zel::Any::List> calls[] = {
+      {"handleInitialized", {}},
+      {"initWellKnownEntries", {}},
+      {"initDefaultLif", {}},
+      {"initTrafficClassLifs", {}},
+      {"initL3FloodPortLif", {}},
+      {"initTapAggVlanMembershipDropLif", {}},
+      {"initVxlanMyVtepLif", {true}},
+      {"initVxlanMyVtepLif", {false}},
+      {"initDecapGroupLif", {}},
+      {"initMplsOverGreWorkaroundLif", {}},
+      {"initTapAggMplsLifs", {}},
+      {"initMplsReservedPopLifs", {}},
+      {"initVxlanMyVtepSkipEthLif", {}},
+      {"initVxlanDropLif", {12}},
+      {"initVxlanDropLif", {40}},
+      {"initTapAggVxlanLif", {}},
+      {"initJericho2VxlanBringupLif", {}},
+      {"initJericho2VxlanInnerEthLif", {}},
+      {"initJericho2MplsStaticLifs", {}},
+      {"initVxlanDecapSGILif", {}},
+      {"initVxlanDecapSGIMissLif", {}},
+      {"initVxlanDecapSipMissLif", {}},
+      {"initJericho2EvpnMplsL2DecapLif", {false}},
+      {"initJericho2EvpnMplsL2DecapLif", {true}},
+      {"initJericho2VxlanBringupV6Lif", {true}},
+      {"initJericho2VxlanBringupV6Lif", {false}},
+      {"initVxlanDecapFromPeerMlagVtepLif", {}},
+      {"initJericho2PwInnerEthLif", {}},
+      {"initJericho2Vtt5VniToVrfDummyLif", {}},
+      {"initJericho2MplsStaticPwInnerEthLif", {}},
+      {"initVxlanJericho2DummyDropLif", {}},
+      {"initVxlanDecapSGIBudNodeLif", {}},
+      {"initVxlanDecapPeerMlagVtepSGILif", {}},
+  };
+  for (const ChipType chip : {Sim::jericho, Sim::jericho2}) {
+    Switch s({chip});
+    s.start();
+    const VornLifIndex held = s.request(appA, ac(1));
+    s.agent.settle();
+    const auto writes = s.agent.chips->writes();
+    const auto placed = [&] {
+      std::vector<std::pair<VornLifIndex, AradLifEntry>> all;
+      for (const auto& [index, placedEntry] : s.lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKey()) {
+        all.emplace_back(index, placedEntry.entry());
+      }
+      return all;
+    };
+    const auto wellKnownBefore = placed();
+    const Sim::Image image = s.agent.chips->image();
+    const std::vector inUse{s.inUse(0), s.inUse(1), s.inUse(2), s.inUse(3)};
+    const Zel::Any lifSm = s.lif.lifSm;
+    s.lif.qos->numTcSupportedIs(9);  // read at the start alone
+    for (const bool initialized : {true, false}) {
+      lifSm.call("initializedIs", {initialized});
+      for (const auto& [name, arguments] : calls) {
+        EXPECT_THROW(lifSm.call(name, arguments), Zel::RangeError) << name;
+      }
+    }
+    lifSm.call("initializedIs", {true});
+    s.agent.settle();
+    EXPECT_EQ(placed(), wellKnownBefore);
+    EXPECT_EQ(s.agent.chips->image(), image);
+    EXPECT_EQ(s.agent.chips->writes(), writes);
+    EXPECT_EQ((std::vector{s.inUse(0), s.inUse(1), s.inUse(2), s.inUse(3)}), inUse);
+    EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(1)), held);
+    EXPECT_EQ(s.lif.lifSm->lifIndexMgr()->alloc(ac(2), false).index(), held.index() + 1);
+  }
 }
 
 }  // namespace

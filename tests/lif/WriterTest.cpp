@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "accessors/LifProfileAttributes.h"
+#include "base/zel/Reflection.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Cmdlets.h"
 
@@ -51,6 +52,19 @@ TEST(LifWriter, ExternalDataIsWrittenAsZeroUntilItArrives) {
   EXPECT_THAT(s.onChip(0, sharedRow), ElementsAre(0x55, 0, 0, 0));
 
   EXPECT_EQ(s.request(appA, naming(0, 1)), VornLifIndex());  // an id is needed to resolve it
+}
+
+// A host that clears `initialized` pauses the writer; handleInitialized writes what came meanwhile.
+TEST(LifWriter, AWriterPausedByNameWritesOnceItStartsAgain) {
+  Switch s({Sim::jericho, Sim::jericho2});
+  s.start();
+  const Zel::Any writer = s.lif.writer;
+  writer.call("initializedIs", {false});
+  const VornLifIndex index = s.request(appA, ac(1));
+  writer.call("handleLifEntryWrite", {index});
+  EXPECT_TRUE(s.onChip(0, index).empty() && s.onChip(1, index).empty());
+  writer.call("handleInitialized");
+  EXPECT_FALSE(s.onChip(0, index).empty() || s.onChip(1, index).empty());
 }
 
 TEST(LifWriter, EachBankGoesToItsManagedTables) {

@@ -192,4 +192,17 @@ TEST(CounterIndex, AHostCanNeitherFreeWhatIsNotAllocatedNorGetWhatThePoolLacks) 
   EXPECT_EQ(alloc(), 0);
 }
 
+// A host that clears `initialized` gets no index and frees none, and the pool stays as it was.
+TEST(CounterIndex, ClearingInitializedByNameStopsTheManagerWithoutLosingAnIndex) {
+  const Zel::Any manager = Zel::construct("Hardware::VornTunnel::SubIntfCounterIndexManager");
+  EXPECT_EQ(manager.call("allocIndex").as<U32>(), 0);
+  manager.call("initializedIs", {false});
+  EXPECT_THROW(manager.call("allocIndex"), Zel::RangeError);
+  EXPECT_THROW(manager.call("free", {0}), Zel::RangeError);
+  manager.call("handleInitialized");
+  EXPECT_EQ(manager.call("allocIndex").as<U32>(), 1);
+  EXPECT_THROW(manager.call("free", {2}), Zel::RangeError);
+  manager.call("free", {0});
+}
+
 }  // namespace

@@ -256,5 +256,23 @@ TEST(OutAcRefusal, AWriteByNameThatNoChipCanTakeRaises) {
   }
 }
 
+// The start runs once: called again by name it would drop every status. It raises and changes nothing.
+TEST(OutAcRefusal, ARunningMachineIsNotStartedAgainByName) {
+  for (const auto& faps : {jericho, jericho2}) {
+    Switch box(faps);
+    const std::optional<OutAcIndex> held = box.request(key(9));
+    ASSERT_TRUE(held);
+    box.allocSm().startupModeIs(false);  // the start's first step would turn it on
+    box.agent.settle();
+    const U64 before = box.agent.chips->writes();
+    EXPECT_THROW(Zel::Any(box.outAc.outAcSm->allocSm()).call("handleInitialized"), Zel::RangeError);
+    box.agent.settle();
+    EXPECT_EQ(box.agent.chips->writes(), before);
+    EXPECT_EQ(box.outAc.indexOf(key(9)), held);
+    EXPECT_FALSE(box.allocSm().startupMode());
+    EXPECT_NE(box.request(key(10)), held);
+  }
+}
+
 }  // namespace
 }  // namespace OutAcTest

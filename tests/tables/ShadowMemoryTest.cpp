@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/zel/Reflection.h"
 #include "platform/memory/DmaMemory.h"
 #include "sem/SemShadow.h"
 #include "sim/Agent.h"
@@ -111,6 +112,27 @@ TEST_F(ShadowMemory, ALayoutThatCannotBeKeptEndsTheProcess) {
   EXPECT_DEATH(start({{"a", {0xffffffff}}}), R"(size <= tolvaneChunk\(\)->size\(\))");
   EXPECT_DEATH(start({{Pilko::String(32, 'z'), {0}}}), R"(sizeof\( thdr.tableName \) > tblIter)");
   EXPECT_DEATH(start({{"a", {8, 16}}, {"b", {8}}}), "offset1 == offset2");
+}
+
+// Called by name on a running agent, even one whose ring a host has dropped, neither lays
+// local memory out again, nor changes the shadows or the ring.
+TEST_F(ShadowMemory, TheLayoutIsMadeOnceWhateverAHostCalls) {
+  start({{"b", {16}}, {"a", {13}}});
+  const std::vector<U32> header = words(0, 48);
+  const U32 tables = agent.hwShadow->table().size();
+  const Zel::Any access = agent.tableAccess;
+  const auto ring = agent.tableAccess->cmdRing();
+  for (const bool dropped : {false, true}) {
+    if (dropped) access.call("cmdRingDel");
+    for (const char* step : {"createHwShadow", "handleInitialized"}) {
+      EXPECT_THROW(access.call(step), Zel::RangeError) << step;
+    }
+  }
+  EXPECT_EQ(words(0, 48), header);
+  EXPECT_EQ(agent.hwShadow->table().size(), tables);
+  EXPECT_EQ(offsetOf("a"), 240u);
+  EXPECT_TRUE(ring->empty());
+  EXPECT_FALSE(agent.tableAccess->cmdRing());
 }
 
 TEST_F(ShadowMemory, FromThenOnAWriteMustStayInsideItsTable) {
