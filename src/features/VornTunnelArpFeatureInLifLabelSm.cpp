@@ -75,10 +75,12 @@ VornTunnelArpFeatureInLifLabelSm::VornTunnelArpFeatureInLifLabelSm(
   handleInitialized();
 }
 
+// A new machine has no masks yet. One that a host starts again by name requests those it has anew.
 void VornTunnelArpFeatureInLifLabelSm::handleInitialized() {
   DUOLOG(8, "%s::%s", self, __func__);
   delArpFeatureValueMaskOnVlan(VlanIdOrNone::none, Fapmask::allFaps());
   initializedIs(true);
+  for (const auto& [vlanId, mask] : arpFeatureMask()) handleArpFeatureMask(vlanId);
 }
 
 void VornTunnelArpFeatureInLifLabelSm::requestArpFeatureOnVlan(VlanId vlanId, InLifArpFeatureMask bits,
@@ -138,8 +140,8 @@ void VornTunnelArpFeatureInLifLabelSm::delArpFeatureValueMaskOnVlan(VlanIdOrNone
     mapperKeyDel(key);
   };
   if (!initialized()) {
-    // What is left from before a restart is known only to the mapper.
-    ZEL_ASSERT_AS(mapperKey().empty(), "mapperKeys() == 0");
+    // What is left from before a restart is known only to the mapper. The machine's own keys are among it
+    // when a host has cleared `initialized` by name.
     for (const auto& [key, result] : vlanTagToVsiMapperConfig_->config()) withdrawIfCpuKey(key);
     return;
   }

@@ -3,7 +3,8 @@
 // tag from the CPU port to the VSI of the same number.
 //
 // What the machine has requested outlasts it. A new one clears all such requests, whoever made them, and
-// waits for the hooks to name the VLANs again.
+// waits for the hooks to name the VLANs again. One that a host starts again by name requests the VLANs of its
+// masks anew, and one whose `initialized` a host clears clears all such requests at its next withdrawal.
 #pragma once
 
 #include "features/InLifFeature.h"

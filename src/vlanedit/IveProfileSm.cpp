@@ -1,6 +1,7 @@
 #include "vlanedit/IveProfileSm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/zel/Trace.h"
 
@@ -30,12 +31,8 @@ void IveProfileSm::handleInitialized() {
   }
 }
 
+// A granted response that the information does not bear out is forgotten: its request is served anew.
 void IveProfileSm::doRestoreDynamicProfiles() {
-  for (const auto& [request, response] : iveProfileStatus_->iveProfileResponse()) {
-    if (response.success() && !request.iveProfileValid()) {
-      iveProfileReferencesIs(response.iveProfile())->iveProfileRequestIs(request);
-    }
-  }
   // A host may initialize again by name, and no profile must be queued twice.
   freeIndexQueueDelAll();
   for (U32 profile = firstDynamicProfile; profile < IveProfile::null; ++profile) {
@@ -45,6 +42,25 @@ void IveProfileSm::doRestoreDynamicProfiles() {
       freeIndexQueueEnq(profile);
     }
   }
+  std::vector<IveProfileRequest> damaged;
+  for (const auto& [request, response] : iveProfileStatus_->iveProfileResponse()) {
+    if (!response.success()) continue;
+    if (!holds(request, response.iveProfile())) {
+      ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " cannot keep profile ", response.iveProfile());
+      damaged.push_back(request);
+    } else if (!request.iveProfileValid()) {
+      iveProfileReferencesIs(response.iveProfile())->iveProfileRequestIs(request);
+    }
+  }
+  for (const IveProfileRequest& request : damaged) iveProfileStatus_->iveProfileResponseDel(request);
+}
+
+// A request that names its profile can hold only a static one; any other holds the one that the index gives
+// its edits.
+bool IveProfileSm::holds(const IveProfileRequest& request, IveProfile profile) const {
+  if (request.iveProfileValid()) return iveProfileStatic(request.iveProfile());
+  const IveProfile* indexed = iveProfileIndex().find(request.ivecFormatSet());
+  return indexed && *indexed == profile;
 }
 
 void IveProfileSm::handleIveProfileRequest(const IveProfileRequest& request) {

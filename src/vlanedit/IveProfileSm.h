@@ -4,7 +4,8 @@
 // that names a profile that is in use or not static, with a trace.
 //
 // The status and the information may come from an earlier machine. The requests must then be complete before
-// this one is made; those that stay keep their responses.
+// this one is made; those that stay keep their responses, but for a granted one that the information does not
+// bear out, which is forgotten with a trace and served anew.
 #pragma once
 
 #include "platform/agent/IveProfileRecords.h"
@@ -55,6 +56,8 @@ class IveProfileSm : public Zel::Reactor {
   void doWithdraw(const IveProfileRequest& request);
   void doReleaseDynamic(const IveProfileRequest& request);
   void doRestoreDynamicProfiles();
+  // Whether a granted response read back at a start still holds its profile.
+  bool holds(const IveProfileRequest& request, Vorn::IveProfile profile) const;
 };
 ZEL_FACTORY(iveProfileSmFactory, IveProfileSm)
 

@@ -1,6 +1,7 @@
 #include "vlanedit/IvecSm.h"
 
 #include <bitset>
+#include <vector>
 
 #include "base/zel/Trace.h"
 
@@ -319,11 +320,12 @@ void IvecSm::handleInitialized() {
   reconcileConfigs();
 }
 
+// The mapping is read first, so that the users are restored against what is left of it.
 void IvecSm::initializeLocalCollections() {
   ZEL_TRACE(0, __func__);
+  doFillFreeIndexQueue();
   doRestoreUsers();
   doRestoreDirectUsers();
-  doFillFreeIndexQueue();
   doSeedFheiIveSizes();
 }
 
@@ -340,31 +342,56 @@ void IvecSm::doRestoreUsers() {
   }
 }
 
+// A response whose edit does not hold the index that it names is forgotten: the request is served anew.
 void IvecSm::doRestoreDirectUsers() {
   for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
+    std::vector<IvecFormat> damaged;
     for (const auto& [format, response] : responses->ivecDirectResponse()) {
       if (!response.success()) continue;
-      ZEL_SASSERT_AS(ivecMapping_->ivecIndexHas(format), "ivecMapping()->ivecIndexHas( ivecFormat )",
-                     "Previously used ivecFormat missing from ivecMapping: ", format);
-      ZEL_SASSERT_AS(ivecMapping_->ivecIndex(format) == response.ivecIndex(),
-                     "ivecMapping()->ivecIndex( ivecFormat ) == ivecIndex",
-                     "Inconsistent ivecIndex assignment found between ivecMapping and ",
-                     "ivecDirectStatus for ivecFormat: ", format);
+      if (ivecMapping_->ivecIndex(format) != response.ivecIndex()) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " ivecFormat ", format, " cannot keep ",
+                  response.ivecIndex(), ", which the mapping gives ", ivecMapping_->ivecIndex(format));
+        damaged.push_back(format);
+        continue;
+      }
       ivecReferencesIs(format)->referenceSetIs({app, {}});
     }
+    for (const IvecFormat& format : damaged) responses->ivecDirectResponseDel(format);
   }
 }
 
+// The index that a reserved edit holds, or null for any other edit.
+IvecIndex IvecSm::reservedIndex(const IvecFormat& ivecFormat) const {
+  IvecFormat reserved;
+  reserved.tpidProfileIs(ivecFormat.tpidProfile());
+  const bool isReserved = ivecFormat == reserved && ivecFormat.tpidProfile() < reservedIvecs();
+  return isReserved ? IvecIndex(ivecFormat.tpidProfile()) : IvecIndex(IvecIndex::null);
+}
+
+U8 IvecSm::reservedIvecs() const {
+  return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
+}
+
+// An edit whose index is beyond the range, is taken already or belongs to a reserved edit, and a reserved
+// edit elsewhere than at its own index, are forgotten: their users are served anew.
 void IvecSm::doFillFreeIndexQueue() {
-  std::bitset<IvecIndex::null + 1> used;
-  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
-    ZEL_ASSERT_AS(!used[index.value()], "usedIvecIndexes.find( index ) == usedIvecIndexes.end()");
-    used[index.value()] = true;
-  }
-  // A host may initialize again by name, and no index must be queued twice.
-  freeIndexQueueDelAll();
   const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty();
   const U16 limit = anyJericho2 ? IvecIndex::null : IvecIndex::firstGenerationLimit;
+  const U16 reserved = reservedIvecs();
+  std::bitset<IvecIndex::null> used;
+  std::vector<IvecFormat> damaged;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
+    const IvecIndex reservedHere = index.value() < reserved ? index : IvecIndex(IvecIndex::null);
+    if (index.value() >= limit || used[index.value()] || reservedIndex(format) != reservedHere) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", format, " cannot keep ", index);
+      damaged.push_back(format);
+      continue;
+    }
+    used[index.value()] = true;
+  }
+  for (const IvecFormat& format : damaged) ivecMapping_->ivecIndexDel(format);
+  // A host may initialize again by name, and no index must be queued twice.
+  freeIndexQueueDelAll();
   for (U16 index = 0; index < limit; ++index) {
     if (!used[index]) freeIndexQueueEnq(index);
   }
@@ -379,7 +406,7 @@ void IvecSm::doSeedFheiIveSizes() {
 
 void IvecSm::initializeReservedIvecs() {
   ZEL_TRACE(0, __func__);
-  const U8 count = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
+  const U8 count = reservedIvecs();
   IvecFormat format;
   for (U8 i = 0; i < count; ++i) {
     format.tpidProfileIs(i);

@@ -7,7 +7,9 @@
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
-// keep their index and are not written again.
+// keep their index and are not written again. An edit of the mapping that names an index that is not its own
+// to keep, and a direct response that the mapping does not bear out, are forgotten with a trace: their
+// requests are served anew.
 #pragma once
 
 #include "platform/agent/IvecRecords.h"
@@ -117,6 +119,8 @@ class IvecSm : public Zel::Reactor {
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
+  U8 reservedIvecs() const;
+  Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doRestoreUsers();
   void doRestoreDirectUsers();
   void doFillFreeIndexQueue();

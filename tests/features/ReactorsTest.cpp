@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <map>
 
 #include "base/zel/Output.h"
@@ -108,8 +109,42 @@ TEST_F(Features, OnlyTheFapsThatWereReportedCountWhateverTheChipStatusHolds) {
     reactor.call("handleInitialized");
   }
   reactors[2].call("processEncapBumFilter", {"Port-Channel1", "[3]"});
-  EXPECT_THAT(requests(), ElementsAre("6 Port-Channel1=1: 0 1 3", "43 Vlan4094=1: 0 1"));
-  EXPECT_THAT(mappings(), IsEmpty());
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan4094=2: 0 1", "6 Port-Channel1=1: 0 1 3", "43 Vlan4094=1: 0 1"));
+  EXPECT_THAT(mappings(), ElementsAre("4094@0"));
+}
+
+// `initialized` is the host's to write. Cleared, it has the next withdrawal clear every CPU mapping that it
+// covers, the machine's own among them; a start by name withdraws everything and requests the masks anew.
+TEST_F(Features, AnArpMachineWhoseInitializedAHostClearsWithdrawsAndStartsAgain) {
+  const Zel::Any arp(f.arp);
+  const Lines withoutVlan1{"5 Vlan4094=2: 0 1 2 3", "6 Ethernet2=1: 2", "6 Port-Channel1=1: 0 1 2 3",
+                           "43 Vlan4094=1: 0 1 2 3"};
+  const struct {
+    std::function<void()> change;
+    Lines requests, mappings;
+    size_t keys;
+  } cases[] = {
+      {[&] { f.suppression->hwDisableArpSnoopingOnVlan(1); }, withoutVlan1, {"4094@0", "4094@1"}, 2},
+      {[&] { arp.call("delArpFeatureValueMaskOnVlan", {0, "{1}"}); },
+       {"5 Vlan1=1: 0 1", "5 Vlan4094=2: 0 1", "6 Ethernet2=1: 2", "6 Port-Channel1=1: 0 1 2 3",
+        "43 Vlan4094=1: 0 1 2 3"},
+       {"1@0", "4094@0"},
+       2},
+      {[&] { arp.call("handleInitialized"); }, everyFeature, everyMapping, 4},
+  };
+  for (const auto& [change, expectedRequests, expectedMappings, keys] : cases) {
+    useEveryFeature();
+    arp.set("initialized", {false});
+    change();
+    EXPECT_EQ(requests(), expectedRequests);
+    EXPECT_EQ(mappings(), expectedMappings);
+    EXPECT_EQ(f.arp->mapperKey().size(), keys);
+    f.suppression->hwDisableArpSnoopingOnVlan(1);
+    f.inspection->hwDisableArpInspectionOnVlan(4094);
+    arp.call("handleInitialized");
+    EXPECT_TRUE(f.arp->initialized());
+    EXPECT_THAT(mappings(), IsEmpty());
+  }
 }
 
 TEST_F(Features, ARestartClearsEverybodysRequestsOfItsOwnKindsAndNoOthers) {

@@ -138,6 +138,49 @@ TEST_F(IveProfiles, ARequestHandledByNameThatIsNeitherAskedForNorAnsweredChanges
   EXPECT_EQ(sm->freeIndexQueue().size(), 49);
 }
 
+// What a host changes by name in the information or the status costs at the next start only the grants that
+// it breaks, each with a trace: their requests are served anew, and withdrawn as any other.
+TEST(IveProfileRestart, AGrantThatTheInformationDoesNotBearOutIsServedAnew) {
+  const auto text = [](const auto& value) { return Zel::toText(value); };
+  const IveProfileRequest shared = {0, {{1, edit(0)}}}, named = {0, {{1, edit(1)}}, 5},
+                          beyond = {1, {{1, edit(2)}}, 14};
+  const struct {
+    bool status;
+    const char* operation;
+    Zel::Any::List arguments;
+    IveProfile profile;
+  } cases[] = {
+      {false, "iveProfileContentDelAll", {}, 14},
+      {false, "iveProfileContentIs", {14, text(IvecFormatSet{{1, edit(9)}})}, 15},
+      {true, "iveProfileResponseIs", {text(shared), text(IveProfileResponse(true, 20))}, 14},
+      {true, "iveProfileResponseIs", {text(beyond), text(IveProfileResponse(true, 14))}, 14},
+  };
+  for (const auto& [inStatus, operation, arguments, profile] : cases) {
+    SCOPED_TRACE(operation);
+    const Ptr<IveProfileConfig> config = iveProfileConfigFactory();
+    const Ptr<IveProfileStatus> status = IveProfileStatus::IveProfileStatusIs();
+    const Ptr<IveProfileInfo> info = IveProfileInfo::IveProfileInfoIs();
+    Ptr<IveProfileSm> sm = iveProfileSmFactory(config, status, info);
+    config->iveProfileRequestIs(shared);
+    config->iveProfileRequestIs(named);
+    sm = nullptr;
+    inStatus ? Zel::Any(status).call(operation, arguments) : Zel::Any(info).call(operation, arguments);
+    const Zel::Capture output;
+    Zel::traceSettingIs("IveProfileSm/0");
+    sm = iveProfileSmFactory(config, status, info);
+    Zel::traceSettingIs("");
+
+    EXPECT_THAT(output.traces(), testing::Contains(HasSubstr(" cannot keep profile ")));
+    EXPECT_EQ(status->iveProfileResponse(shared), IveProfileResponse(true, profile));
+    EXPECT_EQ(info->iveProfileContent(profile), shared.ivecFormatSet());
+    EXPECT_EQ(status->iveProfileResponse(named), IveProfileResponse(true, 5));
+    EXPECT_FALSE(status->iveProfileResponseHas(beyond));
+    config->iveProfileRequestDelAll();
+    EXPECT_TRUE(status->iveProfileResponse().empty());
+    EXPECT_FALSE(info->iveProfileContentHas(profile) || info->iveProfileContentHas(5));
+  }
+}
+
 TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
   ask(wanting(0));
   sm->iveProfileReferencesDel(14);

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "accessors/FheiIveSizeReg.h"
 #include "accessors/IvecTable.h"
 #include "accessors/IvectTable.h"
@@ -452,14 +454,67 @@ TEST_F(Ivecs, AnOperationCalledByNameWithWhatNoChipTakesRaisesTheRangeError) {
   EXPECT_EQ(ring.enqueueVersion(), std::get<5>(before) + 1);
 }
 
-TEST_F(Ivecs, AnInconsistentMappingEndsTheStart) {
-  direct(1)->ivecFormatIs(edit(0));
-  agent.stop();
-  IvecMapping& mapping = *ivecs.mapping;
-  EXPECT_DEATH((mapping.ivecIndexDel(edit(0)), agent.start()), "Previously used ivecFormat missing");
-  EXPECT_DEATH((mapping.ivecIndexIs(edit(0), 5), agent.start()), "between ivecMapping and ivecDirectStatus");
-  EXPECT_DEATH((mapping.ivecIndexIs(edit(1), 4), agent.start()), "usedIvecIndexes");
-  EXPECT_DEATH((mapping.ivecIndexIs(IvecFormat(), 9), agent.start()), R"(ivecIndex.value\(\) == i)");
+// What a host changes in the mapping by name costs at the next start only the edits and responses that it
+// breaks, each with a trace: they are served anew.
+TEST(IvecRestart, AMappingThatAHostBrokeByNameCostsOnlyItsOwnRecords) {
+  const auto text = [](const auto& value) { return Zel::toText(value); };
+  // Only an edit that the mapping lacks but a request holds goes without a trace: serving it again takes it.
+  const struct {
+    const char* operation;
+    Zel::Any::List arguments;
+    bool traced = true;
+  } cases[] = {
+      {"ivecIndexDelAll", {}},
+      {"ivecIndexDel", {text(edit(0))}},                  // a direct user's edit
+      {"ivecIndexDel", {text(edit(1))}, false},           // a request's edit
+      {"ivecIndexIs", {text(edit(0)), 9}},                // another index than the response's
+      {"ivecIndexIs", {text(edit(2)), 4}},                // an index taken already
+      {"ivecIndexIs", {text(edit(2)), 1}},                // a reserved edit's index
+      {"ivecIndexIs", {text(IvecFormat()), 9}},           // a reserved edit elsewhere
+      {"ivecIndexIs", {text(edit(2)), 64}},               // beyond the first generation
+      {"ivecIndexIs", {text(edit(1)), IvecIndex::null}},  // no index
+  };
+  const IvecRequest request(7, {{1, edit(1)}});
+  for (const auto& [operation, arguments, traced] : cases) {
+    SCOPED_TRACE(Zel::join({operation, " ", arguments.empty() ? "" : text(arguments[0].as<IvecFormat>())}));
+    Switch box;
+    box.direct(1)->ivecFormatIs(edit(0));
+    box.requests(2)->ivecRequestIs(request);
+    box.agent.stop();
+    Zel::Any(box.ivecs.mapping).call(operation, arguments);
+    const Zel::Capture output;
+    Zel::traceSettingIs("IvecSm/0");
+    box.agent.start();
+    Zel::traceSettingIs("");
+    box.agent.settle();
+
+    EXPECT_EQ(std::ranges::any_of(output.traces(),
+                                  [](const auto& line) { return line.find(" cannot keep ") != line.npos; }),
+              traced);
+    std::set<U16> taken;
+    for (const auto& [format, index] : box.ivecs.mapping->ivecIndex()) {
+      EXPECT_TRUE(index < IvecIndex::firstGenerationLimit && taken.insert(index.value()).second) << index;
+    }
+    EXPECT_EQ(taken.size() + box.free().size(), IvecIndex::firstGenerationLimit);
+    for (U8 profile = 0; profile < 4; ++profile) {
+      IvecFormat reserved;
+      reserved.tpidProfileIs(profile);
+      EXPECT_EQ(box.index(reserved), profile);
+    }
+    EXPECT_EQ(box.directIndex(1, edit(0)), box.index(edit(0)));
+    EXPECT_TRUE(box.ivecs.ivecSm->ivecReferences(edit(0))->referenceSetHas({1, {}}));
+    EXPECT_EQ(box.response(2, request), IvecResponse(true, 7));
+    EXPECT_NE(box.index(edit(1)), IvecIndex::null);
+    EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex({7, 1}), box.index(edit(1)));
+    EXPECT_EQ(box.ivecs.ivecEntries->ivecFormat(box.index(edit(1))), edit(1));
+
+    const Zel::Capture again;
+    Zel::traceSettingIs("IvecSm/0");
+    box.agent.stop();
+    box.agent.start();
+    Zel::traceSettingIs("");
+    EXPECT_THAT(again.traces(), testing::Not(testing::Contains(testing::HasSubstr(" cannot keep "))));
+  }
 }
 
 TEST(IngressEditing, TheThreeMachinesBringAProfileToAJericho2AndKeepItThroughARestart) {
