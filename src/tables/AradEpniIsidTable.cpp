@@ -27,16 +27,23 @@ U32 AradEpniIsidTable::entryOffset(U32 index) const {
   return index * entrySize();
 }
 
-U32 AradEpniIsidTable::isidEntry(U32 index) const { return doReadTolvane32(entryOffset(index)); }
+U32 AradEpniIsidTable::checkedOffset(U32 index) const {
+  if (index >= maxEntries()) {
+    Zel::raise<Zel::RangeError>("VSI ", index, " not in ", name(), " of ", maxEntries(), " entries");
+  }
+  return entryOffset(index);
+}
 
-void AradEpniIsidTable::isidEntryIs(U32 index, U32 value) { doWriteTolvane32(entryOffset(index), value); }
+U32 AradEpniIsidTable::isidEntry(U32 index) const { return doReadTolvane32(checkedOffset(index)); }
+
+void AradEpniIsidTable::isidEntryIs(U32 index, U32 value) { doWriteTolvane32(checkedOffset(index), value); }
 
 void AradEpniIsidTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   ZEL_TRACE(8, "AradEpniIsidTable::", __func__);
   const auto& write = Pilko::checkedCast<AradEpniIsidWriteCmd>(*cmd);
   ZEL_TRACE(6, "vsiIndex=", write.vsiIndex(), "; isidData=", write.isidData());
   ZEL_TRACE(8, "index=", write.vsiIndex());
-  isidEntryIs(write.vsiIndex(), write.isidData());
+  doWriteTolvane32(entryOffset(write.vsiIndex()), write.isidData());
 }
 
 Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {

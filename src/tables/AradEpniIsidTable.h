@@ -17,6 +17,7 @@ class AradEpniIsidTable : public HwTableBase {
   U32 maxEntries() const override;
   U32 entrySize() const override { return sizeof(U32); }
 
+  // Both raise the range error for a VSI past the table, as a host may name one.
   U32 isidEntry(U32 index) const;
   void isidEntryIs(U32 index, U32 value);
   ZEL_FUNCTIONS(isidEntry, isidEntryIs)
@@ -27,6 +28,7 @@ class AradEpniIsidTable : public HwTableBase {
 
  private:
   U32 entryOffset(U32 index) const;
+  U32 checkedOffset(U32 index) const;
 };
 ZEL_FACTORY(aradEpniIsidTableFactory, AradEpniIsidTable)
 

@@ -59,6 +59,7 @@ AradEvecTable::AradEvecTable(Pilko::String name, Ptr<const Vorn::Status> status,
       tapAggFapmask_(std::move(tapAggFapmask)) {}
 
 EvecIndex AradEvecTable::tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType) {
+  VlanEditRow::check(tableIndex, fapType, evecRowLayouts);
   const auto [profile, tagFormat, selector] = VlanEditRow::decode(tableIndex, fapType, evecRowLayouts);
   const EvecIndex evecIndex(profile, Vorn::egressSwVlanTagFormat(fapType, tagFormat), selector);
   ZEL_ASSERT_AS(evecIndex.isHwValid(fapType), "evecIndex.isHwValid( fapType )");

@@ -18,7 +18,8 @@ class AradEvecTable : public HwTableBase {
 
   TableType type() const override { return TableType::evec; }
 
-  // The index that a row of the table holds. On the first generation, that of the row's first half.
+  // The index that a row of the table holds. On the first generation, that of the row's first half. A FAP
+  // type without the table, or a row past its layout, raises the range error.
   static Vorn::EvecIndex tableIndexToEvecIndex(U32 tableIndex, Vorn::FapType fapType);
 
   // Whether the chips present take the entry: one of them at least has the index, and none of its writes

@@ -78,6 +78,7 @@ Ptr<SchanCmds> IvectTable::addEntry(Vorn::IveProfile iveProfile, Vorn::VlanTagFo
 }
 
 IvectIndex IvectTable::tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType) {
+  VlanEditRow::check(tableIndex, fapType, ivectRowLayouts);
   const auto [profile, tagFormat, l2cp] = VlanEditRow::decode(tableIndex, fapType, ivectRowLayouts);
   const IvectIndex ivectIndex(profile, Vorn::ingressSwVlanTagFormat(fapType, tagFormat), l2cp);
   ZEL_ASSERT_AS(ivectIndex.isHwValid(fapType), "ivectIndex.isHwValid( fapType )");

@@ -36,7 +36,8 @@ class IvectTable : public HwTableBase {
   static constexpr U8 numVariants() { return 2; }
   Ptr<Quillix::SchanCmds> addEntry(Vorn::IveProfile iveProfile, Vorn::VlanTagFormat vlanTagFormat,
                                    Vorn::IvecIndex ivecIndex);
-  // The key of a row's first entry.
+  // The key of a row's first entry. A FAP type without the table, or a row past its layout, raises the range
+  // error.
   static IvectIndex tableIndexToIvectIndex(U32 tableIndex, Vorn::FapType fapType);
   // All entries of the Jericho2 row that holds the key; the null index where there is none.
   IvectWriteCmdData getWriteCmdData(const IvectIndex& ivectIndex) const;

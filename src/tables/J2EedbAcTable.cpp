@@ -52,7 +52,10 @@ OffsetMap& J2EedbAcTable::mapOf(Quillix::FapId fapId) const {
 }
 
 OutAcShadowFapOffset J2EedbAcTable::shadowEntryOffset(Quillix::FapId fapId, OutAcShadowOffset offset) const {
-  assertHasRegion(fapId);
+  checkHasRegion(fapId);
+  if (offset >= recordsPerFap()) {
+    Zel::raise<Zel::RangeError>("slot ", offset, " not in the ", recordsPerFap(), " of a region in ", name());
+  }
   return (fapOffset(fapId) + offset.value()) * entrySize();
 }
 
@@ -66,6 +69,7 @@ J2OutAcShadowEntry J2EedbAcTable::shadowEntry(Quillix::FapId fapId, OutAcShadowO
 void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   const OutAcIndex index = record.acIndex();
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", index);
+  checkHasRegion(fapId);
   OffsetMap& map = mapOf(fapId);
   const OutAcShadowOffset* held = map.offsetForOutlif().find(index);
 
@@ -94,6 +98,7 @@ void J2EedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutA
 
 EedbAcFormat J2EedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", acIndex);
+  checkHasRegion(fapId);
   const OutAcShadowOffset* offset = mapOf(fapId).offsetForOutlif().find(acIndex);
   return offset ? shadowEntry(fapId, *offset).acFormat() : EedbAcFormat();
 }
@@ -134,6 +139,7 @@ void J2EedbAcTable::populateAcIndexes() {
 void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
                                        U32 endAddr) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
+  checkHasRegion(fapId);
   const Ulo::HBitmap& used = *mapOf(fapId).usedOffsetBitmap();
   const U32 count = std::min(endAddr - startAddr, recordsPerFap());
   for (OutAcShadowOffset offset; offset < count; offset.valueInc()) {
@@ -151,6 +157,7 @@ Ptr<SchanCmds> J2EedbAcTable::download(const Pilko::String&, const Fapmask&) con
 
 void J2EedbAcTable::clearFapShadow(Quillix::FapId fapId) {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " ", fapId);
+  checkHasRegion(fapId);
   doClearRegion(fapId);
   doResetMap(fapId);
 }

@@ -48,6 +48,8 @@ class J2EedbAcTable : public VornEedbAcTable {
   U32 entrySize() const override { return sizeof(J2OutAcShadowEntry); }
   U8 getNumShadowsPerFap() const override { return 2; }
 
+  // A function that takes a FAP raises the range error for one that has no region, and one that takes a slot
+  // for a slot past the region.
   OutAcShadowFapOffset shadowEntryOffset(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   J2OutAcShadowEntry shadowEntry(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   // Stores the record in the slot of its index, or else in the lowest free one.

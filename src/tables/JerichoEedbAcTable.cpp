@@ -31,8 +31,18 @@ U32 JerichoEedbAcTable::recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const
   return fapOffset(fapId) + acIdxOffset;
 }
 
+void JerichoEedbAcTable::checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const {
+  checkHasRegion(fapId);
+  if (acIndex.eedbEntry() >= maxEntriesPerBank()) {
+    Zel::raise<Zel::RangeError>(acIndex, " not in a bank of ", maxEntriesPerBank(), " entries in ", name());
+  }
+}
+
 OutAcValue JerichoEedbAcTable::readFromChipFormat(U32 offset) const {
   OutAcValue value;
+  if (!areaHolds(offset, sizeof value)) {
+    Zel::raise<Zel::RangeError>("an entry at ", offset, " not in the ", size(), " bytes of ", name());
+  }
   doReadTolvane(offset, &value, sizeof value);
   ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " offset: ", offset, " word0: ", Zel::Hex{value.word0()},
             " word1: ", Zel::Hex{value.word1()}, " word2: ", Zel::Hex{value.word2()});
@@ -41,6 +51,7 @@ OutAcValue JerichoEedbAcTable::readFromChipFormat(U32 offset) const {
 
 OutAcValue JerichoEedbAcTable::acValue(Quillix::FapId fapId, OutAcIndex acIndex) const {
   ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fap ", fapId, " acIndex ", acIndex);
+  checkHolds(fapId, acIndex);
   const U32 entryOffset = recordOf(fapId, acIndex);
   const U32 offset = entryOffset * entrySize();
   const OutAcValue value = readFromChipFormat(offset);
@@ -50,6 +61,7 @@ OutAcValue JerichoEedbAcTable::acValue(Quillix::FapId fapId, OutAcIndex acIndex)
 }
 
 void JerichoEedbAcTable::acValueIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcValue& value) {
+  checkHolds(fapId, acIndex);
   if (!bankId().isAllocated()) {
     constexpr const char* why = "Bank is not allocated, bypassing write.";
     if (!simulationVmid()) ZEL_FAIL("false", why);
@@ -78,12 +90,14 @@ void JerichoEedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const
 
 void JerichoEedbAcTable::downloadTrigger(const Fapmask& fapmask) const {
   ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
+  for (const Quillix::FapId fap : fapmask) checkHasRegion(fap);
+  if (const Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus())) {
+    Zel::raise<Zel::RangeError>("the table manager's FAPs ", mdbFapmask, " not allowed in ", name());
+  }
   if (!bankId().isAllocated()) {
     ZEL_TRACE(8, "Bank is not allocated, bypassing trigger.");
     return;
   }
-  const Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus());
-  ZEL_SASSERT(!mdbFapmask, "MDB fap encountered on a Gen3 system");
   ZEL_ASSERT(downloadQueue());
 
   for (const Quillix::FapId fap : fapmask) {
@@ -116,6 +130,7 @@ Ptr<SchanCmds> JerichoEedbAcTable::download(const Pilko::String&, const Fapmask&
 
 void JerichoEedbAcTable::clearFapShadow(Quillix::FapId fapId) {
   ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " ", fapId);
+  checkHasRegion(fapId);
   doClearRegion(fapId);
 }
 

@@ -19,9 +19,11 @@ class JerichoEedbAcTable : public VornEedbAcTable {
   U8 getNumShadowsPerFap() const override { return 1; }
 
   // The whole entry that holds the out-AC. Storing needs an allocated bank; in simulation it is then skipped.
+  // Both, and so the functions below that go through them, raise the range error for a FAP or an index that
+  // has no entry.
   OutAcValue acValue(Quillix::FapId fapId, OutAcIndex acIndex) const;
   void acValueIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcValue& value);
-  // The entry at a byte offset of the data area.
+  // The entry at a byte offset of the data area. One that leaves it raises the range error.
   OutAcValue readFromChipFormat(U32 offset) const;
 
   // The out-AC's own half of its entry, which is all that is kept of a key.
@@ -29,7 +31,8 @@ class JerichoEedbAcTable : public VornEedbAcTable {
   void acFormatIs(Quillix::FapId fapId, OutAcIndex acIndex, const EedbAcFormat& format);
   void acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) override;
 
-  // Queues the whole bank for each FAP of the mask, none of which may be the table manager's.
+  // Queues the whole bank for each FAP of the mask. A FAP without a region or one of the table manager's
+  // raises the range error.
   void downloadTrigger(const Quillix::Fapmask& fapmask) const;
 
   ZEL_FUNCTIONS(acValue, acValueIs, readFromChipFormat, acFormatIs, downloadTrigger)
@@ -40,6 +43,7 @@ class JerichoEedbAcTable : public VornEedbAcTable {
   void clearShadow() override;
 
  private:
+  void checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const;
   U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const;
   bool bypasses(const char* operation) const;
 };

@@ -20,10 +20,16 @@ struct VlanEditRow {
 
   // Any other FAP type ends the process.
   static VlanEditRow decode(U32 row, Vorn::FapType fapType, const Layouts& layouts);
+  // Raises the range error for a FAP type that decode does not handle, or a row past the FAP type's layout.
+  static void check(U32 row, Vorn::FapType fapType, const Layouts& layouts);
 
   U32 firstProfile;
   U32 hwTagFormat;
   bool flag;
+
+ private:
+  // None for a FAP type that has no rows.
+  static const Layout* layoutOf(Vorn::FapType fapType, const Layouts& layouts);
 };
 
 }  // namespace Hardware::VornTunnel

@@ -34,6 +34,10 @@ void VornEedbAcTable::clearFapShadow(Quillix::FapId) { Zel::throwNoImplementatio
 
 void VornEedbAcTable::assertHasRegion(Quillix::FapId fapId) const { ZEL_ASSERT(fapId < maxFaps()); }
 
+void VornEedbAcTable::checkHasRegion(Quillix::FapId fapId) const {
+  if (fapId >= maxFaps()) Zel::raise<Zel::RangeError>("FAP ", fapId, " has no region in ", name());
+}
+
 void VornEedbAcTable::doClearRegion(Quillix::FapId fapId) {
   assertHasRegion(fapId);
   doFillTolvane(U64{fapOffset(fapId)} * entrySize(), 0, U64{recordsPerFap()} * entrySize());

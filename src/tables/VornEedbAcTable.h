@@ -29,6 +29,7 @@ class VornEedbAcTable : public HwTableBase {
   U32 entrySize() const override;
 
   virtual U8 getNumShadowsPerFap() const { return 0; }
+  // These three raise the range error for a FAP that has no region.
   virtual EedbAcFormat acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const;
   // Stores what the shadow keeps of a key.
   virtual void acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey);
@@ -39,6 +40,9 @@ class VornEedbAcTable : public HwTableBase {
 
  protected:
   void assertHasRegion(Quillix::FapId fapId) const;
+  // Raises the range error for a FAP that has no region. What a host names by name is checked with it before
+  // anything changes.
+  void checkHasRegion(Quillix::FapId fapId) const;
   void doClearRegion(Quillix::FapId fapId);
 };
 ZEL_FACTORY(vornEedbAcTableFactory, VornEedbAcTable)

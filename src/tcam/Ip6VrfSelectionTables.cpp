@@ -25,6 +25,7 @@ U32 Ip6VrfSelectionTcamTable::size() const {
 U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool,
                                               Vorn::FapType fapType) const {
   if (mask) Zel::raise<Zel::RangeError>("a mask row of an IPv6 VRF selection not allowed");
+  checkPresent(fapType);
   const U32 offset = (bank * entriesOf(fapType) + index) * combinedRowSize;
   ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " offset ", offset, " mask ", mask);
   return offset;
@@ -54,14 +55,15 @@ void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd
 Ip6VrfSelectionTcamHwEntryInfo Ip6VrfSelectionTcamTable::readShadow(U16 bank, U32 index,
                                                                     Vorn::FapType fapType) const {
   checkKept(bank, index, fapType, VornTcam::numTcamBanks - 1);  // and the next one
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  checkIp6VrfSelectionEntry(fapRev, /*valid=*/false, {});
   const auto readHalf = [&](bool isSecond) {
     return readImage(entryByteOffset(bank + isSecond, index, /*mask=*/false, isSecond, fapType),
                      combinedRowSize);
   };
   const Image first = readHalf(false);
   const Image second = readHalf(true);
-  return ip6VrfSelectionTcamEntryDecode(fapRevOf(fapType), first.data(), first.data(), second.data(),
-                                        second.data());
+  return ip6VrfSelectionTcamEntryDecode(fapRev, first.data(), first.data(), second.data(), second.data());
 }
 
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
@@ -89,6 +91,7 @@ U32 Ip6VrfSelectionActionTable::size() const {
 }
 
 U32 Ip6VrfSelectionActionTable::entryByteOffset(U32 index, U8 actionBank, Vorn::FapType fapType) const {
+  checkPresent(fapType);
   const U32 offset = (actionBank * entriesOf(fapType) + index) * entrySize();
   ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " offset ", offset);
   return offset;
@@ -115,10 +118,12 @@ Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 i
                                                                  Vorn::FapType fapType) const {
   ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " bank ", bank, " offset ", index);
   checkKept(bank, index, fapType);
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  checkIp6VrfSelectionAction(fapRev);
   const U32 length = entrySize();
   const Image action =
       readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);
-  return ip6VrfSelectionActionDecodeFromBuf(fapRevOf(fapType), action.data(), length);
+  return ip6VrfSelectionActionDecodeFromBuf(fapRev, action.data(), length);
 }
 
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionActionTable::download(const Pilko::String&,

@@ -18,11 +18,12 @@ class Ip6VrfSelectionTcamTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus);
   ZEL_INPUT(ip6VrfSelectionTcamHwStatus, Ptr<Ip6VrfSelectionTcamHwStatus>)
 
-  // `bank` alone selects the half, and there is no mask row to ask for. Virtual, so that a derived table can
-  // lay its entries out in its own way.
+  // `bank` alone selects the half, and there is no mask row to ask for, nor one of a FAP type that is not
+  // present. Virtual, so that a derived table can lay its entries out in its own way.
   virtual U32 entryByteOffset(U16 bank, U32 index, bool mask, bool programSecondBank,
                               Vorn::FapType fapType) const;
-  // `bank` is the first of the pair.
+  // `bank` is the first of the pair. Like the action's reader, it raises the range error for an entry that
+  // the shadow does not keep, or of a FAP type that has no VRF selection.
   Ip6VrfSelectionTcamHwEntryInfo readShadow(U16 bank, U32 index, Vorn::FapType fapType) const;
   ZEL_FUNCTIONS(entryByteOffset, readShadow)
 
@@ -41,6 +42,7 @@ class Ip6VrfSelectionActionTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<Ip6VrfSelectionTcamHwStatus> hwStatus);
   ZEL_INPUT(ip6VrfSelectionTcamHwStatus, Ptr<Ip6VrfSelectionTcamHwStatus>)
 
+  // Raises the range error for a FAP type that is not present.
   U32 entryByteOffset(U32 index, U8 actionBank, Vorn::FapType fapType) const;
   // Action 0 of `bank`. An entry's VRFs are in the second bank of its pair.
   Ip6VrfSelectionActionInfo readShadow(U16 bank, U32 index, Vorn::FapType fapType) const;

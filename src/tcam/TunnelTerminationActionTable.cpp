@@ -34,8 +34,9 @@ U32 TunnelTerminationActionTable::size() const {
 
 U32 TunnelTerminationActionTable::entryByteOffset(U8 actionBank, U32 entryIndex,
                                                   Vorn::FapType fapType) const {
+  const U32 actionSize = entrySizeForFapType(fapType);  // first: it refuses a FAP type not present
   const U32 offset = entriesBefore(fapType) * numActionBanks * entrySize() +
-                     (actionBank * entriesOf(fapType) + entryIndex) * entrySizeForFapType(fapType);
+                     (actionBank * entriesOf(fapType) + entryIndex) * actionSize;
   ZEL_TRACE(9, "TunnelTerminationActionTable::", __func__, " byteOffset ", Zel::Hex{offset});
   return offset;
 }

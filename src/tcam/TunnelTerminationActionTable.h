@@ -16,6 +16,7 @@ class TunnelTerminationActionTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<AradTcamHwStatus> aradTcamHwStatus);
   ZEL_INPUT(aradTcamHwStatus, Ptr<AradTcamHwStatus>)
 
+  // Both raise the range error for a FAP type that is not present.
   U32 entrySizeForFapType(Vorn::FapType fapType) const;
   U32 entryByteOffset(U8 actionBank, U32 entryIndex, Vorn::FapType fapType) const;
 

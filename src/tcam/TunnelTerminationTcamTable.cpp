@@ -51,6 +51,7 @@ U32 TunnelTerminationTcamTable::entryByteOffset(U8 bank, U32 entryIndex, bool ma
 
 U32 TunnelTerminationTcamTable::offsetInBanks(U8 banks, U8 bank, U32 entryIndex, bool mask,
                                               Vorn::FapType fapType) const {
+  checkPresent(fapType);
   const U32 entry = bank * entriesOf(fapType) + entryIndex;
   U32 offset = entriesBefore(fapType) * banks * rowPairSize;
   if (fapType == Vorn::fapTypeJericho2) {

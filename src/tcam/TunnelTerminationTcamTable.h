@@ -16,7 +16,7 @@ class TunnelTerminationTcamTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<AradTcamHwStatus> aradTcamHwStatus);
   ZEL_INPUT(aradTcamHwStatus, Ptr<AradTcamHwStatus>)
 
-  // The second generation has no mask row to ask for.
+  // The second generation has no mask row to ask for, and a FAP type that is not present no row at all.
   virtual U32 entryByteOffset(U8 bank, U32 entryIndex, bool mask, Vorn::FapType fapType) const;
 
   TcamHwShadowEntry readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex, Vorn::FapType fapType) const;

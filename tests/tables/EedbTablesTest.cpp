@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/zel/Reflection.h"
 #include "sim/Agent.h"
 #include "sim/OutAcTableSection.h"
 #include "tables/J2EedbAcTable.h"
@@ -78,11 +79,41 @@ TEST(JerichoEedbAcTable, EachHalfHasAFixedPlaceAndLeavesTheOtherAlone) {
   shadow.clearShadow();
   EXPECT_EQ(shadow.acValue(2, 4), OutAcValue());
 
-  // Index 8192 would lie in the next FAP's region.
-  EXPECT_DEATH(shadow.acValueIs(0, 8192, {}), "acIdxOffset :4096 is more than maxEntriesPerBank: 4096");
-  EXPECT_DEATH(shadow.acValue(3, 0), "fapId < maxFaps");
   shadow.bankIdIs(EedbBank::notAllocated());
   EXPECT_DEATH(shadow.acValueIs(0, 0, {}), "Bank is not allocated, bypassing write.");
+}
+
+// Each function of the shadow that a host calls by name refuses a FAP without a region, an index or a byte
+// offset that leaves the table, before anything changes. Index 8192 would lie in the next FAP's region.
+TEST(JerichoEedbAcTable, AFapIndexOrOffsetPastTheTableIsRefusedByName) {
+  Eedb box({Sim::jericho, Sim::jericho, Sim::jericho2}, 4096);
+  JerichoEedbAcTable& shadow = box.jericho();
+  shadow.acKeyIs(1, 4, key(1, 0x123));
+  const auto memory = box.agent.localMemory->bytes(0, 8 << 20);
+  const std::vector<U8> before(memory.begin(), memory.end());
+  const U32 end = shadow.size();
+  const std::pair<const char*, std::vector<Zel::Any>> calls[] = {
+      {"acValue", {3, 0}},
+      {"acValue", {0, 8192}},
+      {"acValueIs", {3, 0, OutAcValue()}},
+      {"acValueIs", {1, 8192, OutAcValue()}},
+      {"acFormat", {255, 0}},
+      {"acFormatIs", {3, 0, format(1)}},
+      {"acKeyIs", {0, ~0u, key(0, 1)}},
+      {"clearFapShadow", {3}},
+      {"readFromChipFormat", {end - 11}},
+      {"readFromChipFormat", {~0u}},
+      {"downloadTrigger", {"{0,3}"}},
+      {"downloadTrigger", {"{2}"}},
+  };
+  const Zel::Any table{Ptr<JerichoEedbAcTable>(&shadow)};
+  for (const auto& [function, arguments] : calls) {
+    EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function << ' ' << arguments.size();
+  }
+  box.agent.settle();
+  EXPECT_TRUE(std::ranges::equal(memory, before));
+  EXPECT_TRUE(shadow.downloadQueue()->downloadQueue().empty());
+  EXPECT_EQ(shadow.readFromChipFormat(end - 12), OutAcValue());
 }
 
 TEST(JerichoEedbAcTable, OnlyASimulationDoesWithoutBankAndMemory) {
@@ -121,8 +152,6 @@ TEST(JerichoEedbAcTable, ADownloadQueuesClippedRangesPerFap) {
   while (!queue.downloadQueue().empty()) ranges.push_back(queue.downloadQueueDeq());
   EXPECT_EQ(ranges,
             (std::vector<OutAcDownloadCmd>{{{0}, 0, 256}, {{0}, 256, 44}, {{1}, 0, 256}, {{1}, 256, 44}}));
-  box.shadow().bankIdIs(1);
-  EXPECT_DEATH(box.jericho().downloadTrigger({2}), "MDB fap encountered on a Gen3 system");
 }
 
 TEST(J2EedbAcTable, ASlotIsKeptByItsIndexAndFreedOnlyByTheEmptyKey) {
@@ -152,6 +181,33 @@ TEST(J2EedbAcTable, ASlotIsKeptByItsIndexAndFreedOnlyByTheEmptyKey) {
   EXPECT_THAT(box.stored<U64>(0, 4), testing::Each(0));
   shadow.acKeyIs(0, 10, key(0, 10));
   EXPECT_EQ(shadow.acIndex(0, 0), 10) << "the first slot is free again";
+}
+
+TEST(J2EedbAcTable, AFapOrSlotPastTheTableIsRefusedByName) {
+  Eedb box({Sim::jericho2, Sim::jericho2}, 1);
+  J2EedbAcTable& shadow = box.j2();
+  shadow.acKeyIs(1, 9, key(1, 9));
+  const auto memory = box.agent.localMemory->bytes(0, 8 << 20);
+  const std::vector<U8> before(memory.begin(), memory.end());
+  const std::pair<const char*, std::vector<Zel::Any>> calls[] = {
+      {"shadowEntryOffset", {2, 0}},
+      {"shadowEntryOffset", {0, 2}},
+      {"shadowEntry", {1, ~0u}},
+      {"shadowEntryIs", {2, J2OutAcShadowEntry()}},
+      {"acIndex", {255, 0}},
+      {"acKey", {0, 2}},
+      {"acFormat", {2, 9}},
+      {"acKeyIs", {2, 9, key(2, 9)}},
+      {"recoverOutAcStatus", {outAcStatusFactory("found"), 2, 0, 2}},
+      {"clearFapShadow", {2}},
+  };
+  const Zel::Any table{Ptr<J2EedbAcTable>(&shadow)};
+  for (const auto& [function, arguments] : calls) {
+    EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function;
+  }
+  EXPECT_TRUE(std::ranges::equal(memory, before));
+  EXPECT_FALSE(shadow.offsetMapHas(2));
+  EXPECT_EQ(shadow.acKey(1, 0), key(1, 9));
 }
 
 TEST(J2EedbAcTable, ExactlyTheLiveRecordsComeBackAfterEachKill) {

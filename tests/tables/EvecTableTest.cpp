@@ -27,7 +27,17 @@ TEST_F(EvecShadow, EveryRowHoldsTheIndexThatIsWrittenToIt) {
       ASSERT_EQ(AradEvecTable::tableIndexToEvecIndex(row, type).hwIndex(type), row) << type;
     }
   }
-  EXPECT_DEATH(AradEvecTable::tableIndexToEvecIndex(0, fapTypeJ3), "Unhandled fapType ");
+}
+
+TEST_F(EvecShadow, ARowOfAFapTypeWithoutTheTableOrPastItsLayoutIsRefused) {
+  for (const auto& [row, type] : {std::pair{0u, fapTypeUnknown},
+                                  {0, fapTypeLegacy},
+                                  {0, fapTypeJ3},
+                                  {512, fapTypeJericho},
+                                  {4096, fapTypeJericho2},
+                                  {~0u, fapTypeJericho2}}) {
+    EXPECT_THROW(AradEvecTable::tableIndexToEvecIndex(row, type), Zel::RangeError) << row << ' ' << type;
+  }
 }
 
 TEST_F(EvecShadow, ARowTakesItsOtherHalfFromThePartnerInTheSameMode) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "accessors/EpniIsidTable.h"
+#include "base/zel/Reflection.h"
 #include "sim/Agent.h"
 #include "sim/IsidSection.h"
 #include "tests/support/Child.h"
@@ -75,7 +76,25 @@ TEST(IsidTable, HasNoEntriesOnAJericho2Switch) {
   agent.start();
   EXPECT_EQ(isids.shadow->size(), 0);
   EXPECT_EQ(isids.shadow->download("jericho", {7})->cmdCount(), 0);
-  EXPECT_DEATH(isids.shadow->isidEntry(0), R"(index < maxEntries\(\))");
+}
+
+// The command that the agent makes is bounded where it is made; a VSI named by name is bounded here.
+TEST(IsidTable, AVsiPastTheTableIsRefusedByNameAndNothingChanges) {
+  for (const auto& [faps, vsi] : {std::pair{std::vector{Sim::jericho, Sim::jericho2}, 4096u},
+                                  {std::vector{Sim::jericho}, ~0u},
+                                  {std::vector{Sim::jericho2}, 0u}}) {
+    Sim::Agent agent(faps);
+    const auto& isids = agent.add<Sim::IsidSection>();
+    agent.start();
+    agent.settle();
+    const auto memory = agent.localMemory->bytes(0, 8 << 20);
+    const std::vector<U8> before(memory.begin(), memory.end());
+    const Zel::Any shadow(isids.shadow);
+    EXPECT_THROW(shadow.call("isidEntry", {vsi}), Zel::RangeError) << vsi;
+    EXPECT_THROW(shadow.call("isidEntryIs", {vsi, 1}), Zel::RangeError) << vsi;
+    agent.settle();
+    EXPECT_TRUE(std::ranges::equal(memory, before));
+  }
 }
 
 }  // namespace

@@ -582,23 +582,43 @@ TEST(TcamRefusal, AReaderByNameRefusesWhatTheShadowDoesNotKeep) {
         {"readShadow", {"tcamEntryTypeGreTunnel", 0, 0, "fapTypeJericho"}},
         {"tcamEntryShadow", {"tcamEntryTypeGreTunnel", 24576, "fapTypeJericho2"}},
         {"getPrefixBits", {200, 0, revision, 4}},
-        {"isV4TcamEntry", {0, 3000000}}}},
+        {"isV4TcamEntry", {0, 3000000}},
+        {"entryByteOffset", {0, 0, false, "fapTypeUnknown"}},
+        {"entryByteOffset", {0, 0, false, "fapTypeJericho"}}}},
+      {tcam.zeros, {{"entryByteOffset", {0, 0, false, "fapTypeUnknown"}}}},
       {tcam.actions,
        {{"readShadow", {200, 0, true, "fapTypeJericho2"}},
         {"readV4ShadowEntry", {0, 2048, false, "fapTypeJericho2"}},
         {"isVxlanEntry", {0, 0, "fapTypeJericho"}},
-        {"entrySizeForFapType", {"fapTypeJericho"}}}},
+        {"entrySizeForFapType", {"fapTypeJericho"}},
+        {"entryByteOffset", {0, 0, "fapTypeUnknown"}},
+        {"entryByteOffset", {0, 0, "fapTypeJericho"}}}},
       {tcam.vrfRows,
-       {{"readShadow", {11, 0, "fapTypeJericho2"}}, {"readShadow", {256, 0, "fapTypeJericho2"}}}},
+       {{"readShadow", {11, 0, "fapTypeJericho2"}},
+        {"readShadow", {256, 0, "fapTypeJericho2"}},
+        {"entryByteOffset", {0, 0, false, false, "fapTypeUnknown"}}}},
       {tcam.vrfActions,
-       {{"readShadow", {12, 0, "fapTypeJericho2"}}, {"readShadow", {1, 2048, "fapTypeJericho2"}}}},
+       {{"readShadow", {12, 0, "fapTypeJericho2"}},
+        {"readShadow", {1, 2048, "fapTypeJericho2"}},
+        {"entryByteOffset", {0, 0, "fapTypeUnknown"}},
+        {"entryByteOffset", {0, 0, "fapTypeJericho"}}}},
   };
   for (const auto& [table, byName] : calls) {
     for (const auto& [function, arguments] : byName) {
-      EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function;
+      EXPECT_THROW(table.call(function, arguments), Zel::RangeError) << function << ' ' << arguments.size();
     }
   }
   EXPECT_FALSE(tcam.vrfRows->readShadow(10, 2047, fapTypeJericho2).label());
+}
+
+// The VRF-selection shadows keep room for the first generation too, which has no layout to read an entry in.
+TEST(TcamRefusal, AVrfSelectionOfTheFirstGenerationIsNotReadByName) {
+  const Switch mixed({bcm88690B0, bcm88375A0});
+  const auto& tcam = mixed.tcam;
+  for (const Zel::Any& table : {Zel::Any(tcam.vrfRows), Zel::Any(tcam.vrfActions)}) {
+    EXPECT_THROW(table.call("readShadow", {2, 2, "fapTypeJericho"}), Zel::RangeError);
+    EXPECT_NO_THROW(table.call("readShadow", {2, 2, "fapTypeJericho2"}));
+  }
 }
 
 TEST(TcamRefusal, AStartAfterRefusedWritesComesUp) {

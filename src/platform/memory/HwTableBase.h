@@ -33,6 +33,8 @@ class HwTableBase : public Quillix::HwTableBase {
   // The bus address of the data area.
   U64 dmaAddr() const;
 
+  // Whether the data area holds the `length` bytes at `offset`, as a read asserts.
+  bool areaHolds(U64 offset, U64 length) const { return offset <= areaSize_ && length <= areaSize_ - offset; }
   void doReadTolvane(U64 offset, void* buffer, U64 length) const;
   U32 doReadTolvane32(U64 offset) const;
   void doWriteTolvane(U64 offset, const void* data, U64 length);
