@@ -174,6 +174,12 @@ TEST_F(CmdRing, WithoutHardwareAccessBatchesCompleteAndNoFapIsUp) {
   sendNow(agent, write(3, {0, 1}));
   EXPECT_THAT(arrivals, ElementsAre(Arrival{0, 0, 2}, Arrival{0, 0, 3}, Arrival{1, 0, 3}));
   EXPECT_DEATH(sendNow(agent, write(4, {0, 1, 4})), "ring is full");
+
+  // A wrapper without its ring, such as a host that dropped the ring by name would start, is not made.
+  EXPECT_THROW(
+      Vorn::CmdRingSmWrapper::CmdRingSmWrapperIs("wrapper", pairs, agent.coprocessor, attached,
+                                                 Quillix::coprocessorStatusFactory("null"), nullptr, 9, true),
+      Zel::NullArgumentError);
 }
 
 struct LoggingTable : Quillix::HwTableBase {

@@ -2,6 +2,7 @@
 // a running switch or made from a name alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "base/zel/Reflection.h"
@@ -214,5 +215,53 @@ TEST_F(BadReflection, NoValueAnswersAWrongNameTypeOrCount) {
   }
   EXPECT_GT(values, 40u);
 }
+
+// Each node type of the library in a switch of its own: every operation, with each of these arguments in
+// every place, answers or raises, and the switch then settles and comes up again. The chip properties are
+// left out: the agent gives them, as it gives the chip status, and the library trusts them.
+class EveryCall : public BadReflection, public testing::WithParamInterface<std::string_view> {};
+
+TEST_P(EveryCall, AnswersOrRaises) {
+  const auto found = nodes.find(GetParam());
+  if (found == nodes.end()) GTEST_SKIP() << "not reached in a running switch";
+  Any::List arguments{0,       1,       2,  3,    7,     255, 4095, 4096,       65535,
+                      ~U32{0}, ~U64{0}, -1, true, false, "",  "0",  "Ethernet1"};
+  for (const TypeRecord* type : Zel::registeredTypes()) {
+    if (!type->functions.empty()) arguments.push_back(Zel::construct(type->data->name));  // a value's default
+  }
+  const Any node = found->second;
+  for (const TypeRecord::Operation& operation : Zel::findType(GetParam()).operations) {
+    for (const Any& argument : operation.arity == 0 ? Any::List{nullptr} : arguments) {
+      try {
+        node.call(operation.name, Any::List(operation.arity, argument));
+      } catch (const Zel::Error&) {
+        continue;  // refused
+      }
+    }
+    agent.settle();
+  }
+  agent.restart();
+  agent.settle();
+}
+
+constexpr std::string_view library = "Hardware::VornTunnel::";
+
+std::vector<std::string_view> libraryNodeTypes() {
+  std::vector<std::string_view> names;
+  for (const TypeRecord* type : Zel::registeredTypes()) {
+    const std::string_view name = type->data->name;
+    if (!type->operations.empty() && name.starts_with(library) &&
+        !name.starts_with(Zel::join({library, "FapRevProperties"}))) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, EveryCall, testing::ValuesIn(libraryNodeTypes()), [](const auto& info) {
+  String name(info.param.substr(library.size()));
+  std::ranges::replace(name, ':', '_');
+  return name;
+});
 
 }  // namespace

@@ -17,6 +17,11 @@ CmdRingSmWrapper::CmdRingSmWrapper(Pilko::String name, Ptr<const Quillix::CmdRin
       nullCoprocessor_(std::move(nullCoprocessor)),
       cmdRing_(std::move(cmdRing)),
       ringNumber_(ringNumber) {
+  // Each is used on a later turn, where a missing one could not be refused.
+  if (!pairs_ || !coprocessorStatus_ || !attachedCoprocessor_ || !nullCoprocessor_ || !cmdRing_) {
+    Zel::raise<Zel::NullArgumentError>(name_,
+                                       " needs its ring pairs, both coprocessors and the command ring");
+  }
   accessHardwareIs(accessHardware);
   for (const auto& config : pairs_->config()) {
     const auto status = pairs_->status(config);
