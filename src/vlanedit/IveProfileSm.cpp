@@ -137,14 +137,31 @@ void IveProfileSm::doWithdraw(const IveProfileRequest& request) {
 
 void IveProfileSm::doReleaseDynamic(const IveProfileRequest& request) {
   const IveProfile profile = iveProfileIndex(request.ivecFormatSet());
-  const Ptr<IveProfileRequestReferences> reference = iveProfileReferences(profile);
-  ZEL_SASSERT(reference, "iveProfileReferences for ", profile, " is null!");
+  Ptr<IveProfileRequestReferences> reference = iveProfileReferences(profile);
+  if (!reference) reference = doRecountRequests(request, profile);
+  if (!reference) return;
   reference->iveProfileRequestDel(request);
   if (!reference->iveProfileRequest().empty()) return;
   freeIndexQueueEnq(profile);
   iveProfileIndexDel(request.ivecFormatSet());
   iveProfileReferencesDel(profile);
   iveProfileInfo_->iveProfileContentDel(profile);
+}
+
+// Only a host that changes this machine's maps by name leaves a granted request without the references of its
+// profile. They are read back from the responses, so that the profile goes with the last request that holds
+// it and to nobody else before. A request whose edits have lost their profile releases nothing.
+Ptr<IveProfileRequestReferences> IveProfileSm::doRecountRequests(const IveProfileRequest& request,
+                                                                 IveProfile profile) {
+  ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " finds no references of profile ", profile);
+  if (profile == IveProfile::null) return nullptr;
+  const Ptr<IveProfileRequestReferences> reference = iveProfileReferencesIs(profile);
+  for (const auto& [holder, response] : iveProfileStatus_->iveProfileResponse()) {
+    if (response.success() && !holder.iveProfileValid() && response.iveProfile() == profile) {
+      reference->iveProfileRequestIs(holder);
+    }
+  }
+  return reference;
 }
 
 }  // namespace Hardware::VornTunnel

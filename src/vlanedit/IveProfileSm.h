@@ -55,6 +55,8 @@ class IveProfileSm : public Zel::Reactor {
   void doGrant(const IveProfileRequest& request, Vorn::IveProfile profile);
   void doWithdraw(const IveProfileRequest& request);
   void doReleaseDynamic(const IveProfileRequest& request);
+  Ptr<IveProfileRequestReferences> doRecountRequests(const IveProfileRequest& request,
+                                                     Vorn::IveProfile profile);
   void doRestoreDynamicProfiles();
   // Whether a granted response read back at a start still holds its profile.
   bool holds(const IveProfileRequest& request, Vorn::IveProfile profile) const;

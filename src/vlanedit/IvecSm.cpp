@@ -1,5 +1,6 @@
 #include "vlanedit/IvecSm.h"
 
+#include <algorithm>
 #include <bitset>
 #include <vector>
 
@@ -67,12 +68,35 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
 void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
                             const IvecFormatSet& refIvecFormatSet) {
   ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
-  const Ptr<IvecReferences> references = ivecReferencesIs(ivecFormat);
+  const bool lost = !ivecReferencesHas(ivecFormat) && ivecMapping_->ivecIndexHas(ivecFormat);
+  const Ptr<IvecReferences> references = lost ? doRecountUsers(ivecFormat) : ivecReferencesIs(ivecFormat);
   references->referenceSetDel({app, refIvecFormatSet});
   if (!references->referenceSet().empty()) return;
   ivecReferencesDel(ivecFormat);
   const IvecIndex index = ivecMapping_->ivecIndexDel(ivecFormat);
   if (index != IvecIndex::null) freeIndexQueueEnq(index);
+}
+
+// Only a host that changes this machine's references by name leaves an edit that holds an index without them.
+// They are read back from the responses and the reserved edits, so that the index goes with the edit's last
+// user and to nobody else before.
+Ptr<IvecReferences> IvecSm::doRecountUsers(const IvecFormat& ivecFormat) {
+  ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", ivecFormat, " holds an index without references");
+  const Ptr<IvecReferences> references = ivecReferencesIs(ivecFormat);
+  if (reservedIndex(ivecFormat) != IvecIndex::null) references->referenceSetIs({Vorn::vtAppReservedIvec, {}});
+  for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
+    for (const auto& [request, response] : responses->ivecResponse()) {
+      const auto& formats = request.ivecFormatSet().ivecFormats();
+      if (response.success() &&
+          std::ranges::any_of(formats, [&](const auto& f) { return f.second == ivecFormat; })) {
+        references->referenceSetIs({app, request.ivecFormatSet()});
+      }
+    }
+  }
+  for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
+    if (responses->ivecDirectResponse(ivecFormat).success()) references->referenceSetIs({app, {}});
+  }
+  return references;
 }
 
 void IvecSm::programIvec(IvecIndex ivecIndex, const IvecFormat& ivecFormat) {

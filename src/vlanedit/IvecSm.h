@@ -110,6 +110,7 @@ class IvecSm : public Zel::Reactor {
   Ptr<const IvecDirectAppRequestSet> directRequestsOf(Vorn::VtAppId app) const;
 
   void requireTaken(const Vorn::IvecFormat& ivecFormat) const;
+  Ptr<IvecReferences> doRecountUsers(const Vorn::IvecFormat& ivecFormat);
   // Why a request is answered with failure before it takes anything, or null.
   const char* refusal(const IvecRequest& ivecRequest) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);

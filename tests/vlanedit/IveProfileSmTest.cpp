@@ -181,10 +181,46 @@ TEST(IveProfileRestart, AGrantThatTheInformationDoesNotBearOutIsServedAnew) {
   }
 }
 
-TEST_F(IveProfiles, ABrokenContractEndsTheProcess) {
+// What a host drops by name of the profiles' references costs neither the process nor a sharer its profile:
+// the profile goes with the last request that holds it.
+TEST_F(IveProfiles, ReferencesThatAHostDroppedByNameAreReadBackFromTheResponses) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all);
+    const IveProfile shared = ask(wanting(0, 1)).iveProfile();
+    ask(wanting(0, 2));
+    const IveProfile other = ask(wanting(1)).iveProfile();
+    all ? Zel::Any(sm).call("iveProfileReferencesDelAll", {})
+        : Zel::Any(sm).call("iveProfileReferencesDel", {shared.value()});
+    const Zel::Capture output;
+    Zel::traceSettingIs("IveProfileSm/0");
+    config->iveProfileRequestDel(wanting(0, 1));
+    Zel::traceSettingIs("");
+    EXPECT_THAT(
+        output.traces(),
+        testing::Contains(HasSubstr(Zel::join({" finds no references of profile ", Zel::toText(shared)}))));
+    EXPECT_EQ(info->iveProfileContent(shared), wanting(0).ivecFormatSet());
+    const IveProfile third = ask(wanting(2)).iveProfile();
+    EXPECT_TRUE(third != shared && third != other) << third;
+
+    config->iveProfileRequestDel(wanting(0, 2));
+    EXPECT_FALSE(info->iveProfileContentHas(shared) || sm->iveProfileReferencesHas(shared));
+    EXPECT_EQ(sm->freeIndexQueueBack(), shared);
+    config->iveProfileRequestDelAll();
+    EXPECT_TRUE(status->iveProfileResponse().empty() && info->iveProfileContent().empty());
+    EXPECT_EQ(sm->freeIndexQueue().size(), IveProfile::null - IveProfileSm::firstDynamicProfile);
+  }
+}
+
+// Edits whose profile a host unindexed by name release nothing: the profile stays with its content, and is
+// given to nobody else.
+TEST_F(IveProfiles, EditsThatAHostUnindexedByNameKeepTheirProfileFromOthers) {
   ask(wanting(0));
-  sm->iveProfileReferencesDel(14);
-  EXPECT_DEATH(config->iveProfileRequestDel(wanting(0)), "iveProfileReferences for 14 is null!");
+  Zel::Any(sm).call("iveProfileIndexDel", {Zel::toText(wanting(0).ivecFormatSet())});
+  config->iveProfileRequestDel(wanting(0));
+  EXPECT_FALSE(status->iveProfileResponseHas(wanting(0)));
+  EXPECT_EQ(info->iveProfileContent(14), wanting(0).ivecFormatSet());
+  EXPECT_EQ(ask(wanting(0)).iveProfile(), 15);
+  EXPECT_EQ(ask(wanting(1)).iveProfile(), 16);
 }
 
 }  // namespace

@@ -454,6 +454,42 @@ TEST_F(Ivecs, AnOperationCalledByNameWithWhatNoChipTakesRaisesTheRangeError) {
   EXPECT_EQ(ring.enqueueVersion(), std::get<5>(before) + 1);
 }
 
+// References that a host drops by name are read back from the responses: the edit keeps its index until its
+// last user goes, and nobody else gets it before.
+TEST(IvecReferencesLost, AnEditKeepsItsIndexUntilItsLastUserGoes) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all);
+    Switch box;
+    const IvecRequest request(7, {{1, edit(0)}});
+    box.direct(1)->ivecFormatIs(edit(0));
+    box.direct(2)->ivecFormatIs(edit(0));
+    box.requests(1)->ivecRequestIs(request);
+    const IvecIndex held = box.index(edit(0));
+    all ? Zel::Any(box.ivecs.ivecSm).call("ivecReferencesDelAll", {})
+        : Zel::Any(box.ivecs.ivecSm).call("ivecReferencesDel", {Zel::toText(edit(0))});
+    const Zel::Capture output;
+    Zel::traceSettingIs("IvecSm/0");
+    box.direct(1)->ivecFormatDel(edit(0));
+    Zel::traceSettingIs("");
+    EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(" holds an index without references")));
+    EXPECT_EQ(box.index(edit(0)), held);
+    box.leaveFree(0);
+    EXPECT_NE(box.directIndex(9, edit(100)), held);
+
+    box.requests(1)->ivecRequestDel(request);
+    EXPECT_EQ(box.index(edit(0)), held);
+    box.direct(2)->ivecFormatDel(edit(0));
+    EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)) || box.ivecs.ivecSm->ivecReferencesHas(edit(0)));
+    EXPECT_EQ(box.free().back(), held);
+    for (U8 profile = 0; all && profile < 4; ++profile) {
+      IvecFormat reserved;
+      reserved.tpidProfileIs(profile);
+      box.ivecs.ivecSm->deallocateIvec(reserved, 9, {});
+      EXPECT_EQ(box.index(reserved), profile);
+    }
+  }
+}
+
 // What a host changes in the mapping by name costs at the next start only the edits and responses that it
 // breaks, each with a trace: they are served anew.
 TEST(IvecRestart, AMappingThatAHostBrokeByNameCostsOnlyItsOwnRecords) {
