@@ -12,17 +12,25 @@ namespace {
 
 using Quillix::Fapmask, Quillix::SchanCmds;
 
-void assertSendable(const OutAcDownloadCmd& acDlCmd, const JerichoEedbAcTable& shadow) {
+// Why the shadow cannot send the range, or nothing. Only a host that queues a range by name makes one that it
+// cannot.
+Pilko::String unsendable(const OutAcDownloadCmd& acDlCmd, const JerichoEedbAcTable& shadow) {
   const U32 baseHwIndex = acDlCmd.startIndex();
   const U32 numIndices = acDlCmd.numIndices();
   const U32 numEntriesPerDownload = shadow.numEntriesPerDownload();
   const U32 maxEntriesPerBank = shadow.maxEntriesPerBank();
-  ZEL_SASSERT(numIndices <= numEntriesPerDownload, "Invalid numIndices (", numIndices,
-              ") > numEntriesPerDownload(", numEntriesPerDownload, ")");
-  ZEL_SASSERT(baseHwIndex + numIndices <= maxEntriesPerBank, "Invalid baseHwIndex(", baseHwIndex,
-              ") + numIndices(", numIndices, ") > maxEntriesPerBank(", maxEntriesPerBank, ")");
-  ZEL_SASSERT(acDlCmd.fapmask().fapIds() == 1,
-              "Each download command must be for a single fap, instead we saw ", acDlCmd.fapmask());
+  if (numIndices > numEntriesPerDownload) {
+    return Zel::join(
+        {"Invalid numIndices (", numIndices, ") > numEntriesPerDownload(", numEntriesPerDownload, ")"});
+  }
+  if (baseHwIndex + numIndices > maxEntriesPerBank) {
+    return Zel::join({"Invalid baseHwIndex(", baseHwIndex, ") + numIndices(", numIndices,
+                      ") > maxEntriesPerBank(", maxEntriesPerBank, ")"});
+  }
+  if (acDlCmd.fapmask().fapIds() != 1) {
+    return Zel::join({"Each download command must be for a single fap, instead we saw ", acDlCmd.fapmask()});
+  }
+  return {};
 }
 
 }  // namespace
@@ -66,6 +74,11 @@ void OutAcHwDownloaderSm::handleOutAcDownload() {
     ZEL_TRACE(1, "Bank is no longer allocated, bypassing download.");
     return;
   }
+  const auto* jericho = dynamic_cast<const JerichoEedbAcTable*>(shadow.get());
+  if (const Pilko::String why = jericho ? unsendable(range, *jericho) : ""; !why.empty()) {
+    ZEL_TRACE(0, "OutAcHwDownloaderSm::", __func__, " drops ", range, ": ", why);
+    return;
+  }
   batchWrite(range);
 }
 
@@ -79,7 +92,7 @@ Ptr<const SchanCmds> OutAcHwDownloaderSm::batchWrite(const OutAcDownloadCmd& acD
     ZEL_TRACE(0, "OutAcHwDownloaderSm::", __func__, " acDlCmd.fapmask ", acDlCmd.fapmask(),
               " contains mdbFapmask ", mdbFaps, " which is not expected here");
   }
-  assertSendable(acDlCmd, *shadow);
+  if (const Pilko::String why = unsendable(acDlCmd, *shadow); !why.empty()) Zel::raise<Zel::RangeError>(why);
 
   // The command for an entry's first out-AC brings the second along.
   const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "sim/Agent.h"
 #include "sim/OutAcTableSection.h"
 #include "tables/J2EedbAcTable.h"
@@ -15,6 +17,7 @@ using namespace Hardware::VornTunnel;
 using enum OutAcPool;
 using Hardware::ChipType;
 using Hardware::Vorn::EedbBank;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Pair;
@@ -363,10 +366,34 @@ TEST_F(OutAcDownloader, DropsARangeWhoseBankIsGoneAndRefusesABadOne) {
   EXPECT_EQ(sent(), Batches());
   EXPECT_EQ(entry->downloadQueue()->downloadQueue().size(), 1);
 
-  EXPECT_DEATH(sm->batchWrite({{0}, 0, 257}),
-               HasSubstr("Invalid numIndices (257) > numEntriesPerDownload(256)"));
-  EXPECT_DEATH(sm->batchWrite({{0}, 299, 2}), HasSubstr("baseHwIndex + numIndices <= maxEntriesPerBank"));
-  EXPECT_DEATH(sm->batchWrite({{0, 1}, 0, 1}), "must be for a single fap");
+  // A range that a host queued or sends by name, and that the shadow cannot send, is dropped or refused.
+  box.shadow().bankIdIs(EedbBank(0));
+  ring.status->completedVersionIs(ring.config->enqueueVersion());
+  struct Bad {
+    OutAcDownloadCmd range;
+    const char* why;
+  };
+  for (const Bad& bad :
+       {Bad{{{0}, 0, 257}, "Invalid numIndices (257) > numEntriesPerDownload(256)"},
+        Bad{{{0}, 299, 2}, "Invalid baseHwIndex(299) + numIndices(2) > maxEntriesPerBank(300)"},
+        Bad{{{0, 1}, 0, 1}, "Each download command must be for a single fap, instead we saw "}}) {
+    SCOPED_TRACE(bad.why);
+    try {
+      sm->batchWrite(bad.range);
+      ADD_FAILURE() << "sent";
+    } catch (const Zel::RangeError& error) {
+      EXPECT_THAT(error.what(), HasSubstr(bad.why));
+    }
+    entry->downloadQueue()->downloadQueueDelAll();
+    enqueue(bad.range);
+    const Zel::Capture capture;
+    Zel::traceSettingIs("TableDownloadSm/0");
+    entry->downloadQueue()->downloadVersionInc();
+    Zel::traceSettingIs("");
+    EXPECT_THAT(capture.traces(), Contains(HasSubstr(bad.why)));
+    EXPECT_EQ(sent(), Batches());
+    EXPECT_TRUE(entry->downloadQueue()->downloadQueue().empty());
+  }
 }
 
 TEST(OutAcTableCacheFiller, HandsOverTheAllocatedOutAcsOfTheMaskAndNoFailure) {
