@@ -104,7 +104,7 @@ void IveProfileSm::doServeStatic(const IveProfileRequest& request) {
 void IveProfileSm::doServeDynamic(const IveProfileRequest& request) {
   IveProfile profile = iveProfileIndex(request.ivecFormatSet());
   if (profile == IveProfile::null) {
-    profile = freeIndexQueueDeq();
+    profile = takeFreeProfile();
     if (profile == IveProfile::null) {
       iveProfileStatus_->iveProfileResponseIs(request, {false, profile});
       return;
@@ -113,6 +113,15 @@ void IveProfileSm::doServeDynamic(const IveProfileRequest& request) {
   }
   iveProfileReferencesIs(profile)->iveProfileRequestIs(request);
   doGrant(request, profile);
+}
+
+// A host may queue by name a profile that is static, in use or past the range: it is passed over.
+IveProfile IveProfileSm::takeFreeProfile() {
+  for (IveProfile profile = freeIndexQueueDeq(); profile != IveProfile::null; profile = freeIndexQueueDeq()) {
+    if (!iveProfileStatic(profile) && !iveProfileInfo_->iveProfileContent().find(profile)) return profile;
+    ZEL_TRACE(0, "IveProfileSm::", __func__, " passes over profile ", profile, ", which is not free");
+  }
+  return IveProfile::null;
 }
 
 void IveProfileSm::doGrant(const IveProfileRequest& request, IveProfile profile) {

@@ -52,6 +52,7 @@ class IveProfileSm : public Zel::Reactor {
   const char* refusal(const IveProfileRequest& request) const;
   void doServeStatic(const IveProfileRequest& request);
   void doServeDynamic(const IveProfileRequest& request);
+  Vorn::IveProfile takeFreeProfile();
   void doGrant(const IveProfileRequest& request, Vorn::IveProfile profile);
   void doWithdraw(const IveProfileRequest& request);
   void doReleaseDynamic(const IveProfileRequest& request);

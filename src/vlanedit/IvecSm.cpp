@@ -56,13 +56,28 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
     requireTaken(ivecFormat);
-    index = freeIndexQueueDeq();
+    index = takeFreeIndex();
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
     ivecMapping_->ivecIndexIs(ivecFormat, index);
   }
   ivecReferencesIs(ivecFormat)->referenceSetIs({app, refIvecFormatSet});
   return index;
+}
+
+// A host may queue by name an index that an edit holds or that lies past the range: it is passed over.
+IvecIndex IvecSm::takeFreeIndex() {
+  const auto held = [this](IvecIndex index) {
+    for (const auto& [format, mapped] : ivecMapping_->ivecIndex()) {
+      if (mapped == index) return true;
+    }
+    return false;
+  };
+  for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
+    if (index.value() < indexLimit() && !held(index)) return index;
+    ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
+  }
+  return IvecIndex::null;
 }
 
 void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
@@ -392,6 +407,12 @@ IvecIndex IvecSm::reservedIndex(const IvecFormat& ivecFormat) const {
   return isReserved ? IvecIndex(ivecFormat.tpidProfile()) : IvecIndex(IvecIndex::null);
 }
 
+// The indices that the machine hands out: 128 with a Jericho2 present, else the first generation's 64.
+U16 IvecSm::indexLimit() const {
+  const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty();
+  return anyJericho2 ? IvecIndex::null : IvecIndex::firstGenerationLimit;
+}
+
 U8 IvecSm::reservedIvecs() const {
   return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
 }
@@ -399,8 +420,7 @@ U8 IvecSm::reservedIvecs() const {
 // An edit whose index is beyond the range, is taken already or belongs to a reserved edit, and a reserved
 // edit elsewhere than at its own index, are forgotten: their users are served anew.
 void IvecSm::doFillFreeIndexQueue() {
-  const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty();
-  const U16 limit = anyJericho2 ? IvecIndex::null : IvecIndex::firstGenerationLimit;
+  const U16 limit = indexLimit();
   const U16 reserved = reservedIvecs();
   std::bitset<IvecIndex::null> used;
   std::vector<IvecFormat> damaged;

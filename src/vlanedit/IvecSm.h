@@ -120,6 +120,8 @@ class IvecSm : public Zel::Reactor {
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
+  Vorn::IvecIndex takeFreeIndex();
+  U16 indexLimit() const;
   U8 reservedIvecs() const;
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doRestoreUsers();

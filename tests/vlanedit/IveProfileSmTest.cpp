@@ -211,6 +211,21 @@ TEST_F(IveProfiles, ReferencesThatAHostDroppedByNameAreReadBackFromTheResponses)
   }
 }
 
+// A profile that a host queues by name while it is in use, or a static one, is passed over: no profile gets
+// two contents.
+TEST_F(IveProfiles, AQueuedProfileThatIsNotFreeIsPassedOver) {
+  exhaust();
+  Zel::Any(sm).call("freeIndexQueueEnq", {14});
+  Zel::Any(sm).call("freeIndexQueueEnq", {3});
+  const Zel::Capture output;
+  Zel::traceSettingIs("IveProfileSm/0");
+  EXPECT_EQ(ask(wanting(50)), IveProfileResponse(false, IveProfile::null));
+  Zel::traceSettingIs("");
+  EXPECT_EQ(info->iveProfileContent(14), wanting(0).ivecFormatSet());
+  EXPECT_TRUE(sm->freeIndexQueue().empty());
+  EXPECT_THAT(output.traces(), testing::Contains(HasSubstr(", which is not free")).Times(2));
+}
+
 // Edits whose profile a host unindexed by name release nothing: the profile stays with its content, and is
 // given to nobody else.
 TEST_F(IveProfiles, EditsThatAHostUnindexedByNameKeepTheirProfileFromOthers) {

@@ -490,6 +490,27 @@ TEST(IvecReferencesLost, AnEditKeepsItsIndexUntilItsLastUserGoes) {
   }
 }
 
+// An index that a host queues by name while an edit holds it, or past the range, is passed over: no index
+// gets two edits.
+TEST(IvecFreeIndices, AQueuedIndexThatIsNotFreeIsPassedOver) {
+  Switch box;
+  box.direct(1)->ivecFormatIs(edit(0));
+  const IvecIndex held = box.index(edit(0));
+  box.leaveFree(0);
+  const Zel::Any sm(box.ivecs.ivecSm);
+  sm.call("freeIndexQueueEnq", {held.value()});
+  sm.call("freeIndexQueueEnq", {IvecIndex::firstGenerationLimit});
+  const Zel::Capture output;
+  Zel::traceSettingIs("IvecSm/0");
+  box.direct(2)->ivecFormatIs(edit(1));
+  Zel::traceSettingIs("");
+  EXPECT_EQ(box.directIndex(2, edit(1)), IvecIndex());
+  EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(1)));
+  EXPECT_EQ(box.index(edit(0)), held);
+  EXPECT_TRUE(box.free().empty());
+  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(", which is not free")).Times(2));
+}
+
 // What a host changes in the mapping by name costs at the next start only the edits and responses that it
 // breaks, each with a trace: they are served anew.
 TEST(IvecRestart, AMappingThatAHostBrokeByNameCostsOnlyItsOwnRecords) {
