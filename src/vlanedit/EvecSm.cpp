@@ -1,5 +1,7 @@
 #include "vlanedit/EvecSm.h"
 
+#include <bitset>
+
 #include "base/zel/Trace.h"
 
 ZEL_SOURCE("EvecSm")
@@ -9,6 +11,34 @@ namespace Hardware::VornTunnel {
 
 using Quillix::Fapmask;
 using Vorn::EvecIndex;
+
+namespace {
+
+// The next free row of a mode's format table, or the no-op row when formats hold every row. A host may queue
+// by name a row that a format holds, the no-op row or one past the table, and may drop rows from the queue:
+// the first are passed over, the others are found again once the queue is empty.
+U8 takeFreeRow(FapModeEvecMapping& mapping) {
+  constexpr U8 rows = FapModeEvecMapping::formatTableRows;
+  std::bitset<rows> held;
+  held[EveConstants::noopHwIndex()] = true;
+  for (const auto& [format, entry] : mapping.evecFormat()) {
+    if (entry->evecHwIndex() < rows) held[entry->evecHwIndex()] = true;
+  }
+  for (bool refilled = false;; refilled = true) {
+    while (!mapping.freeEvecHwIndexQueue().empty()) {
+      const U8 row = mapping.freeEvecHwIndexQueueDeq();
+      if (row < rows && !held[row]) return row;
+      ZEL_TRACE(0, "EvecSm::", __func__, " passes over row ", row, ", which is not free");
+    }
+    if (refilled || held.all()) return EveConstants::noopHwIndex();
+    ZEL_TRACE(0, "EvecSm::", __func__, " finds rows free that are not queued");
+    for (U8 row = 0; row < rows; ++row) {
+      if (!held[row]) mapping.freeEvecHwIndexQueueEnq(row);
+    }
+  }
+}
+
+}  // namespace
 
 void EvecSm::NestedSm_AppConfig::onNotifier() {
   watch(notifier().entry(), [this](const EvecKey& key) { handleEntry(key); });
@@ -210,13 +240,13 @@ U8 EvecSm::allocateEvecFormatEntry(EvecFapMode fapMode, const EvecIndex& index, 
     ZEL_TRACE(5, "Reusing existing EVEC index: ", shared->evecHwIndex());
     return shared->evecHwIndex();
   }
-  if (mapping->freeEvecHwIndexQueue().empty()) {
+  const U8 hwIndex = takeFreeRow(*mapping);
+  if (hwIndex == EveConstants::noopHwIndex()) {
     ZEL_TRACE(0, "Ran out of free EVEC Hw indices for fapMode: ", fapMode,
               ". Couldn't allocate and EVEC Hw index for evecFormat: ", format,
               " requested by EvecIndex: ", index);
     ZEL_FAIL("false", "Ran out of EVEC Format entries");
   }
-  const U8 hwIndex = mapping->freeEvecHwIndexQueueDeq();
   ZEL_TRACE(5, "Allocating new EVEC index: ", hwIndex);
   mapping->evecFormatIs(format, hwIndex)->evecDependentIs(index);
   return hwIndex;

@@ -121,6 +121,23 @@ TEST_F(Evec, EqualFormatsShareARowUntilTheLastUserGoes) {
   EXPECT_THAT(output.logs(), IsEmpty());
 }
 
+// A host may queue by name a row that a format holds, the no-op row or one past the table, or empty the
+// queue: no row gets two formats, and the rows that no format holds are found again.
+TEST_F(Evec, AFormatRowThatAHostQueuesByNameIsTakenOnlyIfFree) {
+  request(a, format(1));
+  const Zel::Any mapping(evec.mapping->fapModeEvecMapping(normal));
+  mapping.call("freeEvecHwIndexQueueDelAll", {});
+  for (const U8 row : {1, 0, 200, 1}) mapping.call("freeEvecHwIndexQueueEnq", {row});
+  Zel::traceSettingIs("EvecSm/0");
+  request(b, format(2));
+  request(c, format(3));
+  Zel::traceSettingIs("");
+  EXPECT_THAT(formatRows(), ElementsAre(1, 2, 3));
+  EXPECT_THAT(edits(), ElementsAre(1, 2, 3));
+  EXPECT_THAT(output.traces(), Contains(HasSubstr(", which is not free")).Times(4));
+  EXPECT_THAT(output.traces(), Contains(HasSubstr("finds rows free that are not queued")));
+}
+
 TEST_F(Evec, ANewFormatIsWrittenStraightOverTheOld) {
   requestThree();
   request(c, format(1));

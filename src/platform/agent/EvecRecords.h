@@ -73,7 +73,6 @@ class FapModeEvecMapping : public Pilko::Node {
   ZEL_OWNED_MAP(evecFormat, EvecFormat, EvecFormatEntry)
   ZEL_QUEUE(freeEvecHwIndexQueue, U8)
 
- private:
   static constexpr U8 formatTableRows = 128;  // on every chip that has the table
 };
 
