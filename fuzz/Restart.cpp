@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -181,7 +182,11 @@ const Pristine& pristineOf(std::string_view generation) {
   const pid_t child = fork();
   if (child == 0) serveAndDie(generation, killed.path());
   int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+  pid_t waited = 0;
+  do {
+    waited = waitpid(child, &status, 0);  // the fuzzer's timer interrupts it
+  } while (waited < 0 && errno == EINTR);
+  if (waited != child || !WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
     std::fprintf(stderr, "the agent that was to be killed ended with status %d\n", status);
     std::abort();
   }
