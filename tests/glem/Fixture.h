@@ -5,6 +5,8 @@
 
 #include "sim/Agent.h"
 #include "sim/GlemSection.h"
+#include "sim/TemporaryDirectory.h"
+#include "tests/support/Child.h"
 
 namespace GlemTest {
 
@@ -91,5 +93,25 @@ struct Switch {
 };
 
 class Glem : public testing::Test, protected Switch {};
+
+// The state directory of a switch that `life` ran on until it was killed.
+struct Killed {
+  Killed(const std::vector<Hardware::ChipType>& faps, const std::function<void(Switch&)>& life) {
+    Support::runUntilKilled([&] {
+      Switch before(faps, directory.path());
+      life(before);
+      before.agent.settle();
+      Support::killSelf();
+    });
+  }
+
+  const Sim::TemporaryDirectory directory;
+};
+
+// A switch started on that directory.
+struct SwitchAfterAKill : Killed, Switch {
+  SwitchAfterAKill(const std::vector<Hardware::ChipType>& faps, const std::function<void(Switch&)>& life)
+      : Killed(faps, life), Switch(faps, directory.path()) {}
+};
 
 }  // namespace GlemTest

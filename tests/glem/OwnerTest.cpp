@@ -2,7 +2,6 @@
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "tests/glem/Fixture.h"
-#include "tests/support/Child.h"
 
 namespace GlemTest {
 namespace {
@@ -187,16 +186,10 @@ void tryByName(Switch& s) {
 }
 
 TEST(GlemKill, AStartAfterRequestsByNameThatCouldNotBeServedComesUp) {
-  const Sim::TemporaryDirectory directory;
-  Support::runUntilKilled([&] {
-    Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
-    s.set(l2(1), {0, 100});
-    tryByName(s);
-    s.agent.settle();
-    Support::killSelf();
+  SwitchAfterAKill s({Sim::jericho2, Sim::jericho2}, [](Switch& before) {
+    before.set(l2(1), {0, 100});
+    tryByName(before);
   });
-
-  Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
   s.set(l2(1), {0, 100});
   s.agent.endStartup();
   tryByName(s);

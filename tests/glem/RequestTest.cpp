@@ -4,7 +4,6 @@
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "tests/glem/Fixture.h"
-#include "tests/support/Child.h"
 
 namespace GlemTest {
 namespace {
@@ -237,16 +236,10 @@ TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
 }
 
 TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {
-  const Sim::TemporaryDirectory directory;
-  Support::runUntilKilled([&] {
-    Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
-    s.set(l2(9), {0, 99});
-    setRefusedByName(s);
-    s.agent.settle();
-    Support::killSelf();
+  SwitchAfterAKill s({Sim::jericho2, Sim::jericho2}, [](Switch& before) {
+    before.set(l2(9), {0, 99});
+    setRefusedByName(before);
   });
-
-  Switch s({Sim::jericho2, Sim::jericho2}, directory.path());
   setRefusedByName(s);
   s.set(l2(9), {0, 99});
   s.agent.endStartup();

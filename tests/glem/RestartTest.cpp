@@ -1,5 +1,4 @@
 #include "tests/glem/Fixture.h"
-#include "tests/support/Child.h"
 
 namespace GlemTest {
 namespace {
@@ -71,16 +70,10 @@ TEST_F(Glem, AnOldStatusEntryStaysUntilItsRequestIsWithdrawn) {
 }
 
 TEST(GlemKill, RepeatedRequestsAreServedAsNew) {
-  const Sim::TemporaryDirectory directory;
-  Support::runUntilKilled([&] {
-    Switch s({Sim::jericho2}, directory.path());
-    s.set(l2(1), {0, 100});
-    s.set(l2(2), {0, 200});
-    s.agent.settle();
-    Support::killSelf();
+  SwitchAfterAKill s({Sim::jericho2}, [](Switch& before) {
+    before.set(l2(1), {0, 100});
+    before.set(l2(2), {0, 200});
   });
-
-  Switch s({Sim::jericho2}, directory.path());
   EXPECT_EQ(s.chip(), (Entries{{l2Top, 100}, {l2Top - 1, 200}}));
   s.set(l2(2), {0, 200});
   s.set(l2(1), {0, 100});

@@ -223,7 +223,7 @@ class EveryCall : public BadReflection, public testing::WithParamInterface<std::
 
 TEST_P(EveryCall, AnswersOrRaises) {
   const auto found = nodes.find(GetParam());
-  if (found == nodes.end()) GTEST_SKIP() << "not reached in a running switch";
+  ASSERT_NE(found, nodes.end());
   Any::List arguments{0,       1,       2,  3,    7,     255, 4095, 4096,       65535,
                       ~U32{0}, ~U64{0}, -1, true, false, "",  "0",  "Ethernet1"};
   for (const TypeRecord* type : Zel::registeredTypes()) {
@@ -246,16 +246,22 @@ TEST_P(EveryCall, AnswersOrRaises) {
 
 constexpr std::string_view library = "Hardware::VornTunnel::";
 
+// Those that a running switch holds. Commands and the like, which it holds only in passing, are not among
+// them.
 std::vector<std::string_view> libraryNodeTypes() {
-  std::vector<std::string_view> names;
-  for (const TypeRecord* type : Zel::registeredTypes()) {
-    const std::string_view name = type->data->name;
-    if (!type->operations.empty() && name.starts_with(library) &&
-        !name.starts_with(Zel::join({library, "FapRevProperties"}))) {
-      names.push_back(name);
+  struct Reached : BadReflection {
+    std::vector<std::string_view> types() const {
+      std::vector<std::string_view> names;
+      for (const auto& [name, node] : nodes) {
+        if (name.starts_with(library) && !name.starts_with(Zel::join({library, "FapRevProperties"}))) {
+          names.push_back(name);
+        }
+      }
+      return names;
     }
-  }
-  return names;
+    void TestBody() override {}
+  };
+  return Reached().types();
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, EveryCall, testing::ValuesIn(libraryNodeTypes()), [](const auto& info) {

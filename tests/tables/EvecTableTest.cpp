@@ -3,6 +3,7 @@
 #include "commands/EvecCmds.h"
 #include "sim/Agent.h"
 #include "tables/AradEvecTable.h"
+#include "tables/IvecTables.h"
 
 namespace {
 
@@ -29,14 +30,18 @@ TEST_F(EvecShadow, EveryRowHoldsTheIndexThatIsWrittenToIt) {
   }
 }
 
-TEST_F(EvecShadow, ARowOfAFapTypeWithoutTheTableOrPastItsLayoutIsRefused) {
-  for (const auto& [row, type] : {std::pair{0u, fapTypeUnknown},
-                                  {0, fapTypeLegacy},
-                                  {0, fapTypeJ3},
-                                  {512, fapTypeJericho},
-                                  {4096, fapTypeJericho2},
-                                  {~0u, fapTypeJericho2}}) {
+TEST_F(EvecShadow, ARowPastItsLayoutIsRefused) {
+  for (const auto& [row, type] :
+       {std::pair{512u, fapTypeJericho}, {4096, fapTypeJericho2}, {~0u, fapTypeJericho2}}) {
     EXPECT_THROW(AradEvecTable::tableIndexToEvecIndex(row, type), Zel::RangeError) << row << ' ' << type;
+  }
+}
+
+// Both VLAN-edit tables read their rows by one layout, which these FAP types lack.
+TEST(VlanEditRows, AFapTypeWithoutTheTablesHasNone) {
+  for (const FapType type : {fapTypeUnknown, fapTypeLegacy, fapTypeJ3}) {
+    EXPECT_THROW(AradEvecTable::tableIndexToEvecIndex(0, type), Zel::RangeError) << type;
+    EXPECT_THROW(IvectTable::tableIndexToIvectIndex(0, type), Zel::RangeError) << type;
   }
 }
 

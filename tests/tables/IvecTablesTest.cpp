@@ -62,12 +62,8 @@ TEST_F(IvecTables, ARowWriteCarriesTheSevenNeighbours) {
 TEST(IvectRows, LeadBackToTheirKeys) {
   EXPECT_EQ(IvectTable::tableIndexToIvectIndex(0x9b, fapTypeJericho), IvectIndex(3, 3, true));
   EXPECT_EQ(IvectTable::tableIndexToIvectIndex(0x1b5, fapTypeJericho2), IvectIndex(40, 22, true));
-  for (const auto& [row, type] : {std::pair{0u, fapTypeUnknown},
-                                  {0, fapTypeLegacy},
-                                  {0, fapTypeJ3},
-                                  {256, fapTypeJericho},
-                                  {512, fapTypeJericho2},
-                                  {~0u, fapTypeJericho}}) {
+  for (const auto& [row, type] :
+       {std::pair{256u, fapTypeJericho}, {512, fapTypeJericho2}, {~0u, fapTypeJericho}}) {
     EXPECT_THROW(IvectTable::tableIndexToIvectIndex(row, type), Zel::RangeError) << row << ' ' << type;
   }
   EXPECT_EQ(IvectTable::tableIndexToIvectIndex(511, fapTypeJericho2).hwIndex(fapTypeJericho2), 511);

@@ -10,6 +10,7 @@
 #include "sim/Agent.h"
 #include "sim/EvecSection.h"
 #include "tests/support/Child.h"
+#include "tests/support/Generations.h"
 
 namespace {
 
@@ -289,8 +290,7 @@ TEST_F(Evec, WhatCannotBeServedByNameChangesNothing) {
   EXPECT_EQ(mapping->freeEvecHwIndexQueue().size(), 126);
 }
 
-const std::vector<ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
-    mixed{Sim::jericho, Sim::jericho2};
+using Support::jerichoOnly, Support::jericho2Only, Support::mixed;
 
 // Each case: the chips, an entry, and whether they take it. The first generation has the profiles below 32
 // and 15 tag formats, Jericho2 all 64 and 31; only the profile alone names no tag format.

@@ -12,6 +12,7 @@
 #include "sim/Agent.h"
 #include "sim/IvecSection.h"
 #include "tests/support/Child.h"
+#include "tests/support/Generations.h"
 #include "tests/vlanedit/Edits.h"
 
 namespace Hardware::VornTunnel {
@@ -291,8 +292,7 @@ IvecFormat numbered(U8 tagsToRemove, U8 outerTpid, U8 innerTpid = 0, U8 tpidProf
   return format;
 }
 
-const std::vector<ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
-    mixed{Sim::jericho, Sim::jericho2};
+using Support::jerichoOnly, Support::jericho2Only, Support::mixed;
 
 // The first generation has 8 profiles and 16 tag formats, Jericho2 64 and 32. Its TPID indices have 2 bits
 // and Jericho2's 3; only the first generation writes the TPID profile, in 3 bits.
