@@ -3,6 +3,7 @@
 #include "base/zel/Trace.h"
 #include "platform/lem/LemWriteCmd.h"
 #include "sem/DumpEntries.h"
+#include "sem/RingStamp.h"
 
 ZEL_SOURCE("LemTableSm")
 ZEL_TRACE_FACILITY("LemTableSm")
@@ -31,9 +32,9 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
 
 void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {
   const EmCmdType cmdType = lemTableConfig_->configHas(configEntry) ? EmCmdType::emAdd : EmCmdType::emDelete;
-  pendingConfigListEnq({static_cast<U32>(cmdRingConfig_->enqueueVersion()), cmdType, configEntry,
-                        lemTableConfig_->config(configEntry)});
   doAddOrDeleteEntry(configEntry, cmdType);
+  pendingConfigListEnq(
+      {ringStamp(*cmdRingConfig_), cmdType, configEntry, lemTableConfig_->config(configEntry)});
 }
 
 void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType cmdType) {
@@ -49,7 +50,8 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
 void LemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
-  while (!pendingConfigList_.empty() && completed >= pendingConfigListFront().cmdVersion()) {
+  while (!pendingConfigList_.empty() &&
+         ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) {
     const PendingLemConfigEntry done = pendingConfigListDeq();
     if (done.cmdType() == EmCmdType::emAdd) {
       TRACE("Add status for configEntry: ", done.configEntry());

@@ -1,5 +1,5 @@
-// Writes each change of the LEM's configuration to the shadow and to all FAPs, and publishes it once the ring
-// has come that far. It refuses nothing. It acts only on changes, so the configuration is filled after the
+// Writes each change of the LEM's configuration to the shadow and to all FAPs, and publishes it once the
+// chips have taken it. It refuses nothing. It acts only on changes, so the configuration is filled after the
 // machine is made.
 #pragma once
 
@@ -11,7 +11,7 @@ namespace Hardware::VornTunnel {
 
 class PendingLemConfigEntry {
   ZEL_VALUE(PendingLemConfigEntry)
-  // The low half of the enqueue version from before the entry's own batch.
+  // The low half of the enqueue version that the entry's own batch raised the ring to.
   ZEL_FIELD(cmdVersion, U32)
   ZEL_FIELD(cmdType, Vorn::EmCmdType)
   ZEL_FIELD(configEntry, Vorn::LemKey)

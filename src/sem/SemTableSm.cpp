@@ -4,6 +4,7 @@
 #include "base/zel/Trace.h"
 #include "commands/SemUtils.h"
 #include "sem/DumpEntries.h"
+#include "sem/RingStamp.h"
 
 ZEL_SOURCE("SemTableSm")
 ZEL_TRACE_FACILITY("SemTableSm")
@@ -160,11 +161,9 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   const U32 cmdCount = cmds->cmdCount();
   if (cmdCount == 0 && entry.isAdd()) return false;
 
-  if (awaited) {
-    pendingConfigListEnq({static_cast<U32>(cmdRingConfig_->enqueueVersion()), cmdType, configEntry, payload});
-  }
   if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
+  if (awaited) pendingConfigListEnq({ringStamp(*cmdRingConfig_), cmdType, configEntry, payload});
   return true;
 }
 
@@ -172,7 +171,7 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
   while (!pendingConfigList_.empty()) {
-    if (completed < pendingConfigListFront().cmdVersion()) return;
+    if (!ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) return;
     const PendingSemConfigEntry done = pendingConfigListDeq();
     const U64 number = frontNumber_++;
     const U64* staleBelow = staleBelow_.find(done.configEntry());

@@ -17,8 +17,7 @@ namespace Hardware::VornTunnel {
 
 class PendingSemConfigEntry {
   ZEL_VALUE(PendingSemConfigEntry)
-  // The low half of the enqueue version from before the entry's own batch. So an entry counts as complete
-  // once all that was queued ahead of it is.
+  // The low half of the enqueue version that the entry's own batch raised the ring to.
   ZEL_FIELD(cmdVersion, U32)
   ZEL_FIELD(cmdType, SemCmdType)
   ZEL_FIELD(configEntry, SemKeyAndFap)

@@ -53,9 +53,11 @@ TEST_F(LemTableSmTest, AnEntryReachesAllFapsAndItsStatusFollowsTheRing) {
   for (const U8 fap : {0, 1}) EXPECT_TRUE(onChip(fap).empty());
 }
 
-TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
+TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceItsOwnBatchHas) {
   for (const U64 payload : {1, 2, 3}) put(LemKey(5), payload);
   rings.vt.status->completedVersionIs(1);
+  EXPECT_EQ(lem.status->status(LemKey(5)), written(1));
+  rings.vt.status->completedVersionIs(2);
   EXPECT_EQ(lem.status->status(LemKey(5)), written(2));
 
   const auto context = Ulo::DumpContext::DumpContextIs();
@@ -64,7 +66,37 @@ TEST_F(LemTableSmTest, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
                                                      "  numStatus: 1\n    .*5.* -> 1, .*2.*\n"));
 
   rings.vt.status->cmdsCompletedEnq(Quillix::schanCmdsFactory());
-  EXPECT_DEATH(rings.vt.status->completedVersionIs(2), "cmdsCompleteds\\(\\) == 0");
+  EXPECT_DEATH(rings.vt.status->completedVersionIs(3), "cmdsCompleteds\\(\\) == 0");
+}
+
+// The chips take the first of two batches only, however far the ring has counted. An entry takes two
+// messages, one for each FAP.
+TEST_F(LemTableSmTest, AnEntryIsDoneOnlyOnceTheChipsHaveTakenItsOwnBatch) {
+  for (const U64 start : {U64{0}, U64{4294967347}}) {
+    SCOPED_TRACE(start);
+    lem.config->configDelAll();
+    rings.vt.config->enqueueVersionIs(start);
+    settle();
+    chips->hold(2);
+    put(LemKey(1), 1);
+    put(LemKey(2), 2);
+    settle();
+    EXPECT_EQ(rings.vt.status->completedVersion(), start + 1);
+    EXPECT_EQ(rings.vt.config->enqueueVersion(), start + 2);
+    EXPECT_EQ(lem.status->status(LemKey(1)), written(1));
+    EXPECT_FALSE(lem.status->statusHas(LemKey(2)));
+    for (const U8 fap : {0, 1}) EXPECT_EQ(onChip(fap).size(), 1u);
+    if (start != 0) {
+      // The low half of the entry's stamp, from 2^32 versions before.
+      rings.vt.status->completedVersionIs(53);
+      EXPECT_FALSE(lem.status->statusHas(LemKey(2)));
+    }
+
+    chips->release();
+    settle();
+    EXPECT_EQ(lem.status->status(LemKey(2)), written(2));
+    for (const U8 fap : {0, 1}) EXPECT_EQ(onChip(fap).size(), 2u);
+  }
 }
 
 TEST_F(LemTableSmTest, WhatWasConfiguredBeforeTheMachineWaitsForAChange) {

@@ -6,6 +6,7 @@
 #include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
 #include "sim/ExactMatch.h"
+#include "sim/LemSection.h"
 #include "sim/SemSection.h"
 
 namespace Hardware::VornTunnel {
@@ -75,16 +76,66 @@ TEST(SemTableSm, StatusFollowsTheRingAndTheShadowDoesNot) {
   EXPECT_THAT(sw.chips->image(), IsEmpty());
 }
 
-TEST(SemTableSm, AnEntryCompletesWithItsOwnPayloadOnceAllAheadOfItHas) {
+TEST(SemTableSm, AnEntryCompletesWithItsOwnPayloadOnceItsOwnBatchHas) {
   TableSwitch sw({Sim::jericho2});
   for (const U64 result : {1, 2, 3}) sw.put(label(5), result);
   EXPECT_EQ(sw.sem.isemA.sm->pendingConfigListBack(),
-            PendingSemConfigEntry(4, SemCmdType::semAdd, label(5), basic(3)));
+            PendingSemConfigEntry(6, SemCmdType::semAdd, label(5), basic(3)));
 
   sw.rings.vt.status->completedVersionIs(3);
+  EXPECT_EQ(sw.status(label(5)), is(success, 1));
+  sw.rings.vt.status->completedVersionIs(5);
   EXPECT_EQ(sw.status(label(5)), is(success, 2));
-  sw.rings.vt.status->completedVersionIs(4);
+  sw.rings.vt.status->completedVersionIs(6);
   EXPECT_EQ(sw.status(label(5)), is(success, 3));
+}
+
+// The ESEM and ISEM-A machines on the ring of the LEM.
+struct SharedRing : Sim::Agent {
+  SharedRing() : Agent({Sim::jericho}, {.download = false}) { start(); }
+
+  Sim::SemSection& sem = add<Sim::SemSection>();
+  Sim::LemSection& lem = add<Sim::LemSection>();
+};
+
+// The chips take the first of two batches only. The entry behind waits for its own batch, whichever machine
+// queued the one ahead and however far the ring has counted.
+TEST(SemTableSm, AnEntryIsDoneOnlyOnceTheChipsHaveTakenItsOwnBatch) {
+  const SemKeyAndFap egress(SemKey(esemVsiVd, 9), all);
+  const struct Ahead {
+    const char* machine;
+    void (*queue)(SharedRing&);
+  } aheads[] = {
+      {"ESEM", [](SharedRing& sw) { sw.sem.esem.config->configIs({SemKey(esemVsiVd, 8), 0}, basic(1)); }},
+      {"ISEM-A", [](SharedRing& sw) { sw.sem.isemA.config->configIs(label(1), basic(1)); }},
+      {"LEM", [](SharedRing& sw) { sw.lem.config->configIs(Vorn::LemKey(1), Vorn::LemPayload(1)); }},
+  };
+  for (const U64 start : {U64{0}, U64{4294967347}}) {
+    for (const Ahead& ahead : aheads) {
+      SCOPED_TRACE(testing::Message() << "from " << start << " behind " << ahead.machine);
+      SharedRing sw;
+      sw.rings.vt.config->enqueueVersionIs(start);
+      sw.settle();
+      sw.chips->hold(1);
+      ahead.queue(sw);
+      sw.sem.esem.config->configIs(egress, basic(2));
+      sw.settle();
+      EXPECT_EQ(sw.rings.vt.status->completedVersion(), start + 1);
+      EXPECT_EQ(sw.rings.vt.config->enqueueVersion(), start + 2);
+      EXPECT_EQ(sw.sem.esem.status->status(egress), none);
+      EXPECT_EQ(sw.chips->image().size(), 1u);
+      if (start != 0) {
+        // The low half of the entry's stamp, from 2^32 versions before.
+        sw.rings.vt.status->completedVersionIs(53);
+        EXPECT_EQ(sw.sem.esem.status->status(egress), none);
+      }
+
+      sw.chips->release();
+      sw.settle();
+      EXPECT_EQ(sw.sem.esem.status->status(egress), is(success, 2));
+      EXPECT_EQ(sw.chips->image().size(), 2u);
+    }
+  }
 }
 
 TEST(SemTableSm, WhatWasConfiguredBeforeTheMachineWaitsForAChange) {
