@@ -1,6 +1,7 @@
 #include "vlanedit/IveProfileSm.h"
 
 #include <algorithm>
+#include <bitset>
 #include <vector>
 
 #include "base/zel/Trace.h"
@@ -31,36 +32,57 @@ void IveProfileSm::handleInitialized() {
   }
 }
 
-// A granted response that the information does not bear out is forgotten: its request is served anew.
+// A grant is kept only where the information bears it out: the profile's content is the request's edits, a
+// named grant is of the request's own static profile, and no other grant holds the profile but for the same
+// edits of a dynamic one. The rest are forgotten and their requests served anew, and a content that no grant
+// holds any longer is dropped, so that its profile is free again.
 void IveProfileSm::doRestoreDynamicProfiles() {
-  // A host may initialize again by name, and no profile must be queued twice.
+  // A host may initialize again by name, and nothing must be counted twice.
   freeIndexQueueDelAll();
-  for (U32 profile = firstDynamicProfile; profile < IveProfile::null; ++profile) {
-    if (const IvecFormatSet* content = iveProfileInfo_->iveProfileContent().find(profile)) {
-      iveProfileIndexIs(*content, profile);
-    } else {
-      freeIndexQueueEnq(profile);
-    }
-  }
+  iveProfileIndexDelAll();
+  iveProfileReferencesDelAll();
+  std::bitset<IveProfile::null> held;
   std::vector<IveProfileRequest> damaged;
   for (const auto& [request, response] : iveProfileStatus_->iveProfileResponse()) {
     if (!response.success()) continue;
-    if (!holds(request, response.iveProfile())) {
-      ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " cannot keep profile ", response.iveProfile());
+    const IveProfile profile = response.iveProfile();
+    if (!holds(request, profile, held)) {
+      ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " cannot keep profile ", profile);
       damaged.push_back(request);
-    } else if (!request.iveProfileValid()) {
-      iveProfileReferencesIs(response.iveProfile())->iveProfileRequestIs(request);
+      continue;
     }
+    held[profile.value()] = true;
+    if (request.iveProfileValid()) continue;
+    iveProfileIndexIs(request.ivecFormatSet(), profile);
+    iveProfileReferencesIs(profile)->iveProfileRequestIs(request);
   }
   for (const IveProfileRequest& request : damaged) iveProfileStatus_->iveProfileResponseDel(request);
+
+  std::vector<IveProfile> stranded;
+  for (const auto& [profile, content] : iveProfileInfo_->iveProfileContent()) {
+    if (profile >= IveProfile::null || !held[profile.value()]) stranded.push_back(profile);
+  }
+  for (const IveProfile profile : stranded) {
+    ZEL_TRACE(0, "IveProfileSm::", __func__, " profile ", profile,
+              " is held by no grant: its content is dropped");
+    iveProfileInfo_->iveProfileContentDel(profile);
+  }
+  for (U32 profile = firstDynamicProfile; profile < IveProfile::null; ++profile) {
+    if (!held[profile]) freeIndexQueueEnq(profile);
+  }
 }
 
-// A request that names its profile can hold only a static one; any other holds the one that the index gives
-// its edits.
-bool IveProfileSm::holds(const IveProfileRequest& request, IveProfile profile) const {
-  if (request.iveProfileValid()) return iveProfileStatic(request.iveProfile());
-  const IveProfile* indexed = iveProfileIndex().find(request.ivecFormatSet());
-  return indexed && *indexed == profile;
+// A named profile is held by one request alone, a dynamic one by every request with its edits.
+bool IveProfileSm::holds(const IveProfileRequest& request, IveProfile profile,
+                         const std::bitset<IveProfile::null>& held) const {
+  const IvecFormatSet* content = iveProfileInfo_->iveProfileContent().find(profile);
+  if (!request.ivecFormatSet() || !content || *content != request.ivecFormatSet()) return false;
+  if (request.iveProfileValid()) {
+    return profile == request.iveProfile() && iveProfileStatic(profile) && !held[profile.value()];
+  }
+  const IveProfile indexed = iveProfileIndex(request.ivecFormatSet());
+  return !iveProfileStatic(profile) && profile < IveProfile::null &&
+         (indexed == IveProfile::null || indexed == profile);
 }
 
 void IveProfileSm::handleIveProfileRequest(const IveProfileRequest& request) {
@@ -69,6 +91,8 @@ void IveProfileSm::handleIveProfileRequest(const IveProfileRequest& request) {
     ZEL_TRACE(0, "IveProfileSm::", __func__, " ", request, " is neither in config nor status");
     return;
   }
+  // Handled again, a granted request keeps what it holds: its own profile is not one in use by another.
+  if (iveProfileStatus_->iveProfileResponse(request).success()) return;
   if (const char* why = refusal(request)) {
     ZEL_TRACE(0, "IveProfileSm::", __func__, " refused ", request, ": ", why);
     iveProfileStatus_->iveProfileResponseIs(request, {false, IveProfile::null});

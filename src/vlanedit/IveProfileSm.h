@@ -1,12 +1,16 @@
 // Hands out IVE profiles. A static one goes only to a request that names it. A dynamic one serves all
 // requests with one set of edits, and goes to the back of the free queue with the last of them. A request
 // that finds none free keeps its failed response until it is withdrawn. So does one without edits, or one
-// that names a profile that is in use or not static, with a trace.
+// that names a profile that is in use or not static, with a trace. A granted request handled again keeps its
+// grant.
 //
 // The status and the information may come from an earlier machine. The requests must then be complete before
-// this one is made; those that stay keep their responses, but for a granted one that the information does not
-// bear out, which is forgotten with a trace and served anew.
+// this one is made; those that stay keep their responses, but for a grant that the information does not bear
+// out, or that another grant of the profile contradicts, which is forgotten with a trace and served anew. A
+// profile's content that no grant holds is dropped with a trace.
 #pragma once
+
+#include <bitset>
 
 #include "platform/agent/IveProfileRecords.h"
 
@@ -59,8 +63,9 @@ class IveProfileSm : public Zel::Reactor {
   Ptr<IveProfileRequestReferences> doRecountRequests(const IveProfileRequest& request,
                                                      Vorn::IveProfile profile);
   void doRestoreDynamicProfiles();
-  // Whether a granted response read back at a start still holds its profile.
-  bool holds(const IveProfileRequest& request, Vorn::IveProfile profile) const;
+  // Whether a granted response read back at a start still holds its profile, given those held so far.
+  bool holds(const IveProfileRequest& request, Vorn::IveProfile profile,
+             const std::bitset<Vorn::IveProfile::null>& held) const;
 };
 ZEL_FACTORY(iveProfileSmFactory, IveProfileSm)
 

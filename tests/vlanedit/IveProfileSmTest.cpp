@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
@@ -138,31 +140,65 @@ TEST_F(IveProfiles, ARequestHandledByNameThatIsNeitherAskedForNorAnsweredChanges
   EXPECT_EQ(sm->freeIndexQueue().size(), 49);
 }
 
+// A host may handle a request by name once more. A granted one keeps its profile, and gives it up when it
+// goes.
+TEST_F(IveProfiles, AGrantedRequestHandledAgainByNameKeepsItsProfile) {
+  const IveProfileRequest named = wanting(0, 0, 3), dynamic = wanting(1);
+  ask(named);
+  ask(dynamic);
+  for (const auto& request : {named, dynamic, named}) {
+    Zel::Any(sm).call("handleIveProfileRequest", {Zel::toText(request)});
+  }
+  EXPECT_EQ(status->iveProfileResponse(named), IveProfileResponse(true, 3));
+  EXPECT_EQ(status->iveProfileResponse(dynamic), IveProfileResponse(true, 14));
+  EXPECT_EQ(info->iveProfileContent(3), named.ivecFormatSet());
+  EXPECT_EQ(info->iveProfileContent(14), dynamic.ivecFormatSet());
+  EXPECT_EQ(sm->freeIndexQueue().size(), 49);
+
+  config->iveProfileRequestDel(named);
+  config->iveProfileRequestDel(dynamic);
+  EXPECT_TRUE(info->iveProfileContent().empty());
+  EXPECT_EQ(ask(wanting(2, 1, 3)), IveProfileResponse(true, 3));
+  EXPECT_EQ(sm->freeIndexQueue().size(), 50);
+}
+
 // What a host changes by name in the information or the status costs at the next start only the grants that
-// it breaks, each with a trace: their requests are served anew, and withdrawn as any other.
+// it breaks, each with a trace: their requests are served anew, a content that no grant holds any longer is
+// dropped, and no profile has two owners. A grant that the rest bears out keeps its profile.
 TEST(IveProfileRestart, AGrantThatTheInformationDoesNotBearOutIsServedAnew) {
   const auto text = [](const auto& value) { return Zel::toText(value); };
-  const IveProfileRequest shared = {0, {{1, edit(0)}}}, named = {0, {{1, edit(1)}}, 5},
+  const IveProfileRequest shared = {0, {{1, edit(0)}}}, other = {1, {{1, edit(3)}}},
+                          named = {0, {{1, edit(1)}}, 5}, three = {2, {{1, edit(4)}}, 3},
+                          rival = {3, {{1, edit(5)}}, 3}, twin = {4, three.ivecFormatSet(), 3},
                           beyond = {1, {{1, edit(2)}}, 14};
+  const IveProfileResponse refused(false, IveProfile::null);
   const struct {
     bool status;
     const char* operation;
     Zel::Any::List arguments;
-    IveProfile profile;
+    IveProfile sharedProfile, otherProfile = 15;
   } cases[] = {
       {false, "iveProfileContentDelAll", {}, 14},
-      {false, "iveProfileContentIs", {14, text(IvecFormatSet{{1, edit(9)}})}, 15},
+      {false, "iveProfileContentIs", {15, text(shared.ivecFormatSet())}, 14},  // another profile's edits
+      {false, "iveProfileContentIs", {14, text(IvecFormatSet{{1, edit(9)}})}, 14},
+      {false, "iveProfileContentIs", {3, text(rival.ivecFormatSet())}, 14},
       {true, "iveProfileResponseIs", {text(shared), text(IveProfileResponse(true, 20))}, 14},
       {true, "iveProfileResponseIs", {text(beyond), text(IveProfileResponse(true, 14))}, 14},
+      {true, "iveProfileResponseIs", {text(rival), text(IveProfileResponse(true, 3))}, 14},  // refused
+      {true, "iveProfileResponseIs", {text(twin), text(IveProfileResponse(true, 3))}, 14},   // refused
+      {true, "iveProfileResponseIs", {text(three), text(IveProfileResponse(true, 5))}, 14},  // not its own
+      {true, "iveProfileResponseIs", {text(other), text(IveProfileResponse(true, 14))}, 14},
   };
-  for (const auto& [inStatus, operation, arguments, profile] : cases) {
-    SCOPED_TRACE(operation);
+  for (const auto& damage : cases) {
+    SCOPED_TRACE(&damage - cases);
+    const auto& [inStatus, operation, arguments, sharedProfile, otherProfile] = damage;
     const Ptr<IveProfileConfig> config = iveProfileConfigFactory();
     const Ptr<IveProfileStatus> status = IveProfileStatus::IveProfileStatusIs();
     const Ptr<IveProfileInfo> info = IveProfileInfo::IveProfileInfoIs();
     Ptr<IveProfileSm> sm = iveProfileSmFactory(config, status, info);
-    config->iveProfileRequestIs(shared);
-    config->iveProfileRequestIs(named);
+    for (const auto& request : {shared, other, named, three, rival, twin})
+      config->iveProfileRequestIs(request);
+    ASSERT_EQ(status->iveProfileResponse(rival), refused);
     sm = nullptr;
     inStatus ? Zel::Any(status).call(operation, arguments) : Zel::Any(info).call(operation, arguments);
     const Zel::Capture output;
@@ -171,13 +207,25 @@ TEST(IveProfileRestart, AGrantThatTheInformationDoesNotBearOutIsServedAnew) {
     Zel::traceSettingIs("");
 
     EXPECT_THAT(output.traces(), testing::Contains(HasSubstr(" cannot keep profile ")));
-    EXPECT_EQ(status->iveProfileResponse(shared), IveProfileResponse(true, profile));
-    EXPECT_EQ(info->iveProfileContent(profile), shared.ivecFormatSet());
+    EXPECT_EQ(status->iveProfileResponse(shared), IveProfileResponse(true, sharedProfile));
+    EXPECT_EQ(status->iveProfileResponse(other), IveProfileResponse(true, otherProfile));
     EXPECT_EQ(status->iveProfileResponse(named), IveProfileResponse(true, 5));
+    EXPECT_EQ(status->iveProfileResponse(three), IveProfileResponse(true, 3));
+    EXPECT_EQ(status->iveProfileResponse(rival), refused);
+    EXPECT_EQ(status->iveProfileResponse(twin), refused);
     EXPECT_FALSE(status->iveProfileResponseHas(beyond));
+    std::map<U32, IvecFormatSet> granted;
+    for (const auto& [request, response] : status->iveProfileResponse()) {
+      if (response.success()) granted.emplace(response.iveProfile().value(), request.ivecFormatSet());
+    }
+    EXPECT_EQ(granted.size(), info->iveProfileContent().size());
+    for (const auto& [profile, content] : info->iveProfileContent())
+      EXPECT_EQ(granted[profile.value()], content);
+    EXPECT_EQ(sm->freeIndexQueue().size(), 48);
+
     config->iveProfileRequestDelAll();
-    EXPECT_TRUE(status->iveProfileResponse().empty());
-    EXPECT_FALSE(info->iveProfileContentHas(profile) || info->iveProfileContentHas(5));
+    EXPECT_TRUE(status->iveProfileResponse().empty() && info->iveProfileContent().empty());
+    EXPECT_EQ(sm->freeIndexQueue().size(), 50);
   }
 }
 
