@@ -359,25 +359,38 @@ void IvecSm::handleInitialized() {
   reconcileConfigs();
 }
 
-// The mapping is read first, so that the users are restored against what is left of it.
+// The mapping is checked first, against the IVEC rows. The users are restored against what is left of it, and
+// the indices that it then leaves are free.
 void IvecSm::initializeLocalCollections() {
   ZEL_TRACE(0, __func__);
-  doFillFreeIndexQueue();
+  doCheckMapping();
   doRestoreUsers();
   doRestoreDirectUsers();
+  doFillFreeIndexQueue();
   doSeedFheiIveSizes();
 }
 
+// A granted response is kept only if the rows bear it out: each tag format's IVECT row of the request's
+// profile holds the index of its edit. Any other is forgotten, and its request served anew. The user is the
+// request's profile's, whatever profile the response names: serving the request again writes that in.
 void IvecSm::doRestoreUsers() {
   for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
+    std::vector<IvecRequest> damaged;
     for (const auto& [request, response] : responses->ivecResponse()) {
       if (!response.success()) continue;
+      if (!keeps(request)) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " ", request, " cannot keep ", response);
+        damaged.push_back(request);
+        continue;
+      }
       const ReferenceKey user(app, request.ivecFormatSet());
-      iveProfileReferencesIs(response.iveProfile())->referenceSetIs(user);
+      iveProfileReferencesIs(request.iveProfile())->referenceSetIs(user);
       for (const auto& [tagFormat, format] : request.ivecFormatSet().ivecFormats()) {
+        doMapAgain(format, ivectShadow_->ivectEntries()->ivecIndex({request.iveProfile(), tagFormat}));
         ivecReferencesIs(format)->referenceSetIs(user);
       }
     }
+    for (const IvecRequest& request : damaged) responses->ivecResponseDel(request);
   }
 }
 
@@ -387,16 +400,49 @@ void IvecSm::doRestoreDirectUsers() {
     std::vector<IvecFormat> damaged;
     for (const auto& [format, response] : responses->ivecDirectResponse()) {
       if (!response.success()) continue;
-      if (ivecMapping_->ivecIndex(format) != response.ivecIndex()) {
+      if (!keeps(format, response.ivecIndex())) {
         ZEL_TRACE(0, "IvecSm::", __func__, " app ", app, " ivecFormat ", format, " cannot keep ",
                   response.ivecIndex(), ", which the mapping gives ", ivecMapping_->ivecIndex(format));
         damaged.push_back(format);
         continue;
       }
+      doMapAgain(format, response.ivecIndex());
       ivecReferencesIs(format)->referenceSetIs({app, {}});
     }
     for (const IvecFormat& format : damaged) responses->ivecDirectResponseDel(format);
   }
+}
+
+bool IvecSm::keeps(const IvecRequest& ivecRequest) const {
+  const IvecFormatSet& set = ivecRequest.ivecFormatSet();
+  if (!set || !ivecRequest.iveProfileValid()) return false;
+  return std::ranges::all_of(set.ivecFormats(), [&](const auto& tagAndFormat) {
+    const auto& [tagFormat, format] = tagAndFormat;
+    return keeps(format, ivectShadow_->ivectEntries()->ivecIndex({ivecRequest.iveProfile(), tagFormat}));
+  });
+}
+
+// The mapping gives the edit that index, or it lacks the edit while the index's row holds it. No edit that
+// the mapping keeps can hold that index then, since its row holds that edit.
+bool IvecSm::keeps(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
+  const IvecIndex mapped = ivecMapping_->ivecIndex(ivecFormat);
+  return mapped == IvecIndex::null ? rowHolds(ivecFormat, ivecIndex) : mapped == ivecIndex;
+}
+
+// A user that the rows bear out gives back to the mapping an edit that it lacked.
+void IvecSm::doMapAgain(const IvecFormat& ivecFormat, IvecIndex ivecIndex) {
+  if (ivecMapping_->ivecIndexHas(ivecFormat)) return;
+  ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", ivecFormat, " holds ", ivecIndex,
+            " again, which its row bears out");
+  ivecMapping_->ivecIndexIs(ivecFormat, ivecIndex);
+}
+
+// Whether an edit may hold an index that it comes back with: the index is in the range, it is the reserved
+// edit's own if either is reserved, and its IVEC row holds the edit.
+bool IvecSm::rowHolds(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
+  const IvecIndex reservedHere = ivecIndex.value() < reservedIvecs() ? ivecIndex : IvecIndex(IvecIndex::null);
+  return ivecIndex.value() < indexLimit() && reservedIndex(ivecFormat) == reservedHere &&
+         ivecShadow_->ivecEntries()->ivecFormat(ivecIndex) == ivecFormat;
 }
 
 // The index that a reserved edit holds, or null for any other edit.
@@ -417,26 +463,24 @@ U8 IvecSm::reservedIvecs() const {
   return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
 }
 
-// An edit whose index is beyond the range, is taken already or belongs to a reserved edit, and a reserved
-// edit elsewhere than at its own index, are forgotten: their users are served anew.
-void IvecSm::doFillFreeIndexQueue() {
-  const U16 limit = indexLimit();
-  const U16 reserved = reservedIvecs();
-  std::bitset<IvecIndex::null> used;
+// An edit of the mapping that its index's row does not bear out is forgotten: its users are served anew. Of
+// two edits given one index, so only the one that the row holds keeps it.
+void IvecSm::doCheckMapping() {
   std::vector<IvecFormat> damaged;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
-    const IvecIndex reservedHere = index.value() < reserved ? index : IvecIndex(IvecIndex::null);
-    if (index.value() >= limit || used[index.value()] || reservedIndex(format) != reservedHere) {
-      ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", format, " cannot keep ", index);
-      damaged.push_back(format);
-      continue;
-    }
-    used[index.value()] = true;
+    if (rowHolds(format, index)) continue;
+    ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", format, " cannot keep ", index);
+    damaged.push_back(format);
   }
   for (const IvecFormat& format : damaged) ivecMapping_->ivecIndexDel(format);
+}
+
+void IvecSm::doFillFreeIndexQueue() {
+  std::bitset<IvecIndex::null> used;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) used[index.value()] = true;
   // A host may initialize again by name, and no index must be queued twice.
   freeIndexQueueDelAll();
-  for (U16 index = 0; index < limit; ++index) {
+  for (U16 index = 0; index < indexLimit(); ++index) {
     if (!used[index]) freeIndexQueueEnq(index);
   }
 }

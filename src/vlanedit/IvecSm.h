@@ -7,9 +7,10 @@
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
-// keep their index and are not written again. An edit of the mapping that names an index that is not its own
-// to keep, and a direct response that the mapping does not bear out, are forgotten with a trace: their
-// requests are served anew.
+// keep their index and are not written again. What comes back is checked against the rows: an edit of the
+// mapping whose IVEC row holds another, a granted response whose IVECT rows do not lead to its edits, and a
+// direct response whose index neither the mapping nor the row bears out, are forgotten with a trace, and
+// their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked.
 #pragma once
 
 #include "platform/agent/IvecRecords.h"
@@ -124,8 +125,14 @@ class IvecSm : public Zel::Reactor {
   U16 indexLimit() const;
   U8 reservedIvecs() const;
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
+  void doCheckMapping();
   void doRestoreUsers();
   void doRestoreDirectUsers();
+  // Whether a response read back at a start is borne out by the mapping and the rows.
+  bool keeps(const IvecRequest& ivecRequest) const;
+  bool keeps(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex ivecIndex) const;
+  void doMapAgain(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex ivecIndex);
+  bool rowHolds(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex ivecIndex) const;
   void doFillFreeIndexQueue();
   void doSeedFheiIveSizes();
   void doWithdrawStaleRequests();

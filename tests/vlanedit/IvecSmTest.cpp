@@ -250,6 +250,7 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   agent.stop();
   ivecs.config->ivecAppRequestSetDel(1);
   ivecs.directConfig->ivecDirectAppRequestSetDel(3);
+  ivecs.ivecEntries->ivecFormatIs(9, edit(9));  // left by a user that went
   ivecs.mapping->ivecIndexIs(edit(9), 9);
   ivecs.fheiIveSizes->fheiIveSizeDelAll();
   agent.start();
@@ -511,66 +512,93 @@ TEST(IvecFreeIndices, AQueuedIndexThatIsNotFreeIsPassedOver) {
   EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(", which is not free")).Times(2));
 }
 
-// What a host changes in the mapping by name costs at the next start only the edits and responses that it
-// breaks, each with a trace: they are served anew.
-TEST(IvecRestart, AMappingThatAHostBrokeByNameCostsOnlyItsOwnRecords) {
+// What a host changes by name in the mapping or the statuses costs at the next start only the records that it
+// breaks, each with a trace: the one that the IVEC and IVECT rows bear out is kept, and the others are served
+// anew. Nothing on the chips changes, and no index has two owners.
+TEST(IvecRestart, WhatComesBackIsCheckedAgainstTheRows) {
   const auto text = [](const auto& value) { return Zel::toText(value); };
-  // Only an edit that the mapping lacks but a request holds goes without a trace: serving it again takes it.
+  using Target = Zel::Any (*)(Sim::IvecSection&);
+  const Target mapping = [](Sim::IvecSection& s) { return Zel::Any(s.mapping); };
+  const Target direct = [](Sim::IvecSection& s) {
+    return Zel::Any(s.directStatus->ivecDirectAppResponseSet(1));
+  };
+  const Target granted = [](Sim::IvecSection& s) { return Zel::Any(s.status->ivecAppResponseSet(2)); };
+  const Target refused = [](Sim::IvecSection& s) { return Zel::Any(s.status->ivecAppResponseSet(3)); };
+  // Application 1 holds edit 0 at 4 directly, application 2 edit 1 at 5 with profile 7, whose row application
+  // 3 is refused for edit 2.
+  const IvecRequest own(7, {{1, edit(1)}}), rival(7, {{1, edit(2)}});
+  const char* const forgotten = " cannot keep ";
+  const char* const mappedAgain = " again, which its row bears out";
   const struct {
+    Target target;
     const char* operation;
     Zel::Any::List arguments;
-    bool traced = true;
+    const char* trace;
   } cases[] = {
-      {"ivecIndexDelAll", {}},
-      {"ivecIndexDel", {text(edit(0))}},                  // a direct user's edit
-      {"ivecIndexDel", {text(edit(1))}, false},           // a request's edit
-      {"ivecIndexIs", {text(edit(0)), 9}},                // another index than the response's
-      {"ivecIndexIs", {text(edit(2)), 4}},                // an index taken already
-      {"ivecIndexIs", {text(edit(2)), 1}},                // a reserved edit's index
-      {"ivecIndexIs", {text(IvecFormat()), 9}},           // a reserved edit elsewhere
-      {"ivecIndexIs", {text(edit(2)), 64}},               // beyond the first generation
-      {"ivecIndexIs", {text(edit(1)), IvecIndex::null}},  // no index
+      {mapping, "ivecIndexDelAll", {}, mappedAgain},
+      {mapping, "ivecIndexDel", {text(edit(0))}, mappedAgain},
+      {mapping, "ivecIndexDel", {text(edit(1))}, mappedAgain},
+      {mapping,
+       "ivecIndexIs",
+       {text(edit(0)), 9},
+       forgotten},  // a free index, whose row holds the empty edit
+      {mapping, "ivecIndexIs", {text(edit(1)), 4}, forgotten},  // another edit's index
+      {mapping, "ivecIndexIs", {text(edit(0)), 5}, forgotten},
+      {mapping, "ivecIndexIs", {text(edit(2)), 4}, forgotten},
+      {mapping, "ivecIndexIs", {text(edit(2)), 1}, forgotten},                // a reserved edit's index
+      {mapping, "ivecIndexIs", {text(IvecFormat()), 9}, forgotten},           // a reserved edit elsewhere
+      {mapping, "ivecIndexIs", {text(edit(2)), 64}, forgotten},               // beyond the first generation
+      {mapping, "ivecIndexIs", {text(edit(1)), IvecIndex::null}, forgotten},  // no index
+      {direct, "ivecDirectResponseIs", {text(edit(0)), text(IvecDirectResponse(9))}, forgotten},
+      {direct, "ivecDirectResponseIs", {text(edit(2)), text(IvecDirectResponse(5))}, forgotten},
+      {refused, "ivecResponseIs", {text(rival), text(IvecResponse(true, 7))}, forgotten},
+      {granted, "ivecResponseIs", {text(own), text(IvecResponse(true, 8))}, nullptr},
   };
-  const IvecRequest request(7, {{1, edit(1)}});
-  for (const auto& [operation, arguments, traced] : cases) {
-    SCOPED_TRACE(Zel::join({operation, " ", arguments.empty() ? "" : text(arguments[0].as<IvecFormat>())}));
+  for (const auto& damage : cases) {
+    SCOPED_TRACE(&damage - cases);
     Switch box;
     box.direct(1)->ivecFormatIs(edit(0));
-    box.requests(2)->ivecRequestIs(request);
+    box.requests(2)->ivecRequestIs(own);
+    box.requests(3)->ivecRequestIs(rival);
+    ASSERT_EQ(box.response(3, rival), IvecResponse(false, 7));
+    box.agent.settle();
+    const U64 changes = box.agent.chips->changes();
     box.agent.stop();
-    Zel::Any(box.ivecs.mapping).call(operation, arguments);
+    damage.target(box.ivecs).call(damage.operation, damage.arguments);
     const Zel::Capture output;
     Zel::traceSettingIs("IvecSm/0");
     box.agent.start();
     Zel::traceSettingIs("");
     box.agent.settle();
 
-    EXPECT_EQ(std::ranges::any_of(output.traces(),
-                                  [](const auto& line) { return line.find(" cannot keep ") != line.npos; }),
-              traced);
+    if (damage.trace) {
+      EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(damage.trace)));
+    } else {
+      EXPECT_THAT(output.traces(), testing::Not(testing::Contains(testing::HasSubstr(forgotten))));
+    }
+    EXPECT_EQ(box.agent.chips->changes(), changes);
+    EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2))}),
+                ElementsAre(4, 5, 128));
+    EXPECT_EQ(box.ivecs.directStatus->ivecDirectAppResponseSet(1)->ivecDirectResponse().size(), 1);
+    EXPECT_EQ(box.directIndex(1, edit(0)), 4);
+    EXPECT_EQ(box.response(2, own), IvecResponse(true, 7));
+    EXPECT_EQ(box.response(3, rival), IvecResponse(false, 7));
+    EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex({7, 1}), 5);
+    EXPECT_EQ(box.ivecs.ivecSm->iveProfileReferences(7)->referenceSet().size(), 1);
     std::set<U16> taken;
     for (const auto& [format, index] : box.ivecs.mapping->ivecIndex()) {
-      EXPECT_TRUE(index < IvecIndex::firstGenerationLimit && taken.insert(index.value()).second) << index;
+      EXPECT_EQ(box.ivecs.ivecEntries->ivecFormat(index), format);
+      EXPECT_TRUE(taken.insert(index.value()).second) << index;
     }
-    EXPECT_EQ(taken.size() + box.free().size(), IvecIndex::firstGenerationLimit);
-    for (U8 profile = 0; profile < 4; ++profile) {
-      IvecFormat reserved;
-      reserved.tpidProfileIs(profile);
-      EXPECT_EQ(box.index(reserved), profile);
-    }
-    EXPECT_EQ(box.directIndex(1, edit(0)), box.index(edit(0)));
-    EXPECT_TRUE(box.ivecs.ivecSm->ivecReferences(edit(0))->referenceSetHas({1, {}}));
-    EXPECT_EQ(box.response(2, request), IvecResponse(true, 7));
-    EXPECT_NE(box.index(edit(1)), IvecIndex::null);
-    EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex({7, 1}), box.index(edit(1)));
-    EXPECT_EQ(box.ivecs.ivecEntries->ivecFormat(box.index(edit(1))), edit(1));
+    for (const IvecIndex index : box.free()) EXPECT_TRUE(taken.insert(index.value()).second) << index;
+    EXPECT_EQ(taken.size(), IvecIndex::firstGenerationLimit);
 
     const Zel::Capture again;
     Zel::traceSettingIs("IvecSm/0");
-    box.agent.stop();
-    box.agent.start();
+    box.agent.restart();
     Zel::traceSettingIs("");
-    EXPECT_THAT(again.traces(), testing::Not(testing::Contains(testing::HasSubstr(" cannot keep "))));
+    EXPECT_THAT(again.traces(), testing::Not(testing::Contains(testing::HasSubstr(forgotten))));
+    EXPECT_THAT(again.traces(), testing::Not(testing::Contains(testing::HasSubstr(mappedAgain))));
   }
 }
 
