@@ -440,6 +440,35 @@ TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   EXPECT_EQ(directIndex(1, edit(1)), index(edit(1)));
 }
 
+// A host may handle a request by name once more: one that is served keeps what it holds, and only its IVECT
+// rows are written again, as they were.
+TEST_F(Ivecs, AServedRequestHandledAgainByNameKeepsWhatItHolds) {
+  const IvecRequest request(7, {{1, edit(0)}, {2, edit(1)}});
+  requests(1)->ivecRequestIs(request);
+  direct(2)->ivecFormatIs(edit(2));
+  agent.settle();
+  const auto before = counts();
+  const U64 changes = agent.chips->changes();
+  const Zel::Any sm(ivecs.ivecSm);
+  sm.call("handleIvecRequest", {1, Zel::toText(request)});
+  sm.call("handleDirectIvecRequest", {2, Zel::toText(edit(2))});
+  sm.call("handleAppRequestSet", {1});
+  sm.call("handleDirectAppRequestSet", {2});
+  EXPECT_EQ(sent(), batchesAndVersions(4, 4));
+  EXPECT_EQ(agent.chips->changes(), changes);
+  auto after = counts();
+  std::get<5>(after) -= 4;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(response(1, request), IvecResponse(true, 7));
+  EXPECT_EQ(directIndex(2, edit(2)), 6);
+  EXPECT_EQ(ivecs.ivecSm->iveProfileReferences(7)->referenceSet().size(), 1);
+
+  requests(1)->ivecRequestDel(request);
+  direct(2)->ivecFormatDel(edit(2));
+  EXPECT_FALSE(ivecs.ivecSm->iveProfileReferencesHas(7));
+  EXPECT_EQ(free().size(), 60);
+}
+
 TEST_F(Ivecs, AnOperationCalledByNameWithWhatNoChipTakesRaisesTheRangeError) {
   const Zel::Any sm(ivecs.ivecSm);
   const auto before = counts();
