@@ -109,31 +109,57 @@ void AradEvecTable::enqueueEvecCmds(const Fapmask& fapmask, EvecFapMode fapMode,
                                     U8 hwIndex, const EvecFormat& format, const Ptr<SchanCmds>& batch) const {
   ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " index: ", index,
             " indirectIndex: ", hwIndex, " format: ", std::hex, format);
+  doEnqueue(fapmask, index, hwIndex, format, entryOrDefault(fapMode, index.partnerIndex()).format(), *batch);
+}
+
+void AradEvecTable::doEnqueue(const Fapmask& fapmask, const EvecIndex& index, U8 hwIndex,
+                              const EvecFormat& format, const EvecFormat& partnerFormat,
+                              SchanCmds& batch) const {
   // The format row goes first, so that the mapping never points at a row that is not written yet.
-  batch->cmdEnq(evecFormatWriteCmdFactory(fapmask, vornStatus(), hwIndex, format));
-  batch->cmdEnq(evecMappingWriteCmdFactory(fapmask, vornStatus(), index, hwIndex));
+  batch.cmdEnq(evecFormatWriteCmdFactory(fapmask, vornStatus(), hwIndex, format));
+  batch.cmdEnq(evecMappingWriteCmdFactory(fapmask, vornStatus(), index, hwIndex));
   if (index.namesProfileAlone()) {
     for (U8 memory = 0; memory < encapMemories; ++memory) {
-      batch->cmdEnq(evecEncapWriteCmdFactory(fapmask, vornStatus(), index.eveProfile(), format, memory));
+      batch.cmdEnq(evecEncapWriteCmdFactory(fapmask, vornStatus(), index.eveProfile(), format, memory));
     }
   }
 
   EvecValue row;
   row.evecFormatIs(index.isEvec0(), format);
-  row.evecFormatIs(!index.isEvec0(), entryOrDefault(fapMode, index.partnerIndex()).format());
-  batch->cmdEnq(aradEvecWriteCmdFactory(fapmask, vornStatus(), index, row));
+  row.evecFormatIs(!index.isEvec0(), partnerFormat);
+  batch.cmdEnq(aradEvecWriteCmdFactory(fapmask, vornStatus(), index, row));
 }
 
+// An entry that the chips cannot hold is left out, and its place written as one without an entry: the other
+// half of a first-generation row keeps its own.
 void AradEvecTable::syncEvecTable(const Fapmask& fapmask, const Vorn::FapRevision& fapRev,
                                   EvecFapMode fapMode, const Ptr<SchanCmds>& batch) const {
   ZEL_TRACE(8, "AradEvecTable::", __func__, " fapmask: ", fapmask, " fapMode: ", fapMode);
-  const Vorn::FapType fapType = chipTypeToFapType(fapRev.chipType());
+  const ChipType chipType = fapRev.chipType();
+  const Vorn::FapType fapType = chipTypeToFapType(chipType);
   const Rows rows = evecRows(fapRev);
+  const bool pairs = EvecTable::chipTypeVariantValid(chipType, /*variant=*/0);
   for (U32 row = rows.first; row < rows.end; ++row) {
     const EvecIndex index = tableIndexToEvecIndex(row, fapType);
-    const EvecShadowEntry entry = entryOrDefault(fapMode, index);
-    enqueueEvecCmds(fapmask, fapMode, index, entry.hwIndex(), entry.format(), batch);
+    const EvecShadowEntry entry = heldEntry(fapmask, chipType, fapMode, index);
+    const EvecShadowEntry partner = pairs ? heldEntry(fapmask, chipType, fapMode, index.partnerIndex())
+                                          : entryOrDefault(fapMode, index.partnerIndex());
+    doEnqueue(fapmask, index, entry.hwIndex(), entry.format(), partner.format(), *batch);
   }
+}
+
+EvecShadowEntry AradEvecTable::heldEntry(const Fapmask& fapmask, ChipType chipType, EvecFapMode fapMode,
+                                         const EvecIndex& index) const {
+  const EvecShadowEntry entry = entryOrDefault(fapMode, index);
+  const bool held = EvecMappingTable::chipTypeVariantValid(chipType, /*variant=*/0)
+                        ? secondGenerationTakes(chipType, index, entry.format(), entry.hwIndex())
+                        : EvecValue::holds(chipType, index.isEvec0(), entry.format());
+  if (held) return entry;
+  for (const Quillix::FapId fap : fapmask) {
+    ZEL_TRACE(0, "AradEvecTable::syncEvecTable ", entry, " of mode ", fapMode, " is not sent to FAP ", fap,
+              " (", chipType, "), which cannot hold it");
+  }
+  return EvecShadowEntry();
 }
 
 Ptr<SchanCmds> AradEvecTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {

@@ -48,6 +48,11 @@ class AradEvecTable : public HwTableBase {
  private:
   // Without an entry, the default format and the no-op hardware index.
   EvecShadowEntry entryOrDefault(EvecFapMode fapMode, const Vorn::EvecIndex& index) const;
+  // The entry if the chip holds it, else with a trace for each FAP the default.
+  EvecShadowEntry heldEntry(const Quillix::Fapmask& fapmask, ChipType chipType, EvecFapMode fapMode,
+                            const Vorn::EvecIndex& index) const;
+  void doEnqueue(const Quillix::Fapmask& fapmask, const Vorn::EvecIndex& index, U8 hwIndex,
+                 const EvecFormat& format, const EvecFormat& partnerFormat, Quillix::SchanCmds& batch) const;
   // How many revisions present write the entry, or -1 when a write would fail on one.
   int writers(const Vorn::EvecIndex& index, const EvecFormat& format, U8 hwIndex) const;
 };

@@ -1,5 +1,7 @@
 #include "tables/IvecTables.h"
 
+#include <array>
+
 #include "base/zel/Trace.h"
 #include "commands/IvecCmds.h"
 #include "tables/DownloadTimer.h"
@@ -41,21 +43,52 @@ bool IvecTable::takes(const Vorn::IvecFormat& ivecFormat) const {
   return true;
 }
 
-// The commands themselves keep away from the chips that lack their index or variant.
+// The commands themselves keep away from the chips that lack their index or variant. An edit that a chip has
+// the index for but cannot hold is left out there, and the index written as one without an edit.
 Ptr<SchanCmds> IvecTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvecTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
+  std::array<Fapmask, Vorn::IvecIndex::null> unable;
+  for (U16 index = 0; index < Vorn::IvecIndex::null; ++index) {
+    unable[index] = fapsUnable(index, ivecEntries_->ivecFormat(index), fapmask);
+  }
   for (U8 variant = 0; variant < numVariants(); ++variant) {
     for (U16 index = 0; index < Vorn::IvecIndex::null; ++index) {
-      batch->cmdEnq(
-          ivecWriteCmdFactory(fapmask, vornStatus(), index, ivecEntries_->ivecFormat(index), variant));
+      if (const Fapmask able = fapmask - unable[index]) {
+        batch->cmdEnq(
+            ivecWriteCmdFactory(able, vornStatus(), index, ivecEntries_->ivecFormat(index), variant));
+      }
+      if (unable[index]) {
+        batch->cmdEnq(ivecWriteCmdFactory(unable[index], vornStatus(), index, Vorn::IvecFormat(), variant));
+      }
     }
   }
   ZEL_TRACE(0, "IvecTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
+}
+
+Fapmask IvecTable::fapsUnable(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat,
+                              const Fapmask& fapmask) const {
+  using Layout = Hardware::IvecTable;
+  Fapmask unable;
+  for (const auto& [revision, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
+    const ChipType chipType = revision.chipType();
+    const Fapmask faps = fapsOfRevision & fapmask;
+    if (!faps || !Layout::chipTypeVariantValid(chipType, defaultVariant) ||
+        ivecIndex.value() >= Layout::entries(chipType, defaultVariant) ||
+        IvecWriteCmd::takes(chipType, ivecFormat)) {
+      continue;
+    }
+    for (const Quillix::FapId fap : faps) {
+      ZEL_TRACE(0, "IvecTable::download IVEC ", ivecIndex, " ", ivecFormat, " is not sent to FAP ", fap, " (",
+                chipType, "), which cannot hold it");
+    }
+    unable |= faps;
+  }
+  return unable;
 }
 
 IvectTable::IvectTable(Pilko::String name, Ptr<const Vorn::Status> status,
@@ -107,6 +140,7 @@ bool IvectTable::takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) 
   return written;
 }
 
+// A row that a chip cannot hold whole is written without the entries that it cannot hold.
 Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvectTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
@@ -114,24 +148,62 @@ Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask
   for (const auto& [revision, fapsOfRevision] : vornStatus()->fapmaskByRevision()) {
     const Fapmask faps = fapsOfRevision & fapmask;
     if (!faps || !tableSupportedOnFapmask(faps)) continue;
-    for (U8 variant = 0; variant < numVariants(); ++variant) enqueueRows(*batch, faps, revision, variant);
+    enqueueRows(*batch, faps, revision);
   }
   ZEL_TRACE(0, "IvectTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
 
-void IvectTable::enqueueRows(SchanCmds& batch, const Fapmask& fapmask, const Vorn::FapRevision& revision,
-                             U8 variant) const {
+void IvectTable::enqueueRows(SchanCmds& batch, const Fapmask& fapmask,
+                             const Vorn::FapRevision& revision) const {
   using Layout = Hardware::IvectTable;
   const ChipType chipType = revision.chipType();
-  if (!Layout::chipTypeVariantValid(chipType, variant)) return;
+  if (!Layout::chipTypeVariantValid(chipType, defaultVariant)) return;
 
   const Vorn::FapType fapType = vornStatus()->fapRevMajor(revision.major());
-  for (U32 row = Layout::index_min(chipType, variant); row < Layout::entries(chipType, variant); ++row) {
+  for (U32 row = Layout::index_min(chipType, defaultVariant); row < Layout::entries(chipType, defaultVariant);
+       ++row) {
     const IvectIndex key = tableIndexToIvectIndex(row, fapType);
-    const Vorn::IvecIndex* index = ivectEntries_->ivecIndex().find(key);
-    batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index ? *index : Vorn::IvecIndex(0),
-                                      getWriteCmdData(key), variant));
+    const Vorn::IvecIndex* held = ivectEntries_->ivecIndex().find(key);
+    Vorn::IvecIndex index = held ? *held : Vorn::IvecIndex(0);
+    if (!IvectWriteCmd::takes(chipType, key, index)) {
+      traceLeftOut(key, index, fapmask, chipType);
+      index = 0;
+    }
+    const IvectWriteCmdData data = heldData(key, fapmask, chipType);
+    for (U8 variant = 0; variant < numVariants(); ++variant) {
+      if (!Layout::chipTypeVariantValid(chipType, variant) || row >= Layout::entries(chipType, variant))
+        continue;
+      batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index, data, variant));
+    }
+  }
+}
+
+// The row's own entry is checked on its own; it is written last, over what the data holds for it.
+IvectWriteCmdData IvectTable::heldData(const IvectIndex& ivectIndex, const Fapmask& fapmask,
+                                       ChipType chipType) const {
+  IvectWriteCmdData data = getWriteCmdData(ivectIndex);
+  // Only the values change, so the walk stands.
+  for (const auto& [position, ivec] : data.entryIvecs()) {
+    const auto field = static_cast<Field>(fieldId(Field::ivec0) + position);
+    if (ivec == Vorn::IvecIndex::null ||
+        !Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, 0) ||
+        Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivec)) {
+      continue;
+    }
+    IvectIndex neighbour = ivectIndex;
+    neighbour.iveProfileIs((ivectIndex.iveProfile().value() & ~(IvectIndex::profilesPerRow - 1)) + position);
+    if (neighbour != ivectIndex) traceLeftOut(neighbour, Vorn::IvecIndex(ivec), fapmask, chipType);
+    data.entryIvecsIs(position, static_cast<U8>(Vorn::IvecIndex::null));
+  }
+  return data;
+}
+
+void IvectTable::traceLeftOut(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex, const Fapmask& fapmask,
+                              ChipType chipType) {
+  for (const Quillix::FapId fap : fapmask) {
+    ZEL_TRACE(0, "IvectTable::download ", ivectIndex, " with IVEC ", ivecIndex, " is not sent to FAP ", fap,
+              " (", chipType, "), which cannot hold it");
   }
 }
 

@@ -24,6 +24,11 @@ class IvecTable : public HwTableBase {
   TableType type() const override { return TableType::ivec; }
   Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  // The FAPs of the mask that have the index but cannot hold the edit there, each named in a trace.
+  Quillix::Fapmask fapsUnable(Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat,
+                              const Quillix::Fapmask& fapmask) const;
 };
 ZEL_FACTORY(ivecTableFactory, IvecTable)
 
@@ -51,8 +56,14 @@ class IvectTable : public HwTableBase {
                                    const Quillix::Fapmask& fapmask) const override;
 
  private:
+  // Every row of each copy that the revision has, with what its chips can hold.
   void enqueueRows(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask,
-                   const Vorn::FapRevision& revision, U8 variant) const;
+                   const Vorn::FapRevision& revision) const;
+  // The row's data without the neighbours' entries that the chip cannot hold.
+  IvectWriteCmdData heldData(const IvectIndex& ivectIndex, const Quillix::Fapmask& fapmask,
+                             ChipType chipType) const;
+  static void traceLeftOut(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex,
+                           const Quillix::Fapmask& fapmask, ChipType chipType);
 };
 ZEL_FACTORY(ivectTableFactory, IvectTable)
 

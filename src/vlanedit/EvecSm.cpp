@@ -1,6 +1,7 @@
 #include "vlanedit/EvecSm.h"
 
 #include <bitset>
+#include <vector>
 
 #include "base/zel/Trace.h"
 
@@ -127,6 +128,7 @@ void EvecSm::handleFapmask() {
                  "tapAggFapmask()->normalFapmask() != oldFapmask()->normalFapmask() || "
                  "tapAggFapmask()->fapmaskVersion() != oldFapmask()->fapmaskVersion()",
                  "Fapmask didn't change but we still reacted? EvecSm is out of sync");
+  doWithdrawUnheld();
   if (const Fapmask added = tapAgg - old.tapAggFapmask()) {
     ZEL_TRACE(5, "EvecSm::", __func__, " added tapAgg fapmask: ", added);
     cmdRingConfig_->send(shadowTable_->download("", added));
@@ -136,6 +138,20 @@ void EvecSm::handleFapmask() {
     cmdRingConfig_->send(shadowTable_->download("", added));
   }
   doRememberFapmask();
+}
+
+// A FAP that comes up may hold less than those before it. What it cannot hold is withdrawn as it would have
+// been refused had the FAP been there all along: from the status and from every chip, before any download.
+void EvecSm::doWithdrawUnheld() {
+  std::vector<EvecKey> unheld;
+  for (const auto& [key, entry] : status_->entry()) {
+    if (!shadowTable_->takes(key.index(), entry.format())) unheld.push_back(key);
+  }
+  for (const EvecKey& key : unheld) {
+    ZEL_TRACE(0, "EvecSm::", __func__, " withdraws ", status_->entry(key), " of app ",
+              status_->owner(key).app(), ", which a chip present cannot hold");
+    deleteKey(key);
+  }
 }
 
 void EvecSm::doRememberFapmask() {

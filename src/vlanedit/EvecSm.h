@@ -5,7 +5,8 @@
 // nothing, and an entry that the key had stays. A refused entry is tried again only when it is handled again.
 //
 // At construction whatever the status holds and no configuration asks for is withdrawn, so the configuration
-// must be complete by then. So is what the status holds and the chips present refuse.
+// must be complete by then. So is what the status holds and the chips present refuse, and, when FAPs enter a
+// mode, what a chip that came up since cannot hold.
 #pragma once
 
 #include "base/zel/Clock.h"
@@ -79,6 +80,7 @@ class EvecSm : public Zel::Reactor {
 
  private:
   Quillix::Fapmask fapsInMode(EvecFapMode fapMode) const;
+  void doWithdrawUnheld();
   void doRememberFapmask();
 
   ZelVerifyClock verifyClock_;

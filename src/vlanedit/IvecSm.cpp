@@ -43,6 +43,7 @@ IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ive
   if (ivecDirectConfig_) {
     watch(ivecDirectConfig_->ivecDirectAppRequestSet(), &IvecSm::handleDirectAppRequestSet);
   }
+  watch(vornStatus_->oldestFapInSystemAttr(), &IvecSm::handleOldestFapInSystem);
   handleInitialized();
   if (ivecConfig_) follow(ivecConfig_->ivecAppRequestSet(), appRequestSet_);
   if (ivecDirectConfig_) follow(ivecDirectConfig_->ivecDirectAppRequestSet(), directAppRequestSet_);
@@ -65,19 +66,25 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   return index;
 }
 
-// A host may queue by name an index that an edit holds or that lies past the range: it is passed over.
+// A host may queue by name an index that an edit holds or that lies past the range: it is passed over. The
+// queue is filled anew, once, from the indices that no edit holds: those that a Jericho2 brings when it comes
+// up, and those that a host dropped.
 IvecIndex IvecSm::takeFreeIndex() {
-  const auto held = [this](IvecIndex index) {
-    for (const auto& [format, mapped] : ivecMapping_->ivecIndex()) {
-      if (mapped == index) return true;
-    }
-    return false;
-  };
-  for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
-    if (index.value() < indexLimit() && !held(index)) return index;
-    ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
+  const U16 limit = indexLimit();
+  std::bitset<IvecIndex::null> held;
+  for (const auto& [format, mapped] : ivecMapping_->ivecIndex()) {
+    if (mapped.value() < limit) held[mapped.value()] = true;
   }
-  return IvecIndex::null;
+  for (bool refilled = false;; refilled = true) {
+    for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
+      if (index.value() < limit && !held[index.value()]) return index;
+      ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
+    }
+    if (refilled || held.count() == limit) return IvecIndex::null;
+    for (U16 index = 0; index < limit; ++index) {
+      if (!held[index]) freeIndexQueueEnq(index);
+    }
+  }
 }
 
 void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
@@ -144,6 +151,16 @@ U8 IvecSm::fheiIveSizeHwVal(const IvecFormat& ivecFormat) const {
                          ivecFormat.outerVidSrc() == Vorn::VidSource::editVid1 ||
                          ivecFormat.innerVidSrc() == Vorn::VidSource::editVid1;
   return needsLong ? longFheiIveSize : shortFheiIveSize;
+}
+
+// The sizes follow the oldest FAP, which changes as FAPs of the other generation come and go. The register
+// goes only to the first generation, and is written whole for the FAPs that have it.
+void IvecSm::handleOldestFapInSystem() {
+  ZEL_TRACE(0, __func__, " ", vornStatus_->oldestFapInSystem());
+  doSeedFheiIveSizes();
+  const IvecIndex first(0);
+  cmdRingConfig_->send(
+      fheiIveSizeShadow_->writeEntry(first, fheiIveSizeHwVal(ivecShadow_->ivecEntries()->ivecFormat(first))));
 }
 
 // IVEC requests.

@@ -99,6 +99,9 @@ class IvecSm : public Zel::Reactor {
   bool iveProfileCompatible(Vorn::IveProfile iveProfile, const IvecFormatSet& ivecFormatSet) const;
   U8 fheiIveSizeHwVal(const Vorn::IvecFormat& ivecFormat) const;
   ZEL_FUNCTIONS(ivecFormatSetsCompatible, iveProfileCompatible, fheiIveSizeHwVal)
+  // Sizes every index of the register's range by the new rule, and writes the register.
+  void handleOldestFapInSystem();
+  ZEL_FUNCTIONS(handleOldestFapInSystem)
 
   void initializeLocalCollections();
   void initializeReservedIvecs();
