@@ -76,6 +76,7 @@ EvecSm::EvecSm(Ptr<const EvecAppConfigDir> appConfigDir, Ptr<EvecStatus> status,
   watch(appConfigDir_->appConfig(), &EvecSm::handleAppConfig);
   follow(appConfigDir_->appConfig(), appConfig_);
   watch(tapAggFapmask_->fapmaskVersionAttr(), &EvecSm::handleFapmask);
+  watch(vornStatus_->fapmaskAttr(), &EvecSm::handleFaps);
   handleInitialized();
 }
 
@@ -128,7 +129,6 @@ void EvecSm::handleFapmask() {
                  "tapAggFapmask()->normalFapmask() != oldFapmask()->normalFapmask() || "
                  "tapAggFapmask()->fapmaskVersion() != oldFapmask()->fapmaskVersion()",
                  "Fapmask didn't change but we still reacted? EvecSm is out of sync");
-  doWithdrawUnheld();
   if (const Fapmask added = tapAgg - old.tapAggFapmask()) {
     ZEL_TRACE(5, "EvecSm::", __func__, " added tapAgg fapmask: ", added);
     cmdRingConfig_->send(shadowTable_->download("", added));
@@ -141,11 +141,14 @@ void EvecSm::handleFapmask() {
 }
 
 // A FAP that comes up may hold less than those before it. What it cannot hold is withdrawn as it would have
-// been refused had the FAP been there all along: from the status and from every chip, before any download.
-void EvecSm::doWithdrawUnheld() {
+// been refused had the FAP been there from the start: from the status and from every chip. Its download
+// leaves it out in any case.
+void EvecSm::handleFaps() {
+  ZEL_TRACE(8, "EvecSm::", __func__, " ", vornStatus_->fapmask());
   std::vector<EvecKey> unheld;
   for (const auto& [key, entry] : status_->entry()) {
-    if (!shadowTable_->takes(key.index(), entry.format())) unheld.push_back(key);
+    // One that no chip present has stays, for the FAPs that have it may come back.
+    if (!shadowTable_->fits(key.index(), entry.format(), EveConstants::noopHwIndex())) unheld.push_back(key);
   }
   for (const EvecKey& key : unheld) {
     ZEL_TRACE(0, "EvecSm::", __func__, " withdraws ", status_->entry(key), " of app ",

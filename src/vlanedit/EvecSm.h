@@ -5,8 +5,8 @@
 // nothing, and an entry that the key had stays. A refused entry is tried again only when it is handled again.
 //
 // At construction whatever the status holds and no configuration asks for is withdrawn, so the configuration
-// must be complete by then. So is what the status holds and the chips present refuse, and, when FAPs enter a
-// mode, what a chip that came up since cannot hold.
+// must be complete by then. So is what the status holds and the chips present refuse, and what a FAP that
+// comes up later cannot hold.
 #pragma once
 
 #include "base/zel/Clock.h"
@@ -54,6 +54,7 @@ class EvecSm : public Zel::Reactor {
   const ZelVerifyClock& verifyClock() const { return verifyClock_; }
 
   void handleFapmask();
+  void handleFaps();
   void handleAppConfig(Vorn::VtAppId app);
 
   // Checks that configuration, status and format mapping agree, and logs it if they do not. It repairs
@@ -76,11 +77,10 @@ class EvecSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(handleFapmask, handleAppConfig, doVerify, scheduleVerify, addEntry, deleteKey, programEntry,
                 unprogramEntry, enqueueCmds, allocateEvecFormatEntry, deleteEvecFormatEntry, syncEvecShadow,
-                handleInitialized)
+                handleInitialized, handleFaps)
 
  private:
   Quillix::Fapmask fapsInMode(EvecFapMode fapMode) const;
-  void doWithdrawUnheld();
   void doRememberFapmask();
 
   ZelVerifyClock verifyClock_;

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "accessors/EvecTable.h"
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "commands/EvecCmds.h"
 #include "sim/Agent.h"
 #include "tables/AradEvecTable.h"
@@ -98,6 +101,32 @@ TEST_F(EvecShadow, ADownloadWalksEachRevisionInEachMode) {
   }
   EXPECT_THAT(hwIndices, ElementsAre(Pair(Fapmask{0}, ElementsAre(7)), Pair(Fapmask{1}, ElementsAre(5)),
                                      Pair(Fapmask{3}, ElementsAre(7))));
+}
+
+// Whatever the shadow holds, a chip is sent only what it can hold: the first generation's TPID indices have 2
+// bits on this chip. The other half of the row is its own.
+TEST_F(EvecShadow, AnEntryThatAChipCannotHoldIsLeftOutOfItsDownload) {
+  agent.start();
+  modes->normalFapmaskIs({0, 3});
+  EvecFormat wide, narrow;
+  wide.outerTpidIndexIs(7);
+  narrow.outerTpidIndexIs(2);
+  table->evecEntryIs(normal, EvecIndex(6, 2), wide, 1);
+  table->evecEntryIs(normal, EvecIndex(7, 2), narrow, 2);
+  const Zel::Capture output;
+  Zel::traceSettingIs("EvecShadow/0");
+  agent.rings.vt.config->send(table->download("", {0, 3}));
+  agent.settle();
+  Zel::traceSettingIs("");
+
+  const auto pair = agent.chips->fields<Hardware::EvecTable>(0, 0x23);
+  EXPECT_THAT((std::vector<int>{pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx()}), ElementsAre(0, 2));
+  EXPECT_EQ(agent.chips->fields<Hardware::EvecMappingTable>(3, 0x86).egressVlanEditCommand(), 1);
+  EXPECT_EQ(agent.chips->fields<Hardware::EvecFormatTable>(3, 1).outerTpidIndex(), 7);
+  EXPECT_THAT(
+      output.traces(),
+      testing::Contains(testing::HasSubstr("is not sent to FAP 0 (BCM88375_A0), which cannot hold it")));
+  EXPECT_EQ(output.traces().size(), 1);
 }
 
 }  // namespace

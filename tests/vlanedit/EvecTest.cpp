@@ -398,6 +398,75 @@ TEST(EvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
   EXPECT_EQ(next.evec.status->entry().size(), 1);
 }
 
+// A FAP of the other generation that comes up gets what it can hold. What it cannot is withdrawn from the
+// status and every chip, as a switch that had both from the start would have refused it, and a restart
+// agrees. It makes no difference whether the FAP has its mode before its chip is known or after.
+TEST(EvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheRestIsWithdrawn) {
+  const EvecKey wide(normal, EvecIndex(40, 2));
+  for (const bool modeFirst : {false, true}) {
+    SCOPED_TRACE(modeFirst);
+    Switch sw({}, jericho2Only);
+    sw.start();
+    sw.request(a, format(7));
+    sw.request(b, format(3, 3, 3));
+    sw.request(c, format(1));
+    sw.request(wide, format(2));
+    const Zel::Capture output;
+    Zel::traceSettingIs("EvecSm/0");
+    if (modeFirst) sw.evec.fapModeIs(1, normal);
+    sw.agent.addFap(1, Sim::jericho);
+    sw.agent.bringUp(1);
+    if (!modeFirst) sw.evec.fapModeIs(1, normal);
+    sw.agent.settle();
+    Zel::traceSettingIs("");
+
+    const Sim::Chips& chips = *sw.agent.chips;
+    const auto pair = chips.fields<EvecTable>(1, 0x23);
+    EXPECT_THAT(
+        (std::vector<int>{pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx(), pair.entry1InnerTpidIdx(),
+                          chips.fields<EvecTable>(1, 0x24).entry0OuterTpidIdx()}),
+        ElementsAre(0, 3, 3, 1));
+    EXPECT_EQ(chips.fields<EvecMappingTable>(0, 0x86).egressVlanEditCommand(), 0);
+    const int rowOfB = chips.fields<EvecMappingTable>(0, 0x87).egressVlanEditCommand();
+    EXPECT_EQ(chips.fields<EvecFormatTable>(0, rowOfB).outerTpidIndex(), 3);
+    EXPECT_FALSE(sw.evec.status->entryHas(a) || sw.evec.status->ownerHas(a));
+    EXPECT_EQ(sw.evec.status->entry().size(), 3);
+    EXPECT_THAT(output.traces(), Contains(HasSubstr("EvecSm::handleFaps withdraws")).Times(1));
+
+    const Sim::Image written = chips.image();
+    sw.agent.restart();
+    sw.agent.settle();
+    EXPECT_EQ(sw.evec.status->entry().size(), 3);
+    EXPECT_TRUE(chips.image() == written);
+  }
+}
+
+TEST(EvecJoin, AJericho2BesideAJerichoGetsEveryEntry) {
+  Switch sw({}, jerichoOnly);
+  sw.start();
+  const EvecKey last(normal, EvecIndex(31, 2));
+  sw.request(a, format(3, 3, 3));
+  sw.request(b, format(2));
+  sw.request(c, format(1));
+  sw.request(last, format(3, 3, 3));
+  sw.agent.addFap(secondGeneration, Sim::jericho2);
+  sw.agent.bringUp(secondGeneration);
+  sw.evec.fapModeIs(secondGeneration, normal);
+  sw.agent.settle();
+
+  EXPECT_THAT(sw.edits(), ElementsAre(3, 2, 1));
+  const auto lastFormat = sw.agent.chips->fields<EvecFormatTable>(
+      secondGeneration, sw.formatRow(last.index().hwIndex(Vorn::fapTypeJericho2)));
+  EXPECT_THAT(
+      (std::vector<int>{lastFormat.outerTpidIndex(), lastFormat.innerTpidIndex(), lastFormat.tagsToRemove()}),
+      ElementsAre(3, 3, 3));
+  EXPECT_EQ(sw.evec.status->entry().size(), 4);
+  sw.agent.restart();
+  sw.agent.settle();
+  EXPECT_THAT(sw.edits(), ElementsAre(3, 2, 1));
+  EXPECT_EQ(sw.evec.status->entry().size(), 4);
+}
+
 TEST_F(Evec, ARestartRewritesEveryEntryAndChangesNothing) {
   request(c, format(3));
   requestThree();

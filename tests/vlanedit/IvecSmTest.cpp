@@ -418,6 +418,83 @@ TEST(IvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
   EXPECT_TRUE(next->chips->image() == start({})->chips->image());
 }
 
+// A FAP of the other generation that comes up gets what it can hold of each table; the rest is left out with
+// a trace and its place written empty. What it cannot hold is refused at the next start, as on a switch that
+// had both from the start.
+TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheSizesOfItsOwnRule) {
+  Switch box(jericho2Only);
+  const IvecRequest wide(5, {{3, numbered(0, 7)}}), far(6, {{3, edit(0)}});
+  const IvecFormat wideProfile = numbered(0, 0, 0, 200);
+  box.requests(1)->ivecRequestIs(wide);
+  box.direct(1)->ivecFormatIs(wideProfile);
+  box.leaveFree(53);
+  box.requests(1)->ivecRequestIs(far);
+  box.agent.settle();
+  ASSERT_THAT((std::array{box.index(numbered(0, 7)), box.index(wideProfile), box.index(edit(0))}),
+              ElementsAre(1, 2, 75));
+
+  const Zel::Capture output;
+  Zel::traceSettingIs("HwTableAccess/0");
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Zel::traceSettingIs("");
+
+  const Sim::Chips& chips = *box.agent.chips;
+  for (const U8 variant : {0, 1}) {
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 1, {.variant = variant}), Words{0});
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 2, {.variant = variant}), Words{0});
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 3, {.variant = variant}), Words{0x100821}) << "edit(100)";
+  }
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 1), Words{0x5007});
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(5, 3).hwIndex(fapTypeJericho)).ivec(), 1);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(6, 3).hwIndex(fapTypeJericho)).ivec(), 0);
+  EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
+  EXPECT_THAT(
+      output.traces(),
+      testing::Contains(testing::HasSubstr("is not sent to FAP 1 (BCM88375_A0), which cannot hold it"))
+          .Times(3));
+
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  EXPECT_EQ(box.response(1, far), IvecResponse(false, 6));
+  EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
+}
+
+TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyFour) {
+  Switch box(jerichoOnly);
+  const IvecRequest bound(7, {{15, numbered(3, 3, 3, 7)}});
+  box.requests(1)->ivecRequestIs(bound);
+  box.leaveFree(0);
+  box.direct(2)->ivecFormatIs(edit(1));
+  EXPECT_EQ(box.directIndex(2, edit(1)), IvecIndex::null);
+  box.agent.settle();
+
+  box.agent.addFap(1, Sim::jericho2);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  const Sim::Chips& chips = *box.agent.chips;
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 4), Words{0x18b81f});
+  for (const U8 variant : {0, 1, 2}) {
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 4, {.variant = variant}), Words{0xc5603});
+  }
+  for (const U8 variant : {0, 1}) {
+    const U32 row = IvectIndex(7, 15).hwIndex(fapTypeJericho2);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, row, {.variant = variant}).ivec7(), 4);
+  }
+
+  box.direct(2)->ivecFormatIs(edit(2));
+  EXPECT_EQ(box.directIndex(2, edit(2)), 64);
+  box.agent.settle();
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 64, {.variant = 2}), Words{0xa});
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.directIndex(2, edit(2)), 64);
+  EXPECT_EQ(box.response(1, bound), IvecResponse(true, 7));
+}
+
 TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
   direct(1)->ivecFormatIs(edit(1));
