@@ -140,7 +140,7 @@ bool IvectTable::takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) 
   return written;
 }
 
-// A row that a chip cannot hold whole is written without the entries that it cannot hold.
+// A row whose entry a chip cannot hold is written to it as one without an entry.
 Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "IvectTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
@@ -167,43 +167,19 @@ void IvectTable::enqueueRows(SchanCmds& batch, const Fapmask& fapmask,
     const Vorn::IvecIndex* held = ivectEntries_->ivecIndex().find(key);
     Vorn::IvecIndex index = held ? *held : Vorn::IvecIndex(0);
     if (!IvectWriteCmd::takes(chipType, key, index)) {
-      traceLeftOut(key, index, fapmask, chipType);
+      for (const Quillix::FapId fap : fapmask) {
+        ZEL_TRACE(0, "IvectTable::download ", key, " with IVEC ", index, " is not sent to FAP ", fap, " (",
+                  chipType, "), which cannot hold it");
+      }
       index = 0;
     }
-    const IvectWriteCmdData data = heldData(key, fapmask, chipType);
+    // The other entries of a Jericho2 row are IVEC indices, which every such row holds.
+    const IvectWriteCmdData data = getWriteCmdData(key);
     for (U8 variant = 0; variant < numVariants(); ++variant) {
-      if (!Layout::chipTypeVariantValid(chipType, variant) || row >= Layout::entries(chipType, variant))
-        continue;
-      batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index, data, variant));
+      if (Layout::chipTypeVariantValid(chipType, variant) && row < Layout::entries(chipType, variant)) {
+        batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index, data, variant));
+      }
     }
-  }
-}
-
-// The row's own entry is checked on its own; it is written last, over what the data holds for it.
-IvectWriteCmdData IvectTable::heldData(const IvectIndex& ivectIndex, const Fapmask& fapmask,
-                                       ChipType chipType) const {
-  IvectWriteCmdData data = getWriteCmdData(ivectIndex);
-  // Only the values change, so the walk stands.
-  for (const auto& [position, ivec] : data.entryIvecs()) {
-    const auto field = static_cast<Field>(fieldId(Field::ivec0) + position);
-    if (ivec == Vorn::IvecIndex::null ||
-        !Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, 0) ||
-        Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivec)) {
-      continue;
-    }
-    IvectIndex neighbour = ivectIndex;
-    neighbour.iveProfileIs((ivectIndex.iveProfile().value() & ~(IvectIndex::profilesPerRow - 1)) + position);
-    if (neighbour != ivectIndex) traceLeftOut(neighbour, Vorn::IvecIndex(ivec), fapmask, chipType);
-    data.entryIvecsIs(position, static_cast<U8>(Vorn::IvecIndex::null));
-  }
-  return data;
-}
-
-void IvectTable::traceLeftOut(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex, const Fapmask& fapmask,
-                              ChipType chipType) {
-  for (const Quillix::FapId fap : fapmask) {
-    ZEL_TRACE(0, "IvectTable::download ", ivectIndex, " with IVEC ", ivecIndex, " is not sent to FAP ", fap,
-              " (", chipType, "), which cannot hold it");
   }
 }
 

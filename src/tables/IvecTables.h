@@ -59,11 +59,6 @@ class IvectTable : public HwTableBase {
   // Every row of each copy that the revision has, with what its chips can hold.
   void enqueueRows(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask,
                    const Vorn::FapRevision& revision) const;
-  // The row's data without the neighbours' entries that the chip cannot hold.
-  IvectWriteCmdData heldData(const IvectIndex& ivectIndex, const Quillix::Fapmask& fapmask,
-                             ChipType chipType) const;
-  static void traceLeftOut(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex,
-                           const Quillix::Fapmask& fapmask, ChipType chipType);
 };
 ZEL_FACTORY(ivectTableFactory, IvectTable)
 

@@ -2,6 +2,8 @@
 
 #include "accessors/FheiIveSizeReg.h"
 #include "accessors/GlobalTpid.h"
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "commands/IvecCmds.h"
 #include "sim/Agent.h"
 #include "sim/IvecSection.h"
@@ -86,6 +88,37 @@ TEST_F(IvecTables, ADownloadRestoresWhatSingleWritesPutThere) {
   }
   agent.settle();
   EXPECT_TRUE(agent.chips->image() == written);
+}
+
+// Whatever the entries hold, a download sends each chip only what it can hold, and names once each entry that
+// it leaves out there. A Jericho2 row keeps the neighbours that it can hold.
+TEST_F(IvecTables, ADownloadSendsEachChipOnlyWhatItCanHold) {
+  agent.settle();
+  IvecFormat wide;
+  wide.outerTpidIndexIs(7);
+  ivecs.ivecEntries->ivecFormatIs(5, wide);
+  ivecs.ivectEntries->ivecIndexIs({12, 2}, 5);
+  ivecs.ivectEntries->ivecIndexIs({3, 2}, 75);
+  const Zel::Capture output;
+  Zel::traceSettingIs("HwTableAccess/0");
+  for (const int fap : {0, 1}) {
+    agent.chips->wipe(fap);
+    agent.bringUp(fap);
+  }
+  agent.settle();
+  Zel::traceSettingIs("");
+
+  for (const U8 variant : {0, 1}) {
+    EXPECT_EQ(agent.chips->row<Hardware::IvecTable>(0, 5, {.variant = variant}), Words{0});
+    EXPECT_EQ(agent.chips->fields<Hardware::IvectTable>(1, 0x11, {.variant = variant}).ivec4(), 5);
+    EXPECT_EQ(agent.chips->fields<Hardware::IvectTable>(1, 0x10, {.variant = variant}).ivec3(), 75);
+  }
+  for (const U8 variant : {0, 1, 2}) {
+    EXPECT_EQ(agent.chips->row<Hardware::IvecTable>(1, 5, {.variant = variant}), Words{7});
+  }
+  EXPECT_EQ(agent.chips->row<Hardware::IvectTable>(0, 0x13), Words{0});
+  EXPECT_THAT(output.traces(), testing::Contains(HasSubstr("which cannot hold it")).Times(2));
+  EXPECT_THAT(output.traces(), testing::Contains(HasSubstr("IVEC 5 ")));
 }
 
 TEST_F(IvecTables, AnUnsupportedFapCostsIvectItsRevisionAndTheOthersTheWholeMask) {

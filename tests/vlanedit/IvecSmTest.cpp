@@ -492,7 +492,14 @@ TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyF
   box.agent.restart();
   box.agent.settle();
   EXPECT_EQ(box.directIndex(2, edit(2)), 64);
+  EXPECT_EQ(box.directIndex(2, edit(1)), 65) << "a start serves anew what failed";
   EXPECT_EQ(box.response(1, bound), IvecResponse(true, 7));
+
+  // With the Jericho gone the register covers every index again, each at the Jericho2's size.
+  box.agent.vornStatus->fapDel(0);
+  box.direct(2)->ivecFormatIs(edit(3));
+  EXPECT_EQ(box.directIndex(2, edit(3)), 66);
+  EXPECT_THAT(box.ivecs.fheiIveSizeShadow->serializeFheiIvecSize().words, testing::Each(0xaaaaaaaa));
 }
 
 TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
