@@ -460,6 +460,9 @@ TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheSizesOfItsOwnRule) 
   EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
   EXPECT_EQ(box.response(1, far), IvecResponse(false, 6));
   EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  IvecFormat reserved;
+  reserved.tpidProfileIs(3);
+  EXPECT_EQ(box.index(reserved), 3) << "the first generation's reserved edits move in";
   EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
 }
 
