@@ -5,6 +5,10 @@
 // which takes nothing; a direct one gets no index. A handler called by name for what was neither asked for
 // nor answered changes nothing.
 //
+// A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
+// FAP as FAPs come and go. A request served before a FAP came up that cannot hold it stays answered as
+// served, and the FAP's download leaves the edit out; the next start refuses it.
+//
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
 // keep their index and are not written again. What comes back is checked against the rows: an edit of the
