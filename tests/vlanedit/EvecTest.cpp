@@ -441,6 +441,35 @@ TEST(EvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheRestIsWithdrawn) {
   }
 }
 
+// After a kill the next agent refuses what the Jericho cannot hold, as a switch that had both chips from the
+// start. Format rows that no index points at any more stay as they were.
+TEST(EvecJoin, AKilledAgentThatAJerichoJoinedStartsAgain) {
+  const auto start = [&](Switch& sw) {
+    sw.request(a, format(7));
+    sw.request(b, format(3, 3, 3));
+    sw.start();
+  };
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    Switch killed({state.path()}, jericho2Only);
+    start(killed);
+    killed.agent.addFap(1, Sim::jericho);
+    killed.agent.bringUp(1);
+    killed.evec.fapModeIs(1, normal);
+    killed.agent.settle();
+    Support::killSelf();
+  });
+  Switch next({state.path()}, {Sim::jericho2, Sim::jericho});
+  start(next);
+  const Sim::Chips& chips = *next.agent.chips;
+  const auto pair = chips.fields<EvecTable>(1, 0x23);
+  EXPECT_THAT((std::vector<int>{pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx()}), ElementsAre(0, 3));
+  EXPECT_EQ(chips.fields<EvecMappingTable>(0, 0x86).egressVlanEditCommand(), 0);
+  const int rowOfB = chips.fields<EvecMappingTable>(0, 0x87).egressVlanEditCommand();
+  EXPECT_EQ(chips.fields<EvecFormatTable>(0, rowOfB).outerTpidIndex(), 3);
+  EXPECT_EQ(next.evec.status->entry().size(), 1);
+}
+
 TEST(EvecJoin, AJericho2BesideAJerichoGetsEveryEntry) {
   Switch sw({}, jerichoOnly);
   sw.start();

@@ -466,6 +466,31 @@ TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheSizesOfItsOwnRule) 
   EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
 }
 
+// After a kill the next agent comes up as a switch that had both chips from the start.
+TEST(IvecJoin, AKilledAgentThatAJerichoJoinedStartsAgain) {
+  const std::vector<ChipType> both{Sim::jericho2, Sim::jericho};
+  const auto start = [](const Pilko::String& directory, const std::vector<ChipType>& faps) {
+    auto agent = std::make_unique<Sim::Agent>(faps, Sim::AgentOptions{directory});
+    auto& ivecs = agent->add<Sim::IvecSection>();
+    ivecs.config->ivecAppRequestSetIs(1)->ivecRequestIs({5, {{3, numbered(0, 7)}}});
+    ivecs.config->ivecAppRequestSetIs(1)->ivecRequestIs({6, {{3, edit(0)}}});
+    ivecs.directConfig->ivecDirectAppRequestSetIs(1)->ivecFormatIs(numbered(0, 0, 0, 200));
+    agent->start();
+    agent->settle();
+    return agent;
+  };
+  const Sim::TemporaryDirectory state;
+  Support::runUntilKilled([&] {
+    const auto killed = start(state.path(), jericho2Only);
+    killed->addFap(1, Sim::jericho);
+    killed->bringUp(1);
+    killed->settle();
+    Support::killSelf();
+  });
+  const auto next = start(state.path(), both);
+  EXPECT_TRUE(next->chips->image() == start({}, both)->chips->image());
+}
+
 TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyFour) {
   Switch box(jerichoOnly);
   const IvecRequest bound(7, {{15, numbered(3, 3, 3, 7)}});
