@@ -22,16 +22,17 @@ U32 AradEpniIsidTable::maxEntries() const {
   return vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho2 ? 0 : isidEntries;
 }
 
-U32 AradEpniIsidTable::entryOffset(U32 index) const {
-  ZEL_ASSERT(index < maxEntries());
-  return index * entrySize();
+// The area is the whole table or nothing.
+U32 AradEpniIsidTable::keptEntries() const {
+  const U32 entries = maxEntries();
+  return tolvaneOffset() != 0 && areaHolds(0, U64{entries} * entrySize()) ? entries : 0;
 }
 
 U32 AradEpniIsidTable::checkedOffset(U32 index) const {
-  if (index >= maxEntries()) {
-    Zel::raise<Zel::RangeError>("VSI ", index, " not in ", name(), " of ", maxEntries(), " entries");
+  if (index >= keptEntries()) {
+    Zel::raise<Zel::RangeError>("VSI ", index, " not in ", name(), " of ", keptEntries(), " entries");
   }
-  return entryOffset(index);
+  return index * entrySize();
 }
 
 U32 AradEpniIsidTable::isidEntry(U32 index) const { return doReadTolvane32(checkedOffset(index)); }
@@ -43,7 +44,7 @@ void AradEpniIsidTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {
   const auto& write = Pilko::checkedCast<AradEpniIsidWriteCmd>(*cmd);
   ZEL_TRACE(6, "vsiIndex=", write.vsiIndex(), "; isidData=", write.isidData());
   ZEL_TRACE(8, "index=", write.vsiIndex());
-  doWriteTolvane32(entryOffset(write.vsiIndex()), write.isidData());
+  doWriteTolvane32(checkedOffset(write.vsiIndex()), write.isidData());
 }
 
 Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const Fapmask& fapmask) const {
@@ -52,12 +53,22 @@ Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const 
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
-  for (U32 first = 0; first < maxEntries(); first += entriesPerDownloadCmd) {
-    batch->cmdEnq(aradEpniIsidDownloadCmdFactory(fapmask, vornStatus(), first, dmaAddr() + entryOffset(first),
-                                                 entrySize(), entriesPerDownloadCmd));
+  const U32 entries = keptEntries();
+  if (entries < maxEntries()) traceLeftOut(fapmask, entries);
+  for (U32 first = 0; first < entries; first += entriesPerDownloadCmd) {
+    batch->cmdEnq(aradEpniIsidDownloadCmdFactory(
+        fapmask, vornStatus(), first, dmaAddr() + first * entrySize(), entrySize(), entriesPerDownloadCmd));
   }
   ZEL_TRACE(0, "AradEpniIsidTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
+}
+
+void AradEpniIsidTable::traceLeftOut(const Fapmask& fapmask, U32 entries) const {
+  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)) {
+    ZEL_TRACE(0, "AradEpniIsidTable::download VSIs ", entries, " to ", maxEntries() - 1,
+              " are not sent to FAP ", fap, " (", vornStatus()->fapRevision(fap).chipType(),
+              "), which local memory keeps no room for");
+  }
 }
 
 }  // namespace Hardware::VornTunnel

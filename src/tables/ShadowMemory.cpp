@@ -2,7 +2,9 @@
 //
 //   MemoryHeader | TableHeader, data, TableTrailer | ... for each table, by name | the exact-match region
 //
-// Only headers and trailers are written, and what was there before is not looked at.
+// Only headers and trailers are written. A data area that the layout before this one framed the same way is
+// left as it was; any other, once memory has been laid out, holds another table's bytes or half of its own,
+// and is cleared.
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -68,8 +70,16 @@ U64 placeBlocks(const Quillix::HwShadow& hwShadow, MemoryHeader& header) {
   return offset;
 }
 
-// Frames the block from `offset` to `end` and hands the table its data area.
-void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& table, U32 offset, U32 end) {
+bool sameBlock(const TableHeader& header, const TableHeader& stored, const TableTrailer& storedTrailer) {
+  const TableTrailer trailer;
+  return std::memcmp(&header, &stored, sizeof header) == 0 &&
+         std::memcmp(&trailer, &storedTrailer, sizeof trailer) == 0;
+}
+
+// Frames the block from `offset` to `end` and hands the table its data area, cleared unless the block was
+// there before or memory is fresh.
+void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& table, U32 offset, U32 end,
+                bool laidOutBefore) {
   TableHeader header;
   ZEL_ASSERT_AS(table.name().size() < sizeof header.tableName,
                 "sizeof( thdr.tableName ) > tblIter->name().bytes()");
@@ -80,6 +90,16 @@ void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& t
   ZEL_ASSERT_AS(offset + blockOverhead + header.size == end, "offset1 == offset2");
 
   const U32 dataOffset = offset + sizeof header;
+  TableHeader stored;
+  TableTrailer storedTrailer;
+  chunk->read(offset, &stored, sizeof stored);
+  chunk->read(dataOffset + header.size, &storedTrailer, sizeof storedTrailer);
+  if (laidOutBefore && !sameBlock(header, stored, storedTrailer)) {
+    ZEL_TRACE(0, "HwTableAccess::createHwShadow ", table.name(),
+              " was not laid out here before: its data area starts empty");
+    chunk->fill(dataOffset, 0, header.size);
+  }
+
   const TableTrailer trailer;
   chunk->write(offset, &header, sizeof header);
   chunk->write(dataOffset + header.size, &trailer, sizeof trailer);
@@ -99,6 +119,11 @@ void HwTableAccess::requireUnlaidOut() const {
 void HwTableAccess::createHwShadow() {
   requireUnlaidOut();
   laidOut_ = true;
+  MemoryHeader stored;
+  tolvaneChunk_->read(0, &stored, sizeof stored);
+  // A header that a layout began or completed. Memory that holds none is left as it is.
+  const bool laidOutBefore = (stored.magic == MemoryHeader::complete || stored.magic == 0) &&
+                             stored.numTables != 0 && stored.numTables <= MAX_NUM_TABLES;
   MemoryHeader header{.numTables = hwShadow_->table().size()};
   ZEL_ASSERT_AS(header.numTables <= MAX_NUM_TABLES, "localHwShadowHdr.numTables <= MAX_NUM_TABLES");
   ZEL_TRACE(2, "header size ", sizeof header);
@@ -115,8 +140,8 @@ void HwTableAccess::createHwShadow() {
   U32 i = 0;
   for (const auto& [name, table] : hwShadow_->table()) {
     const U32 offset = header.tableOffset[i++];
-    writeBlock(tolvaneChunk_, *table, offset,
-               i < header.numTables ? header.tableOffset[i] : header.totalSize);
+    writeBlock(tolvaneChunk_, *table, offset, i < header.numTables ? header.tableOffset[i] : header.totalSize,
+               laidOutBefore);
   }
 
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);

@@ -67,15 +67,74 @@ TEST(IsidTable, OneFapWithoutTheTableRejectsTheMaskAndAnUnknownOneDoesNot) {
   EXPECT_EQ(isids.shadow->download("jericho", {0, 1})->cmdCount(), 0);
   EXPECT_EQ(isids.shadow->download("jericho", {0, 7})->cmdCount(), 2);
   EXPECT_TRUE(isids.shadow->tableSupportedOnFapmask({}));
-  EXPECT_DEATH(isids.isidIs(4096, 1), R"(index < maxEntries\(\))");
+  EXPECT_THROW(isids.isidIs(4096, 1), Zel::RangeError);
+  EXPECT_EQ(agent.rings.vt.config->enqueueVersion(), 0);
 }
 
 TEST(IsidTable, HasNoEntriesOnAJericho2Switch) {
   Sim::Agent agent({Sim::jericho2});
-  const auto& isids = agent.add<Sim::IsidSection>();
+  auto& isids = agent.add<Sim::IsidSection>();
   agent.start();
   EXPECT_EQ(isids.shadow->size(), 0);
   EXPECT_EQ(isids.shadow->download("jericho", {7})->cmdCount(), 0);
+  EXPECT_THROW(isids.isidIs(0, 1), Zel::RangeError);
+  EXPECT_EQ(agent.rings.vt.config->enqueueVersion(), 0);
+}
+
+// Local memory is laid out for the FAPs at the start, and a Jericho2 has no I-SID table.
+TEST(IsidTable, AJerichoThatJoinsAJericho2IsSentNoRowUntilARestartMakesRoomForThem) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& isids = agent.add<Sim::IsidSection>();
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  agent.settle();
+
+  agent.addFap(1, Sim::jericho);
+  agent.bringUp(1);
+  agent.settle();
+  EXPECT_EQ(isids.shadow->maxEntries(), 4096);
+  EXPECT_EQ(isids.shadow->keptEntries(), 0);
+  EXPECT_EQ(isids.shadow->download("jericho", {1})->cmdCount(), 0);
+  for (const U32 vsi : {0, 127, 4095}) EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, vsi), Words{}) << vsi;
+  EXPECT_THROW(isids.isidIs(5, 0x123456), Zel::RangeError);
+  EXPECT_EQ(agent.rings.vt.config->enqueueVersion(), 0);
+
+  agent.restart();
+  agent.settle();
+  EXPECT_EQ(isids.shadow->keptEntries(), 4096);
+  for (const U32 vsi : {0, 127, 4095}) {
+    EXPECT_EQ(isids.shadow->isidEntry(vsi), 0) << vsi;
+    EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, vsi), Words{0}) << vsi;
+  }
+  isids.isidIs(5, 0x123456);
+  agent.settle();
+  EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, 5), Words{0x123456});
+}
+
+TEST(IsidTable, AJericho2ThatJoinsAJerichoGetsNothingAndTheJerichoKeepsItsRows) {
+  const Sim::TemporaryDirectory state;
+  {
+    Sim::Agent agent({Sim::jericho}, {state.path()});
+    auto& isids = agent.add<Sim::IsidSection>();
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    for (const U32 vsi : {0, 4095}) isids.isidIs(vsi, 0xffffff - vsi);
+    agent.settle();
+
+    agent.addFap(1, Sim::jericho2);
+    agent.bringUp(1);
+    agent.chips->wipe(0);
+    agent.bringUp(0);
+    agent.settle();
+    EXPECT_EQ(isids.shadow->download("jericho2", {1})->cmdCount(), 0);
+    for (const U32 vsi : {0, 4095}) EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, vsi), Words{0xffffff - vsi});
+  }
+
+  Sim::Agent agent({Sim::jericho, Sim::jericho2}, {state.path()});
+  const auto& isids = agent.add<Sim::IsidSection>();
+  agent.start();
+  agent.settle();
+  for (const U32 vsi : {0, 4095}) EXPECT_EQ(isids.shadow->isidEntry(vsi), 0xffffff - vsi);
 }
 
 // The command that the agent makes is bounded where it is made; a VSI named by name is bounded here.
