@@ -81,7 +81,7 @@ Ip6VrfSelectionActionTable::Ip6VrfSelectionActionTable(Pilko::String name, Ptr<c
     : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
       ip6VrfSelectionTcamHwStatus_(std::move(hwStatus)) {}
 
-U32 Ip6VrfSelectionActionTable::entrySize() const {
+U32 Ip6VrfSelectionActionTable::actionSizeNow() const {
   return Vorn::minForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, actionSizeOf);
 }
 

@@ -49,12 +49,15 @@ class Ip6VrfSelectionActionTable : public TcamTableBase {
   ZEL_FUNCTIONS(entryByteOffset, readShadow)
 
   TableType type() const override { return TableType::ip6VrfSelectionAction; }
-  // The narrowest action present.
-  U32 entrySize() const override;
+  // The narrowest action present when the region was cut.
+  U32 entrySize() const override { return laidOutActionSize(); }
   U32 size() const override;
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  U32 actionSizeNow() const override;
 };
 ZEL_FACTORY(ip6VrfSelectionActionTableFactory, Ip6VrfSelectionActionTable)
 

@@ -25,7 +25,7 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffse
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
     // The shadow of a bank pair keeps no mask rows.
     const bool hasMaskRows = fapType == Vorn::fapTypeJericho && width_ == oneBank;
-    const U32 images = table_.entriesPerBank() * (hasMaskRows ? tcamRowsPerEntry : 1);
+    const U32 images = table_.entriesPerBankOf(fapType) * (hasMaskRows ? tcamRowsPerEntry : 1);
     forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
       batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank,
                                                        start, count,
@@ -37,7 +37,7 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffse
 Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf) const {
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
     for (const bool isAction0 : {true, false}) {
-      forEachChunk(names, firstBank, table_.entriesPerBank(), [&](U8 bank, U32 start, U32 count) {
+      forEachChunk(names, firstBank, table_.entriesPerBankOf(fapType), [&](U8 bank, U32 start, U32 count) {
         const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
         batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType,
                                                            bank, start, count, dmaAddr, isAction0));
@@ -66,6 +66,7 @@ void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
     if (status.fapTypeHas(fap)) fapTypes->fapTypeIs(status.fapType(fap), true);
   }
   for (const Vorn::FapType fapType : *fapTypes) {
+    const bool kept = table_.keepsImagesOf(fapType);
     for (U8 bank = 0; bank < VornTcam::numTcamBanks; bank += width_) {
       if (!hasBank(inuseBanks_, bank)) {
         skip(bank, inuseBanks_);
@@ -77,8 +78,20 @@ void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
                   " allocated bank map = ", inuseBanks_);
         continue;
       }
+      if (!kept) {
+        traceLeftOut(bank, fapType);
+        continue;
+      }
       visit(bank, fapType);
     }
+  }
+}
+
+void TcamDownload::traceLeftOut(U8 bank, Vorn::FapType fapType) const {
+  const Vorn::Status& status = *table_.vornStatus();
+  for (const Quillix::FapId fap : fapmask_& status.fapmaskOfType(fapType)) {
+    ZEL_TRACE(0, table_.name(), "::download bank ", bank, " is not sent to FAP ", fap, " (",
+              status.fapRevision(fap).chipType(), "), which local memory keeps no images for");
   }
 }
 

@@ -1,6 +1,7 @@
 // Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest
 // first, and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no
-// type. The commands carry the whole mask and no table, and the shadow is not read until they run.
+// type, and one of a type that the region keeps no images of gets none, with a trace for each bank. The
+// commands carry the whole mask and no table, and the shadow is not read until they run.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,7 @@ class TcamDownload {
   using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
 
   Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
+  void traceLeftOut(U8 bank, Vorn::FapType fapType) const;
   // The banks of a pair alternate within each chunk.
   void forEachChunk(const Names& names, U8 firstBank, U32 images, const ChunkVisitor& visit) const;
 

@@ -1,5 +1,7 @@
 #include "tcam/TcamTableBase.h"
 
+#include <algorithm>
+
 #include "base/zel/Trace.h"
 #include "commands/TcamActions.h"
 #include "commands/TcamUtils.h"
@@ -24,26 +26,44 @@ U32 TcamTableBase::shadowEntriesPerBank() const {
   return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
 }
 
-U32 TcamTableBase::entriesOf(Vorn::FapType fapType) const {
-  return fapRevProperties()->of(fapType).tcamEntriesPerBank();
+U32 TcamTableBase::entriesPerBankOf(Vorn::FapType fapType) const {
+  const U32 kept = keptEntriesOf(fapType);
+  if (kept == 0) return 0;
+  return std::min(kept, Vorn::minForFapRevMajors(vornStatus(), fapType, entriesByMajor(*fapRevProperties())));
 }
 
+const TcamTableBase::Layout& TcamTableBase::layout() const {
+  if (layout_) return *layout_;
+  Layout layout{.actionSize = actionSizeNow()};
+  for (const Vorn::FapType fapType : *Vorn::supportedFapTypes(vornStatus())) {
+    layout.entries.emplace_back(fapType, fapRevProperties()->of(fapType).tcamEntriesPerBank());
+  }
+  return layout_.emplace(std::move(layout));
+}
+
+U32 TcamTableBase::keptEntriesOf(Vorn::FapType fapType) const {
+  for (const auto& [laidOut, entries] : layout().entries) {
+    if (laidOut == fapType) return entries;
+  }
+  return 0;
+}
+
+U32 TcamTableBase::entriesOf(Vorn::FapType fapType) const { return keptEntriesOf(fapType); }
+
 U32 TcamTableBase::entriesBefore(Vorn::FapType fapType) const {
-  const auto present = Vorn::supportedFapTypes(vornStatus());
   U32 entries = 0;
-  for (const Vorn::FapType other : *present) {
-    if (other < fapType) entries += entriesOf(other);
+  for (const auto& [laidOut, bankEntries] : layout().entries) {
+    if (laidOut < fapType) entries += bankEntries;
   }
   return entries;
 }
 
 U32 TcamTableBase::numTcamShadowEntries() const {
   ZEL_TRACE(3, __func__);
-  const auto present = Vorn::supportedFapTypes(vornStatus());
   U32 entries = 0;
-  for (const Vorn::FapType fapType : *present) {
+  for (const auto& [fapType, bankEntries] : layout().entries) {
     ZEL_TRACE(3, "Supported fapType: ", fapType);
-    entries += entriesOf(fapType);
+    entries += bankEntries;
   }
   ZEL_TRACE(3, "Number of Tcam entries: ", entries);
   return entries;
@@ -54,14 +74,16 @@ std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryInde
   const auto present = Vorn::supportedFapTypes(vornStatus());
   std::vector<Vorn::FapType> holding;
   for (const Vorn::FapType fapType : *present) {
-    if (entryIndex < entriesOf(fapType)) holding.push_back(fapType);
+    if (entryIndex < keptEntriesOf(fapType)) holding.push_back(fapType);
   }
   return holding;
 }
 
 void TcamTableBase::checkPresent(Vorn::FapType fapType) const {
-  for (const auto& [major, type] : vornStatus()->fapRevMajor()) {
-    if (type == fapType) return;
+  if (keepsImagesOf(fapType)) {
+    for (const auto& [major, type] : vornStatus()->fapRevMajor()) {
+      if (type == fapType) return;
+    }
   }
   Zel::raise<Zel::RangeError>(fapType, " is not present in ", name());
 }

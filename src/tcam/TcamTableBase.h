@@ -1,11 +1,13 @@
 // The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their
 // order, so that a chip can copy a whole bank by DMA. The FAP types present each have their own images.
 //
-// Nothing is cached: every figure follows from the chip status and the properties at the time of the call. A
-// FAP type or a revision major without properties ends the process. A write is mirrored whatever its FAP
-// mask.
+// The region is cut once, for the FAP types present when the table is first sized, which is when local memory
+// is laid out. A FAP type that comes up later has no images in it: its chips get none of the table, and its
+// writes are not mirrored. The other figures follow the chips present at the time of the call. A FAP type or
+// a revision major without properties ends the process. A write is mirrored whatever its FAP mask.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "commands/TcamBanks.h"
@@ -17,8 +19,12 @@ namespace Hardware::VornTunnel {
 class TcamTableBase : public HwTableBase {
   ZEL_TYPE(TcamTableBase)
 
-  // Of the smallest chip present. A download covers this many, and a TCAM index counts by it.
+  // Of the smallest chip present. A TCAM index counts by it.
   U32 entriesPerBank() const;
+  // The entries of a bank that a download to the chips of a FAP type covers: those of its smallest chip
+  // present, as far as the region keeps them. 0 for a type that the region has no images of.
+  U32 entriesPerBankOf(Vorn::FapType fapType) const;
+  bool keepsImagesOf(Vorn::FapType fapType) const { return keptEntriesOf(fapType) != 0; }
   // Of the largest chip present.
   U32 shadowEntriesPerBank() const;
   ZEL_FUNCTIONS(entriesPerBank, shadowEntriesPerBank)
@@ -34,18 +40,22 @@ class TcamTableBase : public HwTableBase {
 
   using HwTableBase::HwTableBase;
 
-  // The entries that the shadow keeps of one bank: for one FAP type, for the types present that are older
-  // than `fapType`, and for all types present.
+  // The bytes of an action image that the region was cut for. 0 in a table of rows.
+  virtual U32 actionSizeNow() const { return 0; }
+  U32 laidOutActionSize() const { return layout().actionSize; }
+
+  // The entries that the shadow keeps of one bank: for one FAP type, for the types laid out that are older
+  // than `fapType`, and for all types laid out.
   U32 entriesOf(Vorn::FapType fapType) const;
   U32 entriesBefore(Vorn::FapType fapType) const;
   U32 numTcamShadowEntries() const;
 
-  // The FAP types present whose banks reach to `entryIndex`, oldest first. A command for a bank that no chip
-  // has cannot be made; one that came here anyway would end the process, before its image could land on
-  // another entry's and outlive the process there.
+  // The FAP types laid out and present whose banks reach to `entryIndex`, oldest first. A command for a bank
+  // that no chip has cannot be made; one that came here anyway would end the process, before its image could
+  // land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
-  // Raises the range error for a FAP type that is not present.
+  // Raises the range error for a FAP type that is not present or not laid out.
   void checkPresent(Vorn::FapType fapType) const;
   // Raises the range error for an entry that the shadow does not keep: in a bank at or past `banks`, of a FAP
   // type not present, or past the FAP type's bank. A reader asks before it reads.
@@ -56,6 +66,16 @@ class TcamTableBase : public HwTableBase {
   static U32 actionSizeOf(Vorn::FapRevMajor major);
 
   Image readImage(U32 offset, U32 length) const;
+
+ private:
+  struct Layout {
+    std::vector<std::pair<Vorn::FapType, U32>> entries;  // of a bank, by FAP type, oldest first
+    U32 actionSize = 0;
+  };
+  const Layout& layout() const;
+  U32 keptEntriesOf(Vorn::FapType fapType) const;
+
+  mutable std::optional<Layout> layout_;
 };
 
 }  // namespace Hardware::VornTunnel

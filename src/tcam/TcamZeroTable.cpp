@@ -36,7 +36,7 @@ void TcamZeroTable::doInitShadow() {
   ZEL_TRACE(0, "TcamZeroTable::", __func__);
   ZEL_ASSERT(tolvaneOffset() != 0);
   // The commands are only mirrored, so they name no FAP: a shadow's bank may be larger than a chip's.
-  for (U32 entry = 0, entries = entriesPerBank(); entry < entries; ++entry) {
+  for (U32 entry = 0, entries = shadowEntriesPerBank(); entry < entries; ++entry) {
     processWriteCmd(tunnelTerminationTcamWriteCmdFactory(
         nullptr, Quillix::Fapmask(), vornStatus(), /*valid=*/false, /*bankId=*/0, entry,
         TcamEntryType::tcamEntryTypeVrfSelection, {}, {}, /*mask=*/false));
@@ -74,7 +74,7 @@ void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask&
                                                      firstImage - (startRow - start) * combinedRowSize));
   };
 
-  const U32 entries = entriesPerBank();
+  const U32 entries = entriesPerBankOf(fapType);
   U32 start = 0;
   for (U32 entry = 0; entry < entries; ++entry) {
     if (!syncedRestartEntryHas(bank * entries + entry)) continue;

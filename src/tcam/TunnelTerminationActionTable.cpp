@@ -18,7 +18,7 @@ TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name,
     : TcamTableBase(std::move(name), std::move(vornStatus), std::move(fapRevProperties)),
       aradTcamHwStatus_(std::move(aradTcamHwStatus)) {}
 
-U32 TunnelTerminationActionTable::entrySize() const {
+U32 TunnelTerminationActionTable::actionSizeNow() const {
   return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, actionSizeOf);
 }
 

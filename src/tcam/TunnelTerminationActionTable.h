@@ -32,14 +32,15 @@ class TunnelTerminationActionTable : public TcamTableBase {
   ZEL_FUNCTIONS(entrySizeForFapType, entryByteOffset, readShadow, readV4ShadowEntry, readAction, isVxlanEntry)
 
   TableType type() const override { return TableType::tunnelTerminationAction; }
-  // The widest action present.
-  U32 entrySize() const override;
+  // The widest action present when the region was cut.
+  U32 entrySize() const override { return laidOutActionSize(); }
   U32 size() const override;
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
 
  private:
+  U32 actionSizeNow() const override;
   U32 readLifOffset(const char* reader, U8 bank, U32 entryIndex, bool isAction0, Vorn::FapType fapType,
                     VornTcam::Database db) const;
 };

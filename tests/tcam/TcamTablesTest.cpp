@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "accessors/FwdActProfileTable.h"
 #include "base/zel/FastTrace.h"
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
@@ -400,6 +401,70 @@ TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothin
   }
 }
 
+// Local memory is cut for the FAP types at the start. A smaller chip of the other generation that comes up
+// later gets none of the shadow, while each row that the agent writes reaches it directly; the chips that
+// were there keep theirs, and a restart comes up.
+TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKeepTheirs) {
+  struct Case {
+    Hardware::ChipType first, joining;
+    size_t directRows;  // those of one entry that the agent writes: a first-generation one has a mask row
+  };
+  for (const auto& [first, joining, directRows] :
+       {Case{bcm88690B0, bcm88470A0, 3}, Case{bcm88375A0, bcm88480A0, 2}}) {
+    SCOPED_TRACE(joining);
+    Sim::Agent agent({first});
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(0x0801);
+    for (const U32 entry : {0, 2047}) {
+      for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry + 1, 1});
+    }
+    agent.settle();
+    // Those of the TCAM tables: a Jericho2 gets the trap table too.
+    const auto rowsOf = [&](Quillix::FapId fap) {
+      const bool jericho2 = (fap.value() == 0) == (first == bcm88690B0);
+      Sim::Image image = agent.chips->image({fap});
+      std::erase_if(image, [&](const auto& row) {
+        const bool trap =
+            jericho2 && row.first.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
+        return trap || std::ranges::count(row.second, 0) == std::ssize(row.second);
+      });
+      return image;
+    };
+    const Sim::Image written = rowsOf(0);
+
+    Zel::Capture capture;
+    Zel::traceSettingIs("TcamTable/0");
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    agent.settle();
+    Zel::traceSettingIs("");
+    EXPECT_THAT(rowsOf(1), IsEmpty());
+    std::ostringstream leftOut;
+    leftOut << "TunnelTerminationTcamTable::download bank 11 is not sent to FAP 1 (" << joining
+            << "), which local memory keeps no images for";
+    EXPECT_THAT(capture.traces(), testing::Contains(leftOut.str()));
+
+    tcam.entryIs(0, 1023, greEntry(), {7, 1});
+    agent.chips->wipe(0);
+    agent.bringUp(0);
+    agent.settle();
+    EXPECT_EQ(rowsOf(1).size(), directRows);
+    Sim::Image expected = written;
+    for (const auto& [place, words] : rowsOf(0)) {
+      if (!written.contains(place)) expected.emplace(place, words);
+    }
+    EXPECT_EQ(rowsOf(0), expected);
+    EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 2047, agent.vornStatus->fapType(0)),
+              greEntry(2058));
+
+    agent.restart();
+    agent.settle();
+    EXPECT_TRUE(tcam.rows->keepsImagesOf(agent.vornStatus->fapType(1)));
+  }
+}
+
 TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
   Switch system({bcm88480A0});
   auto& tcam = system.tcam;
@@ -458,8 +523,8 @@ TEST(TcamZeroTable, SparesNothingWithAFirstGenerationFapAndNeedsItsMemory) {
   EXPECT_DEATH(unplaced->doInitShadow(), "tolvaneOffset\\(\\) != 0");
 }
 
-// Writes as the agent makes them, by name, on FAP 0 of the second generation and FAP 1 of the first. Each is
-// refused before anything changes, where the shadow or a chip would otherwise end the process.
+// Writes as the agent makes them, by name, on FAP 0 of the second generation and FAP 1 of the first. Each
+// is refused before anything changes, where the shadow or a chip would otherwise end the process.
 struct ByName {
   const char* type;
   std::vector<Zel::Any> arguments;
@@ -611,7 +676,8 @@ TEST(TcamRefusal, AReaderByNameRefusesWhatTheShadowDoesNotKeep) {
   EXPECT_FALSE(tcam.vrfRows->readShadow(10, 2047, fapTypeJericho2).label());
 }
 
-// The VRF-selection shadows keep room for the first generation too, which has no layout to read an entry in.
+// The VRF-selection shadows keep room for the first generation too, which has no layout to read an entry
+// in.
 TEST(TcamRefusal, AVrfSelectionOfTheFirstGenerationIsNotReadByName) {
   const Switch mixed({bcm88690B0, bcm88375A0});
   const auto& tcam = mixed.tcam;
