@@ -22,6 +22,11 @@ IngressPpPortToVdWriteCmd::IngressPpPortToVdWriteCmd(const Quillix::Fapmask& fap
           vlanDomain, 0, maxVlanDomain,
           "Hardware::VornTunnel::IngressPpPortToVdWriteCmd::vlanDomain < 0 or > 512 not allowed")) {}
 
+bool IngressPpPortToVdWriteCmd::takes(ChipType chipType, U16 vlanDomain) {
+  return vlanDomain <= maxVlanDomain &&
+         IngressPpPortToVd::fieldTakes(chipType, /*variant=*/0, Field::vlanDomain, vlanDomain);
+}
+
 void IngressPpPortToVdWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                                 U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
@@ -39,6 +44,20 @@ VttPpPortConfigWriteCmd::VttPpPortConfigWriteCmd(const Quillix::Fapmask& fapmask
       swLifIndex_(swLifIndex),
       fapPortId_(fapPortId),
       fapRevProperties_(std::move(fapRevProperties)) {}
+
+bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::FapType oldestFapType,
+                                    const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
+                                    const Ptr<const FapRevProperties>& fapRevProperties) {
+  const ChipType chipType = fapRevision.chipType();
+  if (!VttInPpPortConfig0::fieldTakes(chipType, /*variant=*/0, Field::mappedPpPort, fapPortId.value())) {
+    return false;
+  }
+  if (!swLifIndex) return true;
+  const VornHwLifIndex row = swLifIndex.hwLifIndex(oldestFapType, fapRevision.major());
+  return row.existsOn(fapRevision.major(), *fapRevProperties) &&
+         VttInPpPortConfig0::fieldTakes(chipType, /*variant=*/0, Field::defaultPortLif,
+                                        row.hwOffset(fapRevision.major(), fapRevProperties));
+}
 
 FapMaskTypes VttPpPortConfigWriteCmd::fapMaskTypesList() const {
   ZEL_TRACE(8, "VttPpPortConfigWriteCmd::", __func__);

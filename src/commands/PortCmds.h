@@ -22,6 +22,9 @@ class IngressPpPortToVdWriteCmd : public Vorn::VornSchanCmdlet {
   static constexpr U32 entrySize() { return 1; }
   ZEL_FUNCTIONS(entrySize)
 
+  // Whether a command for the VLAN domain can be made and filled on that chip type.
+  static bool takes(ChipType chipType, U16 vlanDomain);
+
   U32 dwc_write() const override { return SchanCmdletBuf::dataWord + entrySize(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
@@ -37,6 +40,12 @@ class VttPpPortConfigWriteCmd : public EntryWriteCmd<VttInPpPortConfig0> {
   ZEL_INPUT(swLifIndex, VornLifIndex)
   ZEL_INPUT(fapPortId, Vorn::FapPortId)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+
+  // Whether the fill takes the row on that revision: the in-LIF must be one of its rows, and its offset and
+  // the port must fit their fields.
+  static bool takes(const Vorn::FapRevision& fapRevision, Vorn::FapType oldestFapType,
+                    const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
+                    const Ptr<const FapRevProperties>& fapRevProperties);
 
   FapMaskTypes fapMaskTypesList() const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;

@@ -37,10 +37,10 @@ Fapmask fapsWith(const HwTableBase& table, const Fapmask& fapmask) {
 template <class Accessor>
 void forEachPpPort(const HwTableBase& table, const Fapmask& fapmask, const auto& visit) {
   for (const Quillix::FapId fap : fapsWith(table, fapmask)) {
-    const ChipType chipType = table.vornStatus()->fapRevision(fap).chipType();
-    const U32 end = Accessor::entries(chipType, /*variant=*/0);
-    for (U32 ppPort = Accessor::index_min(chipType, /*variant=*/0); ppPort < end; ++ppPort) {
-      visit(fap, ppPort);
+    const Vorn::FapRevision revision = table.vornStatus()->fapRevision(fap);
+    const U32 end = Accessor::entries(revision.chipType(), /*variant=*/0);
+    for (U32 ppPort = Accessor::index_min(revision.chipType(), /*variant=*/0); ppPort < end; ++ppPort) {
+      visit(fap, revision, ppPort);
     }
   }
 }
@@ -68,13 +68,21 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  forEachPpPort<VttInPpPortConfig0>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
-    const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
-    const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
-    enqueue(*batch,
+  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
+  forEachPpPort<VttInPpPortConfig0>(
+      *this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
+        const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
+        const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
+        if (!VttPpPortConfigWriteCmd::takes(revision, oldest, lifIndex, port, fapRevProperties())) {
+          ZEL_TRACE(0, "DefaultPortLifTable::download pp port ", ppPort, " in-LIF ", lifIndex,
+                    " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
+          return;
+        }
+        enqueue(
+            *batch,
             vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port, fapRevProperties()),
             CoreInfo::allCores);
-  });
+      });
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
@@ -88,8 +96,14 @@ Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapm
   ZEL_TRACE(0, "IngressVlanDomainTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  forEachPpPort<IngressPpPortToVd>(*this, fapmask, [&](Quillix::FapId fap, U32 ppPort) {
-    enqueue(*batch, ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomainOf(fap, ppPort)),
+  forEachPpPort<IngressPpPortToVd>(*this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
+    const U16 vlanDomain = vlanDomainOf(fap, ppPort);
+    if (!IngressPpPortToVdWriteCmd::takes(revision.chipType(), vlanDomain)) {
+      ZEL_TRACE(0, "IngressVlanDomainTable::download pp port ", ppPort, " VLAN domain ", vlanDomain,
+                " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
+      return;
+    }
+    enqueue(*batch, ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomain),
             CoreInfo::allCores);
   });
   ZEL_TRACE(0, "IngressVlanDomainTable::", __func__, timer.issued(*batch));

@@ -1,5 +1,6 @@
 // Jericho2's per-port and per-profile tables. These shadows store nothing: each download rebuilds the table
-// from the agent's state as it is then. The per-port ones pass over a FAP that lacks the table or a revision.
+// from the agent's state as it is then. The per-port ones pass over a FAP that lacks the table or a revision,
+// and leave out, with a trace, a port's row that the FAP's chip cannot hold.
 #pragma once
 
 #include "platform/agent/PortRecords.h"

@@ -7,7 +7,9 @@
 #include "accessors/PrtVirtualPortAd.h"
 #include "accessors/PrtVirtualPortTcam.h"
 #include "accessors/VttInPpPortConfig0.h"
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "sim/Agent.h"
 #include "sim/PortSection.h"
 
@@ -71,6 +73,69 @@ TEST_F(PortTables, OnlyAFrontPanelPortOnItsOwnCoreHasAVlanDomain) {
   for (const U8 core : {0, 1}) EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {core}), Words{77});
   EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 255), Words{512});
   for (const U32 row : {0, 5, 256, 1023}) EXPECT_EQ(chips.row<IngressPpPortToVd>(1, row), Words{0}) << row;
+}
+
+// The command takes VLAN domains up to 512, FAP 0's chip up to 511 and FAP 1's up to 2047. FAP 1's rows have
+// 2^15 in-LIFs a bank.
+TEST_F(PortTables, APortsRowThatItsChipCannotHoldIsLeftOutWithATrace) {
+  ports.vlanDomains->portMapToVlanDomainIs({0, 5, 1}, {512, 1});
+  ports.vlanDomains->portMapToVlanDomainIs({0, 6, 0}, {511, 1});
+  ports.vlanDomains->portMapToVlanDomainIs({1, 7, 0}, {1023, 1});
+  ports.vlanDomains->portMapToVlanDomainIs({1, 8, 0}, {512, 1});
+  ports.defaultLifs->lifIndexIs({1, 9, 0}, {32768, 1});
+  ports.defaultLifs->lifIndexIs({1, 10, 0}, {32767, 1});
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  download();
+  Zel::traceSettingIs("");
+
+  for (const U8 core : {0, 1}) EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {core}), Words{}) << +core;
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 6), Words{511});
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 7), Words{});
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 8), Words{512});
+  EXPECT_EQ(chips.row<VttInPpPortConfig0>(1, 9), Words{});
+  EXPECT_EQ(chips.fields<VttInPpPortConfig0>(1, 10).defaultPortLif(), 65535);
+  EXPECT_THAT(
+      capture.traces(),
+      testing::IsSupersetOf({
+          "IngressVlanDomainTable::download pp port 5 VLAN domain 512 is not sent to FAP 0 "
+          "(BCM88690_B0), which cannot hold it",
+          "IngressVlanDomainTable::download pp port 7 VLAN domain 1023 is not sent to FAP 1 "
+          "(BCM88800_A0), which cannot hold it",
+          "DefaultPortLifTable::download pp port 9 in-LIF Hardware::VornTunnel::VornLifIndex(index=32768, "
+          "startingBank=1) is not sent to FAP 1 (BCM88800_A0), which cannot hold it",
+          "IngressVlanDomainTable::download issued 1278 commands, took 0 seconds",
+      }));
+}
+
+// The tables are Jericho2's: a Jericho that comes up beside one gets none of them, and a Jericho2 that comes
+// up beside a Jericho gets each row that its chip can hold.
+TEST(PortTablesJoin, AFapThatComesUpLaterGetsTheRowsThatItsChipCanHold) {
+  for (const auto& [first, joining] :
+       {std::pair{Sim::jericho, Sim::jericho2}, {Sim::jericho2, Sim::jericho}}) {
+    SCOPED_TRACE(joining);
+    Sim::Agent agent({first});
+    auto& ports = agent.add<Sim::PortSection>();
+    agent.vornStatus->maxFapsIs(2);
+    for (const Quillix::FapId fap : {0, 1}) {
+      ports.vlanDomains->portMapToVlanDomainIs({fap.value(), 5, 0}, {511, 1});
+      ports.vlanDomains->portMapToVlanDomainIs({fap.value(), 6, 0}, {512, 1});
+      ports.defaultLifs->lifIndexIs({fap.value(), 5, 0}, {32767, 1});
+    }
+    agent.start();
+    agent.settle();
+
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    agent.settle();
+    for (int life = 0; life < 2; ++life, agent.restart(), agent.settle()) {
+      const Quillix::FapId onJericho2 = first == Sim::jericho2 ? 0 : 1;
+      EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 5), Words{511});
+      EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 6), Words{});
+      EXPECT_EQ(agent.chips->fields<VttInPpPortConfig0>(onJericho2, 5).defaultPortLif(), 65535);
+      EXPECT_TRUE(agent.chips->image({onJericho2 == 0 ? 1 : 0}).empty());
+    }
+  }
 }
 
 TEST_F(PortTables, AVirtualPortIsWrittenToItsOwnCoreAtTwiceItsNumber) {
