@@ -28,11 +28,23 @@ Vorn::SystemResourceInstance coreOf(const SnifActionIndex& index) {
   return {fapmask.firstFapId(), index.localCoreId()};
 }
 
-Vorn::DestinationId destIdForSnoopCmd(const InternalRecircMapping& mapping, const SnifActionIndex& index) {
+// A destination names a system port below the null one. The agent may have set any other in the mapping by
+// name: the entry is then written as for the null port.
+Vorn::DestinationId destIdForSnoopCmd(const InternalRecircMapping& mapping, const SnifActionIndex& index,
+                                      ChipType chipType) {
   ZEL_SASSERT(index.snoopCmd() == snoopCmdVxlanBudNode, "Unexpected snoop command: ", index.snoopCmd());
   Vorn::DestinationId destination;
-  const Vorn::SystemPhyPortId port = mapping.recircIntf(coreOf(index));
-  if (port != Vorn::SystemPhyPortId::null()) destination.systemPortIs(port);
+  const Vorn::SystemResourceInstance core = coreOf(index);
+  const Vorn::SystemPhyPortId port = mapping.recircIntf(core);
+  if (port > Vorn::SystemPhyPortId::null()) {
+    DUOLOG(
+        0,
+        "SnifActionHwTable::setSnifActionFields system port {} of core {} is not sent to FAP {} ({}), which "
+        "cannot hold it",
+        port, core.localCoreId(), core.fapId(), chipType);
+  } else if (port != Vorn::SystemPhyPortId::null()) {
+    destination.systemPortIs(port);
+  }
   return destination;
 }
 
@@ -55,7 +67,7 @@ SnifActionHwTable::SnifActionHwTable(Pilko::String name, Vorn::AppId appId, Ptr<
 void SnifActionHwTable::setSnifActionFields(U8* buf, ChipType chipType, U32 len,
                                             const SnifActionIndex& index) const {
   DUOLOG(8, "chipType: {} index: {}", chipType, index.snoopCmd());
-  const Vorn::DestinationId destination = destIdForSnoopCmd(*internalRecircMapping_, index);
+  const Vorn::DestinationId destination = destIdForSnoopCmd(*internalRecircMapping_, index, chipType);
   if (destination.empty()) return;
 
   SnifActionTable action(chipType, buf, len, /*existing=*/false, /*variant=*/0);

@@ -69,10 +69,13 @@ TEST_F(Snoop, APortWithoutAPlaceChangesNothing) {
   EXPECT_TRUE(ports.recirculation->recircIntf().empty());
 }
 
-TEST_F(Snoop, TheNullPortIsSampledButIsNoDestination) {
+// A destination holds no port past the null one, which the agent may set by name.
+TEST_F(Snoop, TheNullPortOrOnePastItIsSampledButIsNoDestination) {
   ports.recirculation->recircIntfIs({0, 0}, 0x7fff);
-  agent.bringUp(0);
+  ports.recirculation->recircIntfIs({1, 0}, 0x8000);
+  for (const Quillix::FapId fap : {0, 1}) agent.bringUp(fap);
   EXPECT_EQ(snoopOf(0, 0), (Words{0, 0, 0xffffff}));
+  EXPECT_EQ(snoopOf(1, 0), (Words{0, 0, 0xffffff}));
 }
 
 TEST_F(Snoop, AWriteDoesNotReachAnotherModelThatTookTheFapsPlace) {
