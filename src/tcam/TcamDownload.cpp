@@ -1,5 +1,7 @@
 #include "tcam/TcamDownload.h"
 
+#include <map>
+
 #include "base/zel/Trace.h"
 #include "commands/TcamCmds.h"
 #include "tables/DownloadTimer.h"
@@ -25,25 +27,42 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffse
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
     // The shadow of a bank pair keeps no mask rows.
     const bool hasMaskRows = fapType == Vorn::fapTypeJericho && width_ == oneBank;
-    const U32 images = table_.entriesPerBankOf(fapType) * (hasMaskRows ? tcamRowsPerEntry : 1);
-    forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
-      batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType, bank,
-                                                       start, count,
-                                                       table_.dmaAddr() + offsetOf(bank, fapType)));
-    });
+    for (U8 bank = firstBank; bank < firstBank + width_; ++bank) {
+      traceEntriesPast(offsetOf(bank, fapType), bank, fapType, hasMaskRows);
+    }
+    for (const auto& [entries, faps] : groupsOf(fapType)) {
+      const U32 images = entries * (hasMaskRows ? tcamRowsPerEntry : 1);
+      forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
+        batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, faps, table_.vornStatus(), fapType, bank,
+                                                         start, count,
+                                                         table_.dmaAddr() + offsetOf(bank, fapType)));
+      });
+    }
   });
 }
 
 Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf) const {
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
-    for (const bool isAction0 : {true, false}) {
-      forEachChunk(names, firstBank, table_.entriesPerBankOf(fapType), [&](U8 bank, U32 start, U32 count) {
-        const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
-        batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, fapmask_, table_.vornStatus(), fapType,
-                                                           bank, start, count, dmaAddr, isAction0));
-      });
+    for (const auto& [entries, faps] : groupsOf(fapType)) {
+      for (const bool isAction0 : {true, false}) {
+        forEachChunk(names, firstBank, entries, [&](U8 bank, U32 start, U32 count) {
+          const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
+          batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, faps, table_.vornStatus(), fapType,
+                                                             bank, start, count, dmaAddr, isAction0));
+        });
+      }
     }
   });
+}
+
+std::vector<TcamDownload::Group> TcamDownload::groupsOf(Vorn::FapType fapType) const {
+  const U32 kept = table_.entriesPerBankOf(fapType, {});
+  std::map<U32, Quillix::Fapmask> byEntries;
+  for (const Quillix::FapId fap : fapmask_& table_.vornStatus()->fapmaskOfType(fapType)) {
+    byEntries[std::min(kept, table_.entriesOnChipOf(fap))] |= Quillix::Fapmask{fap};
+  }
+  if (byEntries.size() <= 1) return {{table_.entriesPerBankOf(fapType, fapmask_), fapmask_}};
+  return {byEntries.begin(), byEntries.end()};
 }
 
 Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay) const {
@@ -83,6 +102,21 @@ void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
         continue;
       }
       visit(bank, fapType);
+    }
+  }
+}
+
+// A chip with a smaller bank than the shadow's gets the entries below its own size only.
+void TcamDownload::traceEntriesPast(U32 bankOffset, U8 bank, Vorn::FapType fapType, bool hasMaskRows) const {
+  const Vorn::Status& status = *table_.vornStatus();
+  const U32 kept = table_.entriesPerBankOf(fapType, {});
+  const U32 rowSize = TcamTableBase::rowSizeOf(fapType);
+  const U32 stride = hasMaskRows ? tcamRowsPerEntry * rowSize : rowSize;
+  for (const Quillix::FapId fap : fapmask_& status.fapmaskOfType(fapType)) {
+    for (U32 entry = table_.entriesOnChipOf(fap); entry < kept; ++entry) {
+      if (!table_.holdsImage(bankOffset + entry * stride, rowSize)) continue;
+      ZEL_TRACE(0, table_.name(), "::download entry ", entry, " of bank ", bank, " is not sent to FAP ", fap,
+                " (", status.fapRevision(fap).chipType(), "), which cannot hold it");
     }
   }
 }

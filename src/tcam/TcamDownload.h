@@ -1,7 +1,8 @@
 // Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest
 // first, and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no
 // type, and one of a type that the region keeps no images of gets none, with a trace for each bank. The
-// commands carry the whole mask and no table, and the shadow is not read until they run.
+// commands carry no table and the whole mask, or where the chips of a type differ in their banks, the FAPs of
+// one size. The shadow is read only for the entries that a smaller chip is not sent.
 #pragma once
 
 #include <functional>
@@ -43,7 +44,12 @@ class TcamDownload {
   using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
 
   Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
+  // The FAPs of the mask of a FAP type, by the entries of a bank that their chips take, smallest first. All
+  // of one size make one group of the whole mask, FAPs that the status does not know included.
+  using Group = std::pair<U32, Quillix::Fapmask>;
+  std::vector<Group> groupsOf(Vorn::FapType fapType) const;
   void traceLeftOut(U8 bank, Vorn::FapType fapType) const;
+  void traceEntriesPast(U32 bankOffset, U8 bank, Vorn::FapType fapType, bool hasMaskRows) const;
   // The banks of a pair alternate within each chunk.
   void forEachChunk(const Names& names, U8 firstBank, U32 images, const ChunkVisitor& visit) const;
 

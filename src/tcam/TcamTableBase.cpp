@@ -1,6 +1,7 @@
 #include "tcam/TcamTableBase.h"
 
 #include <algorithm>
+#include <span>
 
 #include "base/zel/Trace.h"
 #include "commands/TcamActions.h"
@@ -26,10 +27,21 @@ U32 TcamTableBase::shadowEntriesPerBank() const {
   return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
 }
 
-U32 TcamTableBase::entriesPerBankOf(Vorn::FapType fapType) const {
-  const U32 kept = keptEntriesOf(fapType);
-  if (kept == 0) return 0;
-  return std::min(kept, Vorn::minForFapRevMajors(vornStatus(), fapType, entriesByMajor(*fapRevProperties())));
+U32 TcamTableBase::entriesPerBankOf(Vorn::FapType fapType, const Quillix::Fapmask& fapmask) const {
+  U32 entries = keptEntriesOf(fapType);
+  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmaskOfType(fapType)) {
+    entries = std::min(entries, entriesOnChipOf(fap));
+  }
+  return entries;
+}
+
+U32 TcamTableBase::entriesOnChipOf(Quillix::FapId fap) const {
+  return fapRevProperties()->of(vornStatus()->fapRevision(fap).major()).tcamEntriesPerBank();
+}
+
+bool TcamTableBase::holdsImage(U32 offset, U32 length) const {
+  const Image image = readImage(offset, length);
+  return std::ranges::any_of(std::span(image).first(length), [](U8 byte) { return byte != 0; });
 }
 
 const TcamTableBase::Layout& TcamTableBase::layout() const {

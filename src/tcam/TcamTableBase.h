@@ -21,9 +21,16 @@ class TcamTableBase : public HwTableBase {
 
   // Of the smallest chip present. A TCAM index counts by it.
   U32 entriesPerBank() const;
-  // The entries of a bank that a download to the chips of a FAP type covers: those of its smallest chip
-  // present, as far as the region keeps them. 0 for a type that the region has no images of.
-  U32 entriesPerBankOf(Vorn::FapType fapType) const;
+  // The entries of a bank that a download to the FAPs of the mask of a FAP type covers: those of the smallest
+  // of their chips, as far as the region keeps them. 0 for a type that the region has no images of.
+  U32 entriesPerBankOf(Vorn::FapType fapType, const Quillix::Fapmask& fapmask) const;
+  U32 entriesOnChipOf(Quillix::FapId fap) const;
+  // The bytes of the image of an entry's data.
+  static U32 rowSizeOf(Vorn::FapType fapType) {
+    return fapType == Vorn::fapTypeJericho2 ? combinedRowSize : separateRowSize;
+  }
+  // Whether the `length` bytes at `offset` hold anything but zeros.
+  bool holdsImage(U32 offset, U32 length) const;
   bool keepsImagesOf(Vorn::FapType fapType) const { return keptEntriesOf(fapType) != 0; }
   // Of the largest chip present.
   U32 shadowEntriesPerBank() const;

@@ -74,7 +74,7 @@ void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask&
                                                      firstImage - (startRow - start) * combinedRowSize));
   };
 
-  const U32 entries = entriesPerBankOf(fapType);
+  const U32 entries = entriesPerBankOf(fapType, fapmask);
   U32 start = 0;
   for (U32 entry = 0; entry < entries; ++entry) {
     if (!syncedRestartEntryHas(bank * entries + entry)) continue;

@@ -47,10 +47,6 @@ class TunnelTerminationTcamTable : public TcamTableBase {
  private:
   static constexpr U32 rowPairSize = tcamRowsPerEntry * separateRowSize;
 
-  static U32 rowSizeOf(Vorn::FapType fapType) {
-    return fapType == Vorn::fapTypeJericho2 ? combinedRowSize : separateRowSize;
-  }
-
   bool hasPrefixOf(TcamEntryType entryType, U8 bank, U32 entryIndex) const;
 };
 ZEL_FACTORY(tunnelTerminationTcamTableFactory, TunnelTerminationTcamTable)

@@ -78,17 +78,20 @@ struct Switch {
   Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
 };
 
-// Each command as "FAP type, bank: start+count @offset in the region", with "a0" or "a1" for an action bank.
+// Each command as "FAP type, bank: start+count @offset in the region", with "a0" or "a1" for an action bank,
+// and its FAPs where they are not the whole mask.
 std::vector<std::string> download(const HwTableBase& table, const Quillix::Fapmask& faps = allFaps) {
   const auto batch = table.download("", faps);
   std::vector<std::string> lines;
   for (const auto& cmd : batch->cmd()) {
     const auto& bulk = dynamic_cast<const TcamBulkCmd&>(*cmd);
     const auto* action = dynamic_cast<const TunnelTerminationActionBulkCmd*>(&bulk);
-    EXPECT_TRUE(bulk.fapmask() == faps && !bulk.table());
+    EXPECT_FALSE(bulk.table());
+    std::ostringstream to;
+    if (bulk.fapmask() != faps) to << " to " << bulk.fapmask();
     lines.push_back(Zel::join({Zel::valueOf(bulk.fapType()), ", ", bulk.bankId(),
                                !action ? "" : (action->isAction0() ? " a0" : " a1"), ": ", bulk.startIndex(),
-                               '+', bulk.count(), " @", S64(bulk.dmaAddr() - table.dmaAddr())}));
+                               '+', bulk.count(), " @", S64(bulk.dmaAddr() - table.dmaAddr()), to.str()}));
   }
   return lines;
 }
@@ -193,8 +196,11 @@ TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 0, 1029, fapTypeJericho2), greEntry(2));
 
   tcam.banks->inuseTcamBankMapIs(0x0002);
-  EXPECT_THAT(download(*tcam.rows), ElementsAre("3, 1: 0+1024 @90112"));
-  EXPECT_THAT(download(*tcam.actions), ElementsAre("3, 1 a0: 0+1024 @32768", "3, 1 a1: 0+1024 @49152"));
+  // Each chip gets what it has room for.
+  EXPECT_THAT(download(*tcam.rows), ElementsAre("3, 1: 0+1024 @90112 to {1}", "3, 1: 0+2048 @90112 to {0}"));
+  EXPECT_THAT(download(*tcam.actions),
+              ElementsAre("3, 1 a0: 0+1024 @32768 to {1}", "3, 1 a1: 0+1024 @49152 to {1}",
+                          "3, 1 a0: 0+2048 @32768 to {0}", "3, 1 a1: 0+2048 @49152 to {0}"));
   tcam.zeros->aradTcamHwStatus()->inuseTcamBankMapIs(0x0002);
   tcam.zeros->syncedRestartEntryIs(1029);
   EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 1: 0+5 @0", "3, 1: 12+1018 @-264"));
@@ -463,6 +469,42 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     agent.settle();
     EXPECT_TRUE(tcam.rows->keepsImagesOf(agent.vornStatus->fapType(1)));
   }
+}
+
+// A smaller chip of the same generation gets the entries within its banks, and the larger one still gets all.
+TEST(TcamDownload, AChipWithSmallerBanksThatJoinsGetsTheEntriesWithinThem) {
+  Sim::Agent agent({bcm88690B0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  tcam.banks->inuseTcamBankMapIs(0x0800);
+  for (const U32 entry : {0, 1023, 2047}) tcam.entryIs(11, entry, greEntry(entry), {entry + 1, 1});
+  const auto entriesOn = [&](Quillix::FapId fap) {
+    agent.settle();
+    Sim::Image image = agent.chips->image({fap});
+    std::erase_if(
+        image, [](const auto& row) { return std::ranges::count(row.second, 0) == std::ssize(row.second); });
+    return image;
+  };
+  const Sim::Image written = entriesOn(0);
+
+  Zel::Capture capture;
+  Zel::traceSettingIs("TcamTable/0");
+  agent.addFap(1, bcm88480A0);
+  agent.bringUp(1);
+  agent.chips->wipe(0);
+  agent.bringUp(0);
+  agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_EQ(entriesOn(0), written);
+  for (const U32 entry : {0, 1023}) {
+    EXPECT_EQ(agent.chips->row<TcamBankTable>(1, 2 * (11 * 1024 + entry)),
+              agent.chips->row<TcamBankTable>(0, 2 * (11 * 2048 + entry)))
+        << entry;
+  }
+  EXPECT_THAT(capture.traces(),
+              testing::Contains("TunnelTerminationTcamTable::download entry 2047 of bank 11 is "
+                                "not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
 }
 
 TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
