@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <set>
 
 #include "accessors/FwdActProfileTable.h"
@@ -52,6 +53,19 @@ TcamHwShadowEntry ip6Entry(TcamEntryType type, const Ip6TcamHwEntryInfo& info) {
 
 const Ip6VrfSelectionTcamHwEntryInfo vrfEntry(3, 0x1f, 0xb8, 0xfc, Ip6AddrWithMask("2001:db8::1/128"), {});
 
+// What the chips of the mask hold, less the rows of zeros that a download writes where the shadow has no
+// entry, and less the rows of any other table that `other` names.
+Sim::Image entriesOn(
+    Sim::Agent& agent, const Quillix::Fapmask& faps = allFaps,
+    const std::function<bool(const Sim::Place&)>& other = [](const Sim::Place&) { return false; }) {
+  agent.settle();
+  Sim::Image image = agent.chips->image(faps);
+  std::erase_if(image, [&](const auto& row) {
+    return other(row.first) || std::ranges::count(row.second, 0) == std::ssize(row.second);
+  });
+  return image;
+}
+
 // A running switch. No bank is allocated at the start, so the chips are blank.
 struct Switch {
   explicit Switch(const std::vector<Hardware::ChipType>& faps) : agent(faps) {
@@ -65,14 +79,7 @@ struct Switch {
     return words;
   }
 
-  // What the chips hold, less the rows of zeros that a download writes where the shadow has no entry.
-  Sim::Image entriesOnChips() {
-    agent.settle();
-    Sim::Image image = agent.chips->image();
-    std::erase_if(
-        image, [](const auto& row) { return std::ranges::count(row.second, 0) == std::ssize(row.second); });
-    return image;
-  }
+  Sim::Image entriesOnChips() { return entriesOn(agent); }
 
   Sim::Agent agent;
   Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
@@ -430,13 +437,9 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     // Those of the TCAM tables: a Jericho2 gets the trap table too.
     const auto rowsOf = [&](Quillix::FapId fap) {
       const bool jericho2 = (fap.value() == 0) == (first == bcm88690B0);
-      Sim::Image image = agent.chips->image({fap});
-      std::erase_if(image, [&](const auto& row) {
-        const bool trap =
-            jericho2 && row.first.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
-        return trap || std::ranges::count(row.second, 0) == std::ssize(row.second);
+      return entriesOn(agent, {fap}, [&](const Sim::Place& place) {
+        return jericho2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
       });
-      return image;
     };
     const Sim::Image written = rowsOf(0);
 
@@ -479,14 +482,7 @@ TEST(TcamDownload, AChipWithSmallerBanksThatJoinsGetsTheEntriesWithinThem) {
   agent.start();
   tcam.banks->inuseTcamBankMapIs(0x0800);
   for (const U32 entry : {0, 1023, 2047}) tcam.entryIs(11, entry, greEntry(entry), {entry + 1, 1});
-  const auto entriesOn = [&](Quillix::FapId fap) {
-    agent.settle();
-    Sim::Image image = agent.chips->image({fap});
-    std::erase_if(
-        image, [](const auto& row) { return std::ranges::count(row.second, 0) == std::ssize(row.second); });
-    return image;
-  };
-  const Sim::Image written = entriesOn(0);
+  const Sim::Image written = entriesOn(agent, {0});
 
   Zel::Capture capture;
   Zel::traceSettingIs("TcamTable/0");
@@ -496,7 +492,7 @@ TEST(TcamDownload, AChipWithSmallerBanksThatJoinsGetsTheEntriesWithinThem) {
   agent.bringUp(0);
   agent.settle();
   Zel::traceSettingIs("");
-  EXPECT_EQ(entriesOn(0), written);
+  EXPECT_EQ(entriesOn(agent, {0}), written);
   for (const U32 entry : {0, 1023}) {
     EXPECT_EQ(agent.chips->row<TcamBankTable>(1, 2 * (11 * 1024 + entry)),
               agent.chips->row<TcamBankTable>(0, 2 * (11 * 2048 + entry)))
