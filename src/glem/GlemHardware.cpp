@@ -127,10 +127,15 @@ void GlemSm::downloadGlemTable() {
 // The status may come from the agent as it is, and the FAP of an entry may have gone since it was written:
 // an entry that cannot be written again is left out.
 void GlemSm::doDownload(const GlemEntry& entry, bool oam) {
-  const bool fits = entry.key().valid() && entry.payload().valid() &&
-                    (!oam || vornStatus_->fapType(entry.key().fapId()) == Vorn::fapTypeJericho2);
-  if (!fits) {
+  const Vorn::FapId fapId = entry.key().fapId();
+  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
+  if (!entry.key().valid() || !entry.payload().valid() || (oam && fapType == Vorn::fapTypeUnknown)) {
     ZEL_TRACE(0, "GlemSm::downloadGlemTable glemEntry:", entry, " cannot be written");
+    return;
+  }
+  if (oam && !holdsOam(fapType)) {
+    ZEL_TRACE(0, "GlemSm::downloadGlemTable glemEntry:", entry, " is not sent to FAP ", fapId, " (",
+              vornStatus_->fapRevision(fapId).chipType(), "), which cannot hold it");
     return;
   }
   fapWriteGlem(entry);

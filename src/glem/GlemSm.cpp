@@ -176,9 +176,18 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
     return;
   }
   if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
+
+  if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
+    if (!holdsOam(vornStatus_->fapType(fapId))) {
+      ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " is not sent to FAP ", fapId, " (",
+                vornStatus_->fapRevision(fapId).chipType(), "), which cannot hold it");
+      return;
+    }
+  }
   const Vorn::GlemPayload payload = localOutlif.glemPayload();
 
   auto mapping = Kind::mapping(*this, request);
+  if (!mapping) mapping = doRemap<Kind>(request, reqKey);
   if (!mapping) {
     globalOutlifAllocConfig()->requestIs(reqKey);
     const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
@@ -207,8 +216,11 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
 
 template <class Kind>
 void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey) {
-  const auto mapping = Kind::mapping(*this, request);
   const GlemEntry* held = Kind::entries(*this).find(request);
+  auto mapping = Kind::mapping(*this, request);
+  if (!mapping && held && holdsLif(*held) && Kind::counted(*this).contains(request)) {
+    mapping = doRemap<Kind>(request, reqKey);
+  }
   if (Kind::counted(*this).erase(request) && held) {
     const GlemEntry entry = *held;
     // The agent can reach both by name, and may have changed either since the request was counted.
@@ -229,6 +241,26 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     if (!mapping) doForget(reqKey);
   }
   std::invoke(Kind::entryDel, *status_, request);
+}
+
+// A host may have deleted the identity's mapping by name while the allocator still holds its global out-LIF.
+// The mapping is made again from the requests counted for the identity, so that each entry goes with its last
+// request and the global out-LIF with the identity's. Null if the allocator holds none.
+template <class Kind>
+Ptr<typename Kind::Mapping> GlemSm::doRemap(const typename Kind::Request& request,
+                                            const GlobalOutlifReqKey& reqKey) {
+  const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
+  if (!globalOutlif.valid()) return nullptr;
+  ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request,
+            " finds no mapping for globalOutlif:", globalOutlif, ", which is made again");
+  const auto identity = Kind::identity(request);
+  const auto mapping = doMap<Kind>(identity, globalOutlif);
+  for (const auto& [counted, yes] : Kind::counted(*this)) {
+    const GlemEntry* held = Kind::entries(*this).find(counted);
+    if (Kind::identity(counted) != identity || !held || !holdsLif(*held)) continue;
+    if (held->key().globalOutlif() == globalOutlif) moveRequest(*mapping, std::nullopt, localOutlifOf(*held));
+  }
+  return mapping;
 }
 
 // Without a mapping, the allocator's request goes only if it was refused. A global out-LIF that it was given

@@ -109,6 +109,9 @@ class GlemSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(handleInitialized)
 
+  // Only Jericho2 has the OAM class in its GLEM. An OAM request for another FAP is not served.
+  static constexpr bool holdsOam(Vorn::FapType fapType) { return fapType == Vorn::fapTypeJericho2; }
+
  private:
   // The kinds of request, and the road that they share.
   struct L2SubIntf;
@@ -127,6 +130,9 @@ class GlemSm : public Zel::Reactor {
   void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
   template <class Kind, class Identity>
   Ptr<typename Kind::Mapping> doMap(const Identity& identity, Vorn::Outlif globalOutlif);
+  template <class Kind>
+  Ptr<typename Kind::Mapping> doRemap(const typename Kind::Request& request,
+                                      const GlobalOutlifReqKey& reqKey);
   template <class Kind>
   void doKeepMapped();
   void doForget(const GlobalOutlifReqKey& reqKey);

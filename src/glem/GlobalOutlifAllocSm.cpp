@@ -1,5 +1,7 @@
 #include "glem/GlobalOutlifAllocSm.h"
 
+#include <algorithm>
+
 #include "base/ulo/Toggles.h"
 #include "base/zel/Trace.h"
 
@@ -13,10 +15,10 @@ using Vorn::OutlifAppId;
 
 namespace {
 
-// The out-LIFs that a class gives out.
+// The out-LIFs that a class gives out, in the numbering of one generation.
 struct Numbering {
-  Numbering(const Ptr<const Vorn::Status>& vornStatus, OutlifAppId appId) {
-    if (vornStatus->oldestFapInSystem() == Vorn::fapTypeJericho) {
+  Numbering(const Ptr<const Vorn::Status>& vornStatus, Vorn::FapType fapType, OutlifAppId appId) {
+    if (fapType == Vorn::fapTypeJericho) {
       first = globalOutlifIndexByFapType(vornStatus, Vorn::fapTypeJericho, appId) + 1;
       strideShift = 1;
     } else {
@@ -26,21 +28,33 @@ struct Numbering {
 
   Outlif outlifAt(U32 offset) const { return first + (offset << strideShift); }
   U32 offsetOf(Outlif globalOutlif) const { return (globalOutlif.value() - first) >> strideShift; }
+  bool numbers(Outlif globalOutlif, OutlifAppId appId) const {
+    const U32 offset = offsetOf(globalOutlif);
+    return offset < globalOutlifCount(appId) && outlifAt(offset) == globalOutlif;
+  }
 
   U32 first;
   U32 strideShift = 0;
 };
 
+// In the order in which their bitmaps are made.
+constexpr OutlifAppId classes[] = {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf, Vorn::outlifAppTapAgg,
+                                   Vorn::outlifAppOamPortVlan};
+
+Vorn::FapType generationOf(Vorn::FapType fapType) {
+  return fapType == Vorn::fapTypeJericho ? Vorn::fapTypeJericho : Vorn::fapTypeJericho2;
+}
+
 }  // namespace
 
 Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset, OutlifAppId appId) {
-  const Outlif globalOutlif = Numbering(vornStatus, appId).outlifAt(offset);
+  const Outlif globalOutlif = Numbering(vornStatus, vornStatus->oldestFapInSystem(), appId).outlifAt(offset);
   ZEL_TRACE(8, "GlemSm::", __func__, " offset ", offset, " globalOutlif ", globalOutlif);
   return globalOutlif;
 }
 
 U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Outlif globalOutlif, OutlifAppId appId) {
-  const U32 offset = Numbering(vornStatus, appId).offsetOf(globalOutlif);
+  const U32 offset = Numbering(vornStatus, vornStatus->oldestFapInSystem(), appId).offsetOf(globalOutlif);
   ZEL_TRACE(8, "GlemSm::", __func__, " globalOutlif ", globalOutlif, " offset ", offset);
   return offset;
 }
@@ -48,17 +62,36 @@ U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Outlif globa
 GlobalOutlifAllocSm::GlobalOutlifAllocSm(Ptr<const GlobalOutlifAllocConfig> config,
                                          Ptr<GlobalOutlifAllocStatus> status,
                                          Ptr<const Vorn::Status> vornStatus)
-    : config_(std::move(config)), status_(std::move(status)), vornStatus_(std::move(vornStatus)) {
+    : config_(std::move(config)),
+      status_(std::move(status)),
+      vornStatus_(std::move(vornStatus)),
+      numbering_(survivorsNumbering()) {
   if (config_) watch(config_->request(), &GlobalOutlifAllocSm::handleRequest);
   handleInitialized();
+}
+
+// That of the oldest FAP's generation, unless the responses that a restart finds were given in the other one:
+// a FAP of another generation may have joined since, and no out-LIF that was given out may move. A FAP that
+// joins later changes nothing.
+Vorn::FapType GlobalOutlifAllocSm::survivorsNumbering() const {
+  const Vorn::FapType oldest = generationOf(vornStatus_->oldestFapInSystem());
+  const Vorn::FapType other = oldest == Vorn::fapTypeJericho ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho;
+  const auto numbersAll = [this](Vorn::FapType fapType) {
+    for (const auto& [reqKey, globalOutlif] : status_->response()) {
+      const OutlifAppId appId = reqKey.appId();
+      if (!globalOutlif.valid() || std::ranges::find(classes, appId) == std::end(classes)) continue;
+      if (!Numbering(vornStatus_, fapType, appId).numbers(globalOutlif, appId)) return false;
+    }
+    return true;
+  };
+  return numbersAll(oldest) || !numbersAll(other) ? oldest : other;
 }
 
 void GlobalOutlifAllocSm::handleInitialized() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   startupModeIs(true);
   startupStatusIs("");
-  for (const OutlifAppId appId : {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf, Vorn::outlifAppTapAgg,
-                                  Vorn::outlifAppOamPortVlan}) {
+  for (const OutlifAppId appId : classes) {
     if (appId == Vorn::outlifAppOamPortVlan && !toggleCfmUpMepL2FppEnabled()) continue;
     globalOutlifBmpIs(appId)->freeBmpIs(0, globalOutlifCount(appId), Ulo::BitState::allSet);
   }
@@ -154,7 +187,7 @@ Outlif GlobalOutlifAllocSm::alloc(OutlifAppId appId) {
   const U32 offset = freeBmp->findBitInSetState(Ulo::IndexPreference::highest);
   if (offset == Ulo::HBitmap::null()) return Outlif::null();
   freeBmp->clearBit(offset);
-  const Outlif globalOutlif = offsetToGlobalOutlif(vornStatus_, offset, appId);
+  const Outlif globalOutlif = Numbering(vornStatus_, numbering_, appId).outlifAt(offset);
   ZEL_TRACE(8, "GlemSm::", __func__, " offset:", offset, " globalOulif:", globalOutlif, " appId:", appId);
   return globalOutlif;
 }
@@ -170,7 +203,7 @@ void GlobalOutlifAllocSm::free(Outlif globalOutlif, OutlifAppId appId) {
 void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, OutlifAppId appId,
                                       void (Ulo::HBitmap::*change)(U32)) {
   if (!globalOutlif.valid()) return;
-  const U32 offset = globalOutlifToOffset(vornStatus_, globalOutlif, appId);
+  const U32 offset = Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif);
   ZEL_ASSERT(offset != Ulo::HBitmap::null());
   ZEL_TRACE(8, "GlemSm::", caller, " globalOutlif:", globalOutlif, " offset:", offset, " appId:", appId);
   if (belongsTo(globalOutlif, appId)) {
@@ -182,15 +215,14 @@ void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, O
 
 bool GlobalOutlifAllocSm::isFree(Outlif globalOutlif, OutlifAppId appId) const {
   return belongsTo(globalOutlif, appId) &&
-         freeBmpOf(appId)->isBitSet(globalOutlifToOffset(vornStatus_, globalOutlif, appId));
+         freeBmpOf(appId)->isBitSet(Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif));
 }
 
 bool GlobalOutlifAllocSm::belongsTo(Outlif globalOutlif, OutlifAppId appId) const {
   const Ulo::HBitmap* freeBmp = freeBmpOf(appId);
   if (!freeBmp) return false;
-  const Numbering numbering(vornStatus_, appId);
-  const U32 offset = numbering.offsetOf(globalOutlif);
-  return offset < freeBmp->size() && numbering.outlifAt(offset) == globalOutlif;
+  const Numbering numbering(vornStatus_, numbering_, appId);
+  return numbering.numbers(globalOutlif, appId) && numbering.offsetOf(globalOutlif) < freeBmp->size();
 }
 
 Ulo::HBitmap* GlobalOutlifAllocSm::freeBmpOf(OutlifAppId appId) const {

@@ -18,8 +18,9 @@ constexpr U32 globalOutlifCount(Vorn::OutlifAppId appId) {
   return appId == Vorn::outlifAppPwxSubIntf ? pseudowires : others;
 }
 
-// An offset is a place in a class's bitmap. While the system has a first-generation FAP, offsets stand for
-// every second out-LIF of the range.
+// An offset is a place in a class's bitmap. In the numbering of the first generation, offsets stand for every
+// second out-LIF of the range. These two follow the oldest FAP; an allocator keeps the numbering that it
+// started with.
 Vorn::Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset,
                                   Vorn::OutlifAppId appId);
 U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Vorn::Outlif globalOutlif,
@@ -64,6 +65,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   ZEL_FUNCTIONS(handleStartupMode, handleInitialized)
 
  private:
+  Vorn::FapType survivorsNumbering() const;
   Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
   bool belongsTo(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId) const;
   void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
@@ -72,6 +74,9 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   void doForgetSurvivors();
   void doAnswer(const GlobalOutlifReqKey& reqKey);
   void doWithdraw(const GlobalOutlifReqKey& reqKey);
+
+  // The generation whose numbering the out-LIFs follow, for the machine's life.
+  Vorn::FapType numbering_;
 };
 ZEL_FACTORY(globalOutlifAllocSmFactory, GlobalOutlifAllocSm)
 

@@ -32,9 +32,11 @@ inline GlemRequestTapAgg tap(U32 word, Quillix::FapId fap = 0) {
 inline GlemRequestOamPortVlan oam(U16 vlan, Quillix::FapId fap = 0) { return {{port(1), vlan}, fap}; }
 
 struct Switch {
+  // With room for `maxFaps`, if more than `faps` has.
   explicit Switch(const std::vector<Hardware::ChipType>& faps = {Sim::jericho2, Sim::jericho2},
-                  const Pilko::String& stateDirectory = "")
+                  const Pilko::String& stateDirectory = "", U32 maxFaps = 0)
       : agent(faps, {.stateDirectory = stateDirectory, .download = false}) {
+    if (maxFaps > agent.vornStatus->maxFaps()) agent.vornStatus->maxFapsIs(maxFaps);
     agent.start();
   }
 

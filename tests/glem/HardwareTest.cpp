@@ -30,11 +30,18 @@ TEST(GlemMixed, AFlushGoesByFapNameAndHasNoOamRangeOnTheFirstGeneration) {
   expected.insert(expected.end(), 20480, 1);
   EXPECT_TRUE(s.batches() == expected);
 
+  // Only the second generation holds the OAM class: a request on the first is not served, nor is an entry
+  // that the agent sets in the status by name written again.
   s.agent.settle();
   s.set(oam(1), {0, 100});
-  EXPECT_THAT(s.batches(), ElementsAre(1));
+  s.set(oam(2, 1), {1, 101});
+  EXPECT_THAT(s.batches(), ElementsAre(2));
+  EXPECT_THAT(s.status.glemEntryOamPortVlanIntf(), testing::SizeIs(1));
+  s.status.glemEntryOamPortVlanIntfIs(
+      oam(1), {FapGlobalOutlif(0x15fff, 0).glemKey(), EmLocalOutlif(0, 100).glemPayload()});
+  s.agent.settle();
   s.glem.sm->downloadGlemTable();
-  EXPECT_THAT(s.batches(), ElementsAre(1)) << "the class is only written again on the second generation";
+  EXPECT_THAT(s.batches(), ElementsAre(2)) << "the class is only written again on the second generation";
 }
 
 TEST_F(Glem, TheAuditDeletesAnEntryThatDiffersAndWritesNone) {

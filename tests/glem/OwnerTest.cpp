@@ -89,6 +89,31 @@ TEST_F(Glem, AMappingDeletedByNameKeepsItsGlobalOutlifFromOthers) {
   EXPECT_EQ(owners(*this, 1), (std::map<U32, std::set<U32>>{{l2Top, {200}}}));
 }
 
+// The status names the entry of each request: a withdrawal clears it even when a host has dropped the
+// identity's mapping by name, and the last one frees the global out-LIF.
+TEST_F(Glem, AWithdrawalAfterItsMappingWasDroppedByNameClearsItsEntryAndFreesItsGlobalOutlif) {
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {1, 200});
+  set(tap(1), {0, 300});
+  set(oam(1), {0, 400});
+  const Zel::Any sm(glem.sm);
+  sm.del("globalOutlifMappingL2SubIntf", {subIntf(1)});
+  sm.del("globalOutlifMappingTapAgg", {tap(1).acFormatPair()});
+  sm.del("globalOutlifMappingOamPortVlanIntf", {oam(1).intfIdAndVlan()});
+  del(l2(1, 1));
+  EXPECT_EQ(chip(), (Entries{{tapTop, 300}, {oamTop, 400}}));
+  EXPECT_EQ(chip(1), (Entries{{l2Top, 200}})) << "its identity keeps the global out-LIF for the other FAP";
+  del(l2(1, 2));
+  del(tap(1));
+  del(oam(1));
+  expectNothingLeft();
+
+  set(l2(2), {0, 500});
+  set(tap(2), {0, 600});
+  set(oam(2), {0, 700});
+  EXPECT_EQ(chip(), (Entries{{l2Top, 500}, {tapTop, 600}, {oamTop, 700}}));
+}
+
 TEST_F(Glem, WithoutItsRequestSetTheManagerServesNothingAndSaysSo) {
   set(l2(1), {0, 100});
   const Zel::Any sm(glem.sm);

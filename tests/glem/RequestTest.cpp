@@ -228,11 +228,13 @@ TEST_F(Glem, MaintenanceByNameLeavesOutWhatNoFapCanTake) {
       2);
   EXPECT_EQ(chip(), (Entries{{l2Top, 100}}));
 
-  // A mapping dropped by name leaves its request nothing to undo, and its global out-LIF held.
+  // A mapping dropped by name is made again for the withdrawal, which clears the entry and frees the global
+  // out-LIF.
   sm.call("globalOutlifMappingL2SubIntfDel", {subIntf(1)});
   del(l2(1));
+  EXPECT_EQ(chip(), Entries());
   EXPECT_EQ(statusCount(), 2) << "the OAM request's, whose FAP left, and the one set by name";
-  EXPECT_EQ(responseCount(), 2);
+  EXPECT_EQ(responseCount(), 1);
 }
 
 TEST(GlemKill, AStartAfterRefusedRequestsComesUp) {
