@@ -29,8 +29,8 @@ Place LifSection::placeOf(Quillix::FapId fap, const VornHwLifIndex& row) const {
 }
 
 Place LifSection::placeOf(Quillix::FapId fap, const VornLifIndex& lifIndex) const {
-  const auto& status = agent_.vornStatus;
-  return placeOf(fap, lifIndex.hwLifIndex(status->oldestFapInSystem(), status->fapRevision(fap).major()));
+  return placeOf(
+      fap, lifIndex.hwLifIndex(table.capacity->layoutFapType(), agent_.vornStatus->fapRevision(fap).major()));
 }
 
 void LifSection::startMachines() {

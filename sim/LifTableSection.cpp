@@ -35,8 +35,7 @@ void LifTableSection::startMachines() {
   fill(managedTableInLif1, AradLifBank::lifBankPortDefault(), AradLifBank::lifBankAc());
   fill(managedTableInLif2, AradLifBank::lifBankWellKnown(), AradLifBank::lifBankTunnel());
   // Beside first-generation FAPs the VTEP entries lie in the well-known bank, which the other two leave out.
-  fill(managedTableInLif3, AradLifBank::lifBankWellKnown(),
-       vtepLifBank(agent_.vornStatus->oldestFapInSystem()));
+  fill(managedTableInLif3, AradLifBank::lifBankWellKnown(), vtepLifBank(capacity->layoutFapType()));
 }
 
 void LifTableSection::stop() {

@@ -48,7 +48,9 @@ VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
     return hwLifIndex_;
   }
   ZEL_SASSERT(!!swLifIndex(), "isHwIndex == false but swLifIndex is not set");
-  return swLifIndex_.hwLifIndex(vornStatus()->oldestFapInSystem(), major);
+  // A writer that gives the row has laid the entry out as its switch does, which a FAP that joins since does
+  // not change.
+  return hwLifIndex_ ? hwLifIndex_ : swLifIndex_.hwLifIndex(vornStatus()->oldestFapInSystem(), major);
 }
 
 void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,

@@ -1,5 +1,6 @@
 // Writes one in-LIF entry, on either generation. The place is a software index, or a row of the bank for a
-// caller that walks rows or writes additional data; `isHwIndex` says which, and the other is ignored.
+// caller that walks rows or writes additional data; `isHwIndex` says which. A software index is written at
+// the row given with it, or without one at the row of the oldest FAP's layout.
 #pragma once
 
 #include "commands/FapMaskTypes.h"

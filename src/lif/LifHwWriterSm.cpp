@@ -2,6 +2,7 @@
 
 #include "base/zel/FastTrace.h"
 #include "platform/mdb/Utils.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("LifHwWriterSm")
 ZEL_TRACE_FACILITY("LifHwWriterSm")
@@ -54,7 +55,7 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
 
   ZEL_TRACE(8, "LifHwWriteSm::", __func__, " index ", lifIndex.index());
   const Ptr<LifHwWrapper> write = beginWrite(Fapmask::allFaps(), lifIndex, entry, held.uniqueKey());
-  if (vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
+  if (layoutFapType() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
     ZEL_TRACE(8, "LifHwWriteSm::", __func__, " additionalDataEntryIndex ",
               lifIndex.additionalDataLifIndex().index());
     write->cmdEnq(additionalDataCmd(lifIndex, entry.additionalData(), held.uniqueKey()));
@@ -76,12 +77,18 @@ void LifHwWriterSm::handleWellKnownLifWrite(const VornLifIndex& lifIndex) {
   beginWrite(fapmask, lifIndex, held.entry(), held.uniqueKey())->batchEnq();
 }
 
-// Mirrors the entry in the shadow, and returns a new batch that holds its command.
+Vorn::FapType LifHwWriterSm::layoutFapType() const {
+  return lifTableShadow_->inLifCapacity()->layoutFapType();
+}
+
+// Mirrors the entry in the shadow, and returns a new batch that holds its command for the FAPs that can hold
+// it.
 Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLifIndex& lifIndex,
                                             const AradLifEntry& entry, LifUniqueKey uniqueKey) {
-  const VornHwLifIndex row = lifIndex.hwLifIndex(vornStatus_->oldestFapInSystem(), Vorn::majorBcm88375);
-  const Ptr<AradLifWriteCmd> cmd = aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/false, lifIndex,
-                                                          row, entry, uniqueKey, fapRevProperties_);
+  const VornHwLifIndex row = lifIndex.hwLifIndex(layoutFapType(), Vorn::majorBcm88375);
+  const Ptr<AradLifWriteCmd> cmd =
+      aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(fapmask, row, entry), vornStatus_,
+                             /*isHwIndex=*/false, lifIndex, row, entry, uniqueKey, fapRevProperties_);
   lifTableShadow_->processWriteCmd(cmd);
   Ptr<LifHwWrapper> write = lifHwWrapperFactory(lifIndex.startingBank(), mdbTableManager_, cmdRingConfig_,
                                                 Quillix::schanCmdsFactory());
@@ -99,10 +106,11 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
   const U64 neighbourData =
       held ? resolvedData(neighbour, held->entry()) : lifTableShadow_->lifEntry(neighbour).additionalData();
   const bool odd = lifIndex.index() & 1u;
-  return aradLifWriteCmdFactory(
-      Fapmask::allFaps(), vornStatus_, /*isHwIndex=*/true, VornLifIndex(), lifIndex.additionalDataLifIndex(),
-      AradLifEntry::additionalDataEntry(odd ? neighbourData : data, odd ? data : neighbourData), uniqueKey,
-      fapRevProperties_);
+  const VornHwLifIndex row = lifIndex.additionalDataLifIndex();
+  const AradLifEntry entry =
+      AradLifEntry::additionalDataEntry(odd ? neighbourData : data, odd ? data : neighbourData);
+  return aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(Fapmask::allFaps(), row, entry), vornStatus_,
+                                /*isHwIndex=*/true, VornLifIndex(), row, entry, uniqueKey, fapRevProperties_);
 }
 
 U64 LifHwWriterSm::inLifDataForLifIndex(const VornLifIndex& lifIndex) const {

@@ -54,6 +54,7 @@ class LifHwWriterSm : public Zel::Reactor {
   }
 
  private:
+  Vorn::FapType layoutFapType() const;
   Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
                                const AradLifEntry& entry, LifUniqueKey uniqueKey);
   Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, U64 data,

@@ -59,7 +59,7 @@ void LifIndexMgrSm::handleInitialized() {
 }
 
 void LifIndexMgrSm::doCreateBanks() {
-  const AradLifBank vtepBank = vtepLifBank(vornStatus_->oldestFapInSystem());
+  const AradLifBank vtepBank = vtepLifBank(inLifCapacity_->layoutFapType());
   for (U8 bankId = 0; bankId < AradLifBank::count; ++bankId) {
     inLifCapacity_->numEntriesInUseIs(bankId, 0);
     if (bankId != vtepBank) {
@@ -77,7 +77,7 @@ LifBank& LifIndexMgrSm::bank(AradLifBank bankId) const {
 }
 
 LifBank& LifIndexMgrSm::startingBank(const AradLifEntry& entry) const {
-  return bank(entry.startingBank(vornStatus_->oldestFapInSystem()));
+  return bank(entry.startingBank(inLifCapacity_->layoutFapType()));
 }
 
 VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {

@@ -103,7 +103,7 @@ AradLifEntry AradIhpLifTable::lifEntryRaw(const VornHwLifIndex& hwIndex) const {
   ZEL_ASSERT(!!hwIndex);
   const U32 row = hwIndex.index();
   const AradLifBank bank = hwIndex.startingBank();
-  const bool extended = vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho && bank.useExtendedLif();
+  const bool extended = inLifCapacity_->layoutFapType() == Vorn::fapTypeJericho && bank.useExtendedLif();
   if (!extended) return lifEntry({row, bank});
 
   // Two entries take three rows: the even one, the additional data of both, the odd one.
@@ -112,6 +112,30 @@ AradLifEntry AradIhpLifTable::lifEntryRaw(const VornHwLifIndex& hwIndex) const {
   if (row % 3 != 1) return entry;
   return AradLifEntry::additionalDataEntry(entry.additionalData(),
                                            lifEntry({index + 1, bank}).additionalData());
+}
+
+// The bound that the write command's fill asserts, and the layout: without its additional-data rows an entry
+// of an extended bank is only half written on the first generation.
+bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const {
+  const Vorn::FapRevision revision = vornStatus()->fapRevision(fap);
+  if (revision.fapType() == Vorn::fapTypeJericho && row.startingBank().useExtendedLif() &&
+      inLifCapacity_->layoutFapType() != Vorn::fapTypeJericho) {
+    return false;
+  }
+  return row.existsOn(revision.major(), *fapRevProperties());
+}
+
+Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifIndex& row,
+                                     const AradLifEntry& entry) const {
+  Fapmask holding = fapmask;
+  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmask()) {
+    if (holds(fap, row)) continue;
+    holding.fapIdIs(fap, false);
+    if (!entry) continue;  // an empty row holds no entry
+    ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", entry, " of row ", row, " is not sent to FAP ", fap,
+              " (", vornStatus()->fapRevision(fap).chipType(), "), which cannot hold it");
+  }
+  return holding;
 }
 
 void AradIhpLifTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) {

@@ -54,9 +54,11 @@ LifDownloadCmd LifHwDownloaderSm::batchWrite(const LifDownloadCmd& range) {
   const Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   for (U32 i = 0; i < range.numIndices(); ++i) {
     const VornHwLifIndex row(first.index() + i, first.startingBank());
-    const auto cmd =
-        aradLifWriteCmdFactory(faps, vornStatus(), /*isHwIndex=*/true, VornLifIndex(), row,
-                               lifTableShadow_->lifEntryRaw(row), LifUniqueKey(), fapRevProperties_);
+    const AradLifEntry entry = lifTableShadow_->lifEntryRaw(row);
+    const Fapmask holding = lifTableShadow_->fapsHolding(faps, row, entry);
+    if (!holding) continue;
+    const auto cmd = aradLifWriteCmdFactory(holding, vornStatus(), /*isHwIndex=*/true, VornLifIndex(), row,
+                                            entry, LifUniqueKey(), fapRevProperties_);
     managedTable.cacheWriteCmd(cmd);
     batch->cmdEnq(cmd);
   }

@@ -29,7 +29,8 @@ LifTableCacheFiller::LifTableCacheFiller(Ptr<const LifIndexToEntry> wellKnownLif
       wellKnownLifBank_(wellKnownLifBank),
       lifBank_(lifBank),
       vornStatus_(std::move(vornStatus)),
-      fapRevProperties_(std::move(fapRevProperties)) {}
+      fapRevProperties_(std::move(fapRevProperties)),
+      layoutFapType_(vornStatus_ ? vornStatus_->oldestFapInSystem() : Vorn::fapTypeUnknown) {}
 
 void LifTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table, const Fapmask& fapmask) {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask);
@@ -44,7 +45,7 @@ void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& 
   constexpr VornLifIndex unusedSwIndex(0, AradLifBank::lifBankPortDefault());
   for (const auto& [index, held] : map->lifEntryAndUniqueKey()) {
     if (index.startingBank() != bank) continue;
-    const VornHwLifIndex row = index.hwLifIndex(vornStatus_->oldestFapInSystem(), Vorn::majorBcm88690);
+    const VornHwLifIndex row = index.hwLifIndex(layoutFapType_, Vorn::majorBcm88690);
     const AradLifEntry entry =
         map == wellKnownLifIndexToEntry_ ? held.entry() : withExternalData(held.entry(), *map);
     table->cacheWriteCmd(aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/true, unusedSwIndex, row,

@@ -34,9 +34,14 @@ InLifCapacity::InLifCapacity(Ptr<const Vorn::Status> vornStatus,
   handleInitialized();
 }
 
+Vorn::FapType InLifCapacity::layoutFapType() const {
+  if (layoutFapType_ == Vorn::fapTypeUnknown) layoutFapType_ = vornStatus_->oldestFapInSystem();
+  return layoutFapType_;
+}
+
 U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
   if (inSimulation_) return simulationBankSize_;
-  const Vorn::FapType oldest = vornStatus_->oldestFapInSystem();
+  const Vorn::FapType oldest = layoutFapType();
   if (oldest == Vorn::fapTypeJericho) {
     const U32 rows =
         vornStatus_->fapRevMajorHas(Vorn::majorBcm88470) ? smallJerichoBankRows : jerichoBankRows;
@@ -61,7 +66,7 @@ U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
 void InLifCapacity::handleInitialized() {
   unusableEntryDelAll();
   for (U8 bank = 0; bank < AradLifBank::count; ++bank) numUnusableEntryIs(bank, 0);
-  if (inSimulation_ || vornStatus_->oldestFapInSystem() != Vorn::fapTypeJericho2) return;
+  if (inSimulation_ || layoutFapType() != Vorn::fapTypeJericho2) return;
   for (const auto& [table, bank] : mdbTables) doMarkReserved(table, bank);
 }
 

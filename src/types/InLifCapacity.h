@@ -25,11 +25,16 @@ class InLifCapacity : public Pilko::Node {
   // The in-LIF positions at the start of each Jericho2 table, which the extended banks leave to the others.
   static constexpr U32 mdbInLifReservedEntries() { return 256; }
 
+  // The FAP type whose layout and numbering the in-LIFs follow: the oldest FAP's when the capacity is made,
+  // or when it is first asked if no FAP was known then. A FAP that joins later changes neither.
+  Vorn::FapType layoutFapType() const;
   U32 logicalBankSize(AradLifBank bank) const;
   void handleInitialized();
-  ZEL_FUNCTIONS(mdbInLifReservedEntries, logicalBankSize, handleInitialized)
+  ZEL_FUNCTIONS(mdbInLifReservedEntries, layoutFapType, logicalBankSize, handleInitialized)
 
  private:
+  mutable Vorn::FapType layoutFapType_ = Vorn::fapTypeUnknown;
+
   Ptr<const VornMdb::TableCapabilities> capabilitiesOf(VornMdb::PhysicalTableId table) const;
   void doMarkReserved(VornMdb::PhysicalTableId table, AradLifBank bank);
 };

@@ -17,10 +17,14 @@ Ptr<AradLifWriteCmd> lifWrite(const Switch& system, bool isHwIndex, VornLifIndex
 
 TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
   const Switch system{8, 10};
-  const auto cmd = lifWrite(system, false, {5, 2}, {77, 1});
+  const auto cmd = lifWrite(system, false, {5, 2}, {});
   EXPECT_THAT(system.sent(cmd), ElementsAre(testing::StartsWith("0.0 9/0/71/16 @2010008 "),
                                             testing::StartsWith("1.0 9/10/1/80 @10008 ")));
   EXPECT_EQ(cmd->dwc_write(), 6u);
+  // A writer that gives the row has laid the entry out as its switch does.
+  EXPECT_THAT(system.sent(lifWrite(system, false, {5, 2}, {77, 2})),
+              ElementsAre(testing::StartsWith("0.0 9/0/71/16 @201004d "),
+                          testing::StartsWith("1.0 9/10/1/80 @1004d ")));
 
   const struct {
     U8 words;

@@ -1,0 +1,84 @@
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
+#include "tests/lif/Switch.h"
+
+namespace Hardware::VornTunnel {
+namespace {
+
+// Requests at the bounds of the layout of the first FAP's generation: both ends of each bank's range, the
+// first VTEP, and pairs that share an additional-data row in the first generation's extended banks.
+struct Requests {
+  explicit Requests(Switch& s) {
+    for (U64 n = 1; n <= 4; ++n) acs.push_back(s.request(appA, ac(n)));
+    first = s.request(appA, vtep(1));
+  }
+  std::vector<VornLifIndex> acs;
+  VornLifIndex first;
+};
+
+U32 traced(const Zel::Capture& capture, std::string_view text) {
+  return std::ranges::count_if(capture.traces(),
+                               [&](const Pilko::String& line) { return line.ends_with(text); });
+}
+
+// A FAP of the other generation that comes up gets the switch's layout: what it can hold, as a FAP of its
+// type that was there from the start has it, and nothing of what it cannot. No entry of the first FAP moves,
+// and the status stays.
+TEST(LifJoin, AFapOfTheOtherGenerationGetsWhatItCanHoldOfTheSwitchsLayout) {
+  for (const auto& [first, joining] :
+       {std::pair(Sim::jericho2, Sim::jericho), {Sim::jericho, Sim::jericho2}}) {
+    SCOPED_TRACE(joining);
+    Switch s({first});
+    s.agent.vornStatus->maxFapsIs(2);
+    s.start();
+    const Requests requests(s);
+    std::vector<Sim::Words> rows;
+    for (const VornLifIndex& index : requests.acs) rows.push_back(s.onChip(0, index));
+
+    const Zel::Capture capture;
+    Zel::traceSettingIs("HwTableAccess/0");
+    s.agent.addFap(1, joining);
+    s.agent.bringUp(1);
+    s.agent.settle();
+    const VornLifIndex later = s.request(appA, ac(5));
+    s.agent.settle();
+    Zel::traceSettingIs("");
+
+    EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(1)), requests.acs[0]);
+    for (U32 i = 0; i < rows.size(); ++i) EXPECT_EQ(s.onChip(0, requests.acs[i]), rows[i]) << i;
+    if (joining == Sim::jericho2) {
+      // The first generation's layout is one that Jericho2 holds too, as one there from the start does.
+      Switch both({first, joining});
+      both.start();
+      const Requests atStart(both);
+      EXPECT_EQ(requests.acs, atStart.acs);
+      for (const VornLifIndex& index : requests.acs) EXPECT_EQ(s.onChip(1, index), both.onChip(1, index));
+      EXPECT_EQ(s.onChip(1, requests.first), both.onChip(1, atStart.first));
+      EXPECT_FALSE(s.onChip(1, later).empty());
+      EXPECT_EQ(traced(capture, "which cannot hold it"), 0);
+    } else {
+      // A Jericho keeps extended entries two in three rows, with their additional data between.
+      for (const VornLifIndex& index : requests.acs) EXPECT_TRUE(s.onChip(1, index).empty()) << index;
+      EXPECT_TRUE(s.onChip(1, requests.first).empty());
+      EXPECT_TRUE(s.onChip(1, later).empty());
+      EXPECT_FALSE(s.onChip(0, later).empty());
+      EXPECT_EQ(traced(capture, " is not sent to FAP 1 (BCM88375_A0), which cannot hold it"), 4 + 1 + 1)
+          << "one for each entry of the download, and one for the write of the later one";
+      EXPECT_FALSE(s.onChip(1, VornLifIndex(0, AradLifBank::lifBankWellKnown())).empty());
+    }
+
+    // A restart over the same state comes up, and serves every request again.
+    s.agent.restart();
+    s.agent.settle();
+    EXPECT_FALSE(s.lif.status(appA)->lifEntry(ac(1)) == VornLifIndex());
+    EXPECT_FALSE(s.lif.status(appA)->lifEntry(vtep(1)) == VornLifIndex());
+    if (joining == Sim::jericho2) {
+      for (U32 i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(i + 1)), requests.acs[i]);
+      for (U32 i = 0; i < rows.size(); ++i) EXPECT_EQ(s.onChip(0, requests.acs[i]), rows[i]) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
