@@ -117,6 +117,7 @@ AradLifEntry AradIhpLifTable::lifEntryRaw(const VornHwLifIndex& hwIndex) const {
 // The bound that the write command's fill asserts, and the layout: without its additional-data rows an entry
 // of an extended bank is only half written on the first generation.
 bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const {
+  if (!vornStatus()->fapmask().fapId(fap)) return false;
   const Vorn::FapRevision revision = vornStatus()->fapRevision(fap);
   if (revision.fapType() == Vorn::fapTypeJericho && row.startingBank().useExtendedLif() &&
       inLifCapacity_->layoutFapType() != Vorn::fapTypeJericho) {
@@ -127,8 +128,16 @@ bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const
 
 Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifIndex& row,
                                      const AradLifEntry& entry) const {
+  // Every chip has the rows of a small bank, and only the first generation can lack the layout.
+  const bool laidOutForAll =
+      inLifCapacity_->layoutFapType() == Vorn::fapTypeJericho || !row.startingBank().useExtendedLif();
+  if (row.index() < smallBankSize &&
+      (laidOutForAll || !(fapmask & vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)))) {
+    return fapmask;
+  }
   Fapmask holding = fapmask;
-  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmask()) {
+  const Fapmask present = fapmask & vornStatus()->fapmask();
+  for (const Quillix::FapId fap : present) {
     if (holds(fap, row)) continue;
     holding.fapIdIs(fap, false);
     if (!entry) continue;  // an empty row holds no entry

@@ -34,8 +34,9 @@ class AradIhpLifTable : public HwTableBase {
   // What belongs in a row of the chips' table.
   AradLifEntry lifEntryRaw(const VornHwLifIndex& hwIndex) const;
 
-  // Whether the FAP can hold the row as this switch lays the table out: its bank has the row, and a
-  // first-generation FAP keeps the entries of an extended bank only in the layout of its own generation.
+  // Whether the FAP is present and can hold the row as this switch lays the table out: its bank has the row,
+  // and a first-generation FAP keeps the entries of an extended bank only in the layout of its own
+  // generation.
   bool holds(Quillix::FapId fap, const VornHwLifIndex& row) const;
   // The FAPs of the mask that can, with a trace for each FAP present that cannot hold the entry.
   Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
@@ -47,7 +48,7 @@ class AradIhpLifTable : public HwTableBase {
   // Queues the whole table for those FAPs of the mask that are not the table manager's.
   void downloadTrigger(const Quillix::Fapmask& fapmask) const;
 
-  ZEL_FUNCTIONS(lifEntryOffset, lifUniqueKey, lifEntry, lifEntryRaw, holds, recoverLifIndexToEntryFromShadow,
+  ZEL_FUNCTIONS(lifEntryOffset, lifUniqueKey, lifEntry, lifEntryRaw, recoverLifIndexToEntryFromShadow,
                 lifEntryAndUniqueKeyIs, downloadTrigger)
 
   // A write to bank 0, which has no records, is ignored.

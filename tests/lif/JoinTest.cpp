@@ -1,6 +1,7 @@
 #include "base/zel/Output.h"
 #include "base/zel/Trace.h"
 #include "tests/lif/Switch.h"
+#include "tests/support/Child.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -76,6 +77,42 @@ TEST(LifJoin, AFapOfTheOtherGenerationGetsWhatItCanHoldOfTheSwitchsLayout) {
       for (U32 i = 0; i < rows.size(); ++i)
         EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(i + 1)), requests.acs[i]);
       for (U32 i = 0; i < rows.size(); ++i) EXPECT_EQ(s.onChip(0, requests.acs[i]), rows[i]) << i;
+    }
+  }
+}
+
+// After a kill, a switch with both FAPs from the start comes up over what the first life left, and serves
+// every request again; where its layout is the first life's, each at the index that it had.
+TEST(LifJoin, AKillAfterAFapJoinedComesUp) {
+  for (const auto& [first, joining] :
+       {std::pair(Sim::jericho2, Sim::jericho), {Sim::jericho, Sim::jericho2}}) {
+    SCOPED_TRACE(joining);
+    const Sim::TemporaryDirectory directory;
+    Support::runUntilKilled([&] {
+      Switch s({first}, directory.path());
+      s.agent.vornStatus->maxFapsIs(2);
+      s.start();
+      const Requests requests(s);
+      s.agent.addFap(1, joining);
+      s.agent.bringUp(1);
+      s.request(appA, ac(5));
+      s.agent.settle();
+      Support::killSelf();
+    });
+
+    Switch fresh({first});
+    fresh.start();
+    const Requests firstLife(fresh);
+    Switch s({first, joining}, directory.path());
+    s.start();
+    const Requests again(s);
+    EXPECT_NE(s.request(appA, ac(5)), VornLifIndex());
+    for (const VornLifIndex& index : again.acs) EXPECT_NE(index, VornLifIndex());
+    EXPECT_NE(again.first, VornLifIndex());
+    if (first == Sim::jericho) {
+      EXPECT_EQ(again.acs, firstLife.acs);
+      EXPECT_EQ(again.first, firstLife.first);
+      EXPECT_EQ(s.indexMgr().numEntriesReused(), 4 + 1 + 1);
     }
   }
 }
