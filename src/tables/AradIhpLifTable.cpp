@@ -129,14 +129,14 @@ bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const
 Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifIndex& row,
                                      const AradLifEntry& entry) const {
   // Every chip has the rows of a small bank, and only the first generation can lack the layout.
+  const Fapmask present = fapmask & vornStatus()->fapmask();
   const bool laidOutForAll =
       inLifCapacity_->layoutFapType() == Vorn::fapTypeJericho || !row.startingBank().useExtendedLif();
   if (row.index() < smallBankSize &&
-      (laidOutForAll || !(fapmask & vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)))) {
-    return fapmask;
+      (laidOutForAll || !(present & vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)))) {
+    return present;
   }
-  Fapmask holding = fapmask;
-  const Fapmask present = fapmask & vornStatus()->fapmask();
+  Fapmask holding = present;
   for (const Quillix::FapId fap : present) {
     if (holds(fap, row)) continue;
     holding.fapIdIs(fap, false);

@@ -38,7 +38,8 @@ class AradIhpLifTable : public HwTableBase {
   // and a first-generation FAP keeps the entries of an extended bank only in the layout of its own
   // generation.
   bool holds(Quillix::FapId fap, const VornHwLifIndex& row) const;
-  // The FAPs of the mask that can, with a trace for each FAP present that cannot hold the entry.
+  // The FAPs of the mask that can, with a trace for each that cannot hold the entry. A FAP that comes up
+  // later is not sent what was written before: its download brings it the table.
   Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
                                const AradLifEntry& entry) const;
 

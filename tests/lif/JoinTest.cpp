@@ -81,6 +81,29 @@ TEST(LifJoin, AFapOfTheOtherGenerationGetsWhatItCanHoldOfTheSwitchsLayout) {
   }
 }
 
+// A Jericho with half the rows that joins is sent no row past its bank: not by the download, and not by a
+// write.
+TEST(LifJoin, ASmallerBankIsSentNoRowPastIt) {
+  Switch s({Sim::jericho});
+  s.agent.vornStatus->maxFapsIs(2);
+  s.start();
+  const VornLifIndex first = s.request(appA, vtep(1));
+  EXPECT_EQ(first, VornLifIndex(32768 - 4095, AradLifBank::lifBankWellKnown()));
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  s.agent.addFap(1, ChipType::bcm88470A0);
+  s.agent.bringUp(1);
+  s.agent.settle();
+  const VornLifIndex second = s.request(appA, vtep(2));
+  const VornLifIndex low = s.request(appA, ac(1));
+  s.agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_EQ(traced(capture, "), which cannot hold it"), 1)
+      << "the download leaves out the rows past the bank";
+  EXPECT_FALSE(s.onChip(0, second).empty());
+  EXPECT_EQ(s.onChip(1, low), s.onChip(0, low));
+}
+
 // After a kill, a switch with both FAPs from the start comes up over what the first life left, and serves
 // every request again; where its layout is the first life's, each at the index that it had.
 TEST(LifJoin, AKillAfterAFapJoinedComesUp) {

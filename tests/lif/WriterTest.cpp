@@ -86,7 +86,8 @@ TEST(LifWriter, EachBankGoesToItsManagedTables) {
   ASSERT_EQ(batches.size(), 2u);
   EXPECT_EQ(batches[0]->cmdCount(), 2u);  // the entry, and its additional data
   ASSERT_EQ(batches[1]->cmdCount(), 2u);  // the entry, and its copy
-  EXPECT_EQ(batches[1]->cmd(0)->fapmask(), Quillix::Fapmask::allFaps());
+  EXPECT_EQ(batches[1]->cmd(0)->fapmask(), (Quillix::Fapmask{0, 1}))
+      << "a FAP that comes later is downloaded";
   EXPECT_EQ(batches[1]->cmd(1)->fapmask(), Quillix::Fapmask{1});
 }
 
