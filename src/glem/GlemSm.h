@@ -3,8 +3,8 @@
 //
 // A request on a FAP that does not exist, in a class that is full, for a local out-LIF past a GLEM payload,
 // of TAP aggregation or OAM whose local out-LIF is on another FAP than the request names, or of OAM on a VLAN
-// past the tags, gets no status and is not retried. Nor is one that comes while the agent has taken the
-// allocator's request set away by name.
+// past the tags or on a FAP other than a Jericho2, gets no status and is not retried. Nor is one that comes
+// while the agent has taken the allocator's request set away by name.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
