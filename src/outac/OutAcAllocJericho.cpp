@@ -19,34 +19,42 @@ void OutAcAllocSm::doStartJericho() {
   handleReservedAc();
 }
 
+// The checks at the door are for a request: a key that holds an index can always let it go.
 void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
-  if (refuses(acKey)) return;
-  const Vorn::FapId fapId = fapOf(acKey);
-  ZEL_TRACE(8, "OutAcAllocSm::handleAcRequest acKey: ", acKey, " fapId: ", fapId);
   const bool requested = config_->acRequestHas(acKey);
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
-    if (requested) doAllocate(fapId, acKey);
+    if (requested && !refuses(acKey)) doAllocate(fapOf(acKey), acKey);
     return;
   }
+  // A reserved entry is the machine's own: no request takes or releases it.
+  if (acKey.appId() == Vorn::vtAppInvalid) return;
 
+  const Vorn::FapId fapId = fapOf(acKey);
+  ZEL_TRACE(8, "OutAcAllocSm::handleAcRequest acKey: ", acKey, " fapId: ", fapId);
   const OutAcIndex index = entry->acIndex();
+  if (!requested) return doWithdraw(fapId, acKey, index);
   const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId);
   // What the manager refuses by name is a broken invariant here.
   ZEL_ASSERT_AS(manager->isMine(index), "isMine( index )");
-  const bool free = manager->isFree(acKey.pool(), index);
-  if (requested) {
-    ZEL_ASSERT_AS(!free, "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
-    return;
+  ZEL_ASSERT_AS(!manager->isFree(acKey.pool(), index),
+                "!fapMgrSet()->manager( fapId )->isFree( acKey.pool(), entry.acIndex() )");
+}
+
+// A reserved index stays taken: it goes to no key.
+void OutAcAllocSm::doReleaseJericho(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  if (acKey.appId() != Vorn::vtAppInvalid) {
+    const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId);
+    ZEL_ASSERT_AS(manager->isMine(index), "isMine( index )");
+    ZEL_ASSERT_AS(!manager->isFree(acKey.pool(), index), "!allocFromOutAcBmp->isBitSet( offset )");
+    manager->free(acKey.pool(), index);
   }
-  ZEL_ASSERT_AS(!free, "!allocFromOutAcBmp->isBitSet( offset )");
-  manager->free(acKey.pool(), index);
   doClear(fapId, acKey.pool(), index);
-  status_->acEntryDel(acKey);
 }
 
 // A FAP that came after the start has no manager, and so no index to give.
 void OutAcAllocSm::doAllocate(Vorn::FapId fapId, const OutAcKey& acKey) {
+  ZEL_TRACE(8, "OutAcAllocSm::handleAcRequest acKey: ", acKey, " fapId: ", fapId);
   OutAcIndex index = OutAcIndex::invalid();
   if (const Ptr<FapOutAcManager> manager = fapMgrSet()->manager(fapId)) {
     index = manager->allocIndex(acKey.pool(), acKey.acIndex());
@@ -98,8 +106,14 @@ void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
     const OutAcIndex taken = outAcMgr->allocIndex(poolCommon, index);
     ZEL_ASSERT_AS(taken == index, "outAcMgr->allocIndex( poolCommon_, index ) == index");
     outAcMgr->available(poolL3Subinterface).clearBit(index.value());
+    const OutAcKey acKey({fapId.toQuillix()}, entry->format(), poolCommon, Vorn::vtAppInvalid);
+    if (const char* why = chipRefusal(fapId, acKey)) {
+      ZEL_TRACE(0, "OutAcAllocSm::handleReservedAc index: ", index, " fapId ", fapId, why,
+                ": held unwritten");
+      continue;
+    }
     ZEL_TRACE(8, "Adding index ", index, " for fapId ", fapId);
-    doInstall(fapId, {{fapId.toQuillix()}, entry->format(), poolCommon, Vorn::vtAppInvalid}, index);
+    doInstall(fapId, acKey, index);
   }
 }
 

@@ -54,7 +54,7 @@ void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!status_->acEntryHas(acKey)) doRelease(fapOf(acKey), acKey, entry.acIndex());
+    if (!status_->acEntryHas(acKey)) doReleaseMdb(fapOf(acKey), acKey, entry.acIndex());
   }
 }
 
@@ -62,26 +62,24 @@ bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
   return startupMode_ && startupStatus_->acEntryHas(acKey);
 }
 
+// The checks at the door are for a request: a key that holds an index can always let it go.
 void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
-  if (refuses(acKey)) return;
-  const Vorn::FapId fapId = fapOf(acKey);
-  ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
-  ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
-  ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
-                 "acKey.appId() cannot be Vorn::vtAppInvalid()");
   // The answer will look at the request as it is by then.
   if (pendingOutAcKeyToRequestIdHas(acKey)) return;
-
+  const bool requested = config_->acRequestHas(acKey);
   const OutAcEntry* entry = status_->acEntry().find(acKey);
-  if (config_->acRequestHas(acKey)) {
-    if (!entry) doAcquire(fapId, acKey);
-  } else if (entry) {
-    if (entry->acIndex() != OutAcIndex::invalid()) doRelease(fapId, acKey, entry->acIndex());
-    status_->acEntryDel(acKey);
+  if (!entry) {
+    if (requested && !refuses(acKey)) doAcquire(fapOf(acKey), acKey);
+  } else if (!requested) {
+    doWithdraw(fapOf(acKey), acKey, entry->acIndex());
   }
 }
 
 void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
+  ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
+  ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
+  ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
+                 "acKey.appId() cannot be Vorn::vtAppInvalid()");
   if (heldFromStartup(acKey)) {
     const OutAcIndex index = startupStatus_->acEntry(acKey).acIndex();
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
@@ -92,13 +90,15 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
 }
 
-// The chip keeps the entry. A survivor may come back for its index until startup mode ends.
-void OutAcAllocSm::doRelease(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+// The chip keeps the entry. A survivor may come back for its index until startup mode ends. A failure has no
+// index to release. The shadow lets go of the key even on a FAP that is now known to lack the table, since it
+// kept the key while the FAP was unknown.
+void OutAcAllocSm::doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
+  if (index == OutAcIndex::invalid()) return;
   if (writeToHardwareAndShadow_) {
-    VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(acKey.pool());
-    if (shadow.tableSupportedOnFap(fapId)) {
-      shadow.acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
-    }
+    eedbAcInfo_->shadowOf(acKey.pool())
+        .acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
   }
   if (!heldFromStartup(acKey)) {
     fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
@@ -129,6 +129,14 @@ void OutAcAllocSm::handleMdbEedbResponse() {
   }
 }
 
+// The FAP's chip may have become known while the answer was on its way.
+bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
+  const char* why = chipRefusal(fapId, acKey);
+  if (!why) return false;
+  ZEL_TRACE(0, responseHandler, " acKey: ", acKey, why, ": not served");
+  return true;
+}
+
 OutAcKey OutAcAllocSm::takePending(U32 requestId) {
   ZEL_ASSERT_AS(pendingRequestIdToOutAcKeyHas(requestId),
                 "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
@@ -152,7 +160,7 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     ZEL_TRACE(4, responseHandler, " exit startupMode and retry");
     startupModeIs(false);
     handleAcRequestMdb(acKey);
-  } else if (config_->acRequestHas(acKey)) {
+  } else if (config_->acRequestHas(acKey) && !refusesLate(answer.fapId(), acKey)) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
     if (!failed) doWrite(answer.fapId(), acKey.pool(), index, acKey);
     status_->acEntryIs({acKey, index});

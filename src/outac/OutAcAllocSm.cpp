@@ -35,6 +35,7 @@ OutAcAllocSm::OutAcAllocSm(U32 nAcs, OutAcIndexSet reservedAcs, Ptr<const Vorn::
       mdbEedbBlockAllocConfig_(std::move(mdbEedbBlockAllocConfig)),
       writeToHardwareAndShadow_(writeToHardwareAndShadow) {
   watch(config_->acRequest(), &OutAcAllocSm::handleAcRequest);
+  watch(vornStatus_->fapRevision(), &OutAcAllocSm::handleFapRevision);
   if (reservedConfig_) watch(reservedConfig_->entry(), &OutAcAllocSm::handleReservedAc);
   handleInitialized();
   follow(config_->acRequest(), acRequest_);
@@ -98,15 +99,51 @@ bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
     if (!OutAcValue::holds(acKey.acFormat(), jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho)) {
       return " has a format that the generation lacks";
     }
-    const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapOf(acKey));
-    if (revision && !OutAcValue::encodes(revision->chipType(), acKey.acFormat(), acKey.innerOutlif())) {
-      return " cannot be written to its chip";
-    }
-    return nullptr;
+    return chipRefusal(fapOf(acKey), acKey);
   }();
   if (!why) return false;
   ZEL_TRACE(0, "OutAcAllocSm::", __func__, " acKey: ", acKey, why);
   return true;
+}
+
+// Nothing while the FAP's chip is unknown. The allocation serves one generation, the one that it started on.
+const char* OutAcAllocSm::chipRefusal(Vorn::FapId fapId, const OutAcKey& acKey) const {
+  const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
+  if (!revision) return nullptr;
+  if (revision->fapType() != (jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho)) {
+    return " is for a FAP of a generation that the allocation does not serve";
+  }
+  if (!OutAcValue::encodes(revision->chipType(), acKey.acFormat(), acKey.innerOutlif())) {
+    return " cannot be written to its chip";
+  }
+  return nullptr;
+}
+
+// Once a FAP's chip is known, an out-AC that it cannot take is withdrawn, as if its request had gone; the
+// request stays, to be served when it changes on a chip that can. A FAP that leaves keeps its out-ACs until
+// they are withdrawn.
+void OutAcAllocSm::handleFapRevision(Vorn::FapId fapId) {
+  const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
+  if (!revision) return;
+  const ChipType chipType = revision->chipType();
+  std::vector<OutAcEntry> refused;
+  for (const auto& [acKey, entry] : status_->acEntry()) {
+    if (acKey.fapMask().firstFapId() == fapId && chipRefusal(fapId, acKey)) refused.push_back(entry);
+  }
+  for (const OutAcEntry& entry : refused) {
+    ZEL_TRACE(0, "OutAcAllocSm::", __func__, " acKey: ", entry.acKey(), chipRefusal(fapId, entry.acKey()),
+              ": withdrawn from FAP ", fapId, " (", chipType, ")");
+    doWithdraw(fapId, entry.acKey(), entry.acIndex());
+  }
+}
+
+void OutAcAllocSm::doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  if (jericho2Mode_) {
+    doReleaseMdb(fapId, acKey, index);
+  } else {
+    doReleaseJericho(fapId, acKey, index);
+  }
+  status_->acEntryDel(acKey);
 }
 
 void OutAcAllocSm::doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {

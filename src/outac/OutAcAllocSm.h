@@ -1,7 +1,10 @@
 // Gives each requested out-AC an index on its FAP, records it in the shadow, queues its write and only then
 // publishes it. Nothing waits for the ring.
 //
-// A key that no chip can take is refused where it arrives: a level-0 trace, and no index, write or status.
+// A key that no chip can take is refused where it arrives: a level-0 trace, and no index, write or status. So
+// is one for a FAP of the other generation: the machine serves the generation of the oldest FAP at its start.
+// A key served while its FAP's chip was unknown, which the chip cannot take, is withdrawn with a level-0
+// trace once the chip is known. A withdrawal always goes through, whatever the chips are now.
 //
 // On the first generation the indices come from the machine's own bitmaps. A request that cannot be served
 // has no status and waits for its next change, and a restart allocates everything afresh.
@@ -108,6 +111,11 @@ class OutAcAllocSm : public Zel::Reactor {
  private:
   static Vorn::FapId fapOf(const OutAcKey& acKey);
   bool refuses(const OutAcKey& acKey) const;
+  // Why the chip of the FAP, if it is known, cannot be given the key.
+  const char* chipRefusal(Vorn::FapId fapId, const OutAcKey& acKey) const;
+  void handleFapRevision(Vorn::FapId fapId);
+  // Frees the index, clears the entry and withdraws the status.
+  void doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   bool refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry, const FapIds* fapIds) const;
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) const;
@@ -116,11 +124,13 @@ class OutAcAllocSm : public Zel::Reactor {
   void doStartJericho();
   void doServeJericho(const OutAcKey& acKey);
   void doAllocate(Vorn::FapId fapId, const OutAcKey& acKey);
+  void doReleaseJericho(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doClear(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);
 
   void doStartJericho2();
   void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);
-  void doRelease(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
   bool heldFromStartup(const OutAcKey& acKey) const;

@@ -14,6 +14,18 @@ constexpr U32 firstGenerationEntryWords = 3;
 constexpr U32 plainEntryBits = 120;
 constexpr U32 linkedEntryBits = 150;
 
+// Names each out-AC of a first-generation entry that the chip cannot hold, which the encoder left clear.
+[[gnu::cold]] void traceLeftOut(const OutAcWriteCmd& cmd, const OutAcValue& value, ChipType chipType) {
+  const U32 ac0 = cmd.acIndex().eedbEntry() * 2;
+  for (const OutAcIndex index : {OutAcIndex(ac0), OutAcIndex(ac0 + 1)}) {
+    const EedbAcFormat half = value.acFormat(EedbArrFormat::etpsAc, index.isAc0(), Vorn::fapTypeJericho);
+    if (OutAcValue::encodes(chipType, half, Vorn::Outlif::null())) continue;
+    ZEL_TRACE(0, "OutAcWriteCmd::fillMdbSchanCmdlet out-AC ", index, " of ",
+              cmd.acTable() ? cmd.acTable()->name() : "", " is not sent to FAP ", cmd.fapmask().firstFapId(),
+              " (", chipType, "), which cannot hold it");
+  }
+}
+
 }  // namespace
 
 OutAcWriteCmd::OutAcWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
@@ -54,9 +66,7 @@ void OutAcWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevis
   // A Jericho2 entry reaches beyond the words that dwc_write counts and fillHeader has cleared.
   std::fill_n(buf->data(), dataLen, 0);
   if (!value.writeToChipFormat(chipType, buf->data(), acFormat_.eedbArrFormat(), nextOutlif_)) {
-    ZEL_TRACE(0, "OutAcWriteCmd::", __func__, ": ", acTable_ ? acTable_->name() : "", " entry ",
-              acIndex_.eedbEntry(), " of fap ", fapmask().firstFapId(), " holds an out-AC that ", chipType,
-              " cannot take: written cleared");
+    traceLeftOut(*this, value, chipType);
   }
 
   const U32* data = buf->words + SchanCmdletBuf::dataWord;

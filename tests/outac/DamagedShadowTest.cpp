@@ -110,9 +110,10 @@ TEST(OutAcDamagedShadow, AFirstGenerationEntryThatNoChipCanTakeIsDownloadedClear
   }
   box.agent.settle();
   Zel::traceSettingIs("");
-  EXPECT_THAT(capture.traces(),
-              Contains("OutAcWriteCmd::fillMdbSchanCmdlet: JerichoEedbAcTable entry 1 of fap 0 "
-                       "holds an out-AC that BCM88375_A0 cannot take: written cleared"));
+  EXPECT_THAT(
+      capture.traces(),
+      Contains("OutAcWriteCmd::fillMdbSchanCmdlet out-AC 2 of JerichoEedbAcTable is not sent to FAP 0 "
+               "(BCM88375_A0), which cannot hold it"));
 
   // The null out-AC and the one requested again are written; the rest of FAP 0's entries are clear.
   EXPECT_EQ(box.onChip(0, 1, 1).ac1ActionVid1(), 7);

@@ -22,10 +22,12 @@ inline OutAcKey key(U32 vid, Quillix::FapId fap = 0, OutAcPool pool = poolCommon
   return acKey;
 }
 
+// A FAP of an unknown chip type is one that has not come up yet, but counts in the FAP count.
 struct Switch {
   explicit Switch(const std::vector<Hardware::ChipType>& faps, std::optional<U32> entriesPerBank = {},
                   const Pilko::String& directory = "")
       : agent(faps, {.stateDirectory = directory, .download = false}) {
+    agent.vornStatus->maxFapsIs(faps.size());
     outAc.table.entriesPerBank = entriesPerBank;
     agent.start();
     agent.settle();

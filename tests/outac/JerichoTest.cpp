@@ -92,9 +92,9 @@ TEST(OutAcJericho, AReservedEntryIsForGood) {
   EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 77);
 }
 
-TEST(OutAcJericho, AFapWithoutTheTableIsServedUnwrittenAndAnUnknownFapNotAtAll) {
+TEST(OutAcJericho, AFapOfTheOtherGenerationIsNotServedNorAnUnknownFap) {
   Switch box({Sim::jericho, Sim::jericho2});
-  EXPECT_EQ(box.request(key(1, 1)), 1);
+  EXPECT_EQ(box.request(key(1, 1)), std::nullopt);
   EXPECT_EQ(box.request(key(1, 2)), std::nullopt);
   box.withdraw(key(1, 1));
   box.withdraw(key(1, 2));

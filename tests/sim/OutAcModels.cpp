@@ -34,7 +34,7 @@ class OutAcModel : public Model {
 };
 
 // The first generation learns nothing back: each start allocates afresh and clears nothing. Beside it a
-// Jericho2 FAP is given indices but no entries, since the shadow does not serve it.
+// Jericho2 FAP is given nothing, since the allocation serves the first generation only.
 class JerichoOutAcModel : public OutAcModel {
  public:
   explicit JerichoOutAcModel(const Stage& stage) : OutAcModel(stage) {
@@ -58,7 +58,12 @@ class JerichoOutAcModel : public OutAcModel {
 
   void request(Slot slot, Variant variant) override {
     OutAcModel::request(slot, variant);
-    if (!outAc().outAcSm || outAc().indexOf(keyOf(slot))) return;
+    if (!outAc().outAcSm) return;
+    if (isJericho2(fapOf(slot))) {
+      EXPECT_EQ(outAc().indexOf(keyOf(slot)), std::nullopt) << "slot " << slot << " was served";
+      return;
+    }
+    if (outAc().indexOf(keyOf(slot))) return;
     const OutAcKey key = keyOf(slot);
     const auto& free = outAc().outAcSm->allocSm()->fapMgrSet()->manager(fapOf(slot))->available(key.pool());
     EXPECT_TRUE(key.isL3SubIntf() ? !free.isBitSet(key.acIndex().value())

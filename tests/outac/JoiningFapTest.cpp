@@ -1,0 +1,148 @@
+// FAPs whose chips become known, or come up, while the agent runs.
+#include "base/zel/Output.h"
+#include "tests/outac/Fixture.h"
+
+namespace OutAcTest {
+namespace {
+
+using Hardware::ChipType;
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr U8 acPair = 1;
+constexpr ChipType notYetUp = ChipType::unknown;
+
+// Six bits of out-LIF profile fit a BCM88680; a Jericho has three.
+OutAcKey profiled(U8 outLifProfile, Quillix::FapId fap) {
+  OutAcFormat format(EedbArrFormat::etpsAc);
+  format.outLifProfileIs(outLifProfile);
+  format.vid1Is(100 + outLifProfile);
+  return {{fap}, format, poolCommon, app};
+}
+
+OutAcKey nullOutAc(Quillix::FapId fap) { return {{fap}, {}, poolCommon, Hardware::Vorn::vtAppInvalid}; }
+
+std::vector<std::string> tracesOf(const std::function<void()>& run) {
+  const Zel::Capture capture;
+  Zel::traceSettingIs("OutAcSm/0");
+  run();
+  Zel::traceSettingIs("");
+  return capture.traces();
+}
+
+// The index goes back to its pool, the status and the entry go, and the request is served again once it is
+// asked for on a chip that can take it.
+TEST(OutAcJoiningFap, AJerichoKeyServedBeforeItsChipIsKnownIsWithdrawnWhenTheChipCannotTakeIt) {
+  Switch box({Sim::jericho, notYetUp});
+  const OutAcKey wide = profiled(8, 1);
+  const OutAcKey narrow = profiled(3, 1);
+  ASSERT_EQ(box.request(wide), 1);
+  ASSERT_EQ(box.request(narrow), 2);
+
+  const auto traces = tracesOf([&] {
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.bringUp(1);
+    box.agent.settle();
+  });
+  EXPECT_THAT(traces,
+              Contains(HasSubstr(" cannot be written to its chip: withdrawn from FAP 1 (BCM88375_A0)")));
+  EXPECT_EQ(traces.size(), 1);
+  EXPECT_EQ(box.outAc.indexOf(wide), std::nullopt);
+  EXPECT_FALSE(box.outAc.table.status->acEntryHas(wide));
+  EXPECT_TRUE(box.allocSm().fapMgrSet()->manager(1)->isFree(poolCommon, 1));
+  EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 0);
+  EXPECT_EQ(box.onChip(1, 2, acPair).ac0ActionVid1(), 103);
+  EXPECT_TRUE(box.outAc.table.status->acEntryHas(nullOutAc(1)));
+
+  // Its withdrawal has nothing left to do; asked again it stays out until the chip can take it.
+  EXPECT_EQ(box.request(wide, 2), std::nullopt);
+  box.agent.addFap(1, ChipType::bcm88680A0);
+  EXPECT_EQ(box.request(wide, 3), 1);
+  EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionOutlifProfile(), 8);
+  box.withdraw(wide);
+  box.withdraw(narrow);
+  EXPECT_EQ(box.request(profiled(1, 1)), 1);
+}
+
+TEST(OutAcJoiningFap, AJericho2KeyServedBeforeItsFapIsKnownAsAJerichoIsWithdrawnAndFreed) {
+  Switch box({Sim::jericho2, notYetUp});
+  box.agent.endStartup();
+  ASSERT_EQ(box.request(key(1, 1)), 0);
+  ASSERT_EQ(box.request(key(2, 1)), 1);
+  box.outAc.request(key(3, 1));  // its answer comes after the chip is known
+
+  const auto traces = tracesOf([&] {
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.settle();
+  });
+  EXPECT_THAT(traces, Contains(HasSubstr("is for a FAP of a generation that the allocation does not serve: "
+                                         "withdrawn from FAP 1 (BCM88375_A0)")));
+  EXPECT_THAT(traces, Contains(HasSubstr("is for a FAP of a generation that the allocation does not serve: "
+                                         "not served")));
+  for (const U32 vid : {1, 2, 3}) EXPECT_EQ(box.outAc.indexOf(key(vid, 1)), std::nullopt) << vid;
+  EXPECT_TRUE(box.outAc.table.status->acEntry().empty());
+  EXPECT_EQ(box.outAc.blockAllocStatus->entriesInUse(1), 0);
+  EXPECT_EQ(box.outAc.table.acInfo->shadowOf(poolCommon).acFormat(1, 0), EedbAcFormat());
+
+  box.agent.restart();
+  EXPECT_TRUE(box.outAc.table.startupStatus->acEntry().empty());
+}
+
+struct Generations {
+  ChipType first, joining;
+};
+
+// FAP 0 comes first and FAP 1, of the other generation, later. The allocation keeps to the first one's
+// generation: a key for the one that joined is refused and nothing reaches its chip. A restart allocates for
+// the oldest FAP, which is then the Jericho.
+TEST(OutAcJoiningFap, AFapOfTheOtherGenerationThatComesUpLaterGetsNoOutAc) {
+  for (const auto& [first, joining] :
+       {Generations{Sim::jericho, Sim::jericho2}, {Sim::jericho2, Sim::jericho}}) {
+    SCOPED_TRACE(first == Sim::jericho ? "Jericho first" : "Jericho2 first");
+    Switch box({first, notYetUp});
+    const OutAcIndex onFirst = first == Sim::jericho ? 1 : 0;
+    ASSERT_EQ(box.request(key(11)), onFirst);
+    const Sim::Words firstRow = box.agent.chips->read(box.outAc.table.placeOf(0, onFirst));
+
+    box.agent.addFap(1, joining);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    const auto traces = tracesOf([&] { EXPECT_EQ(box.request(key(12, 1)), std::nullopt); });
+    EXPECT_THAT(traces,
+                Contains(HasSubstr("is for a FAP of a generation that the allocation does not serve")));
+    EXPECT_EQ(box.agent.chips->tableOf(box.outAc.table.placeOf(1, 0)).size(), 0);
+    EXPECT_FALSE(box.outAc.table.status->acEntryHas(nullOutAc(1)));
+    EXPECT_EQ(box.agent.chips->read(box.outAc.table.placeOf(0, onFirst)), firstRow);
+
+    box.agent.restart();
+    box.agent.settle();
+    EXPECT_EQ(box.outAc.indexOf(key(11)), first == Sim::jericho ? std::optional(onFirst) : std::nullopt);
+    EXPECT_EQ(box.outAc.indexOf(key(12, 1)), first == Sim::jericho ? std::nullopt : std::optional(1));
+    if (first == Sim::jericho2) {
+      EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 12);
+    }
+  }
+}
+
+// The table manager refills a chip that comes up from the status, which a host may have written by name.
+TEST(OutAcJoiningFap, AChipThatComesUpGetsOnlyTheOutAcsThatItCanHold) {
+  Switch box({Sim::jericho2});
+  ASSERT_EQ(box.request(key(1)), 0);
+  OutAcKey unlinked({0}, OutAcFormat(EedbArrFormat::etpsAcWithNextOutlif), poolCommon, app);
+  box.outAc.table.status->acEntryIs({unlinked, 1});
+  const Sim::Words row = box.agent.chips->read(box.outAc.table.placeOf(0, 0));
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("VornTunnelMdbTypes/0");
+  box.agent.chips->wipe(0);
+  box.agent.bringUp(0);
+  box.agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              Contains(HasSubstr("is not sent to FAP 0 (BCM88690_B0), which cannot hold it")));
+  EXPECT_EQ(box.agent.chips->read(box.outAc.table.placeOf(0, 0)), row);
+  EXPECT_EQ(box.agent.chips->tableOf(box.outAc.table.placeOf(0, 0)).size(), 1);
+}
+
+}  // namespace
+}  // namespace OutAcTest
