@@ -15,7 +15,7 @@ using enum OutAcPool;
 void OutAcAllocSm::doStartJericho() {
   ZEL_ASSERT_AS(startupStatus_->acEntry().empty(), "startupStatus()->acEntrys() == 0");
   fapMgrSetIs();
-  for (U32 fap = 0; fap < vornStatus_->maxFaps(); ++fap) fapMgrSet()->managerIs(fap, nAcs_, reservedAcs_);
+  for (U32 fap = 0; fap < fapCount_; ++fap) fapMgrSet()->managerIs(fap, nAcs_, reservedAcs_);
   handleReservedAc();
 }
 

@@ -90,7 +90,7 @@ Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {
 bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
   const char* why = [&]() -> const char* {
     const Quillix::Fapmask& fapMask = acKey.fapMask();
-    if (fapMask.fapIds() != 1 || fapMask.firstFapId().value() >= vornStatus_->maxFaps()) {
+    if (fapMask.fapIds() != 1 || fapMask.firstFapId().value() >= fapCount_) {
       return " names no single FAP of the system";
     }
     if (acKey.appId() == Vorn::vtAppInvalid) return " names no application";
@@ -161,7 +161,7 @@ void OutAcAllocSm::requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex
                                    const OutAcKey& acKey) const {
   const Ptr<EedbAcInfoEntry> info = eedbAcInfo_->acInfo(pool);
   const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
-  const bool inTable = fapId.value() < vornStatus_->maxFaps() && info && info->shadow() &&
+  const bool inTable = fapId.value() < fapCount_ && info && info->shadow() &&
                        (jericho2Mode_ ? J2OutAcShadowEntry::holdsIndex(index) : index < nAcs_);
   const bool writable =
       OutAcValue::holds(acKey.acFormat(), jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho) &&

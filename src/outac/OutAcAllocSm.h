@@ -137,6 +137,9 @@ class OutAcAllocSm : public Zel::Reactor {
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  // The shadows and the bitmaps were laid out for these FAPs: a FAP id that the count reaches later has no
+  // room.
+  const U32 fapCount_ = vornStatus_->maxFaps();
   bool started_ = false;  // unlike mdbEedbEntryConfig, which a host may clear
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)

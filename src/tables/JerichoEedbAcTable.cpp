@@ -90,7 +90,11 @@ void JerichoEedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const
 
 void JerichoEedbAcTable::downloadTrigger(const Fapmask& fapmask) const {
   ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fapmask ", fapmask, " bankId ", bankId());
-  for (const Quillix::FapId fap : fapmask) checkHasRegion(fap);
+  for (const Quillix::FapId fap : fapmask) {
+    checkHasRegion(fap);
+    if (!laidOutFor(fap))
+      Zel::raise<Zel::RangeError>("FAP ", fap, " has no region in the data area of ", name());
+  }
   if (const Fapmask mdbFapmask = fapmask & VornMdb::Utils::mdbFapmask(vornStatus())) {
     Zel::raise<Zel::RangeError>("the table manager's FAPs ", mdbFapmask, " not allowed in ", name());
   }
@@ -121,11 +125,23 @@ Ptr<SchanCmds> JerichoEedbAcTable::download(const Pilko::String&, const Fapmask&
   } else if (!tableSupportedOnFapmask(fapmask)) {
     ZEL_TRACE(0, "Table not supported on FAP mask, bypassing download.");
   } else {
-    downloadTrigger(fapmask);
+    downloadTrigger(laidOut(fapmask));
     downloadQueue()->downloadVersionInc();
     ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::", __func__, " issued ", batch->cmdCount(), timer.took());
   }
   return batch;
+}
+
+// A FAP that joined beyond the FAP count of the layout has no entries here, and gets none.
+Fapmask JerichoEedbAcTable::laidOut(const Fapmask& fapmask) const {
+  Fapmask held = fapmask;
+  for (const Quillix::FapId fap : fapmask) {
+    if (laidOutFor(fap)) continue;
+    ZEL_TRACE(0, "JerichoEedbAcTable(", name(), ")::download FAP ", fap,
+              " came after the layout, which has no region for it: not sent");
+    held -= Fapmask{fap};
+  }
+  return held;
 }
 
 void JerichoEedbAcTable::clearFapShadow(Quillix::FapId fapId) {

@@ -31,8 +31,8 @@ class JerichoEedbAcTable : public VornEedbAcTable {
   void acFormatIs(Quillix::FapId fapId, OutAcIndex acIndex, const EedbAcFormat& format);
   void acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) override;
 
-  // Queues the whole bank for each FAP of the mask. A FAP without a region or one of the table manager's
-  // raises the range error.
+  // Queues the whole bank for each FAP of the mask. A FAP without a region, in the count or in the data area,
+  // or one of the table manager's raises the range error.
   void downloadTrigger(const Quillix::Fapmask& fapmask) const;
 
   ZEL_FUNCTIONS(acValue, acValueIs, readFromChipFormat, acFormatIs, downloadTrigger)
@@ -44,6 +44,7 @@ class JerichoEedbAcTable : public VornEedbAcTable {
 
  private:
   void checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const;
+  Quillix::Fapmask laidOut(const Quillix::Fapmask& fapmask) const;
   U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const;
   bool bypasses(const char* operation) const;
 };

@@ -26,6 +26,10 @@ class VornEedbAcTable : public HwTableBase {
   U32 fapOffset(Quillix::FapId fapId) const { return fapId.value() * recordsPerFap(); }
 
   U32 maxEntries() const override { return fapOffset(maxFaps()); }
+  // Whether the data area has the FAP's region: one that the FAP count reached after the layout has none.
+  bool laidOutFor(Quillix::FapId fapId) const {
+    return areaHolds(U64{fapOffset(fapId)} * entrySize(), U64{recordsPerFap()} * entrySize());
+  }
   U32 entrySize() const override;
 
   virtual U8 getNumShadowsPerFap() const { return 0; }

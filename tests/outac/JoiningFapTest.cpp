@@ -144,5 +144,18 @@ TEST(OutAcJoiningFap, AChipThatComesUpGetsOnlyTheOutAcsThatItCanHold) {
   EXPECT_EQ(box.agent.chips->tableOf(box.outAc.table.placeOf(0, 0)).size(), 1);
 }
 
+// The shadows and the bitmaps were laid out for the FAP count at the start.
+TEST(OutAcJoiningFap, AFapBeyondTheCountAtTheStartGetsNoOutAc) {
+  for (const ChipType chip : {Sim::jericho2, Sim::jericho}) {
+    Switch box({chip});
+    box.agent.addFap(1, chip);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    const auto traces = tracesOf([&] { EXPECT_EQ(box.request(key(1, 1)), std::nullopt); });
+    EXPECT_THAT(traces, Contains(HasSubstr("names no single FAP of the system")));
+    EXPECT_EQ(box.request(key(1, 0)), chip == Sim::jericho ? 1 : 0);
+  }
+}
+
 }  // namespace
 }  // namespace OutAcTest
