@@ -114,7 +114,7 @@ class OutAcAllocSm : public Zel::Reactor {
   // Why the chip of the FAP, if it is known, cannot be given the key.
   const char* chipRefusal(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void handleFapRevision(Vorn::FapId fapId);
-  // Frees the index, clears the entry and withdraws the status.
+  // Frees the index, clears the entry (on Jericho2 its record in the shadow) and withdraws the status.
   void doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   bool refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry, const FapIds* fapIds) const;
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);

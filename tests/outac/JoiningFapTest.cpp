@@ -1,6 +1,7 @@
 // FAPs whose chips become known, or come up, while the agent runs.
 #include "base/zel/Output.h"
 #include "tests/outac/Fixture.h"
+#include "tests/support/Child.h"
 
 namespace OutAcTest {
 namespace {
@@ -122,6 +123,24 @@ TEST(OutAcJoiningFap, AFapOfTheOtherGenerationThatComesUpLaterGetsNoOutAc) {
       EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 12);
     }
   }
+}
+
+// After a kill the agent comes up over the same state directory with both FAPs known from the start.
+TEST(OutAcJoiningFap, AfterAKillASwitchThatAJerichoJoinedServesTheJericho) {
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box({Sim::jericho2, notYetUp}, {}, directory.path());
+    ASSERT_EQ(box.request(key(11)), 0);
+    ASSERT_EQ(box.request(key(12)), 1);
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    Support::killSelf();
+  });
+  Switch box({Sim::jericho2, Sim::jericho}, {}, directory.path());
+  EXPECT_EQ(box.request(key(12)), std::nullopt);
+  EXPECT_EQ(box.request(key(13, 1)), 1);
+  EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 13);
 }
 
 // The table manager refills a chip that comes up from the status, which a host may have written by name.
