@@ -23,9 +23,10 @@ OutAcKey profiled(U8 outLifProfile, Quillix::FapId fap) {
 
 OutAcKey nullOutAc(Quillix::FapId fap) { return {{fap}, {}, poolCommon, Hardware::Vorn::vtAppInvalid}; }
 
+// Those of the allocation, and of a write that leaves out an out-AC that the chip cannot hold.
 std::vector<std::string> tracesOf(const std::function<void()>& run) {
   const Zel::Capture capture;
-  Zel::traceSettingIs("OutAcSm/0");
+  Zel::traceSettingIs("OutAcSm/0,SchanCmdTypesOutAc/0");
   run();
   Zel::traceSettingIs("");
   return capture.traces();
@@ -55,14 +56,20 @@ TEST(OutAcJoiningFap, AJerichoKeyServedBeforeItsChipIsKnownIsWithdrawnWhenTheChi
   EXPECT_EQ(box.onChip(1, 2, acPair).ac0ActionVid1(), 103);
   EXPECT_TRUE(box.outAc.table.status->acEntryHas(nullOutAc(1)));
 
-  // Its withdrawal has nothing left to do; asked again it stays out until the chip can take it.
+  // Asked again, it stays out until the chip can take it.
   EXPECT_EQ(box.request(wide, 2), std::nullopt);
   box.agent.addFap(1, ChipType::bcm88680A0);
   EXPECT_EQ(box.request(wide, 3), 1);
   EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionOutlifProfile(), 8);
+
+  // So again when the FAP is replaced by a chip that cannot take it.
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(wide), std::nullopt);
+  EXPECT_EQ(box.request(profiled(1, 1)), 1);
   box.withdraw(wide);
   box.withdraw(narrow);
-  EXPECT_EQ(box.request(profiled(1, 1)), 1);
+  EXPECT_EQ(box.request(profiled(2, 1)), 2);
 }
 
 TEST(OutAcJoiningFap, AJericho2KeyServedBeforeItsFapIsKnownAsAJerichoIsWithdrawnAndFreed) {
