@@ -130,14 +130,21 @@ IvectWriteCmdData IvectTable::getWriteCmdData(const IvectIndex& ivectIndex) cons
 }
 
 bool IvectTable::takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const {
-  bool written = false;
+  if (!fits(ivectIndex, ivecIndex)) return false;
   for (const auto& [revision, faps] : vornStatus()->fapmaskByRevision()) {
-    const ChipType chipType = revision.chipType();
-    if (!IvectWriteCmd::takes(chipType, ivectIndex, ivecIndex)) return false;
-    written |= Hardware::IvectTable::chipTypeVariantValid(chipType, defaultVariant) &&
-               ivectIndex.isHwValid(revision.fapType());
+    if (Hardware::IvectTable::chipTypeVariantValid(revision.chipType(), defaultVariant) &&
+        ivectIndex.isHwValid(revision.fapType())) {
+      return true;
+    }
   }
-  return written;
+  return false;
+}
+
+bool IvectTable::fits(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const {
+  for (const auto& [revision, faps] : vornStatus()->fapmaskByRevision()) {
+    if (!IvectWriteCmd::takes(revision.chipType(), ivectIndex, ivecIndex)) return false;
+  }
+  return true;
 }
 
 // A row whose entry a chip cannot hold is written to it as one without an entry.

@@ -49,6 +49,8 @@ class IvectTable : public HwTableBase {
   // Whether the chips present take the entry: one of them at least has it, and none of its writes would fail
   // on one. A first-generation chip gets no entry that it lacks. Index 0 fits every entry there is.
   bool takes(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const;
+  // Whether none of the entry's writes would fail on a chip present, whether or not one has the entry.
+  bool fits(const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex) const;
   ZEL_FUNCTIONS(numVariants, addEntry, tableIndexToIvectIndex, getWriteCmdData)
 
   TableType type() const override { return TableType::ivect; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <tuple>
 #include <vector>
 
 #include "base/zel/Trace.h"
@@ -44,6 +45,7 @@ IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ive
     watch(ivecDirectConfig_->ivecDirectAppRequestSet(), &IvecSm::handleDirectAppRequestSet);
   }
   watch(vornStatus_->oldestFapInSystemAttr(), &IvecSm::handleOldestFapInSystem);
+  watch(vornStatus_->fapmaskAttr(), &IvecSm::handleFaps);
   handleInitialized();
   if (ivecConfig_) follow(ivecConfig_->ivecAppRequestSet(), appRequestSet_);
   if (ivecDirectConfig_) follow(ivecDirectConfig_->ivecDirectAppRequestSet(), directAppRequestSet_);
@@ -163,6 +165,36 @@ void IvecSm::handleOldestFapInSystem() {
       fheiIveSizeShadow_->writeEntry(first, fheiIveSizeHwVal(ivecShadow_->ivecEntries()->ivecFormat(first))));
 }
 
+// A FAP that comes up may hold less than those before it. A granted request that a chip present cannot hold
+// now is withdrawn as the door would have refused it had the FAP been there from the start: it gives back
+// what it holds and is answered as refused, until it is handled again. Its rows are not written, as a
+// withdrawal writes none, and the FAP's download leaves them out.
+void IvecSm::handleFaps() {
+  ZEL_TRACE(0, __func__, " fapmask ", vornStatus_->fapmask());
+  std::vector<std::tuple<VtAppId, IvecRequest, const char*>> unheldRequests;
+  for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
+    for (const auto& [request, response] : responses->ivecResponse()) {
+      if (!response.success()) continue;
+      if (const char* why = unheld(request)) unheldRequests.emplace_back(app, request, why);
+    }
+  }
+  std::vector<std::pair<VtAppId, IvecFormat>> unheldFormats;
+  for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
+    for (const auto& [format, response] : responses->ivecDirectResponse()) {
+      if (response.success() && !ivecShadow_->takes(format)) unheldFormats.emplace_back(app, format);
+    }
+  }
+  for (const auto& [app, request, why] : unheldRequests) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", request, " of app ", app, ": ", why);
+    doRefuse(app, request);
+  }
+  for (const auto& [app, format] : unheldFormats) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", format, " of app ", app,
+              ": a chip present cannot hold it");
+    doRefuseDirect(app, format);
+  }
+}
+
 // IVEC requests.
 
 void IvecSm::NestedSm_AppRequestSet::onNotifier() {
@@ -222,12 +254,26 @@ const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
   return nullptr;
 }
 
+// The door's checks that the chips present may fail later, asked of the indices that the edits hold. What no
+// chip present has at all is held: the FAPs that have it may come back.
+const char* IvecSm::unheld(const IvecRequest& ivecRequest) const {
+  for (const auto& [tagFormat, format] : ivecRequest.ivecFormatSet().ivecFormats()) {
+    if (!ivecShadow_->takes(format)) return "a chip present cannot hold an edit";
+    const IvectIndex key(ivecRequest.iveProfile(), tagFormat);
+    if (!ivectShadow_->fits(key, 0)) return "a chip present lacks the profile with a tag format";
+    if (!ivectShadow_->fits(key, ivecMapping_->ivecIndex(format))) {
+      return "a chip present cannot hold the IVEC index of an edit";
+    }
+  }
+  return nullptr;
+}
+
 void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& requestSet = ivecRequest.ivecFormatSet();
   const IveProfile iveProfile = ivecRequest.iveProfile();
   if (const char* why = refusal(ivecRequest)) {
     ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecRequest, " of app ", app, ": ", why);
-    ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {false, iveProfile});
+    doRefuse(app, ivecRequest);
     return;
   }
   ZEL_SASSERT(requestSet, "Invalid request from app ", app, " using empty ivecFormatSet");
@@ -265,7 +311,22 @@ bool IvecSm::doGiveBack(VtAppId app, const IvecFormatSet& set, IvecFormatSet::Fo
   return false;
 }
 
+// A granted request gives back what it holds: at a start its users are restored before it is served again.
+void IvecSm::doRefuse(VtAppId app, const IvecRequest& ivecRequest) {
+  const Ptr<IvecAppResponseSet> responses = ivecStatus_->ivecAppResponseSetIs(app);
+  if (responses->ivecResponse(ivecRequest).success()) doRelease(app, ivecRequest);
+  responses->ivecResponseIs(ivecRequest, {false, ivecRequest.iveProfile()});
+}
+
 void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {
+  doRelease(app, ivecRequest);
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  ZEL_ASSERT_AS(responses && responses->ivecResponseHas(ivecRequest),
+                "appResponseSet->ivecResponseHas( ivecRequest )");
+  responses->ivecResponseDel(ivecRequest);
+}
+
+void IvecSm::doRelease(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& set = ivecRequest.ivecFormatSet();
   const ReferenceKey user(app, set);
   const Ptr<IveProfileReferences> references = iveProfileReferencesIs(ivecRequest.iveProfile());
@@ -277,11 +338,6 @@ void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {
   if (!usesAnyProfile(user)) {
     for (const auto& [tagFormat, format] : set.ivecFormats()) deallocateIvec(format, app, set);
   }
-
-  const auto responses = ivecStatus_->ivecAppResponseSet(app);
-  ZEL_ASSERT_AS(responses && responses->ivecResponseHas(ivecRequest),
-                "appResponseSet->ivecResponseHas( ivecRequest )");
-  responses->ivecResponseDel(ivecRequest);
 }
 
 // There are at most 64 profiles to ask.
@@ -344,13 +400,13 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
   ZEL_TRACE(0, __func__, " app ", app, " ivecFormat ", ivecFormat);
   const auto requests = directRequestsOf(app);
   if (requests && requests->ivecFormatHas(ivecFormat)) {
-    IvecIndex index = IvecIndex::null;
-    if (ivecShadow_->takes(ivecFormat)) {
-      index = allocateIvec(ivecFormat, app, {});
-    } else {
+    if (!ivecShadow_->takes(ivecFormat)) {
       ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecFormat, " of app ", app,
                 ": a chip present cannot hold it");
+      doRefuseDirect(app, ivecFormat);
+      return;
     }
+    const IvecIndex index = allocateIvec(ivecFormat, app, {});
     ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat,
                                                                              Vorn::IvecDirectResponse(index));
     return;
@@ -364,6 +420,13 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
   ZEL_ASSERT_AS(responses && responses->ivecDirectResponseHas(ivecFormat),
                 "appResponseSet && appResponseSet->ivecDirectResponseHas( ivecFormat )");
   responses->ivecDirectResponseDel(ivecFormat);
+}
+
+// As for an IVEC request, one that holds an index gives it back.
+void IvecSm::doRefuseDirect(VtAppId app, const IvecFormat& ivecFormat) {
+  const Ptr<Vorn::IvecDirectAppResponseSet> responses = ivecDirectStatus_->ivecDirectAppResponseSetIs(app);
+  if (responses->ivecDirectResponse(ivecFormat).success()) deallocateIvec(ivecFormat, app, {});
+  responses->ivecDirectResponseIs(ivecFormat, Vorn::IvecDirectResponse(IvecIndex::null));
 }
 
 // Start and restart.

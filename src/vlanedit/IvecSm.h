@@ -105,7 +105,9 @@ class IvecSm : public Zel::Reactor {
   ZEL_FUNCTIONS(ivecFormatSetsCompatible, iveProfileCompatible, fheiIveSizeHwVal)
   // Sizes every index of the register's range by the new rule, and writes the register.
   void handleOldestFapInSystem();
-  ZEL_FUNCTIONS(handleOldestFapInSystem)
+  // Withdraws every granted request that a chip present cannot hold, as refused.
+  void handleFaps();
+  ZEL_FUNCTIONS(handleOldestFapInSystem, handleFaps)
 
   void initializeLocalCollections();
   void initializeReservedIvecs();
@@ -121,11 +123,17 @@ class IvecSm : public Zel::Reactor {
   Ptr<IvecReferences> doRecountUsers(const Vorn::IvecFormat& ivecFormat);
   // Why a request is answered with failure before it takes anything, or null.
   const char* refusal(const IvecRequest& ivecRequest) const;
+  // Why a chip present cannot hold a granted request, or null.
+  const char* unheld(const IvecRequest& ivecRequest) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  // Answers as refused, and gives back what the request holds.
+  void doRefuse(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  void doRefuseDirect(Vorn::VtAppId app, const Vorn::IvecFormat& ivecFormat);
   bool doProgramProfile(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   // Releases the edits of the set before `end`, and answers false.
   bool doGiveBack(Vorn::VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end);
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
+  void doRelease(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
   Vorn::IvecIndex takeFreeIndex();
