@@ -2,12 +2,14 @@
 // to the back of the free queue with the last of them. Freeing writes nothing: the IVEC and the IVECT rows
 // that point at it stay until they are used again. A request that finds no free index is answered with
 // failure, and is tried again only when it is handled again. So is one that the chips present cannot take,
-// which takes nothing; a direct one gets no index. A handler called by name for what was neither asked for
+// which holds nothing; a direct one gets no index. A handler called by name for what was neither asked for
 // nor answered changes nothing.
 //
 // A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
-// FAP as FAPs come and go. A request served before a FAP came up that cannot hold it stays answered as
-// served, and the FAP's download leaves the edit out; the next start refuses it.
+// FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot hold is withdrawn
+// with a trace as the door would have refused it: it is answered as refused and gives back what it holds,
+// until it is handled again. Its rows stay, as after any withdrawal, and the FAP's download leaves out what
+// it cannot hold. What no chip present has at all, as when a FAP goes away, keeps what it holds.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay

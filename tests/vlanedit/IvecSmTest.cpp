@@ -41,6 +41,11 @@ struct Switch {
   }
   IvecIndex index(const IvecFormat& format) { return ivecs.mapping->ivecIndex(format); }
   const auto& free() { return ivecs.ivecSm->freeIndexQueue(); }
+  std::vector<U32> queued() {
+    std::vector<U32> indices;
+    for (const IvecIndex index : free()) indices.push_back(index.value());
+    return indices;
+  }
   // What a call that changes nothing leaves as it was.
   auto counts() {
     return std::tuple(ivecs.status->ivecAppResponseSet().size(),
@@ -419,51 +424,125 @@ TEST(IvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {
 }
 
 // A FAP of the other generation that comes up gets what it can hold of each table; the rest is left out with
-// a trace and its place written empty. What it cannot hold is refused at the next start, as on a switch that
-// had both from the start.
-TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheSizesOfItsOwnRule) {
+// a trace and its place written empty. A granted request that it cannot hold is withdrawn as a switch that
+// had both from the start would have refused it: it is answered as refused and gives back its index, and a
+// restart agrees. Its rows stay, as a withdrawal writes none.
+TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndWhatItCannotIsWithdrawn) {
   Switch box(jericho2Only);
-  const IvecRequest wide(5, {{3, numbered(0, 7)}}), far(6, {{3, edit(0)}});
+  const IvecRequest wide(5, {{3, numbered(0, 7)}}), kept(7, {{3, edit(1)}}), far(6, {{3, edit(0)}});
   const IvecFormat wideProfile = numbered(0, 0, 0, 200);
   box.requests(1)->ivecRequestIs(wide);
   box.direct(1)->ivecFormatIs(wideProfile);
-  box.leaveFree(53);
+  box.direct(9)->ivecFormatIs(edit(99));
+  box.requests(1)->ivecRequestIs(kept);
+  box.leaveFree(1);
   box.requests(1)->ivecRequestIs(far);
   box.agent.settle();
-  ASSERT_THAT((std::array{box.index(numbered(0, 7)), box.index(wideProfile), box.index(edit(0))}),
-              ElementsAre(1, 2, 75));
+  ASSERT_THAT(
+      (std::array{box.index(numbered(0, 7)), box.index(wideProfile), box.index(edit(1)), box.index(edit(0))}),
+      ElementsAre(1, 2, 4, 127));
+  ASSERT_TRUE(box.free().empty());
 
   const Zel::Capture output;
-  Zel::traceSettingIs("HwTableAccess/0");
+  Zel::traceSettingIs("HwTableAccess/0,IvecSm/0");
   box.agent.addFap(1, Sim::jericho);
   box.agent.bringUp(1);
   box.agent.settle();
   Zel::traceSettingIs("");
 
-  const Sim::Chips& chips = *box.agent.chips;
-  for (const U8 variant : {0, 1}) {
-    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 1, {.variant = variant}), Words{0});
-    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 2, {.variant = variant}), Words{0});
-    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 3, {.variant = variant}), Words{0x100821}) << "edit(100)";
+  EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  EXPECT_EQ(box.response(1, far), IvecResponse(false, 6));
+  EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  EXPECT_EQ(box.response(1, kept), IvecResponse(true, 7));
+  EXPECT_EQ(box.directIndex(9, edit(99)), 3) << "a direct edit that both hold";
+  EXPECT_THAT(box.queued(), ElementsAre(1, 127, 2));
+  for (const IvecFormat& gone : {numbered(0, 7), wideProfile, edit(0)}) {
+    EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
   }
-  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 1), Words{0x5007});
-  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(5, 3).hwIndex(fapTypeJericho)).ivec(), 1);
-  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(6, 3).hwIndex(fapTypeJericho)).ivec(), 0);
-  EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
+  EXPECT_FALSE(box.ivecs.ivecSm->iveProfileReferencesHas(5) || box.ivecs.ivecSm->iveProfileReferencesHas(6));
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr("IvecSm::handleFaps withdraws ")).Times(3));
+  for (const char* why : {"an edit", "the IVEC index of an edit", "it"}) {
+    EXPECT_THAT(
+        output.traces(),
+        testing::Contains(testing::HasSubstr(Zel::join({" of app 1: a chip present cannot hold ", why}))));
+  }
   EXPECT_THAT(
       output.traces(),
       testing::Contains(testing::HasSubstr("is not sent to FAP 1 (BCM88375_A0), which cannot hold it"))
           .Times(3));
+
+  const Sim::Chips& chips = *box.agent.chips;
+  for (const U8 variant : {0, 1}) {
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 1, {.variant = variant}), Words{0});
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 2, {.variant = variant}), Words{0});
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, 4, {.variant = variant}).outerTpidIndex(), 1);
+  }
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 1), Words{0x5007}) << "freeing writes nothing";
+  const auto jerichoRow = [&](IveProfile profile) {
+    return chips.fields<Hardware::IvectTable>(1, IvectIndex(profile, 3).hwIndex(fapTypeJericho)).ivec();
+  };
+  EXPECT_THAT((std::array{jerichoRow(5), jerichoRow(6), jerichoRow(7)}), ElementsAre(1, 0, 4))
+      << "the Jericho holds index 1, and no edit there";
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, IvectIndex(5, 3).hwIndex(fapTypeJericho2)).ivec5(), 1);
+  EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
+
+  box.direct(2)->ivecFormatIs(edit(98));
+  EXPECT_EQ(box.directIndex(2, edit(98)), 1);
+  box.agent.settle();
+  for (const Quillix::FapId fap : {0, 1}) {
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(fap, 1).outerTpidIndex(), 2) << "edit(98) on FAP " << fap;
+  }
 
   box.agent.restart();
   box.agent.settle();
   EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
   EXPECT_EQ(box.response(1, far), IvecResponse(false, 6));
   EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  EXPECT_EQ(box.response(1, kept), IvecResponse(true, 7));
+  EXPECT_EQ(box.index(edit(1)), 4);
+  EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(numbered(0, 7)) || box.ivecs.mapping->ivecIndexHas(edit(0)));
   IvecFormat reserved;
   reserved.tpidProfileIs(3);
   EXPECT_EQ(box.index(reserved), 3) << "the first generation's reserved edits move in";
   EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
+}
+
+// A FAP that came up while the agent was down: the start refuses what it cannot hold, and the refused
+// requests give back what the start read back for them.
+TEST(IvecJoin, ARequestRefusedAtAStartHoldsNoIndex) {
+  Switch box(jericho2Only);
+  for (const U8 number : {97, 98, 99}) box.direct(9)->ivecFormatIs(edit(number));
+  const IvecRequest wide(5, {{3, numbered(0, 7)}});
+  const IvecFormat wideProfile = numbered(0, 0, 0, 200);
+  box.requests(1)->ivecRequestIs(wide);
+  box.direct(1)->ivecFormatIs(wideProfile);
+  ASSERT_THAT((std::array{box.index(numbered(0, 7)), box.index(wideProfile)}), ElementsAre(4, 5));
+  box.agent.settle();
+
+  box.agent.stop();
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.start();
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  for (const IvecFormat& gone : {numbered(0, 7), wideProfile}) {
+    EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
+  }
+  EXPECT_FALSE(box.ivecs.ivecSm->iveProfileReferencesHas(5));
+  const std::vector<U32> queued = box.queued();
+  EXPECT_THAT(std::vector(queued.end() - 2, queued.end()), ElementsAre(4, 5)) << "given back last";
+}
+
+// Nor does a FAP that goes away: what no chip present has at all is kept for the FAPs that have it.
+TEST(IvecJoin, AFapThatGoesAwayTakesNothingWithIt) {
+  Switch box(jericho2Only);
+  const IvecRequest wide(40, {{20, numbered(0, 7)}});
+  box.requests(1)->ivecRequestIs(wide);
+  box.direct(1)->ivecFormatIs(numbered(0, 0, 0, 200));
+  box.agent.vornStatus->fapDel(0);
+  EXPECT_EQ(box.response(1, wide), IvecResponse(true, 40));
+  EXPECT_EQ(box.directIndex(1, numbered(0, 0, 0, 200)), 2);
 }
 
 // After a kill the next agent comes up as a switch that had both chips from the start.
