@@ -50,12 +50,15 @@ void EvpnMplsBumFilterSm::processEncapBumFilter(IntfId intfId, const Vorn::TcamI
   if (!isEligible(intfId)) return;
   for (const Vorn::SystemTcamId tcamId : tcamIdSet) {
     const InLifFeatureKey key(intfId, tcamId, InLifFeatureType::evpnMplsBumFilter);
-    if (isWantedOn(intfId, tcamId)) {
-      DUOLOG(8, "%s::%s add lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
-      inLifFeatConfig_->requestIs({key, InLifFeatureValue::enabled});
-    } else {
+    if (!isWantedOn(intfId, tcamId)) {
       DUOLOG(8, "%s::%s del lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
       inLifFeatConfig_->requestDel(key);
+    } else if (!feature_.isPresent(tcamId)) {
+      // A host may name any TCAM by name; a request there would outlast every withdrawal.
+      ZEL_TRACE(0, self, "::", __func__, " leaves out ", intfId, " on the absent tcamId ", tcamId);
+    } else {
+      DUOLOG(8, "%s::%s add lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
+      inLifFeatConfig_->requestIs({key, InLifFeatureValue::enabled});
     }
   }
 }

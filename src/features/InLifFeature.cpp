@@ -1,5 +1,7 @@
 #include "features/InLifFeature.h"
 
+#include <algorithm>
+
 #include "base/zel/FastTrace.h"
 
 namespace Hardware::VornTunnel {
@@ -48,6 +50,13 @@ void InLifFeature::withdrawFromFaps(const char* function, const Fapmask& fapmask
     if (key.featureType() != type_) break;
     if (isOnFaps(key, fapmask)) withdraw(function, key);
   }
+}
+
+bool InLifFeature::isPresent(Vorn::SystemTcamId tcamId) const {
+  const Vorn::FapId fap = Vorn::systemTcamIdToFapId(vornStatus_, tcamId);
+  if (fap == Vorn::FapId::null()) return false;
+  const Vorn::TcamIdSet present = Vorn::getAllValidTcamIds(vornStatus_, {fap.toQuillix()});
+  return std::ranges::find(present, tcamId.value()) != present.end();
 }
 
 bool InLifFeature::isOnFaps(const InLifFeatureKey& key, const Fapmask& fapmask) const {

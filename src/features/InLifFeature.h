@@ -26,6 +26,9 @@ class InLifFeature {
   // From interfaces of every kind.
   void withdrawFromFaps(const char* function, const Quillix::Fapmask& fapmask) const;
 
+  // Whether a FAP present has that TCAM.
+  bool isPresent(Vorn::SystemTcamId tcamId) const;
+
   // Silent about another feature's key.
   void traceResponse(const char* function, const InLifFeatureStatus& status,
                      const InLifFeatureKey& key) const;

@@ -111,9 +111,14 @@ void VornTunnelArpFeatureInLifLabelSm::addArpFeatureValueMaskOnVlan(VlanId vlanI
          value);
   feature_.requestOnVlan(__func__, vlanId, fapmask, value.value());
 
+  // As the requests go only on TCAMs that exist, the mapper is asked only for FAPs present.
+  const Fapmask present = fapmask & vornStatus_->fapmask();
+  if (const Fapmask absent = fapmask - present) {
+    ZEL_TRACE(0, self, "::", __func__, " vlanId=", vlanId, " leaves out the absent fapmask ", absent);
+  }
   VlanTagToVsiMapperResult result;
   result.vsiOrTagIs(vlanId.value());
-  for (const Quillix::FapId fap : fapmask) {
+  for (const Quillix::FapId fap : present) {
     const VlanTagToVsiMapperKey key = cpuMapperKey(vlanId, fap);
     ZEL_TRACE(8, self, "::", __func__, " requesting VLAN tqg to vsi mapping for key ", key.stringValue());
     vlanTagToVsiMapperConfig_->configIs(key, result);

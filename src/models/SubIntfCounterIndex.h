@@ -25,7 +25,9 @@ ZEL_FACTORY(subIntfToCounterIndexMapFactory, SubIntfToCounterIndexMap)
 class SubIntfCounterIndexManager : public Pilko::Node {
   ZEL_TYPE(SubIntfCounterIndexManager, .index = 22)
   ZEL_CONSTRUCTOR(SubIntfCounterIndexManager) { handleInitialized(); }
-  ZEL_OWNED(bitmap, Ulo::HBitmap, .silent = true)  // a set bit is a free index
+  // A set bit is a free index. Made again, the pool would hand out what is in use, so a host that asks for
+  // one of other arguments gets the range error; one that drops it by name forgets every allocation.
+  ZEL_OWNED(bitmap, Ulo::HBitmap, .silent = true, .once = true)
   ZEL_ATTR(initialized, bool, false, .silent = true)
 
   static constexpr U16 size() { return 4096; }

@@ -194,13 +194,20 @@ TEST_F(ReactorTest, EqualArgumentsKeepAnOwnedNode) {
   EXPECT_THAT(taken(), ElementsAre("published", "published", "published"));
 }
 
+// The node in place stays there, still its owner's and still reacting, as though nothing had been asked.
 TEST_F(ReactorTest, AThrowingConstructorLeavesNothing) {
   const auto bad = configFactory("bad");
   bad->itemIs(1, 0);
   const auto root = Root::RootIs();
-  root->sumSmIs(config, log);
+  const auto held = root->sumSmIs(config, log);
+  probe->watch(root->sumSmAttr(), [this] { seen.push_back("published"); });
   EXPECT_THROW(root->sumSmIs(bad, log), Zel::Error);
-  EXPECT_FALSE(root->sumSm() || bad->count().watched() || bad->item(1)->levelAttr().watched());
+  EXPECT_FALSE(bad->count().watched() || bad->item(1)->levelAttr().watched());
+  EXPECT_EQ(root->sumSm(), held);
+  config->countIs(1, 4);
+  EXPECT_EQ(held->total(), 4u);
+  root->hasNotificationActiveIs(false);
+  EXPECT_FALSE(held->hasNotificationActive());
   EXPECT_THAT(taken(), IsEmpty());
 }
 

@@ -120,7 +120,7 @@ TEST_F(Toggles, AStatedValueBeatsTheDefault) {
   EXPECT_TRUE(state("Off", true));
   fileIs("{}");
   EXPECT_TRUE(state("Off", true));
-  fileIs(" {\"Off\": false,\n \"On\" :true }\n");
+  fileIs(" {\"Off\": false,\r\n\t\"On\" :true }\n");
   EXPECT_FALSE(state("Off", true));
   EXPECT_TRUE(state("On", false));
   EXPECT_FALSE(state("O", false));
@@ -144,15 +144,23 @@ TEST_F(Toggles, AKeyIsReadAsJsonReadsIt) {
 }
 
 TEST_F(Toggles, AMalformedFileIsLoggedAndGivesTheDefault) {
-  for (const char* text :
-       {"", R"({"A": false)", R"({"A": false,})", R"({"A": 0})", R"({"A": falsey})", R"({"A": false} x)",
-        R"({A: false})", R"({"A": false "B": true})", "{\"A\tB\": false}", "{\"A\x01\": false}",
-        R"({"A\q": false})", R"({"A\u00g1": false})", R"({"A\u00": false})", R"({"A\": false})",
-        R"({"A\ud83d\n": false})", R"({"A\ude00": false})"}) {
+  const auto expectMalformed = [&](const char* text) {
     fileIs(text);
     capture.lines.clear();
     EXPECT_TRUE(state("A", true)) << text;
     EXPECT_THAT(capture.logs(), ElementsAre("TOGGLE_FILE_INVALID")) << text;
+  };
+  for (const char* text :
+       {"", R"({"A": false)", R"({"A": false,})", R"({"A": 0})", R"({"A": falsey})", R"({"A": false} x)",
+        R"({A: false})", R"({"A": false "B": true})", "{\"A\tB\": false}", "{\"A\x01\": false}",
+        R"({"A\q": false})", R"({"A\u00g1": false})", R"({"A\u00": false})", R"({"A\": false})",
+        R"({"A\ud83d\n": false})", R"({"A\ude00": false})", R"({"A": fals})", R"({"A": True})"}) {
+    expectMalformed(text);
+  }
+  // JSON's whitespace is only space, tab, line feed and carriage return.
+  for (const char* text : {"{\"A\":\vfalse}", "{\"A\":\ffalse}", "\v{\"A\": false}", "{\"A\": false}\f",
+                           "{\f\"A\": false}", "{\"A\"\v: false}"}) {
+    expectMalformed(text);
   }
   EXPECT_TRUE(QeToggles::getToggleState("A", ".", true)) << "a file that opens but cannot be read";
 }

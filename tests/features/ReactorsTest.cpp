@@ -386,6 +386,37 @@ TEST_F(Features, AFapThatArrivesLeavesTheBumFiltersOfTheOthersAlone) {
   EXPECT_THAT(requests(), ElementsAre("6 Ethernet1=9: 0", "6 Ethernet1=1: 1", "6 Port-Channel1=1: 0 1 2 3"));
 }
 
+// By name a host may name any FAP or TCAM. Only those present get a request, so a withdrawal takes them all.
+TEST_F(Features, ARequestByNameGoesOnlyOnTheFapsAndTcamsPresent) {
+  Zel::traceSettingIs("ArpFeatureHelper,EvpnMplsBumFilter");
+  Zel::Capture capture;
+  f.vlanIs(10);
+  Zel::Any(f.arp).call("addArpFeatureValueMaskOnVlan", {10, Quillix::Fapmask::allFaps(), 1});
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=1: 0 1 2 3"));
+  EXPECT_THAT(mappings(), ElementsAre("10@0", "10@1"));
+  EXPECT_EQ(f.arp->mapperKey().size(), 2u);
+
+  const IntfId portChannel("Port-Channel1");
+  f.evpn->encapBumFilterIs(portChannel);
+  Zel::Any(f.bumFilter).call("processEncapBumFilter", {"Port-Channel1", "[1, 9, 300, 2048]"});
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan10=1: 0 1 2 3", "6 Port-Channel1=1: 0 1 2 3"));
+  Lines leftOut;
+  for (const std::string& line : capture.traces()) {
+    if (line.find("leaves out") != line.npos) leftOut.push_back(line);
+  }
+  const std::string bumFilter =
+      "EvpnMplsBumFilterSm::processEncapBumFilter leaves out Port-Channel1 on the absent ";
+  EXPECT_THAT(leftOut,
+              ElementsAre("VornTunnelArpFeatureInLifLabelSm::addArpFeatureValueMaskOnVlan vlanId=10 "
+                          "leaves out the absent fapmask {2-127}",
+                          bumFilter + "tcamId 9", bumFilter + "tcamId 300", bumFilter + "tcamId 2048"));
+
+  f.evpn->encapBumFilterDel(portChannel);
+  f.arp->delArpFeatureValueMaskOnVlan(10, Quillix::Fapmask::allFaps());
+  EXPECT_THAT(requests(), IsEmpty());
+  EXPECT_THAT(mappings(), IsEmpty());
+}
+
 TEST_F(Features, APortThatIsNoLongerMappedKeepsItsBumFilterUntilARestart) {
   const IntfId port("Ethernet1");
   f.evpn->encapBumFilterIs(port);

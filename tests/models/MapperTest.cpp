@@ -165,8 +165,8 @@ TEST(CounterIndex, EachIsHandedOutOnceUntilItIsFreed) {
   EXPECT_EQ(manager->allocIndex(), 65535);
 }
 
-// As the agent calls it. An index that is not allocated is refused, and a pool of another size gives no index
-// past 4095, nor one that it lacks.
+// As the agent calls it. An index that is not allocated is refused, the pool is not made again while it is
+// there, and one that a host makes after dropping it gives no index past 4095, nor one that it lacks.
 TEST(CounterIndex, AHostCanNeitherFreeWhatIsNotAllocatedNorGetWhatThePoolLacks) {
   const Zel::Any manager = Zel::construct("Hardware::VornTunnel::SubIntfCounterIndexManager");
   const auto alloc = [&] { return manager.call("allocIndex").as<U32>(); };
@@ -177,17 +177,30 @@ TEST(CounterIndex, AHostCanNeitherFreeWhatIsNotAllocatedNorGetWhatThePoolLacks) 
   manager.call("free", {0});
   EXPECT_THROW(manager.call("free", {0}), Zel::RangeError);
 
-  manager.call("bitmapIs", {0, 5000, "allSet"});
-  for (int index = 0; index < 4096; ++index) ASSERT_EQ(alloc(), index);
-  EXPECT_EQ(alloc(), 65535);
-  manager.call("bitmapIs", {0, 10, "allSet"});
-  for (int index = 0; index < 10; ++index) ASSERT_EQ(alloc(), index);
-  EXPECT_EQ(alloc(), 65535);
-  EXPECT_THROW(manager.call("free", {10}), Zel::RangeError);
+  for (int index = 0; index < 3; ++index) ASSERT_EQ(alloc(), index);
+  const Zel::Any pool = manager.get("bitmap");
+  for (const Zel::Any::List& arguments :
+       {Zel::Any::List{0, 5000, "allSet"}, Zel::Any::List{1, 4096, "allSet"}, Zel::Any::List{0, 4096, 1}}) {
+    EXPECT_THROW(manager.call("bitmapIs", arguments), Zel::RangeError);
+  }
+  manager.call("handleInitialized");
+  EXPECT_EQ(manager.call("bitmapIs", {0, 4096, "allSet"}).as<Ptr<const Pilko::Node>>(),
+            pool.as<Ptr<const Pilko::Node>>());
+  EXPECT_EQ(alloc(), 3);
 
   manager.call("bitmapDel");
   EXPECT_EQ(alloc(), 65535);
   EXPECT_THROW(manager.call("free", {0}), Zel::RangeError);
+  manager.call("bitmapIs", {0, 5000, "allSet"});
+  for (int index = 0; index < 4096; ++index) ASSERT_EQ(alloc(), index);
+  EXPECT_EQ(alloc(), 65535);
+  EXPECT_THROW(manager.call("handleInitialized"), Zel::RangeError);
+  manager.call("bitmapDel");
+  manager.call("bitmapIs", {0, 10, "allSet"});
+  for (int index = 0; index < 10; ++index) ASSERT_EQ(alloc(), index);
+  EXPECT_EQ(alloc(), 65535);
+  EXPECT_THROW(manager.call("free", {10}), Zel::RangeError);
+  manager.call("bitmapDel");
   manager.call("handleInitialized");
   EXPECT_EQ(alloc(), 0);
 }

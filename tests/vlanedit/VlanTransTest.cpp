@@ -85,14 +85,17 @@ TEST_F(Root, TheReplacedMachineGoesOnlyAfterItsSuccessorIsPublished) {
   EXPECT_EQ(agent.rings.vt.config->cmdBatchCount(), 2) << "both machines download to the FAP";
 }
 
-TEST_F(Root, AMachineThatCannotBeMadeLeavesItsAttributeEmpty) {
+TEST_F(Root, AMachineThatCannotBeMadeLeavesTheOneInPlace) {
   const auto& glem = agent.add<Sim::GlemSection>();
   agent.start();
+  const Ptr<GlemSm> held = agent.root->glemSm();
+  ASSERT_TRUE(held);
   EXPECT_THROW(
       agent.root->glemSmIs(agent.fapRevProperties, glem.config, glem.status, glem.flushRequest,
                            agent.vornStatus, glem.table, nullptr, nullptr, nullptr, agent.rings.vt.config),
       Zel::NullArgumentError);
-  EXPECT_FALSE(agent.root->glemSm());
+  EXPECT_EQ(agent.root->glemSm(), held);
+  EXPECT_TRUE(held->hasNotificationActive());
 }
 
 TEST_F(Root, TheMachinesGoInAFixedOrderAndWriteNothingAsTheyGo) {

@@ -1,5 +1,6 @@
 #include "base/ulo/Toggles.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -20,7 +21,24 @@ constinit Zel::LogHandle badFileLog({"TOGGLE_FILE_INVALID",
                                      "Correct or remove the file, and restart the agent.", warning},
                                     /*interval=*/0);
 
-bool skip(std::istream& in, char token) { return (in >> std::ws).peek() == token && in.ignore(); }
+// JSON's whitespace, which is narrower than the locale's: a vertical tab or a form feed is none.
+std::istream& skipSpace(std::istream& in) {
+  for (int c = in.peek(); c == ' ' || c == '\t' || c == '\n' || c == '\r'; c = in.peek()) in.ignore();
+  return in;
+}
+
+bool skip(std::istream& in, char token) { return skipSpace(in).peek() == token && in.ignore(); }
+
+bool skipWord(std::istream& in, std::string_view word) {
+  return std::ranges::all_of(word, [&](char c) { return in.get() == c; });
+}
+
+std::optional<bool> readBool(std::istream& in) {
+  const int first = skipSpace(in).peek();
+  if (first == 't' && skipWord(in, "true")) return true;
+  if (first == 'f' && skipWord(in, "false")) return false;
+  return {};
+}
 
 // The four hexadecimal digits of a \u escape.
 std::optional<std::uint32_t> readHex4(std::istream& in) {
@@ -89,15 +107,13 @@ std::optional<bool> readState(std::istream& in, std::string_view name, bool stat
   if (!skip(in, '}')) {
     do {
       std::optional<Pilko::String> key;
-      bool value = false;
-      if (!(skip(in, '"') && (key = readString(in)) && skip(in, ':') && in >> std::boolalpha >> value)) {
-        return {};
-      }
-      if (*key == name) state = value;
+      std::optional<bool> value;
+      if (!(skip(in, '"') && (key = readString(in)) && skip(in, ':') && (value = readBool(in)))) return {};
+      if (*key == name) state = *value;
     } while (skip(in, ','));
     if (!skip(in, '}')) return {};
   }
-  if (!(in >> std::ws).eof()) return {};
+  if (skipSpace(in).peek() != std::char_traits<char>::eof()) return {};
   return state;
 }
 

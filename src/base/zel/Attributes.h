@@ -17,6 +17,7 @@ struct Mode {
   bool ordered;
   bool silent;
   bool sealed = false;
+  bool once = false;
 };
 
 // What may follow a member's declaration.
@@ -25,8 +26,9 @@ struct Options {
   bool ordered = false;  // walks go in ascending key order
   bool silent = false;   // changes are not published
   bool sealed = false;   // a host reaches the nodes that it holds read-only
+  bool once = false;     // an owned node, once made, is not replaced by one of other arguments
 
-  constexpr Mode mode() const { return {ordered, silent, sealed}; }
+  constexpr Mode mode() const { return {ordered, silent, sealed, once}; }
 };
 
 template <class Key, Mode mode>

@@ -35,8 +35,13 @@ struct Instantiate<T, Creator<T, void(P...)>> {
   static Ptr<T> one(Attribute& attribute, Pilko::Node& node, const std::decay_t<P>&... arguments) {
     using Made = MadeFrom<T, std::decay_t<P>...>;
     if (attribute.get() && Made::matches(*attribute.get(), arguments...)) return attribute.get();
-    const Ptr<T> old = attribute.take();  // it lives, and reacts, until the new one stands
-    return attribute.put(node, create<Made>(arguments...));
+    if constexpr (Attribute::madeOnce) {
+      if (attribute.get()) {
+        raise<RangeError>(node.typeData().name, " keeps the ", T::fwkType().name,
+                          " that it made: other arguments not allowed");
+      }
+    }
+    return attribute.replace(node, [&] { return create<Made>(arguments...); });
   }
 
   template <class Map>
@@ -62,6 +67,8 @@ void switchOff(T& node) {
 template <class T, Mode mode>
 class Owned : public Publisher<void, mode> {
  public:
+  static constexpr bool madeOnce = mode.once;
+
   ~Owned() { take(); }
 
   const Ptr<T>& get() const { return held_; }
@@ -81,6 +88,22 @@ class Owned : public Publisher<void, mode> {
   Ptr<T> take() {
     if (held_) held_.node()->handleParent(nullptr);
     return std::move(held_);
+  }
+
+  // The attribute is empty while `make` runs, and the old node lives, and reacts, until the new one stands.
+  // A make that throws leaves the old node in place, as though nothing had been asked.
+  template <class Make>
+  Ptr<T> replace(Pilko::Node& node, Make make) {
+    Ptr<T> old = std::move(held_);
+    Ptr<T> made;
+    try {
+      made = make();
+    } catch (...) {
+      held_ = std::move(old);
+      throw;
+    }
+    if (old) old.node()->handleParent(nullptr);
+    return put(node, std::move(made));
   }
 
   Ptr<T> put(Pilko::Node& node, Ptr<T> made) {
