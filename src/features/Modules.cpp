@@ -8,7 +8,7 @@
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(VornTunnelPortMapHelper, VornTunnelFapHelper, VornTunnelFapPortMapHelper, VornTunnelPortMapHelper)
-ZEL_MODULE(EvpnSubIntfInfo, SubIntfToEvpnInfoMap)
+ZEL_MODULE(EvpnSubIntfInfo, EvpnSubIntfContext, SubIntfToEvpnInfo, EvpnSubIntfRefCount, SubIntfToEvpnInfoMap)
 ZEL_MODULE(VornTunnelArpFeatureHelper, VornTunnelArpFeatureInLifLabelSm, VornTunnelArpSuppressionHelper,
            VornTunnelArpInspectionHelper)
 ZEL_MODULE(VornTunnelVlanEtreeRoleSm, VornTunnelVlanEtreeRoleSm)

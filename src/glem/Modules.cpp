@@ -3,8 +3,9 @@
 
 namespace Hardware::VornTunnel {
 
-ZEL_MODULE(GlemTypes, GlemConfig, GlemStatus)
-ZEL_MODULE(GlemSm, GlobalOutlifBitmap, GlobalOutlifAllocSm, GlobalOutlifMappingL2SubIntf,
+ZEL_MODULE(GlemTypes, GlemRequestL2SubIntf, GlemRequestPwxSubIntf, GlemRequestTapAgg, GlemRequestOamPortVlan,
+           GlemConfig, GlemStatus, GlemAllocationResult)
+ZEL_MODULE(GlemSm, GlobalOutlifBitmap, GlobalOutlifAllocSm, PwxSubIntfEncap, GlobalOutlifMappingL2SubIntf,
            GlobalOutlifMappingPwxSubIntf, GlobalOutlifMappingTapAgg, GlobalOutlifMappingOamPortVlanIntf,
            GlemSm)
 

@@ -10,10 +10,11 @@ namespace Hardware::VornTunnel {
 
 ZEL_MODULE(SemShadow, SemShadowConstants, SemShadowHelper, SemShadowTable, SemShadowTableReader, SemShadow,
            SemShadowAudit)
-ZEL_MODULE(SemTableMapper, SemTableConfig, SemTableStatus, GreIsemMergeConfig, GreIsemMergeStatus,
-           SemTableMapper)
+ZEL_MODULE(SemTableMapper, SemTableAddStatus, SemTableStatusEntry, SemTableConfig, SemTableStatus,
+           GreIsemMergeConfig, GreIsemMergeStatus, ISemEntryType, SemTableMapper)
 ZEL_MODULE(Gen3SemTracker, SemKeyInUse, Gen3SemTracker)
-ZEL_MODULE(SemTableSm, SemTableSm)
-ZEL_MODULE(LemTableSm, LemConstants, LemTable, LemTableConfig, LemTableStatus, LemTableSm)
+ZEL_MODULE(SemTableSm, SemTableSm, PendingSemConfigEntry)
+ZEL_MODULE(LemTableSm, LemTableConfig, LemTableStatus, LemTableStatusEntry, LemTableAddStatus,
+           PendingLemConfigEntry, LemConstants, LemTableSm, LemTable)
 
 }  // namespace Hardware::VornTunnel

@@ -7,7 +7,7 @@
 
 namespace Hardware::VornTunnel {
 
-ZEL_MODULE(TableDownload, LifDownloadQueue, OutAcDownloadQueue)
+ZEL_MODULE(TableDownload, LifDownloadCmd, OutAcDownloadCmd, LifDownloadQueue, OutAcDownloadQueue)
 ZEL_MODULE(TableDownloadSm, PacedDownloaderSm, LifHwDownloaderSm, OutAcHwDownloaderSm)
 ZEL_MODULE(VornTunnelMdbTypes, LifTableCacheFiller, OutAcTableCacheFiller)
 ZEL_MODULE(OutAcSchanCmdTypes, OutAcWriteCmd)

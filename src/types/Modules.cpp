@@ -11,10 +11,10 @@ namespace Hardware::VornTunnel {
 
 ZEL_MODULE(InLifCapacity, InLifCapacity)
 ZEL_MODULE(OutAcTypes, OutAcIndex, OutAcPool, OutAcFormat, ArpAcTapAggDestFormat, ArpAcTapAggDestAndSrcFormat,
-           OutAcKey, OutAcEntry, OutAcReservedEntry, OutAcReservedMdbEntry, OutAcValue, J2OutAcShadowEntry,
-           OutAcAppConfig, OutAcAppConfigDir, OutAcRequest, OutAcConfig, OutAcReservedConfig, OutAcStatus,
-           OutAcAppStatus, OutAcAppStatusDir, FapIds)
-ZEL_MODULE(TcamTypes, AradTcamCmdType, TcamEntryType, Ipv6AdditionalHeaderItem,
+           OutAcKey, OutAcIndexSet, OutAcEntry, OutAcReservedEntry, OutAcReservedMdbEntry, OutAcValue,
+           J2OutAcShadowEntry, OutAcAppConfig, OutAcAppConfigDir, OutAcRequest, OutAcConfig,
+           OutAcReservedConfig, OutAcStatus, OutAcAppStatus, OutAcAppStatusDir, FapIds)
+ZEL_MODULE(TcamTypes, AradTcamCmdType, TcamEntryType, Ipv6AdditionalHeader::Item,
            TunnelTerminationVxlanTunnelType, AradTcamKey, AradV4TcamKey, AradTcamIndex, GreTcamHwEntryInfo,
            Ip4TcamHwEntryInfo, Ip6TcamHwEntryInfo, TcamHwShadowEntry, Ipv6AdditionalHeader, TcamActionInfo,
            Ip6VrfSelectionTcamHwEntryInfo, Ip6VrfSelectionActionInfo)

@@ -36,17 +36,11 @@ constexpr TcamEncoding encodingOf(TcamEntryType type) {
 
 ZEL_ENUM(TunnelTerminationVxlanTunnelType, U8, v6VxlanTunnel, v6VxlanHolloTunnel, v6VxlanTunnelNone)
 
-ZEL_ENUM(Ipv6AdditionalHeaderItem, U8, headerNone, headerUdp, headerVxlan)
-
 // What follows the IPv6 header of a tunnelled packet.
 class Ipv6AdditionalHeader {
   ZEL_VALUE(Ipv6AdditionalHeader, .hashable = false, .ordered = false)
-
-  using Item = Ipv6AdditionalHeaderItem;
-  using enum Ipv6AdditionalHeaderItem;
-  static Item ItemInstance(const auto& nameOrNumber) {
-    return Ipv6AdditionalHeaderItemInstance(nameOrNumber);
-  }
+  ZEL_MEMBER_ENUM(Item, U8, headerNone, headerUdp, headerVxlan)
+  using enum Item;
 
   // To and from the chip's code. Whatever has no counterpart ends the process.
   static int hwValue(const Vorn::FapRevision& revision, Item item);

@@ -8,7 +8,7 @@
 namespace Hardware::VornTunnel {
 
 ZEL_MODULE(EvecSm, EvecSm)
-ZEL_MODULE(IvecSm, IvecReferences, IveProfileReferences, IvecSm)
+ZEL_MODULE(IvecSm, ReferenceKey, IvecReferences, IveProfileReferences, IvecSm)
 ZEL_MODULE(IveProfileSm, IveProfileConfig, IveProfileRequestReferences, IveProfileSm)
 ZEL_MODULE(LlvpIvecSm, LlvpIvecSm)
 ZEL_MODULE(VlanTrans, VlanTrans)

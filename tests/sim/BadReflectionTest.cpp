@@ -184,9 +184,11 @@ TEST_F(BadReflection, NoValueAnswersAWrongNameTypeOrCount) {
     const String name(type->data->name);
     SCOPED_TRACE(name);
     const Any value = Zel::construct(name);
-    const String text = value.as<String>();
-    EXPECT_EQ(Zel::construct(name, {value}).as<String>(), text);
-    // A text with any one field spoilt is refused.
+    // A text with any one field spoilt is refused. A value without a text travels as itself.
+    const String text = type->construct ? value.as<String>() : "";
+    if (type->construct) {
+      EXPECT_EQ(Zel::construct(name, {value}).as<String>(), text);
+    }
     for (size_t field = text.find('='); field != text.npos; field = text.find('=', field + 1)) {
       for (const char* spoilt : {"?", "-1", "99999999999999999999", "'", "("}) {
         const String bad = text.substr(0, field + 1) + spoilt + text.substr(field + 1);

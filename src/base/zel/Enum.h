@@ -4,7 +4,8 @@
 //
 // gives the `enum class`, operator<<, stringValue(pool), and OutAcPoolInstance(name or number), which like
 // Zel::fromText refuses all but the enumerators. Explicit values must be integer literals. A value without a
-// name prints as its number.
+// name prints as its number. ZEL_MEMBER_ENUM gives the same inside a class, whose name then is part of the
+// enumeration's full name; its instance function is a static member.
 #pragma once
 
 #include <vector>
@@ -46,17 +47,21 @@ constexpr auto valueOf(E enumerator) {
 
 }  // namespace Zel
 
-#define ZEL_ENUM(Name, Rep, ...)                                                                        \
-  enum class Name : Rep { __VA_ARGS__ };                                                                \
-  inline const ::Zel::EnumInfo& zelEnumInfo(Name) {                                                     \
-    static const ::Zel::EnumInfo info(#Name, #__VA_ARGS__);                                             \
-    return info;                                                                                        \
-  }                                                                                                     \
-  template <class NameOrNumber>                                                                         \
-  Name Name##Instance(const NameOrNumber& value) {                                                      \
-    return ::Zel::fromText<Name>(::Zel::join({value}));                                                 \
-  }                                                                                                     \
-  inline ::Pilko::String stringValue(Name value) { return zelEnumInfo(value).stringValue(U64(value)); } \
-  [[maybe_unused]] inline std::ostream& operator<<(std::ostream& out, Name value) {                     \
-    return out << stringValue(value);                                                                   \
+// `function` declares the free functions, `instance` the instance function.
+#define ZEL_ENUM_WITH(function, instance, Name, Rep, ...)                                                 \
+  enum class Name : Rep { __VA_ARGS__ };                                                                  \
+  function const ::Zel::EnumInfo& zelEnumInfo(Name) {                                                     \
+    static const ::Zel::EnumInfo info(#Name, #__VA_ARGS__);                                               \
+    return info;                                                                                          \
+  }                                                                                                       \
+  template <class NameOrNumber>                                                                           \
+  instance Name Name##Instance(const NameOrNumber& value) {                                               \
+    return ::Zel::fromText<Name>(::Zel::join({value}));                                                   \
+  }                                                                                                       \
+  function ::Pilko::String stringValue(Name value) { return zelEnumInfo(value).stringValue(U64(value)); } \
+  function std::ostream& operator<<(std::ostream& out, Name value) {                                      \
+    return out << zelEnumInfo(value).stringValue(U64(value));                                             \
   }
+
+#define ZEL_ENUM(Name, Rep, ...) ZEL_ENUM_WITH([[maybe_unused]] inline, , Name, Rep, __VA_ARGS__)
+#define ZEL_MEMBER_ENUM(Name, Rep, ...) ZEL_ENUM_WITH(friend, static, Name, Rep, __VA_ARGS__)

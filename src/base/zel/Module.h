@@ -2,9 +2,9 @@
 //
 //   ZEL_MODULE(PwxTypes, PwxDirectionType, PwxAcDirection, PwxAcConfigColl)
 //
-// Node types, value types, enumerations and integer types go side by side; each one's index is its place in
-// the list, which an index that ZEL_TYPE states must match. This is the only place where the types' slots are
-// walked and their operations by name are compiled.
+// Node types, value types, enumerations, integer types and values that travel as objects go side by side;
+// each one's index is its place in the list, which an index that ZEL_TYPE states must match. This is the only
+// place where the types' slots are walked and their operations by name are compiled.
 #pragma once
 
 #include "base/zel/Enum.h"
@@ -286,6 +286,14 @@ void describeValue(TypeRecord& record) {
   describeValueMembers<T>(record);
 }
 
+// A value without a text form: it is made only as its default, and answers isEq and hash.
+template <class T>
+void describeObject(TypeRecord& record) {
+  record.initial = [] { return Any(T{}); };
+  addFunction<T, T>(record, "isEq", [](const T& value, const T& other) { return value.isEq(other); });
+  addFunction<T, U64>(record, "hash", [](const T& value, U64 seed) { return U64(value.hash(seed)); });
+}
+
 template <class E>
 void describeEnum(TypeRecord& record) {
   record.enumeration = &zelEnumInfo(E{});
@@ -322,6 +330,8 @@ template <class T, int index>
     record.initial = [] { return Any(T{}); };
     if constexpr (NamedEnum<T>) describeEnum<T>(record);
     if constexpr (ValueType<T>) describeValue<T>(record);
+  } else if constexpr (requires { T::zelTravelsAsObject; }) {
+    describeObject<T>(record);
   } else {
     describeNode<T>(record);
   }

@@ -88,7 +88,9 @@ void Any::flagIs(bool value) { value_.emplace<bool>(value); }
 void Any::integerIs(__int128_t value) { value_.emplace<__int128_t>(value); }
 void Any::realIs(double value) { value_.emplace<double>(value); }
 void Any::textIs(std::string_view value) { value_.emplace<String>(value); }
-void Any::objectIs(std::any value) { value_.emplace<std::any>(std::move(value)); }
+void Any::objectIs(std::string_view type, std::any value) {
+  value_.emplace<Object>(Object{type, std::move(value)});
+}
 
 void Any::nodeIs(Pilko::Node* value) {
   if (value) value_.emplace<Held>(Held{value, false});
@@ -125,7 +127,10 @@ const String& Any::text() const {
   const Valued* valued = std::get_if<Valued>(&value_);
   return valued ? valued->text : expect<String>("a text");
 }
-const std::any* Any::object() const { return std::get_if<std::any>(&value_); }
+const std::any* Any::object() const {
+  const Object* object = std::get_if<Object>(&value_);
+  return object ? &object->value : nullptr;
+}
 
 __int128_t Any::integer(S64 min, U64 max) const {
   const __int128_t number = expect<__int128_t>("an integer");
@@ -163,13 +168,16 @@ Any Any::call(std::string_view function, const List& arguments) const {
 
 Any Any::invoke(std::string_view attribute, std::string_view suffix, const List& arguments) const {
   const Valued* valued = std::get_if<Valued>(&value_);
-  const TypeRecord& type = findType(valued ? valued->type : node(false).typeData().name);
+  const Object* object = std::get_if<Object>(&value_);
+  const TypeRecord& type = findType(valued   ? valued->type
+                                    : object ? object->type
+                                             : node(false).typeData().name);
   const String name = join({attribute, suffix});
   const String where = join({type.data->name, "::", name});
 
   bool named = false;
   try {
-    if (valued) {
+    if (valued || object) {
       if (const auto* function = find(type.functions, name, arguments.size(), named)) {
         return function->run(*this, arguments.data());
       }

@@ -22,7 +22,8 @@ namespace Zel {
 class EnumInfo;
 
 // What has a text form travels as text, so that a host need not know its type. A class whose text cannot
-// be read back declares `zelTravelsAsObject`.
+// be read back declares `zelTravelsAsObject`: it travels as itself, with its type's name, so that a module
+// that lists it answers its functions by name.
 template <class T>
 concept Textual =
     std::is_enum_v<T> || ValueType<T> || IntegerType<T> ||
@@ -68,7 +69,7 @@ class Any {
     } else if constexpr (Textual<T>) {
       textIs(toText(value));
     } else {
-      objectIs(value);
+      objectIs(typeName<T>(), value);
     }
   }
 
@@ -115,6 +116,10 @@ class Any {
     std::string_view type;
     String text;
   };
+  struct Object {
+    std::string_view type;
+    std::any value;
+  };
 
   void flagIs(bool value);
   void integerIs(__int128_t value);
@@ -123,7 +128,7 @@ class Any {
   void nodeIs(Pilko::Node* value);
   void nodeIs(const Pilko::Node* value);
   void valueIs(std::string_view type, String text);
-  void objectIs(std::any value);
+  void objectIs(std::string_view type, std::any value);
 
   bool flag() const;
   __int128_t integer(S64 min, U64 max) const;
@@ -138,7 +143,7 @@ class Any {
   [[noreturn]] void mismatch(std::string_view expected) const;
   Any invoke(std::string_view attribute, std::string_view suffix, const List& arguments) const;
 
-  std::variant<std::monostate, bool, __int128_t, double, String, Held, Valued, std::any> value_;
+  std::variant<std::monostate, bool, __int128_t, double, String, Held, Valued, Object> value_;
 };
 
 // A model type, as its module registered it.
