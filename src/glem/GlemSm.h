@@ -41,7 +41,8 @@ class GlemSm : public Zel::Reactor {
   ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
 
   // The request set and the mappings say which identity owns which global out-LIF, and only the requests
-  // change them: by name they are read-only.
+  // change what they hold: by name a host reads them, and can drop them (`…Del`, `…DelAll`), but not change
+  // them.
   ZEL_OWNED(globalOutlifAllocConfig, GlobalOutlifAllocConfig, .sealed = true)
   ZEL_OWNED(globalOutlifAllocSm, GlobalOutlifAllocSm)
   ZEL_OWNED_MAP(globalOutlifMappingL2SubIntf, Qenet::IntfId, GlobalOutlifMappingL2SubIntf, .sealed = true)
