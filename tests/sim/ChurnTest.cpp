@@ -13,14 +13,19 @@ namespace {
 
 using enum Hardware::ChipType;
 
-ZEL_ENUM(Generation, U8, first, second, mixed)
+// The last two bring up FAP 0 of the one generation first, and FAP 1 of the other in the middle of the run.
+ZEL_ENUM(Generation, U8, first, second, mixed, firstThenSecond, secondThenFirst)
+
+bool joins(Generation generation) { return generation >= Generation::firstThenSecond; }
 
 std::vector<Hardware::ChipType> chooseChips(Generation generation, Random& random) {
   constexpr Hardware::ChipType first[] = {bcm88375A0, bcm88470A0, bcm88680A0};
   constexpr Hardware::ChipType second[] = {bcm88690B0, bcm88800A0, bcm88850A0, bcm88480A0};
-  std::vector chipTypes{generation == Generation::second ? random.oneOf(second) : random.oneOf(first),
-                        generation == Generation::first ? random.oneOf(first) : random.oneOf(second)};
-  random.shuffle(chipTypes);
+  const bool secondFirst = generation == Generation::second || generation == Generation::secondThenFirst;
+  const bool firstLast = generation == Generation::first || generation == Generation::secondThenFirst;
+  std::vector chipTypes{secondFirst ? random.oneOf(second) : random.oneOf(first),
+                        firstLast ? random.oneOf(first) : random.oneOf(second)};
+  if (!joins(generation)) random.shuffle(chipTypes);
   return chipTypes;
 }
 
@@ -30,6 +35,7 @@ class Run {
 
   Run(Generation generation, U32 seed) : wishes_(seed), fate_(~seed) {
     stage_.chipTypes = chooseChips(generation, fate_);
+    if (joins(generation)) stage_.comingUp = 1;
     stage_.ballast = seed % 4 == 3;
     for (const auto add : {addLifModels, addOutAcModels, addGlemModels, addVlanEditModels,
                            addExactMatchModels, addDirectModels}) {
@@ -45,6 +51,7 @@ class Run {
       fullness_ = wishes_.oneOf(std::array{10, 30, 45, 60, 100});
       churn(wishes_.below(longestBurst));
       check();
+      if (stage_.comingUp && round == rounds / 2 && !testing::Test::HasFailure()) comeUp();
       if (!testing::Test::HasFailure()) (this->*events[(round + firstEvent_) % events.size()])();
     }
     if (testing::Test::HasFailure()) return;
@@ -85,10 +92,23 @@ class Run {
     });
   }
 
+  // A line card comes up amid the churn, with what the FAP present holds at the bounds of its generation.
+  void comeUp() {
+    SCOPED_TRACE("FAP comes up");
+    churn(wishes_.below(longestBurst / 8));
+    const U8 fap = *std::exchange(stage_.comingUp, std::nullopt);
+    newLayout_ = true;
+    agent().addFap(fap, stage_.chipTypes[fap]);
+    for (const auto& model : models_) model->cameUp(fap);
+    agent().bringUp(fap);
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
+
   // The downloads write what the single writes did, and bring it all back to a blank chip.
   void reloadChip() {
     SCOPED_TRACE("reload");
-    const U8 fap = fate_.oneOf(faps);
+    const U8 fap = stage_.comingUp ? 0 : fate_.oneOf(faps);
     for (const Change& change : changesBy([&] { agent().bringUp(fap); })) {
       ASSERT_TRUE(anyModel(&Model::excusesInDownload, change)) << change;
     }
@@ -160,10 +180,15 @@ class Run {
       agent().stop();
     } else {
       stage_.agent.reset();
-      stage_.agent = std::make_unique<Sim::WholeSwitch>(stage_.chipTypes, Sim::AgentOptions{state_.path()});
+      std::vector chipTypes = stage_.chipTypes;
+      if (stage_.comingUp) chipTypes[*stage_.comingUp] = Hardware::ChipType::unknown;
+      stage_.agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state_.path()});
       agent().chips->onWrite = onWrite_;
+      // As the agent does for the FAPs that it expects.
+      agent().vornStatus->maxFapsIs(chipTypes.size());
     }
     for (const auto& model : models_) model->beforeStart(how, fate_);
+    newLayout_ = false;
     agent().start();
     // The applications may be quicker than the download, or slower.
     if (fate_.percent(50)) stir();
@@ -196,7 +221,12 @@ class Run {
     check();
   }
 
+  // But for the first start with a generation more, which lays local memory out anew.
   void expectHitless(Start how) {
+    if (newLayout_) {
+      start(how);
+      return check();
+    }
     SCOPED_TRACE(how == Start::restarted ? "hitless restart" : "hitless kill");
     for (const Change& change : changesBy([&] { start(how); })) {
       ASSERT_TRUE(anyModel(&Model::excuses, change, how)) << change;
@@ -227,7 +257,8 @@ class Run {
   U32 fullness_ = 0;
   U32 writesOfAStart_ = 0;
   bool inStartup_ = false;
-  OnWrite onWrite_;  // for the chips of the next agent
+  bool newLayout_ = false;  // until the first start after a FAP came up
+  OnWrite onWrite_;         // for the chips of the next agent
   Zel::Capture output_;
   const Sim::TemporaryDirectory state_;
   Stage stage_;
@@ -237,8 +268,9 @@ class Run {
 class WholeSwitch : public testing::TestWithParam<Generation> {
  protected:
   void play(const std::vector<Run::Event>& events) {
-    // A build without optimisation is many times slower, and makes do with the beginning of the first run.
-    U32 first = 1, last = VORN_OPTIMISED ? 3 : 1;
+    // A build without optimisation is many times slower, and makes do with the beginning of the first run. A
+    // FAP that comes up later has one run of each order.
+    U32 first = 1, last = VORN_OPTIMISED && !joins(GetParam()) ? 3 : 1;
     const char* seeds = getenv("VORN_CHURN_SEEDS");
     const U32 rounds = VORN_OPTIMISED || seeds ? 8 : std::max<U32>(2, events.size());
     if (seeds) {

@@ -18,24 +18,45 @@ class ShadowedModel : public Model {
 
   explicit ShadowedModel(const Stage& stage) : Model(stage, slots, /*variants=*/4) {}
 
-  // Value 0 stands for no entry.
-  virtual void write(Slot slot, U32 value) = 0;
+  // Value 0 stands for no entry. Whether the table takes the write.
+  virtual bool write(Slot slot, U32 value) = 0;
   virtual void expectHolds(Slot slot, U32 value) const = 0;
+  // Whether the shadow has none of the slot's entry.
+  virtual bool lacks(Slot slot) const = 0;
 
  private:
-  void request(Slot slot, Variant variant) override { write(slot, variant + 1); }
-  void withdraw(Slot slot, Variant) override { write(slot, 0); }
+  void request(Slot slot, Variant variant) override { keep(slot, variant + 1); }
+  void withdraw(Slot slot, Variant) override { keep(slot, 0); }
   bool losesRequests(Start) const override { return false; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
+
+  void keep(Slot slot, U32 value) {
+    if (write(slot, value)) held_[slot] = value;
+  }
+
+  // A start for other generations than the last lays local memory out anew, and a table that moves starts
+  // empty: it keeps all or nothing.
+  void started(Start) override {
+    const std::pair generations{startedWith(false), startedWith(true)};
+    if (std::exchange(generations_, generations).value_or(generations) == generations) return;
+    if (std::ranges::all_of(held_, [&](const auto& held) { return held.second == 0 || lacks(held.first); })) {
+      held_.clear();
+    }
+  }
 
   void expectInPlace() override {
     for (Slot slot = 0; slot < slots; ++slot) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
-      expectHolds(slot, wanted().contains(slot) ? wanted().at(slot) + 1 : 0);
+      expectHolds(slot, held_[slot]);
     }
   }
+
+  std::map<Slot, U32> held_;
+  std::optional<std::pair<bool, bool>> generations_;
 };
 
+// Only the first generation has the table. Local memory lays it out at a start, for the chips then present: a
+// switch that started without one keeps no I-SID until the next start.
 class IsidModel : public ShadowedModel {
  public:
   explicit IsidModel(const Stage& stage) : ShadowedModel(stage) {}
@@ -43,18 +64,53 @@ class IsidModel : public ShadowedModel {
  private:
   static U32 vsiOf(Slot slot) { return 178 * slot + 1; }
 
-  void write(Slot slot, U32 value) override { agent().isid.isidIs(vsiOf(slot), value); }
+  void prepare(Start) override {
+    laidOut_ = std::ranges::any_of(present(), [&](U8 fap) { return !isJericho2(fap); });
+  }
+  bool write(Slot slot, U32 value) override {
+    if (!laidOut_) {
+      EXPECT_THROW(agent().isid.isidIs(vsiOf(slot), value), Zel::RangeError) << "VSI " << vsiOf(slot);
+      return false;
+    }
+    agent().isid.isidIs(vsiOf(slot), value);
+    return true;
+  }
+
+  bool lacks(Slot slot) const override {
+    return !laidOut_ || agent().isid.shadow->isidEntry(vsiOf(slot)) == 0;
+  }
 
   void expectHolds(Slot slot, U32 value) const override {
-    EXPECT_EQ(agent().isid.shadow->isidEntry(vsiOf(slot)), value);
-    for (const U8 fap : faps) {
+    if (laidOut_) {
+      EXPECT_EQ(agent().isid.shadow->isidEntry(vsiOf(slot)), value);
+    }
+    for (const U8 fap : present()) {
       if (isJericho2(fap)) continue;
-      EXPECT_EQ(chips().row<Hardware::EpniIsidTable>(fap, vsiOf(slot)), Sim::Words{value});
+      // A chip that joined a switch laid out without the table is sent none of its rows.
+      const Sim::Words row = chips().row<Hardware::EpniIsidTable>(fap, vsiOf(slot));
+      EXPECT_TRUE(row == Sim::Words{value} || (value == 0 && row.empty() && !laidOut_))
+          << testing::PrintToString(row);
+      if (slot == 0) expectNoOtherRows(fap);
     }
   }
+
+  void expectNoOtherRows(U8 fap) const {
+    std::set<U32> vsis;
+    for (Slot slot = 0; slot < slots; ++slot) vsis.insert(vsiOf(slot));
+    const Sim::Place first = chips().placeOf<Hardware::EpniIsidTable>(fap, 0);
+    for (const auto& [place, words] : chips().tableOf(first)) {
+      if (!isIn<Hardware::EpniIsidTable>(place)) continue;
+      const bool zero = std::ranges::count(words, 0) == std::ssize(words);
+      EXPECT_TRUE(zero || vsis.contains(place.index - first.index))
+          << "VSI " << place.index - first.index << " of FAP " << +fap << " holds " << words[0];
+    }
+  }
+
+  bool laidOut_ = false;
 };
 
-// GRE tunnels, whose value is both their VRF and their in-LIF.
+// GRE tunnels, whose value is both their VRF and their in-LIF. The last slot takes the last entry of the bank
+// on the chips present at the start.
 class TcamModel : public ShadowedModel {
  public:
   explicit TcamModel(const Stage& stage) : ShadowedModel(stage) {}
@@ -63,28 +119,52 @@ class TcamModel : public ShadowedModel {
   static constexpr U8 bank = 3;
   static constexpr auto gre = TcamEntryType::tcamEntryTypeGreTunnel;
 
-  static U32 indexOf(Slot slot) { return 44 * slot; }
-  static TcamHwShadowEntry entryOf(Slot slot, U32 value) {
+  // Each generation has one small chip.
+  static U32 bankSize(Hardware::ChipType chipType) {
+    using enum Hardware::ChipType;
+    return chipType == bcm88470A0 || chipType == bcm88480A0 ? 1024 : 2048;
+  }
+  U32 indexOf(Slot slot) const { return slot + 1 < slots ? 44 * slot : lastIndex_; }
+  TcamHwShadowEntry entryOf(Slot slot, U32 value) const {
     TcamHwShadowEntry entry(value != 0, gre);
     if (value != 0) entry.greInfoIs({Qenet::IpAddr(0x0a000001), Qenet::IpAddr(0x0b000000 + slot), value});
     return entry;
   }
 
   Sim::TcamSection& tcam() const { return agent().tcam; }
-  void prepare(Start) override { tcam().banks->inuseTcamBankMapIs(1 << bank); }
-  void write(Slot slot, U32 value) override {
+  void prepare(Start) override {
+    tcam().banks->inuseTcamBankMapIs(1 << bank);
+    if (lastIndex_ != 0) return;
+    U32 size = bankSize(chips().chipType(0));
+    for (const U8 fap : present()) size = std::min(size, bankSize(chips().chipType(fap)));
+    lastIndex_ = size - 1;
+  }
+  bool write(Slot slot, U32 value) override {
     tcam().entryIs(bank, indexOf(slot), entryOf(slot, value), {value, AradLifBank::lifBankPortDefault()});
+    return true;
   }
 
+  bool lacks(Slot slot) const override {
+    return !tcam().rows->readShadow(gre, bank, indexOf(slot), agent().vornStatus->fapType(0)).valid();
+  }
+
+  // A chip of a generation that was not up at the start is sent no image until the next start, only the
+  // entries written since it came up.
   void expectHolds(Slot slot, U32 value) const override {
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
+      const U32 size = bankSize(chips().chipType(fap));
+      const bool sinceUp = cameLate(fap) && !startedWith(isJericho2(fap));
+      if (indexOf(slot) >= size || (sinceUp && value == 0)) {
+        expectNothingAt(fap, slot, size);
+        continue;
+      }
+      if (sinceUp) continue;
       const auto fapType = agent().vornStatus->fapType(fap);
       const TcamHwShadowEntry held = tcam().rows->readShadow(gre, bank, indexOf(slot), fapType);
       EXPECT_TRUE(value == 0 ? !held.valid() : held == entryOf(slot, value)) << held;
       EXPECT_EQ(tcam().actions->readV4ShadowEntry(bank, indexOf(slot), /*isAction0=*/true, fapType), value);
 
-      const auto major = agent().vornStatus->fapRevision(fap).major();
-      const U32 entry = bank * agent().fapRevProperties->of(major).tcamEntriesPerBank() + indexOf(slot);
+      const U32 entry = bank * size + indexOf(slot);
       // The second generation keeps the mask in the data row.
       for (const bool mask : isJericho2(fap) ? std::vector{false} : std::vector{false, true}) {
         const Sim::Words row = chips().row<Hardware::TcamBankTable>(fap, 2 * entry + mask);
@@ -94,6 +174,17 @@ class TcamModel : public ShadowedModel {
         EXPECT_EQ(row, image) << (mask ? "mask" : "data") << " row on FAP " << +fap;
       }
       for (const bool isAction0 : {true, false}) expectActionOnChip(fap, slot, isAction0);
+    }
+  }
+
+  // Where the entry would be, or where a chip whose bank ends before it would put it, in the next bank: no
+  // key, at most the word that says the row is empty.
+  void expectNothingAt(U8 fap, Slot slot, U32 size) const {
+    const U32 entry = bank * size + indexOf(slot);
+    for (const bool mask : isJericho2(fap) ? std::vector{false} : std::vector{false, true}) {
+      const Sim::Words row = chips().row<Hardware::TcamBankTable>(fap, 2 * entry + mask);
+      EXPECT_TRUE(row.empty() || std::ranges::count(row, 0) + 1 >= std::ssize(row))
+          << "entry " << indexOf(slot) << " on FAP " << +fap << ": " << testing::PrintToString(row);
     }
   }
 
@@ -113,6 +204,8 @@ class TcamModel : public ShadowedModel {
       EXPECT_EQ(row, image) << "action " << !isAction0 << " on core " << +core << " of FAP " << +fap;
     }
   }
+
+  U32 lastIndex_ = 0;
 };
 
 // The two TPIDs of one register.
@@ -130,7 +223,7 @@ class TpidModel : public Model {
   void expectInPlace() override {
     U32 word = 0;
     for (const auto& [slot, variant] : wanted()) word |= U32{tpids[variant]} << 16 * slot;
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       if (!isJericho2(fap)) continue;
       EXPECT_EQ(chips().row<Hardware::GlobalTpid_0_1>(fap, 0), Sim::Words{word});
     }

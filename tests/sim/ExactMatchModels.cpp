@@ -77,12 +77,15 @@ class SemModel : public Model {
   bool goesBeforeStart(Slot, Start) const override { return false; }
   void prepare(Start) override { agent().sem.tableSize = tableSize; }
 
-  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it.
+  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it;
+  // nor after a start for other generations than the last, which lays local memory out anew.
   void started(Start start) override {
     reviewed_ = audited_ = false;
     refusedBefore_ = refused_;
     overflowedBefore_ = overflowed_;
-    if (start == Start::restarted) return;
+    const std::pair generations{startedWith(false), startedWith(true)};
+    const bool relaidOut = std::exchange(generations_, generations).value_or(generations) != generations;
+    if (start == Start::restarted && !relaidOut) return;
     for (const Memory& memory : memories()) {
       for (const auto& [number, result] : onChip(memory)) {
         if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload()) {
@@ -94,7 +97,7 @@ class SemModel : public Model {
 
   std::vector<Memory> memories() const {
     std::vector<Memory> all;
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       if (keyType_ == esemVsiVd) {
         all.emplace_back(fap, physicalTableEsem, 0);
         if (chips().chipType(fap) == Hardware::ChipType::bcm88680A0) {
@@ -164,7 +167,7 @@ class SemModel : public Model {
       EXPECT_EQ(status.payload(), payloadOf(slot, variant));
       if (status.status() == SemTableAddStatus::success) {
         ++used[*scopeOf(slot)];
-        for (const U8 fap : faps) {
+        for (const U8 fap : present()) {
           EXPECT_TRUE(!reaches(slot, fap) ||
                       expected[fap].emplace(numberOf(slot), resultOf(slot, variant)).second);
         }
@@ -231,6 +234,7 @@ class SemModel : public Model {
   const SemKeyType keyType_;
   const U32 keys_;
   std::map<Memory, std::set<U32>> orphans_;
+  std::optional<std::pair<bool, bool>> generations_;  // at the last start
   // At the last check, and at the last one before the last start.
   std::set<U32> refused_, refusedBefore_;
   bool overflowed_ = false, overflowedBefore_ = false;
@@ -260,7 +264,7 @@ class LemModel : public Model {
   void prepare(Start start) override {
     orphans_.merge(std::exchange(configured_, {}));
     if (start == Start::restarted) return;
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       for (const auto& [key, result] : onChip(fap)) orphans_.insert(key);
     }
   }
@@ -283,7 +287,7 @@ class LemModel : public Model {
     }
     EXPECT_EQ(agent().lem.status->status().size(), expected.size());
     EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       Results found = onChip(fap);
       for (const U32 key : orphans_) found.erase(key);
       EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;

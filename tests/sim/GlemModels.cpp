@@ -48,6 +48,8 @@ class GlemModel : public Model {
 
   void request(Slot slot, Variant variant) override {
     if (!exists(slot)) return;
+    early_.erase(slot);
+    if (!isPresent(fapOf(slot))) early_.insert(slot);
     GlemConfig& config = *glem().config;
     const EmLocalOutlif local(fapOf(slot), localOutlifOf(slot, variant));
     switch (kindOf(slot)) {
@@ -60,6 +62,7 @@ class GlemModel : public Model {
 
   void withdraw(Slot slot, Variant) override {
     if (!exists(slot)) return;
+    early_.erase(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
       case Kind::l2: config.localOutlifL2SubIntfDel(l2(slot)); break;
@@ -82,6 +85,7 @@ class GlemModel : public Model {
   // Nothing of the GLEM outlasts a kill, so whatever is then on a chip stays until it is written over.
   void prepare(Start start) override {
     if (start == Start::restarted) return;
+    early_.clear();
     letAllGo();
     for (const auto& [fap, table] : memories()) {
       for (const auto& entry : glem().onChip(fap, table)) {
@@ -101,7 +105,7 @@ class GlemModel : public Model {
   using Memory = std::pair<U8, VornMdb::PhysicalTableId>;
   std::vector<Memory> memories() const {
     std::vector<Memory> all;
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       all.emplace_back(fap, physicalTableGlem0);
       if (isJericho2(fap)) all.emplace_back(fap, physicalTableGlem1);
     }
@@ -117,6 +121,12 @@ class GlemModel : public Model {
       if (!exists(slot)) continue;
       requesting.insert(identityOf(slot));
       const GlemEntry entry = answerTo(slot);
+      // Until the next start, a FAP of another generation than those at the start may be refused.
+      const U8 fap = fapOf(slot);
+      if (!entry.key().valid() &&
+          (early_.contains(slot) || (cameLate(fap) && !startedWith(isJericho2(fap))))) {
+        continue;
+      }
       if (!entry.key().valid()) {
         EXPECT_TRUE(kindOf(slot) == Kind::l2 && wanted().size() > slots && !holdsIndex(slot))
             << "slot " << slot << " was refused";
@@ -190,6 +200,8 @@ class GlemModel : public Model {
   }
 
   bool crowded_ = false;
+  // Asked for before their FAP came up: they wait until they are asked for again.
+  std::set<Slot> early_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
   std::map<Memory, Entries> orphans_;

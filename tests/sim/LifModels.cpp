@@ -77,7 +77,10 @@ class LifModel : public Model {
 
   void expectServedOrFull(Slot slot, Variant variant) const {
     if (answerTo(slot)) return;
-    const auto bank = entryOf(numberOf(slot, variant)).startingBank(agent().vornStatus->oldestFapInSystem());
+    // The banks are those of the oldest FAP at the start.
+    const auto oldest =
+        startedWith(/*jericho2=*/false) ? Hardware::Vorn::fapTypeJericho : Hardware::Vorn::fapTypeJericho2;
+    const auto bank = entryOf(numberOf(slot, variant)).startingBank(oldest);
     EXPECT_EQ(lif().table.capacity->numEntriesInUse(bank), bankSize) << "slot " << slot << " was refused";
   }
 
@@ -95,8 +98,11 @@ class LifModel : public Model {
     for (Slot slot = firstUniqueSlot; slot < firstDataSlot; ++slot) uniqueSurvivors_.insert(answerTo(slot));
   }
 
-  // A survivor that is not requested again is never cleared.
+  // A survivor that is not requested again is never cleared. The banks follow the oldest FAP at the start.
   void started(Start) override {
+    const bool firstGeneration = startedWith(/*jericho2=*/false);
+    if (std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration)
+      letAllGo();
     for (const VornLifIndex& index : shadowedIndices()) {
       if (lif().table.shadow->lifEntry(index)) leftovers_.insert(index);
     }
@@ -172,6 +178,11 @@ class LifModel : public Model {
   bool hasDataRow(U8 fap, const VornLifIndex& index) const {
     return !isJericho2(fap) && index.startingBank().useExtendedLif();
   }
+  // A first-generation chip that joins a switch that started with Jericho2 alone, whose extended banks have
+  // no room for the rows that it needs. Their places may hold other entries.
+  bool isLeftOut(U8 fap, const VornLifIndex& index) const {
+    return hasDataRow(fap, index) && !startedWith(/*jericho2=*/false);
+  }
   // The odd entry's data begins at bit 0 of the row, the even one's at bit 57.
   static U32 halfOf(const Sim::Words& dataRow, const VornLifIndex& index) {
     return index.index() % 2 ? dataRow.at(0) : dataRow.at(1) >> 25 | dataRow.at(2) << 7;
@@ -181,8 +192,12 @@ class LifModel : public Model {
     SCOPED_TRACE(index);
     EXPECT_EQ(lif().table.shadow->lifEntry(index).dataWord(0), firstWordOf(number));
     EXPECT_EQ(lif().table.shadow->lifEntry(index).additionalData(), additionalDataOf(number));
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       const Sim::Words row = chips().read(lif().placeOf(fap, index));
+      if (isLeftOut(fap, index)) {
+        EXPECT_TRUE(row.empty() || row[0] != firstWordOf(number)) << "FAP " << +fap << " holds it";
+        continue;
+      }
       EXPECT_EQ(row.at(0), firstWordOf(number));
       if (isJericho2(fap)) {
         EXPECT_EQ(row.at(4), additionalDataOf(number));
@@ -198,8 +213,9 @@ class LifModel : public Model {
     SCOPED_TRACE(index);
     EXPECT_FALSE(lif().table.shadow->lifEntry(index));
     EXPECT_FALSE(lif().table.lifIndexToEntry->lifEntryAndUniqueKeyHas(index));
-    for (const U8 fap : faps) {
-      EXPECT_TRUE(isJericho2(fap) || chips().read(lif().placeOf(fap, index)).at(0) == 0);
+    for (const U8 fap : present()) {
+      const Sim::Words row = chips().read(lif().placeOf(fap, index));
+      EXPECT_TRUE(isJericho2(fap) || isLeftOut(fap, index) || row.at(0) == 0);
     }
   }
 
@@ -218,6 +234,7 @@ class LifModel : public Model {
   }
 
   std::set<VornLifIndex> leftovers_, uniqueSurvivors_;
+  std::optional<bool> firstGeneration_;  // at the last start
 };
 
 // The five settings that rewrite well-known entries.
@@ -247,7 +264,7 @@ class WellKnownLifModel : public Model {
     const auto& entries = agent().lif.table.wellKnownLifIndexToEntry->lifEntryAndUniqueKey();
     EXPECT_EQ(entries.size(), 42);
     for (const auto& [index, held] : entries) {
-      for (const U8 fap : faps) {
+      for (const U8 fap : present()) {
         if (!reaches(fap, index, held.entry())) continue;
         Sim::Words expected(Sim::ChipMemory::maxWords);
         held.entry().writeToChipFormat(chips().chipType(fap), reinterpret_cast<U8*>(expected.data()));

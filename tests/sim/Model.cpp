@@ -29,6 +29,8 @@ void Model::addBallast(U32 count) {
 }
 
 void Model::beforeStart(Start start, Random& random) {
+  const std::vector<U8> up = present();
+  upAtStart_ = {up.begin(), up.end()};
   if (start == Start::replaced) letAllGo();
   if (losesRequests(start)) {
     requested_.clear();
@@ -85,5 +87,13 @@ void Model::expectSteady(Slot slot, U32 index) {
 }
 
 bool Model::isJericho2(U8 fap) const { return Churn::isJericho2(stage_.chipTypes[fap]); }
+
+std::vector<U8> Model::present() const {
+  std::vector<U8> up;
+  for (const U8 fap : faps) {
+    if (isPresent(fap)) up.push_back(fap);
+  }
+  return up;
+}
 
 }  // namespace Churn

@@ -44,7 +44,10 @@ std::ostream& operator<<(std::ostream& out, const Change& change);
 
 // The switch that all models share.
 struct Stage {
+  // By FAP, that of a FAP yet to come up too.
   std::vector<Hardware::ChipType> chipTypes;
+  // The FAP that comes up in the middle of the run, until it has.
+  std::optional<U8> comingUp;
   // Whether to fill the pools that cannot be made small, which is slow.
   bool ballast = false;
   std::unique_ptr<Sim::WholeSwitch> agent;
@@ -67,6 +70,9 @@ class Model {
   // Around each start of an agent. Between them they make the requests equal to the wishes, in any order.
   void beforeStart(Start start, Random& random);
   void afterStart(Start start, Random& random);
+
+  // A FAP has been added, and is about to be brought up.
+  virtual void cameUp(U8) {}
 
   // For when the ring is idle and startup is over.
   void check();
@@ -107,9 +113,20 @@ class Model {
 
   Sim::WholeSwitch& agent() const { return *stage_.agent; }
   Sim::Chips& chips() const { return *stage_.agent->chips; }
+  // Of the chip that the FAP is or will be.
+  Hardware::ChipType chipTypeOf(U8 fap) const { return stage_.chipTypes[fap]; }
   bool isJericho2(U8 fap) const;
   bool allJericho2() const { return isJericho2(0) && isJericho2(1); }
   bool anyJericho2() const { return isJericho2(0) || isJericho2(1); }
+  // The FAPs that are up, and whether one is.
+  std::vector<U8> present() const;
+  bool isPresent(U8 fap) const { return stage_.comingUp != fap; }
+  // Whether the FAP has come up since the last start, and whether a Jericho2 or a first-generation chip was
+  // up at that start.
+  bool cameLate(U8 fap) const { return isPresent(fap) && !upAtStart_.contains(fap); }
+  bool startedWith(bool jericho2) const {
+    return std::ranges::any_of(upAtStart_, [&](U8 fap) { return isJericho2(fap) == jericho2; });
+  }
 
   // Whether the place belongs to any copy of the accessor's table.
   template <class Table>
@@ -137,6 +154,7 @@ class Model {
   Wishes wanted_, requested_;
   std::map<Slot, U32> indices_;
   std::set<Slot> newlyPlaced_;
+  std::set<U8> upAtStart_;
 };
 
 using Models = std::vector<std::unique_ptr<Model>>;

@@ -60,7 +60,9 @@ class JerichoOutAcModel : public OutAcModel {
     OutAcModel::request(slot, variant);
     if (!outAc().outAcSm) return;
     if (isJericho2(fapOf(slot))) {
-      EXPECT_EQ(outAc().indexOf(keyOf(slot)), std::nullopt) << "slot " << slot << " was served";
+      if (isPresent(fapOf(slot))) {
+        EXPECT_EQ(outAc().indexOf(keyOf(slot)), std::nullopt) << "slot " << slot << " was served";
+      }
       return;
     }
     if (outAc().indexOf(keyOf(slot))) return;
@@ -80,6 +82,12 @@ class JerichoOutAcModel : public OutAcModel {
     const std::set<Owned> before = std::exchange(owned_, {});
     for (const auto& [slot, variant] : wanted()) {
       const std::optional<OutAcIndex> index = outAc().indexOf(keyOf(slot));
+      // Until its FAP comes up, the chip is not known.
+      if (isJericho2(fapOf(slot)) && isPresent(fapOf(slot))) {
+        EXPECT_EQ(index, std::nullopt) << "slot " << slot << " is served on a Jericho2";
+        letGo(slot);
+        continue;
+      }
       EXPECT_TRUE(index || !holdsIndex(slot)) << "slot " << slot << " has lost its index";
       if (!index) continue;
       expectSteady(slot, index->value());
@@ -96,7 +104,7 @@ class JerichoOutAcModel : public OutAcModel {
 
   void expectHolds(const Owned& owned, U32 vids) const {
     const auto& [fap, pool, index] = owned;
-    if (isJericho2(fap)) return;
+    if (isJericho2(fap) || !isPresent(fap)) return;
     const Sim::Decoded<Hardware::OutAcBank> row(
         chips().chipType(fap), chips().read(outAc().table.placeOf(fap, index, pool)), acPair);
     const U32 onChip = index.isAc0() ? row.ac0ActionVid1() | row.ac0ActionVid2() << 12
@@ -108,7 +116,7 @@ class JerichoOutAcModel : public OutAcModel {
   void expectRestFree() const {
     constexpr std::pair<OutAcPool, U32> sizes[] = {
         {poolCommon, commonPoolSize}, {poolL3Subinterface, 4094}, {poolSviEgress, 8192}};
-    for (const U8 fap : faps) {
+    for (const U8 fap : present()) {
       for (const auto& [pool, size] : sizes) {
         const auto& free = outAc().outAcSm->allocSm()->fapMgrSet()->manager(fap)->available(pool);
         U32 total = std::distance(owned_.lower_bound({fap, pool, 0}),
@@ -122,14 +130,16 @@ class JerichoOutAcModel : public OutAcModel {
   bool excuses(const Change& change, Start) const override {
     return !isJericho2(change.place.fap) && std::ranges::any_of(owned_, [&](const Owned& owned) {
       const auto& [fap, pool, index] = owned;
-      return change.place == outAc().table.placeOf(fap, index, pool);
+      return fap == change.place.fap && change.place == outAc().table.placeOf(fap, index, pool);
     });
   }
 
   std::set<Owned> owned_;
 };
 
-// Jericho2 learns its out-ACs back from the shadow, answers on a later turn, and clears no chip entry.
+// Jericho2 learns its out-ACs back from the shadow, answers on a later turn, and clears no chip entry. A
+// switch that a Jericho joins allocates for the first generation from its next start on, afresh at each
+// start, and each allocation serves the FAPs of its own generation only.
 class Jericho2OutAcModel : public OutAcModel {
  public:
   explicit Jericho2OutAcModel(const Stage& stage) : OutAcModel(stage) {}
@@ -153,9 +163,15 @@ class Jericho2OutAcModel : public OutAcModel {
   }
   void change(Slot slot, Variant, Variant to) override { OutAcModel::request(slot, to); }
 
-  void prepare(Start) override { outAc().table.entriesPerBank = capacity / 2; }
+  // The first generation's table must hold its reserved out-ACs.
+  void prepare(Start) override {
+    outAc().table.entriesPerBank =
+        startedWith(/*jericho2=*/false) ? std::nullopt : std::optional<U32>(capacity / 2);
+  }
 
   void started(Start) override {
+    firstGenerationMode_ = startedWith(/*jericho2=*/false);
+    if (firstGenerationMode_) letAllGo();
     for (const auto& [key, entry] : outAc().table.startupStatus->acEntry()) {
       ++demand_[key.fapMask().firstFapId().value()];
     }
@@ -166,12 +182,27 @@ class Jericho2OutAcModel : public OutAcModel {
     refused_.clear();
   }
 
+  bool serves(U8 fap) const { return isJericho2(fap) != firstGenerationMode_; }
+
   void expectInPlace() override {
     std::set<OutAcIndex> owned[std::size(faps)];
+    size_t answers = 0;
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       const U8 fap = fapOf(slot);
       const std::optional<OutAcIndex> index = outAc().indexOf(keyOf(slot));
+      answers += index.has_value();
+      // Until its FAP comes up, the chip is not known.
+      if (!isPresent(fap)) continue;
+      if (!serves(fap)) {
+        EXPECT_TRUE(!index || index == OutAcIndex::invalid()) << "served on a chip of the other generation";
+        letGo(slot);
+        continue;
+      }
+      if (firstGenerationMode_) {
+        expectFirstGeneration(slot, index, owned[fap]);
+        continue;
+      }
       ASSERT_TRUE(index);
       if (index == OutAcIndex::invalid()) {
         EXPECT_FALSE(holdsIndex(slot));
@@ -185,9 +216,10 @@ class Jericho2OutAcModel : public OutAcModel {
       EXPECT_EQ(row.vlanEditVid1(), vidsOf(slot));
       EXPECT_EQ(shadow().acFormat(fap, *index).word0(), vidsOf(slot));
     }
-    expectNoOtherAnswers(wanted().size());
-    for (const U8 fap : faps) {
+    expectNoOtherAnswers(answers);
+    for (const U8 fap : present()) {
       demand_[fap] = owned[fap].size();
+      if (!serves(fap) || firstGenerationMode_) continue;
       EXPECT_EQ(outAc().blockAllocStatus->entriesInUse(fap), owned[fap].size());
       for (U32 index = 0; index < capacity; ++index) {
         const U32 vids = shadow().acFormat(fap, index).word0();
@@ -195,6 +227,22 @@ class Jericho2OutAcModel : public OutAcModel {
             << "the shadow keeps index " << index << " of FAP " << +fap;
       }
     }
+  }
+
+  // Served at once, or refused with no answer where there is no room.
+  void expectFirstGeneration(Slot slot, const std::optional<OutAcIndex>& index, std::set<OutAcIndex>& owned) {
+    const U8 fap = fapOf(slot);
+    if (!index) {
+      EXPECT_TRUE(!holdsIndex(slot) && demand_[fap] > capacity) << "refused, though there is room";
+      return;
+    }
+    expectSteady(slot, index->value());
+    EXPECT_TRUE(owned.insert(*index).second) << *index << " has two owners";
+    const Sim::Decoded<Hardware::OutAcBank> row(chips().chipType(fap), chips().read(placeOf(slot)), acPair);
+    const U32 onChip = index->isAc0() ? row.ac0ActionVid1() | row.ac0ActionVid2() << 12
+                                      : row.ac1ActionVid1() | row.ac1ActionVid2() << 12;
+    EXPECT_EQ(onChip, vidsOf(slot)) << *index << " on FAP " << +fap;
+    EXPECT_EQ(shadow().acFormat(fap, *index).word0(), vidsOf(slot));
   }
 
   VornEedbAcTable& shadow() const { return outAc().table.acInfo->shadowOf(poolCommon); }
@@ -206,15 +254,19 @@ class Jericho2OutAcModel : public OutAcModel {
     return std::ranges::any_of(newlyPlaced(), [&](Slot slot) { return change.place == placeOf(slot); });
   }
 
+  static constexpr U8 acPair = 1;
   // No fewer than the indices that can have been taken at one time since the last check.
   U32 demand_[std::size(faps)] = {};
   std::set<Slot> refused_;
+  bool firstGenerationMode_ = false;
 };
 
 }  // namespace
 
+// A switch allocates for the generation of the oldest chip present at its start.
 void addOutAcModels(Models& models, const Stage& stage) {
-  if (std::ranges::all_of(stage.chipTypes, isJericho2)) {
+  if (std::ranges::all_of(stage.chipTypes, isJericho2) ||
+      (stage.comingUp && isJericho2(stage.chipTypes[0]))) {
     models.push_back(std::make_unique<Jericho2OutAcModel>(stage));
   } else {
     models.push_back(std::make_unique<JerichoOutAcModel>(stage));

@@ -13,25 +13,39 @@ namespace {
 using namespace Hardware::VornTunnel;
 using namespace Hardware::Vorn;
 
-// Edits go by number, from the three fields that all chips hold alike.
+// Edits go by number, from the three fields that all chips have. The generations and chips differ in how many
+// TPID indices they take.
 U32 editNumber(U32 outerTpid, U32 innerTpid, U32 tagsToRemove) {
-  return outerTpid | innerTpid << 2 | tagsToRemove << 4;
+  return outerTpid | innerTpid << 4 | tagsToRemove << 8;
 }
+U32 tpidsOf(U32 number) { return std::max(number & 15, number >> 4 & 15); }
+// What a chip would hold of an edit whose TPID indices it lacks, if the fill cut them to fit.
+U32 cutTo(U32 limit, U32 number) { return (number & ~0xffu) | (number & limit) | (number >> 4 & limit) << 4; }
 
 template <class Format>
 Format editOf(U32 number) {
   Format format;
-  format.outerTpidIndexIs(number & 3);
-  format.innerTpidIndexIs(number >> 2 & 3);
-  format.tagsToRemoveIs(number >> 4 & 3);
+  format.outerTpidIndexIs(number & 15);
+  format.innerTpidIndexIs(number >> 4 & 15);
+  format.tagsToRemoveIs(number >> 8 & 3);
   return format;
 }
 
+// The highest TPID index of each chip's egress edits.
+U32 evecTpidLimit(Hardware::ChipType chipType) {
+  using enum Hardware::ChipType;
+  if (isJericho2(chipType)) return 15;
+  return chipType == bcm88375A0 ? 3 : 7;
+}
+
 // A slot is an index in one of the two modes, and its variant an edit. The last two put a FAP into the TAP
-// aggregation mode. Running out of formats is fatal by design, so there are few.
+// aggregation mode. Running out of formats is fatal by design, so there are few. The last variants reach the
+// TPID indices that all chips present at the start take, which a chip that comes up later may lack.
 class EvecModel : public Model {
  public:
-  explicit EvecModel(const Stage& stage) : Model(stage, firstModeSlot + std::size(faps), /*variants=*/20) {}
+  explicit EvecModel(const Stage& stage) : Model(stage, firstModeSlot + std::size(faps), /*variants=*/20) {
+    tpidLimit_ = leastTpidLimit();
+  }
 
  private:
   static constexpr U32 profiles = 8, indices = 2 * profiles, firstModeSlot = 2 * indices;
@@ -43,10 +57,20 @@ class EvecModel : public Model {
   Ptr<EvecAppConfig> configOf(Slot slot) const {
     return agent().evec.appConfigDir->appConfigIs(1 + slot % 3);
   }
+  U32 leastTpidLimit() const {
+    U32 limit = 15;
+    for (const U8 fap : present()) limit = std::min(limit, evecTpidLimit(chipTypeOf(fap)));
+    return limit;
+  }
+  U32 editOf(Variant variant) const {
+    const U32 number = variant + 1;
+    if (variant < 16) return editNumber(number & 3, number >> 2 & 3, number >> 4);
+    return editNumber(tpidLimit_ - (variant - 16), tpidLimit_, 1);
+  }
 
   void request(Slot slot, Variant variant) override {
     if (slot >= firstModeSlot) return agent().evec.fapModeIs(slot - firstModeSlot, EvecFapMode::tapAgg);
-    configOf(slot)->entryIs({keyOf(slot), editOf<EvecFormat>(variant + 1)});
+    configOf(slot)->entryIs({keyOf(slot), Churn::editOf<EvecFormat>(editOf(variant))});
   }
   void withdraw(Slot slot, Variant) override {
     if (slot >= firstModeSlot) return agent().evec.fapModeIs(slot - firstModeSlot, EvecFapMode::normal);
@@ -54,7 +78,15 @@ class EvecModel : public Model {
   }
   bool goesBeforeStart(Slot, Start) const override { return true; }
 
+  // The agent gives a FAP that comes up its mode.
+  void cameUp(U8 fap) override {
+    agent().evec.fapModeIs(fap, EvecFapMode(wanted().contains(firstModeSlot + fap)));
+  }
+
+  // 0 for a row that was never written.
   U32 editOnChip(U8 fap, const EvecIndex& index) const {
+    if (!isJericho2(fap) && chips().row<Hardware::EvecTable>(fap, index.hwIndex(fapTypeJericho)).empty())
+      return 0;
     if (isJericho2(fap)) {
       const auto mapping = chips().fields<Hardware::EvecMappingTable>(fap, index.hwIndex(fapTypeJericho2));
       const auto row = chips().fields<Hardware::EvecFormatTable>(fap, mapping.egressVlanEditCommand());
@@ -70,12 +102,30 @@ class EvecModel : public Model {
     std::map<EvecFapMode, std::set<U32>> edits;
     for (Slot slot = 0; slot < firstModeSlot; ++slot) {
       const EvecKey key = keyOf(slot);
-      const U32 edit = wanted().contains(slot) ? wanted().at(slot) + 1 : 0;
+      const U32 edit = wanted().contains(slot) ? editOf(wanted().at(slot)) : 0;
+      const EvecFormat told = agent().evec.status->entry(key).format();
+      // Refused where a chip present lacks it, which leaves what the key held before; and dropped from every
+      // chip once one that lacks it comes up.
+      if (edit != 0 && tpidsOf(edit) > leastTpidLimit() && told != Churn::editOf<EvecFormat>(edit)) {
+        for (const U8 fap : present()) {
+          EXPECT_NE(editOnChip(fap, key.index()), edit) << key << " on FAP " << +fap;
+        }
+        if (told != EvecFormat()) {
+          edits[key.fapMode()].insert(
+              editNumber(told.outerTpidIndex(), told.innerTpidIndex(), told.tagsToRemove()));
+        }
+        continue;
+      }
       if (edit != 0) edits[key.fapMode()].insert(edit);
-      EXPECT_EQ(agent().evec.status->entry(key).format(), editOf<EvecFormat>(edit)) << key;
-      for (const U8 fap : faps) {
+      EXPECT_EQ(told, Churn::editOf<EvecFormat>(edit)) << key;
+      for (const U8 fap : present()) {
         if (EvecFapMode(wanted().contains(firstModeSlot + fap)) != key.fapMode()) continue;
-        EXPECT_EQ(editOnChip(fap, key.index()), edit) << key << " on FAP " << +fap;
+        const U32 limit = evecTpidLimit(chips().chipType(fap));
+        if (tpidsOf(edit) <= limit) {
+          EXPECT_EQ(editOnChip(fap, key.index()), edit) << key << " on FAP " << +fap;
+        } else {
+          EXPECT_NE(editOnChip(fap, key.index()), cutTo(limit, edit)) << key << " is cut on FAP " << +fap;
+        }
       }
     }
     for (const auto& [mode, mapping] : agent().evec.mapping->fapModeEvecMapping()) {
@@ -89,51 +139,70 @@ class EvecModel : public Model {
            (isIn<Hardware::EvecTable>(change.place) || isIn<Hardware::EvecMappingTable>(change.place) ||
             isIn<Hardware::EvecFormatTable>(change.place) || isIn<Hardware::EvecEncapTable>(change.place));
   }
+
+  U32 tpidLimit_ = 0;
 };
 
 // The first slots ask for an edit directly. The others have a profile apply two edits: a static profile on
-// the first generation, a dynamic one where there is a Jericho2. (A mixed switch cannot use the static ones:
-// it hands out indices that their rows cannot hold.)
+// the first generation, a dynamic one where there is a Jericho2 from the start. (A switch that has both from
+// the start cannot use the static ones: it hands out indices that their rows cannot hold.)
 class IvecModel : public Model {
  public:
-  explicit IvecModel(const Stage& stage) : Model(stage, directSlots + profileSlots, /*variants=*/6) {}
+  explicit IvecModel(const Stage& stage) : Model(stage, directSlots + profileSlots, /*variants=*/6) {
+    for (const U8 fap : present()) {
+      tpidLimit_ = std::min(tpidLimit_, tpidLimitOf(stage.chipTypes[fap]));
+      profileLimit_ = std::min(profileLimit_, profileLimitOf(stage.chipTypes[fap]));
+      dynamic_ |= isJericho2(fap);
+    }
+  }
 
  private:
   static constexpr U32 directSlots = 150, profileSlots = 8;
   static constexpr U32 tagFormats[] = {1, 3};
 
+  // The second generation has no TPID profile.
+  static U32 tpidLimitOf(Hardware::ChipType chipType) { return Churn::isJericho2(chipType) ? 7 : 3; }
+  static U32 profileLimitOf(Hardware::ChipType chipType) { return Churn::isJericho2(chipType) ? 255 : 7; }
+  static bool holds(Hardware::ChipType chipType, const IvecFormat& format) {
+    return std::max(format.outerTpidIndex(), format.innerTpidIndex()) <= tpidLimitOf(chipType) &&
+           format.tpidProfile() <= profileLimitOf(chipType);
+  }
+
   static VtAppId appOf(Slot slot) { return 1 + slot % 8; }
-  static IvecFormat formatOf(U32 number) {
-    IvecFormat format = editOf<IvecFormat>(number);
+  // Every eighth number reaches the bounds of what all chips present at the start take.
+  IvecFormat formatOf(U32 number) const {
+    const bool atBounds = number % 8 == 7;
+    IvecFormat format =
+        editOf<IvecFormat>(editNumber(atBounds ? tpidLimit_ : number & 3, number >> 2 & 3, number >> 4 & 3));
     format.outerVidSrcIs(VidSource::outerTag);
-    format.tpidProfileIs(number >> 6);
+    format.tpidProfileIs(atBounds ? profileLimit_ - (number >> 6) : number >> 6);
     return format;
   }
   // Neighbouring slots may ask for the same set, and so share a dynamic profile.
   static U32 numberOf(Slot slot, Variant variant, U32 tagFormat) {
     return slot % 4 + 30 * variant + tagFormat;
   }
-  static IvecFormatSet editsOf(Slot slot, Variant variant) {
+  IvecFormatSet editsOf(Slot slot, Variant variant) const {
     return {{1, formatOf(numberOf(slot, variant, 1))}, {3, formatOf(numberOf(slot, variant, 3))}};
   }
 
   Sim::IvecSection& ivec() const { return agent().ivec; }
   IvecRequest requestOf(Slot slot, Variant variant) const {
     const IvecFormatSet edits = editsOf(slot, variant);
-    if (!anyJericho2()) return {slot - directSlots, edits};
+    if (!dynamic_) return {slot - directSlots, edits};
     return {ivec().profileStatus->iveProfileResponse({appOf(slot).value(), edits}).iveProfile(), edits};
   }
 
   void request(Slot slot, Variant variant) override {
     if (slot < directSlots) {
       ivec().directConfig->ivecDirectAppRequestSetIs(appOf(slot))->ivecFormatIs(formatOf(slot));
-    } else if (anyJericho2()) {
+    } else if (dynamic_) {
       ivec().request(appOf(slot), editsOf(slot, variant));
     } else {
       ivec().config->ivecAppRequestSetIs(appOf(slot))->ivecRequestIs(requestOf(slot, variant));
     }
     // A request that is refused gives back the one index that it may have taken.
-    if (ivec().ivecSm && !isServed(slot, variant)) {
+    if (ivec().ivecSm && !isServed(slot, variant) && !mayBeRefused(slot, variant)) {
       EXPECT_LE(ivec().ivecSm->freeIndexQueue().size(), slot >= directSlots)
           << "slot " << slot << " was refused";
     }
@@ -142,7 +211,7 @@ class IvecModel : public Model {
   void withdraw(Slot slot, Variant variant) override {
     if (slot < directSlots) {
       ivec().directConfig->ivecDirectAppRequestSet(appOf(slot))->ivecFormatDel(formatOf(slot));
-    } else if (anyJericho2()) {
+    } else if (dynamic_) {
       ivec().withdraw(appOf(slot), editsOf(slot, variant));
     } else {
       ivec().config->ivecAppRequestSet(appOf(slot))->ivecRequestDel(requestOf(slot, variant));
@@ -157,11 +226,27 @@ class IvecModel : public Model {
   }
 
   // Only a running allocator can name a dynamic profile.
-  bool goesBeforeStart(Slot slot, Start) const override { return slot < directSlots || !anyJericho2(); }
+  bool goesBeforeStart(Slot slot, Start) const override { return slot < directSlots || !dynamic_; }
 
+  // A start for another oldest generation than the last allocates afresh too.
   void started(Start start) override {
-    if (start != Start::restarted) letAllGo();
+    const bool firstGeneration = startedWith(/*jericho2=*/false);
+    const bool moved =
+        std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration;
+    if (start != Start::restarted || moved) letAllGo();
     retried_ = someRefused_;
+  }
+
+  // A chip present lacks one of its edits, or a Jericho2 has come up beside a static profile.
+  bool mayBeRefused(Slot slot, Variant variant) const {
+    const auto lacking = [&](const IvecFormat& format) {
+      return std::ranges::any_of(present(), [&](U8 fap) { return !holds(chipTypeOf(fap), format); });
+    };
+    if (slot < directSlots) return lacking(formatOf(slot));
+    const bool withJericho2 = std::ranges::any_of(present(), [&](U8 fap) { return isJericho2(fap); });
+    return (!dynamic_ && withJericho2) || std::ranges::any_of(tagFormats, [&](U32 tagFormat) {
+             return lacking(formatOf(numberOf(slot, variant, tagFormat)));
+           });
   }
 
   IvecDirectResponse directAnswerTo(Slot slot) const {
@@ -181,11 +266,12 @@ class IvecModel : public Model {
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       if (!isServed(slot, variant)) {
-        EXPECT_FALSE(holdsIndex(slot));
+        EXPECT_TRUE(!holdsIndex(slot) || mayBeRefused(slot, variant)) << "slot " << slot << " is refused";
+        letGo(slot);
         someRefused_ = true;
       } else if (slot < directSlots) {
         expectSteady(slot, directAnswerTo(slot).ivecIndex().value());
-        for (const U8 fap : faps) expectEdit(fap, directAnswerTo(slot).ivecIndex().value(), slot);
+        for (const U8 fap : present()) expectEdit(fap, directAnswerTo(slot).ivecIndex().value(), slot);
       } else {
         expectProfile(slot, variant);
       }
@@ -197,8 +283,10 @@ class IvecModel : public Model {
       mapped += format.outerVidSrc() == VidSource::outerTag;
     }
     EXPECT_EQ(mapped, edits_.size());
+    // A Jericho2 that comes up brings its indices.
+    const bool withJericho2 = std::ranges::any_of(present(), [&](U8 fap) { return isJericho2(fap); });
     EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
-              anyJericho2() ? 128 : 64);
+              withJericho2 ? 128 : 64);
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -206,8 +294,8 @@ class IvecModel : public Model {
   void expectProfile(Slot slot, Variant variant) {
     const IveProfile profile = requestOf(slot, variant).iveProfile();
     expectSteady(slot, profile.value());
-    for (const U8 fap : faps) {
-      if (isJericho2(fap) != anyJericho2()) continue;
+    for (const U8 fap : present()) {
+      if (isJericho2(fap) != dynamic_) continue;
       const FapType fapType = agent().vornStatus->fapType(fap);
       for (const U32 tagFormat : tagFormats) {
         const IvectIndex key(profile, tagFormat);
@@ -223,7 +311,18 @@ class IvecModel : public Model {
     EXPECT_EQ(edits_.emplace(index, number).first->second, number) << index << " has two owners";
     if (!isJericho2(fap) && index >= IvecIndex::firstGenerationLimit) return;
     const auto row = chips().fields<Hardware::IvecTable>(fap, index);
-    EXPECT_EQ(editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove()), number % 64);
+    const U32 onChip = editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove());
+    const IvecFormat format = formatOf(number);
+    const U32 edit = editNumber(format.outerTpidIndex(), format.innerTpidIndex(), format.tagsToRemove());
+    const U32 profile = isJericho2(fap) ? 0 : row.tpidProfile();
+    if (holds(chips().chipType(fap), format)) {
+      EXPECT_EQ(onChip, edit) << index << " on FAP " << +fap;
+      EXPECT_EQ(profile, isJericho2(fap) ? 0 : format.tpidProfile()) << index << " on FAP " << +fap;
+    } else {
+      EXPECT_FALSE(onChip == cutTo(tpidLimitOf(chips().chipType(fap)), edit) &&
+                   profile == (format.tpidProfile() & profileLimitOf(chips().chipType(fap))))
+          << index << " is cut on FAP " << +fap;
+    }
   }
 
   // None of it is in local memory, and any restart serves refused requests again.
@@ -239,6 +338,9 @@ class IvecModel : public Model {
 
   std::map<U32, U32> edits_;  // by index
   bool someRefused_ = false, retried_ = false;
+  U32 tpidLimit_ = 7, profileLimit_ = 255;
+  bool dynamic_ = false;
+  std::optional<bool> firstGeneration_;  // at the last start
 };
 
 }  // namespace
