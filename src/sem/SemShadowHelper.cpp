@@ -69,13 +69,16 @@ Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U
 }
 
 // An add was checked before it was stored, but a chip may have joined since.
-Fapmask SemShadowHelper::reachable(const Fapmask& fapmask, const U8* key, const U8* result, bool add) const {
+Fapmask SemShadowHelper::reachable(const char* operation, const Fapmask& fapmask, const U8* key,
+                                   const U8* result, bool add) const {
   const SemEntry entry = entryOf(key, result, add);
   const Fapmask unable = fapsUnableToTake(fapmask, entry);
   if (unable.empty()) [[likely]]
     return fapmask;
-  ZEL_TRACE(0, "SemShadowHelper::", __func__, " entry ", entry, " is not sent to fapmask ", unable,
-            ", which cannot take it");
+  for (const Quillix::FapId fap : unable) {
+    ZEL_TRACE(0, "SemShadowTable::", operation, " ", keyType_, " ", entry, " is not sent to FAP ", fap, " (",
+              vornStatus_->fapRevision(fap).chipType(), "), which cannot hold it");
+  }
   return fapmask - unable;
 }
 
@@ -89,8 +92,11 @@ bool SemShadowHelper::takes(const Fapmask& fapmask, const SemEntry& entry) const
                             fapsUnableToTake(fapmask, entry).empty());
 }
 
+// An earlier process sent the entry to the chips of its scope that could take it. One that has joined since
+// is left out of what is sent, and the others keep the entry.
 bool SemShadowHelper::admits(const Fapmask& fapmask, const U8* key, const U8* result) const {
-  return fapsUnableToTake(fapmask, entryOf(key, result, /*add=*/true)).empty();
+  const Fapmask known = fapmask & vornStatus_->fapmask();
+  return known.empty() || fapsUnableToTake(known, entryOf(key, result, /*add=*/true)) != known;
 }
 
 Fapmask SemShadowHelper::fapsUnableToTake(const Fapmask& fapmask, const SemEntry& entry) const {
@@ -104,13 +110,14 @@ Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8*
 
 Ptr<SchanCmd> SemShadowHelper::delCmdFromEntry(const Fapmask& fapmask, const U8* key) const {
   const SemPayloadStruct none{};
-  return writeCmdFromEntry(reachable(fapmask, key, none.data(), /*add=*/false), key, none.data(),
+  return writeCmdFromEntry(reachable("entryDel", fapmask, key, none.data(), /*add=*/false), key, none.data(),
                            /*add=*/false);
 }
 
 Ptr<SchanCmd> SemShadowHelper::downloadCmdFromEntry(const Fapmask& fapmask, const U8* key,
                                                     const U8* result) const {
-  return writeCmdFromEntry(reachable(fapmask, key, result, /*add=*/true), key, result, /*add=*/true);
+  return writeCmdFromEntry(reachable("download", fapmask, key, result, /*add=*/true), key, result,
+                           /*add=*/true);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -25,6 +25,7 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
   // Whether the entry can be stored as it is, and an add sent to every chip of the mask.
   bool takes(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
+  // A stored entry is kept if a chip of its scope can take it, or none is known yet.
   bool admits(const Quillix::Fapmask& fapmask, const U8* key, const U8* result) const override;
 
   Ptr<Quillix::SchanCmd> addCmdFromEntry(const Quillix::Fapmask& fapmask, const U8* key,
@@ -38,8 +39,9 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
  private:
   SemEntry entryOf(const U8* key, const U8* result, bool add) const;
   Quillix::Fapmask fapsUnableToTake(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
-  Quillix::Fapmask reachable(const Quillix::Fapmask& fapmask, const U8* key, const U8* result,
-                             bool add) const;
+  // The FAPs of the mask that can take the entry, with a trace for each of the others.
+  Quillix::Fapmask reachable(const char* operation, const Quillix::Fapmask& fapmask, const U8* key,
+                             const U8* result, bool add) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

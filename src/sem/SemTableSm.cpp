@@ -90,9 +90,26 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
   reviewClock_.timeMinIs(0);
   watch(semTableConfig_->config(), &SemTableSm::handleConfigEntry);
   watch(cmdRingStatus_->completedVersionAttr(), &SemTableSm::handleCmdRingStatusCompleted);
+  watch(vornStatus_->fapmaskAttr(), &SemTableSm::handleFapmask);
+  faps_ = vornStatus_->fapmask();
 }
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
+
+// What was asked before a FAP came up, or before its chip was known, may be more than that chip can take.
+void SemTableSm::handleFapmask() {
+  const Fapmask present = vornStatus_->fapmask();
+  const Fapmask joined = present - std::exchange(faps_, present);
+  if (joined.empty()) return;
+  for (const auto& [configEntry, payload] : semTableConfig_->config()) {
+    if (configEntry.fap() != allFaps && !joined.fapId(configEntry.fap())) continue;
+    if (!tableOf(configEntry).hasKey(scopeOf(configEntry), configEntry.key())) continue;
+    if (writable(configEntry, payload)) continue;
+    TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
+          " is not held by every chip of FAPs ", joined, ", which have come up");
+    refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
+  }
+}
 
 bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
   TRACE(8, handleConfigEntry, "configEntry: ", configEntry);

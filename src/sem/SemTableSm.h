@@ -3,7 +3,8 @@
 //
 // A refusal is published at once; success, and the removal of a status, wait for the ring. An entry that
 // found no room is tried again shortly after a deletion. One that collides, or that some chip of its FAPs
-// cannot take (status invalidSemTableStatus), is not tried again until it changes.
+// cannot take (status invalidSemTableStatus), is not tried again until it changes. An entry that a chip which
+// comes up later cannot take gets that status then, and stays on the chips that hold it until it changes.
 #pragma once
 
 #include "base/ulo/DumpContext.h"
@@ -64,6 +65,7 @@ class SemTableSm : public Zel::Reactor {
  private:
   using ZelClock = Zel::Clock::NotifieeConst;
 
+  void handleFapmask();
   // Both tell whether the entry has no need of the overflow list.
   bool serve(const SemKeyAndFap& configEntry);
   bool add(const SemKeyAndFap& configEntry, const SemPayload& payload);
@@ -82,6 +84,7 @@ class SemTableSm : public Zel::Reactor {
   bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }
 
   ZelClock reviewClock_{clock_, *this, &SemTableSm::doOverflowListReview};
+  Quillix::Fapmask faps_;  // those of the status that have been handled
   // Pending entries are numbered in their order. Those below a key's number here were queued before its
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;

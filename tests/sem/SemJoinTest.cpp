@@ -1,0 +1,238 @@
+#include <gmock/gmock.h>
+
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
+#include "platform/agent/SemKeyViews.h"
+#include "sim/Agent.h"
+#include "sim/LemSection.h"
+#include "sim/SemSection.h"
+
+// A FAP of the other generation comes up beside one that holds entries at the bounds of its own.
+namespace Hardware::VornTunnel {
+namespace {
+
+using enum SemKeyType;
+using enum SemTableAddStatus;
+using VornMdb::PhysicalTableId;
+
+constexpr U8 all = 127;
+
+SemPayload basic(U64 number) { return SemPayload(number << 4 | 1); }
+
+SemPayload inLif(U32 index) {
+  SemPayloadBasic payload;
+  payload.lifIndexIs({index, AradLifBank::lifBankAc()});
+  return payload;
+}
+
+SemPayload acStat(U32 statObjectId) {
+  EsemPayloadEtpsAcStat payload;
+  payload.statObjectIdIs(statObjectId);
+  return payload;
+}
+
+SemKey inAc(U16 vid, U8 outerTpid, U8 innerTpid = 0) {
+  ISemKeyInAc key;
+  key.tagFormatIs(innerTpid ? ISemKeyInAc::TagFormat::doubleTagged : ISemKeyInAc::TagFormat::outerTag);
+  key.vidIs(vid);
+  key.outerTpidIndexIs(outerTpid);
+  key.innerTpidIndexIs(innerTpid);
+  return key;
+}
+
+struct Case {
+  SemKeyAndFap entry;
+  SemPayload payload;
+  bool joinerHolds;  // and every chip of its scope, so its status stays success
+};
+
+struct Direction {
+  ChipType first, joiner;
+  std::vector<Case> cases;
+  // The entries of the joiner's exact-match tables after it came up, and those of a label added later.
+  size_t joinerEntries, labelEntries;
+  // What FAP 0 holds after a restart: the entries served. Where a restart sizes the shadows for the joiner's
+  // generation, those of other sizes start empty, and FAP 0 also keeps what the audit does not know of.
+  size_t firstEntriesAfterRestart;
+};
+
+const SemKey vsi(U16 number) {
+  ESemKeyVsiVd key;
+  key.vsiIs(number);
+  return key;
+}
+
+const Direction directions[] = {
+    {Sim::jericho2,
+     Sim::jericho,
+     {
+         {{inAc(1, 3, 3), all}, basic(1), true},
+         {{inAc(2, 5), all}, basic(1), false},
+         {{inAc(3, 4), 1}, basic(1), false},  // asked before FAP 1 was known
+         {{inAc(4, 1), 1}, basic(1), true},
+         {{SemKey(isemMplsLabel, 1), all}, inLif(21844), true},
+         {{SemKey(isemMplsLabel, 2), all}, inLif(21846), false},
+         {{vsi(1), 0}, acStat(0x1ffff), true},
+         {{vsi(2), all}, acStat(1), false},
+         {{SemKey(esemCvidVdFodo, 0x3fffffffff), all}, acStat(1), false},
+         {{SemKey(esemGlobInLifVd, 0x1ffffff), all}, SemPayload(EsemPayloadEtpsDualHome()), false},
+         {{vsi(3), 1}, basic(0x1ffff), true},
+     },
+     // in-AC 1 and 4 and the label; the VSI for FAP 1.
+     4,
+     1,
+     // in-AC 1, the label with its copy, the VSI for FAP 0; and labels 2, its copy, and the last three ESEM
+     // keys for all FAPs.
+     9},
+    {Sim::jericho,
+     Sim::jericho2,
+     {
+         {{inAc(1, 3, 3), all}, basic(1), true},
+         {{SemKey(isemMplsLabel, 1), all}, inLif(21844), true},
+         {{SemKey(isemTcamSharing, 0xffffff), all}, basic(0xfffff), true},  // a chip without it is sent none
+         {{vsi(1), all}, basic(0x1ffff), false},
+         {{vsi(2), 0}, basic(1), true},
+         {{vsi(3), 1}, basic(1), false},  // asked before FAP 1 was known
+     },
+     // in-AC 1, and the label with its copy.
+     3,
+     2,
+     // in-AC 1, the label, the TCAM-sharing key and the VSI for FAP 0.
+     4},
+};
+
+size_t exactMatchEntries(const Sim::Agent& agent, U8 fap) {
+  size_t entries = 0;
+  for (const auto table : {PhysicalTableId::physicalTableIsem1, PhysicalTableId::physicalTableIsem2,
+                           PhysicalTableId::physicalTableIsem3, PhysicalTableId::physicalTableEsem}) {
+    entries += agent.chips->exactMatch(fap, table).size();
+  }
+  return entries;
+}
+
+struct Switch : Sim::Agent {
+  Switch(const std::vector<ChipType>& faps, const Pilko::String& directory)
+      : Agent(faps, {.stateDirectory = directory}) {
+    vornStatus->maxFapsIs(2);
+    start();
+  }
+  void configure(const std::vector<Case>& cases) {
+    for (const Case& c : cases) sem.tableOf(c.entry.key()).config->configIs(c.entry, c.payload);
+    settle();
+  }
+  SemTableStatusEntry status(const SemKeyAndFap& entry) const {
+    return sem.tableOf(entry.key()).status->status(entry);
+  }
+
+  Sim::SemSection& sem = add<Sim::SemSection>();
+};
+
+TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
+  for (const Direction& d : directions) {
+    SCOPED_TRACE(testing::Message() << d.joiner << " joins " << d.first);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> sw(std::in_place, std::vector{d.first}, directory.path());
+    sw->configure(d.cases);
+    for (const Case& c : d.cases) EXPECT_EQ(sw->status(c.entry), SemTableStatusEntry(success, c.payload));
+    const size_t firstEntries = exactMatchEntries(*sw, 0);
+
+    Zel::Capture capture;
+    Zel::traceSettingIs("SemShadow/0,SemTableSm/0");
+    sw->addFap(1, d.joiner);
+    sw->bringUp(1);
+    sw->settle();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(exactMatchEntries(*sw, 0), firstEntries);
+    EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
+    const auto traces = capture.traces();
+    for (const Case& c : d.cases) {
+      SCOPED_TRACE(c.entry);
+      EXPECT_EQ(sw->status(c.entry),
+                SemTableStatusEntry(c.joinerHolds ? success : invalidSemTableStatus, c.payload));
+      const Pilko::String left = Zel::join({"SemShadowTable::download ", c.entry.key().keyType(), " ",
+                                            SemEntry(SemCmdType::semAdd, c.entry.key(), c.payload),
+                                            " is not sent to FAP 1 (", d.joiner, "), which cannot hold it"});
+      EXPECT_EQ(std::ranges::count(traces, left), c.joinerHolds ? 0 : 1) << left;
+    }
+
+    // Later changes reach only the chips that take them.
+    const Case& out = *std::ranges::find(d.cases, false, &Case::joinerHolds);
+    sw->sem.tableOf(out.entry.key()).config->configDel(out.entry);
+    sw->settle();
+    EXPECT_FALSE(sw->sem.tableOf(out.entry.key()).status->statusHas(out.entry));
+    EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
+    sw->configure({out});
+    EXPECT_EQ(sw->status(out.entry), SemTableStatusEntry(invalidSemTableStatus, out.payload));
+    const Case later{{SemKey(isemMplsLabel, 9), all}, basic(1), true};
+    sw->configure({later});
+    EXPECT_EQ(sw->status(later.entry), SemTableStatusEntry(success, later.payload));
+    EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries + d.labelEntries);
+    sw->sem.isemA.config->configDel(later.entry);
+    sw->settle();
+
+    // A start after a kill brings back what was served; the audit removes what is not asked for again.
+    sw.emplace(std::vector{d.first, d.joiner}, directory.path());
+    sw->configure(d.cases);
+    sw->endStartup();
+    sw->settle();
+    for (const Case& c : d.cases) {
+      EXPECT_EQ(sw->status(c.entry),
+                SemTableStatusEntry(c.joinerHolds ? success : invalidSemTableStatus, c.payload))
+          << c.entry;
+    }
+    EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
+    EXPECT_EQ(exactMatchEntries(*sw, 0), d.firstEntriesAfterRestart);
+  }
+}
+
+// Every LEM key and payload fits the request of either generation, so the joiner holds all the entries, bit
+// for bit.
+TEST(SemJoin, AChipThatComesUpHoldsEveryLemEntry) {
+  const std::pair<Vorn::LemKey, U64> entries[] = {
+      {Vorn::LemKey(~U64{0}, ~U32{0}), ~U64{0}},
+      {Vorn::LemKey(0, 0x3fffffff), 0},
+      {Vorn::LemKey(1), U64{1} << 63},
+  };
+  for (const auto& [first, joiner] :
+       {std::pair(Sim::jericho2, Sim::jericho), {Sim::jericho, Sim::jericho2}}) {
+    SCOPED_TRACE(testing::Message() << joiner << " joins " << first);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Sim::Agent> agent(std::in_place, std::vector{first},
+                                    Sim::AgentOptions{.stateDirectory = directory.path()});
+    const auto start = [&] {
+      auto& lem = agent->add<Sim::LemSection>();
+      agent->vornStatus->maxFapsIs(2);
+      agent->start();
+      for (const auto& [key, payload] : entries) lem.config->configIs(key, Vorn::LemPayload(payload));
+      agent->settle();
+      return &lem;
+    };
+    start();
+    const auto onChip = [&](U8 fap) {
+      return agent->chips->exactMatch(fap, PhysicalTableId::physicalTableLem);
+    };
+    const Sim::Image held = onChip(0);
+    ASSERT_EQ(held.size(), 3u);
+
+    agent->addFap(1, joiner);
+    agent->bringUp(1);
+    agent->settle();
+    const Sim::Image joined = onChip(1);
+    EXPECT_TRUE(std::ranges::equal(joined, held, [](const auto& a, const auto& b) {
+      return std::tie(a.first.index, a.first.keyHigh, a.second) ==
+             std::tie(b.first.index, b.first.keyHigh, b.second);
+    }));
+
+    agent.emplace(std::vector{first, joiner}, Sim::AgentOptions{.stateDirectory = directory.path()});
+    const U64 changes = agent->chips->changes();
+    const Sim::LemSection* lem = start();
+    for (const auto& [key, payload] : entries) {
+      EXPECT_EQ(lem->status->status(key),
+                LemTableStatusEntry(LemTableAddStatus::lemSuccess, Vorn::LemPayload(payload)));
+    }
+    EXPECT_EQ(agent->chips->changes(), changes);
+  }
+}
+
+}  // namespace
+}  // namespace Hardware::VornTunnel
