@@ -172,6 +172,14 @@ bool AradESemWriteCmdBase::takes(const SemEntry& request, ChipType chipType) {
   return req.fits();
 }
 
+bool AradESemWriteCmdBase::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
+  if (takes(request_, fapRevision.chipType())) [[likely]]
+    return true;
+  ZEL_TRACE(0, "AradESemWriteCmdBase::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
+            fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 U32 AradESemWriteCmdBase::vorn_dwc_write(const FapRevision& fapRevision) const {
   const ChipType chipType = fapRevision.chipType();
   if (!hasMdb(chipType)) return semRegisterWriteWords;

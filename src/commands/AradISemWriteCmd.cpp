@@ -222,6 +222,14 @@ AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vo
       isConvergentEntry_(isConvergentEntry),
       fapRevProperties_(std::move(fapRevProperties)) {}
 
+bool AradISemWriteCmd::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
+  if (takes(request_, fapRevision, vornStatus()->oldestFapInSystem(), fapRevProperties_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "AradISemWriteCmd::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
+            fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 U32 AradISemWriteCmd::dwc_write() const { return semRegisterWriteWords; }
 
 U32 AradISemWriteCmd::vorn_dwc_write(const FapRevision& fapRevision) const {

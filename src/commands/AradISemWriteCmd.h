@@ -42,6 +42,8 @@ class AradISemWriteCmd : public VornMdb::EmTableSchanCmdlet {
   U32 dwc_write() const override;
   U32 vorn_dwc_write(const Vorn::FapRevision& fapRevision) const override;
   FapMaskTypes fapMaskTypesList() const override;
+  // A FAP that came up after the command was queued may not take it.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                        U8 coreId) const override;
   void emFillSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const;

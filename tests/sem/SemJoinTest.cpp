@@ -185,6 +185,34 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
   }
 }
 
+// A chip that comes up while an add is on its way is not sent it, and the add's completion claims nothing.
+TEST(SemJoin, AnAddUnderWayWhenAChipComesUpThatCannotHoldItIsNotReportedDone) {
+  const Sim::TemporaryDirectory directory;
+  Switch sw({Sim::jericho2}, directory.path());
+  const struct {
+    Case wide;
+    const char* command;
+  } adds[] = {{{{inAc(2, 5), all}, basic(1), false}, "AradISemWriteCmd"},
+              {{{vsi(2), all}, acStat(1), false}, "AradESemWriteCmdBase"}};
+  sw.chips->hold();
+  for (const auto& add : adds) sw.configure({add.wide});
+  sw.addFap(1, Sim::jericho);
+  Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  sw.chips->release();
+  sw.settle();
+  Zel::traceSettingIs("");
+  for (const auto& [wide, command] : adds) {
+    EXPECT_THAT(capture.traces(),
+                testing::Contains(Zel::join({command, "::reaches ",
+                                             SemEntry(SemCmdType::semAdd, wide.entry.key(), wide.payload),
+                                             " is not sent to FAP 1 (BCM88375_A0), which cannot hold it"})));
+    EXPECT_EQ(sw.status(wide.entry), SemTableStatusEntry(invalidSemTableStatus, wide.payload));
+  }
+  EXPECT_EQ(exactMatchEntries(sw, 0), 2u);
+  EXPECT_EQ(exactMatchEntries(sw, 1), 0u);
+}
+
 // Every LEM key and payload fits the request of either generation, so the joiner holds all the entries, bit
 // for bit.
 TEST(SemJoin, AChipThatComesUpHoldsEveryLemEntry) {

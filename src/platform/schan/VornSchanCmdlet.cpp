@@ -31,7 +31,8 @@ Quillix::Fapmask VornSchanCmdlet::targets() const {
   if (!faps) return faps;
   const Ptr<const FapMaskTypeList> types = fapMaskTypesList();
   for (const Quillix::FapId fap : faps) {
-    if (!types->maskType(fapRevMajorToFapMaskType(vornStatus_->fapRevision(fap).major()))) {
+    const FapRevision revision = vornStatus_->fapRevision(fap);
+    if (!types->maskType(fapRevMajorToFapMaskType(revision.major())) || !reaches(fap, revision)) {
       faps.fapIdIs(fap, false);
     }
   }

@@ -21,6 +21,9 @@ class VornSchanCmdlet : public Quillix::SchanCmdBase {
 
   // The revision majors that the command suits; here all of them.
   virtual Ptr<const FapMaskTypeList> fapMaskTypesList() const;
+  // Whether the FAP, of a major that the command suits, can take it; here always. A FAP may come up after the
+  // command was made.
+  virtual bool reaches(Quillix::FapId /*fap*/, const FapRevision& /*fapRevision*/) const { return true; }
   // The words of the message. More are sent if its header asks for more.
   virtual U32 vorn_dwc_write(const FapRevision&) const { return dwc_write(); }
   // Must leave a complete message, whatever the buffer held.
@@ -28,7 +31,7 @@ class VornSchanCmdlet : public Quillix::SchanCmdBase {
                                U8 coreId) const = 0;
   ZEL_FUNCTIONS(dwc_write, fapMaskTypesList, vorn_dwc_write)
 
-  // The FAPs of the mask that exist and suit the command.
+  // The FAPs of the mask that exist, suit the command and can take it.
   Quillix::Fapmask targets() const;
   void fillCmdletsIntoBuf(Quillix::QuillixCmdRing& ring) const final;
 
