@@ -47,7 +47,8 @@ bool TcamTableBase::holdsImage(U32 offset, U32 length) const {
 const TcamTableBase::Layout& TcamTableBase::layout() const {
   if (layout_) return *layout_;
   Layout layout{.actionSize = actionSizeNow()};
-  for (const Vorn::FapType fapType : *Vorn::supportedFapTypes(vornStatus())) {
+  const Ptr<const Vorn::FapTypeList> fapTypes = Vorn::supportedFapTypes(vornStatus());
+  for (const Vorn::FapType fapType : *fapTypes) {
     layout.entries.emplace_back(fapType, fapRevProperties()->of(fapType).tcamEntriesPerBank());
   }
   return layout_.emplace(std::move(layout));
