@@ -2,7 +2,8 @@
 // the applications. An index is always published in lifIndexToEntry before any status shows it, so the
 // hardware writer, which watches that map, has queued the write before an application can use the index.
 //
-// The writer does not replay the well-known map, so it must be made before this machine.
+// The writer writes of the well-known map only what changes and what the shadow lacks when it starts, so it
+// must be made before this machine.
 #pragma once
 
 #include "base/ulo/DumpContext.h"

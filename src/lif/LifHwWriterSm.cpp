@@ -34,6 +34,14 @@ void LifHwWriterSm::handleInitialized() {
   ZEL_TRACE(8, __func__);
   initializedIs(true);
   for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) handleLifEntryWrite(lifIndex);
+  // The placing of the well-known entries changes nothing in a map that outlived the last agent, but a new
+  // layout of local memory has started the shadow empty, and the first generation is downloaded from it.
+  for (const auto& [lifIndex, held] : wellKnownLifIndexToEntry_->lifEntryAndUniqueKey()) {
+    if (lifIndex.startingBank().managedByVornTunnel() &&
+        lifTableShadow_->lifEntry(lifIndex) != held.entry()) {
+      handleWellKnownLifWrite(lifIndex);
+    }
+  }
 }
 
 // Only a host that cleared `initialized` by name finds it clear; handleInitialized then writes what came

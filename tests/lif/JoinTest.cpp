@@ -1,5 +1,6 @@
 #include "base/zel/Output.h"
 #include "base/zel/Trace.h"
+#include "sim/IsidSection.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Child.h"
 
@@ -137,6 +138,51 @@ TEST(LifJoin, AKillAfterAFapJoinedComesUp) {
       EXPECT_EQ(again.first, firstLife.first);
       EXPECT_EQ(s.indexMgr().numEntriesReused(), 4 + 1 + 1);
     }
+  }
+}
+
+// The I-SID table's size follows the oldest FAP. Once a Jericho has joined a Jericho2, the next start lays
+// local memory out anew, and the in-LIF shadow starts empty. Every FAP still gets every well-known entry:
+// after a restart in place, whose well-known map is the last agent's, and after a kill, whose map is new.
+TEST(LifJoin, EveryFapHasTheWellKnownEntriesAfterTheNextStart) {
+  using Sim::Words;
+  const VornLifIndex myVtep(0, AradLifBank::lifBankWellKnown()), drop(12, AradLifBank::lifBankWellKnown());
+  for (const auto& [first, joining] :
+       {std::pair(Sim::jericho2, Sim::jericho), {Sim::jericho, Sim::jericho2}}) {
+    SCOPED_TRACE(joining);
+    const Sim::TemporaryDirectory directory;
+    const auto expectWellKnown = [&](Switch& s) {
+      const Quillix::FapId jericho = first == Sim::jericho ? 0 : 1, jericho2 = first == Sim::jericho ? 1 : 0;
+      EXPECT_EQ(s.onChip(jericho, myVtep), (Words{0x7ffb87, 0x800180, 0x80000008, 0}));
+      EXPECT_EQ(s.onChip(jericho2, myVtep),
+                (Words{0x7ffb87, 0x800180, 0x80000000, 0x1000000, 0, 0xbc000, 0, 0, 0, 0,
+                       0,        0,        0,          0,         0, 0,       0, 0, 0, 0}));
+      EXPECT_EQ(s.onChip(jericho, drop), (Words{0x280, 0, 0xc000, 0}));
+      EXPECT_TRUE(s.onChip(jericho2, drop).empty()) << "Jericho2 has no IP tunnel terminations";
+    };
+    {
+      Switch s({first}, directory.path());
+      s.agent.add<Sim::IsidSection>();
+      s.agent.vornStatus->maxFapsIs(2);
+      s.start();
+      s.agent.addFap(1, joining);
+      s.agent.bringUp(1);
+      s.agent.settle();
+      expectWellKnown(s);
+
+      const Zel::Capture capture;
+      Zel::traceSettingIs("HwTableAccess/0");
+      s.agent.restart();
+      s.agent.settle();
+      Zel::traceSettingIs("");
+      EXPECT_EQ(traced(capture, "AradIhpLifTable was not laid out here before: its data area starts empty"),
+                first == Sim::jericho2 ? 1 : 0);
+      expectWellKnown(s);
+    }
+    Switch s({first, joining}, directory.path());
+    s.agent.add<Sim::IsidSection>();
+    s.start();
+    expectWellKnown(s);
   }
 }
 
