@@ -96,7 +96,9 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
 
-// What was asked before a FAP came up, or before its chip was known, may be more than that chip can take.
+// What was asked before a FAP came up, or before its chip was known, may be more than that chip can take. It
+// is withdrawn from every chip and refused, as it would have been had the FAP been there from the start, so
+// that a restart finds the chips as it leaves them.
 void SemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   const Fapmask joined = present - std::exchange(faps_, present);
@@ -106,7 +108,8 @@ void SemTableSm::handleFapmask() {
     if (!tableOf(configEntry).hasKey(scopeOf(configEntry), configEntry.key())) continue;
     if (writable(configEntry, payload)) continue;
     TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
-          " is not held by every chip of FAPs ", joined, ", which have come up");
+          " is not held by every chip of FAPs ", joined, ", which have come up: withdrawn");
+    doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
     refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
   }
 }

@@ -4,7 +4,7 @@
 // A refusal is published at once; success, and the removal of a status, wait for the ring. An entry that
 // found no room is tried again shortly after a deletion. One that collides, or that some chip of its FAPs
 // cannot take (status invalidSemTableStatus), is not tried again until it changes. An entry that a chip which
-// comes up later cannot take gets that status then, and stays on the chips that hold it until it changes.
+// comes up later cannot take gets that status then, and is withdrawn from every chip.
 #pragma once
 
 #include "base/ulo/DumpContext.h"

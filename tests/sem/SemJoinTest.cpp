@@ -51,9 +51,8 @@ struct Direction {
   std::vector<Case> cases;
   // The entries of the joiner's exact-match tables after it came up, and those of a label added later.
   size_t joinerEntries, labelEntries;
-  // What FAP 0 holds after a restart: the entries served. Where a restart sizes the shadows for the joiner's
-  // generation, those of other sizes start empty, and FAP 0 also keeps what the audit does not know of.
-  size_t firstEntriesAfterRestart;
+  // What FAP 0 holds once the joiner is up, the rest withdrawn, and after a restart: the entries served.
+  size_t firstEntriesAfterJoin, firstEntriesAfterRestart;
 };
 
 const SemKey vsi(U16 number) {
@@ -81,9 +80,9 @@ const Direction directions[] = {
      // in-AC 1 and 4 and the label; the VSI for FAP 1.
      4,
      1,
-     // in-AC 1, the label with its copy, the VSI for FAP 0; and labels 2, its copy, and the last three ESEM
-     // keys for all FAPs.
-     9},
+     // in-AC 1, the label with its copy, the VSI for FAP 0.
+     4,
+     4},
     {Sim::jericho,
      Sim::jericho2,
      {
@@ -98,6 +97,7 @@ const Direction directions[] = {
      3,
      2,
      // in-AC 1, the label, the TCAM-sharing key and the VSI for FAP 0.
+     4,
      4},
 };
 
@@ -134,7 +134,6 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
     std::optional<Switch> sw(std::in_place, std::vector{d.first}, directory.path());
     sw->configure(d.cases);
     for (const Case& c : d.cases) EXPECT_EQ(sw->status(c.entry), SemTableStatusEntry(success, c.payload));
-    const size_t firstEntries = exactMatchEntries(*sw, 0);
 
     Zel::Capture capture;
     Zel::traceSettingIs("SemShadow/0,SemTableSm/0");
@@ -142,17 +141,19 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
     sw->bringUp(1);
     sw->settle();
     Zel::traceSettingIs("");
-    EXPECT_EQ(exactMatchEntries(*sw, 0), firstEntries);
+    EXPECT_EQ(exactMatchEntries(*sw, 0), d.firstEntriesAfterJoin);
     EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
     const auto traces = capture.traces();
     for (const Case& c : d.cases) {
       SCOPED_TRACE(c.entry);
       EXPECT_EQ(sw->status(c.entry),
                 SemTableStatusEntry(c.joinerHolds ? success : invalidSemTableStatus, c.payload));
-      const Pilko::String left = Zel::join({"SemShadowTable::download ", c.entry.key().keyType(), " ",
-                                            SemEntry(SemCmdType::semAdd, c.entry.key(), c.payload),
-                                            " is not sent to FAP 1 (", d.joiner, "), which cannot hold it"});
-      EXPECT_EQ(std::ranges::count(traces, left), c.joinerHolds ? 0 : 1) << left;
+      const Pilko::String withdrawn =
+          Zel::join({"configEntry:", c.entry, " -> ", c.payload,
+                     " is not held by every chip of FAPs {1}, which have come up: withdrawn"});
+      EXPECT_EQ(std::ranges::count_if(traces, [&](const auto& line) { return line.ends_with(withdrawn); }),
+                c.joinerHolds ? 0 : 1)
+          << withdrawn;
     }
 
     // Later changes reach only the chips that take them.
@@ -185,7 +186,8 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
   }
 }
 
-// A chip that comes up while an add is on its way is not sent it, and the add's completion claims nothing.
+// A chip that comes up while an add is on its way is not sent it, the add's completion claims nothing, and
+// the entry is withdrawn from the chip that took it.
 TEST(SemJoin, AnAddUnderWayWhenAChipComesUpThatCannotHoldItIsNotReportedDone) {
   const Sim::TemporaryDirectory directory;
   Switch sw({Sim::jericho2}, directory.path());
@@ -209,7 +211,7 @@ TEST(SemJoin, AnAddUnderWayWhenAChipComesUpThatCannotHoldItIsNotReportedDone) {
                                              " is not sent to FAP 1 (BCM88375_A0), which cannot hold it"})));
     EXPECT_EQ(sw.status(wide.entry), SemTableStatusEntry(invalidSemTableStatus, wide.payload));
   }
-  EXPECT_EQ(exactMatchEntries(sw, 0), 2u);
+  EXPECT_EQ(exactMatchEntries(sw, 0), 0u);
   EXPECT_EQ(exactMatchEntries(sw, 1), 0u);
 }
 

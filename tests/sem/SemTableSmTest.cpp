@@ -523,9 +523,11 @@ TEST(SemTableSm, AChipThatJoinsIsSentOnlyWhatItCanTake) {
   agent.settle();
   EXPECT_EQ(sem.isemB.status->status(wide), is(success));
 
+  // The wide entry is withdrawn from FAP 0 too, as on a switch that had both chips from the start.
   agent.addFap(1, Sim::jericho);
   agent.settle();
-  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 2u);
+  EXPECT_EQ(sem.isemB.status->status(wide), SemTableStatusEntry(invalidSemTableStatus, basic(1)));
+  EXPECT_EQ(agent.chips->exactMatch(0, Sim::isemA).size(), 1u);
   EXPECT_EQ(agent.chips->exactMatch(1, Sim::isemB).size(), 1u);
 
   sem.isemB.config->configDel(wide);
