@@ -34,6 +34,8 @@ Section& Agent::adopt(std::unique_ptr<Section> section) {
 void Agent::start() {
   ZEL_SASSERT(!hwShadow, "the agent is already running");
   hwShadow = Quillix::hwShadowFactory();
+  inLifCapacity = Hardware::VornTunnel::inLifCapacityFactory(
+      vornStatus, mdbCapabilities, inLifBankSize.has_value(), inLifBankSize.value_or(0));
   root = Hardware::VornTunnel::vlanTransFactory("vlanTrans");
   root->cmdRingConfigIs(rings.vt.config);
   root->cmdRingStatusIs(rings.vt.status);
@@ -56,6 +58,7 @@ void Agent::stop() {
   for (auto section = sections_.rbegin(); section != sections_.rend(); ++section) (*section)->stop();
   for (const auto& [id, table] : mdbTableManager->managedTable()) table->cacheFillerIs(nullptr);
   semShadow = nullptr;
+  inLifCapacity = nullptr;
   hwShadow = nullptr;
 }
 
@@ -90,6 +93,7 @@ void Agent::makeTableAccess() {
   namespace Tunnel = Hardware::VornTunnel;
   const auto& [vxlan, decapGroup, gre, ipsec, vt, vlanTagToVsi, ipv4Tt] = rings;
   semShadow = Tunnel::semShadowFactory("semShadow");
+  semShadow->inLifCapacityIs(inLifCapacity);
   tableAccess = Tunnel::hwTableAccessFactory(
       "hwTableAccess", hwShadow, coprocessor, "cmdRing", localMemory, vxlan.config, vxlan.status,
       decapGroup.config, decapGroup.status, gre.config, gre.status, ipsec.config, ipsec.status, vt.config,

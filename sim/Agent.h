@@ -28,6 +28,7 @@
 #include "sim/Chips.h"
 #include "sim/Section.h"
 #include "sim/TemporaryDirectory.h"
+#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 class HwTableAccess;
@@ -117,8 +118,14 @@ class Agent {
   const Ptr<VornMdb::TableManager> mdbTableManager =
       VornMdb::tableManagerFactory(vornStatus, rings.vxlan.config);
 
+  // If set before a start, every in-LIF bank has this many indices, whatever the chips offer.
+  std::optional<U32> inLifBankSize;
+
   // Made anew by each start().
   Ptr<Quillix::HwShadow> hwShadow;
+  // Made first. The in-LIF table, the exact-match results, the TCAM actions and the ports' default in-LIFs
+  // follow its layout.
+  Ptr<Hardware::VornTunnel::InLifCapacity> inLifCapacity;
   Ptr<Hardware::VornTunnel::VlanTrans> root;  // the sections make the five central machines through it
   // These two follow once the sections have registered their shadows.
   Ptr<Hardware::VornTunnel::HwTableAccess> tableAccess;

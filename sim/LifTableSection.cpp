@@ -7,9 +7,10 @@ namespace Sim {
 
 using namespace Hardware::VornTunnel;
 
+LifTableSection::LifTableSection(Agent& agent) : Section(agent), bankSize(agent.inLifBankSize) {}
+
 void LifTableSection::registerShadows() {
-  capacity = inLifCapacityFactory(agent_.vornStatus, agent_.mdbCapabilities, bankSize.has_value(),
-                                  bankSize.value_or(0));
+  capacity = agent_.inLifCapacity;
   shadow = aradIhpLifTableFactory("AradIhpLifTable", agent_.vornStatus, agent_.fapRevProperties, capacity);
   shadow->lifDownloadQueueIs(lifDownloadQueueFactory());
   agent_.hwShadow->tableIs(shadow);

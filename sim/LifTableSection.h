@@ -11,17 +11,17 @@ namespace Sim {
 
 class LifTableSection : public Section {
  public:
-  explicit LifTableSection(Agent& agent) : Section(agent) {}
+  explicit LifTableSection(Agent& agent);
 
-  // If set before a start, every bank has this many indices, whatever the chips offer.
-  std::optional<U32> bankSize;
+  // The agent's: if set before a start, every bank has this many indices, whatever the chips offer.
+  std::optional<U32>& bankSize;
 
   const Ptr<Hardware::VornTunnel::LifIndexToEntry> lifIndexToEntry =
       Hardware::VornTunnel::LifIndexToEntry::LifIndexToEntryIs();
   const Ptr<Hardware::VornTunnel::LifIndexToEntry> wellKnownLifIndexToEntry =
       Hardware::VornTunnel::LifIndexToEntry::LifIndexToEntryIs();
 
-  // Made anew by each start.
+  // Made anew by each start. The capacity is the agent's.
   Ptr<Hardware::VornTunnel::InLifCapacity> capacity;
   Ptr<Hardware::VornTunnel::AradIhpLifTable> shadow;
   Ptr<Hardware::VornTunnel::LifIndexToEntry> startupLifIndexToEntry;  // what the shadow had kept

@@ -186,8 +186,7 @@ bool namesVni(SemKeyType keyType) {
 }  // namespace
 
 bool AradISemWriteCmd::takes(const SemEntry& request, const FapRevision& fapRevision,
-                             Vorn::FapType oldestFapType,
-                             const Ptr<const FapRevProperties>& fapRevProperties) {
+                             Vorn::FapType inLifLayout, const Ptr<const FapRevProperties>& fapRevProperties) {
   const SemKey& key = request.key();
   const Reach reach = reachOf(key.keyType());
   if (reach == Reach::egress || reach == Reach::unknown) return false;
@@ -200,11 +199,11 @@ bool AradISemWriteCmd::takes(const SemEntry& request, const FapRevision& fapRevi
   if (reach == (mdb ? Reach::firstGeneration : Reach::secondGeneration)) return true;
   const SemPayload& payload = request.payload();
   const Vorn::FapRevMajor major = fapRevision.major();
-  if (request.isAdd() && !key.hasHwPayload(payload, oldestFapType, major, fapRevProperties)) return false;
+  if (request.isAdd() && !key.hasHwPayload(payload, inLifLayout, major, fapRevProperties)) return false;
 
   if (!mdb) {
     if (!key.hasHwKey()) return false;
-    const U32 result = request.isAdd() ? key.hwPayload(payload, oldestFapType, major, fapRevProperties) : 0;
+    const U32 result = request.isAdd() ? key.hwPayload(payload, inLifLayout, major, fapRevProperties) : 0;
     return result >> IsemMgmtReq::WithStorage(chipType, defaultVariant).isemPayloadLen() == 0;
   }
   if (!namesVni(key.keyType())) return true;
@@ -215,15 +214,16 @@ bool AradISemWriteCmd::takes(const SemEntry& request, const FapRevision& fapRevi
 AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                    PhysicalTableId physicalTableId, SemTableType isemTableType,
                                    const SemEntry& request, bool isConvergentEntry,
-                                   Ptr<const FapRevProperties> fapRevProperties)
+                                   Ptr<const FapRevProperties> fapRevProperties, Vorn::FapType inLifLayout)
     : EmTableSchanCmdlet(fapmask, std::move(status), physicalTableId, Vorn::CoreInfo::core0),
       isemTableType_(isemTableType),
       request_(request),
       isConvergentEntry_(isConvergentEntry),
-      fapRevProperties_(std::move(fapRevProperties)) {}
+      fapRevProperties_(std::move(fapRevProperties)),
+      inLifLayout_(inLifLayout) {}
 
 bool AradISemWriteCmd::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
-  if (takes(request_, fapRevision, vornStatus()->oldestFapInSystem(), fapRevProperties_)) [[likely]]
+  if (takes(request_, fapRevision, inLifLayout_, fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "AradISemWriteCmd::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
             fapRevision.chipType(), "), which cannot hold it");
@@ -287,8 +287,7 @@ U8 AradISemWriteCmd::requestVariant(Vorn::FapRevMajor major) const {
 
 U32 AradISemWriteCmd::hwResult(Vorn::FapRevMajor major) const {
   if (!request_.isAdd()) return 0;
-  return request_.key().hwPayload(request_.payload(), vornStatus()->oldestFapInSystem(), major,
-                                  fapRevProperties_);
+  return request_.key().hwPayload(request_.payload(), inLifLayout_, major, fapRevProperties_);
 }
 
 FapMaskTypes AradISemWriteCmd::fapMaskTypesList() const {

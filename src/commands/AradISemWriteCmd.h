@@ -14,15 +14,18 @@ class AradISemWriteCmd : public VornMdb::EmTableSchanCmdlet {
   ZEL_CONSTRUCTOR(AradISemWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   VornMdb::PhysicalTableId physicalTableId, SemTableType isemTableType,
                   const SemEntry& request, bool isConvergentEntry,
-                  Ptr<const FapRevProperties> fapRevProperties);
+                  Ptr<const FapRevProperties> fapRevProperties, Vorn::FapType inLifLayout);
   ZEL_INPUT(isemTableType, SemTableType)
   ZEL_INPUT(request, SemEntry)
   ZEL_INPUT(isConvergentEntry, bool)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+  // The FAP type whose layout the in-LIFs follow (InLifCapacity::layoutFapType), which places the in-LIF
+  // that a result names on every FAP, whatever FAPs have joined since.
+  ZEL_INPUT(inLifLayout, Vorn::FapType)
 
   // Whether a FAP of the revision can be sent the request, or is sent nothing for it.
-  static bool takes(const SemEntry& request, const Vorn::FapRevision& fapRevision,
-                    Vorn::FapType oldestFapType, const Ptr<const FapRevProperties>& fapRevProperties);
+  static bool takes(const SemEntry& request, const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
+                    const Ptr<const FapRevProperties>& fapRevProperties);
 
   // Writes the key and the result into the request that lies at `data`.
   void emFillAppDbFields(const Vorn::FapRevision& fapRevision, U8* data, U16 length, bool existing,

@@ -38,14 +38,16 @@ void IngressPpPortToVdWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn:
 VttPpPortConfigWriteCmd::VttPpPortConfigWriteCmd(const Quillix::Fapmask& fapmask,
                                                  Ptr<const Vorn::Status> status, U32 entryIndex,
                                                  const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
-                                                 Ptr<const FapRevProperties> fapRevProperties)
+                                                 Ptr<const FapRevProperties> fapRevProperties,
+                                                 Vorn::FapType inLifLayout)
     : EntryWriteCmd(fapmask, std::move(status)),
       entryIndex_(entryIndex),
       swLifIndex_(swLifIndex),
       fapPortId_(fapPortId),
-      fapRevProperties_(std::move(fapRevProperties)) {}
+      fapRevProperties_(std::move(fapRevProperties)),
+      inLifLayout_(inLifLayout) {}
 
-bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::FapType oldestFapType,
+bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
                                     const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
                                     const Ptr<const FapRevProperties>& fapRevProperties) {
   const ChipType chipType = fapRevision.chipType();
@@ -53,7 +55,7 @@ bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::
     return false;
   }
   if (!swLifIndex) return true;
-  const VornHwLifIndex row = swLifIndex.hwLifIndex(oldestFapType, fapRevision.major());
+  const VornHwLifIndex row = swLifIndex.hwLifIndex(inLifLayout, fapRevision.major());
   return row.existsOn(fapRevision.major(), *fapRevProperties) &&
          VttInPpPortConfig0::fieldTakes(chipType, /*variant=*/0, Field::defaultPortLif,
                                         row.hwOffset(fapRevision.major(), fapRevProperties));
@@ -70,8 +72,7 @@ void VttPpPortConfigWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::F
             " coreId: ", coreId);
   auto entry = beginWrite(buf, fapRevision, coreId, entryIndex_);
   if (swLifIndex_) {
-    entry.defaultPortLifIs(
-        swLifIndex_.hwOffset(vornStatus()->oldestFapInSystem(), fapRevision.major(), fapRevProperties_));
+    entry.defaultPortLifIs(swLifIndex_.hwOffset(inLifLayout_, fapRevision.major(), fapRevProperties_));
   }
   entry.mappedPpPortIs(static_cast<U16>(fapPortId_.value()));
 }

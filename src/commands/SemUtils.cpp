@@ -36,7 +36,7 @@ void doMaybeEnqueueIsem3ReplicationCmd(const Ptr<const Quillix::SchanCmd>& cmdTo
   ZEL_TRACE(8, __func__, "Replicating cmd to ISem3");
   cmds->cmdEnq(aradISemWriteCmdFactory(cmd->fapmask(), cmd->vornStatus(), PhysicalTableId::physicalTableIsem3,
                                        cmd->isemTableType(), cmd->request(), cmd->isConvergentEntry(),
-                                       cmd->fapRevProperties()));
+                                       cmd->fapRevProperties(), cmd->inLifLayout()));
 }
 
 void doMaybeEnqueueEsemCore1Cmd(const Ptr<const Quillix::SchanCmd>& writeCmd,
@@ -78,15 +78,15 @@ SemTableType keyToSemTableType(const SemKey& key) {
 
 Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
                                   const Vorn::Status& status,
-                                  const Ptr<const FapRevProperties>& fapRevProperties) {
+                                  const Ptr<const FapRevProperties>& fapRevProperties,
+                                  Vorn::FapType inLifLayout) {
   const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
   Quillix::Fapmask unable;
   for (const auto& [revision, faps] : status.fapmaskByRevision()) {
     const Quillix::Fapmask asked = faps & fapmask;
     if (asked.empty()) continue;
-    const bool takes =
-        esem ? AradESemWriteCmdBase::takes(entry, revision.chipType())
-             : AradISemWriteCmd::takes(entry, revision, status.oldestFapInSystem(), fapRevProperties);
+    const bool takes = esem ? AradESemWriteCmdBase::takes(entry, revision.chipType())
+                            : AradISemWriteCmd::takes(entry, revision, inLifLayout, fapRevProperties);
     if (!takes) unable |= asked;
   }
   return unable;

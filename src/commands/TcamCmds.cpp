@@ -130,7 +130,7 @@ void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperti
   checkPlace(*this, bankId(), entryIndex());
   if (!valid() || !isAction0_) return;  // the action word is zero
   forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool written) {
-    checkTcamAction(fapRev.chipType(), lifIndex(), vornStatus(), db(),
+    checkTcamAction(fapRev.chipType(), lifIndex(), inLifLayout(), db(),
                     written ? fapRevProperties() : shadowProperties);
   });
 }
@@ -143,7 +143,7 @@ void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
   fillHeader<TcamActionTable>(*this, buf, fapRevision, supportPerCoreWrite(chipType) ? coreId : 0,
                               Opcode::memoryWrite, entryIndex(),
                               swTcamBankToHwActionBankId(chipType, bankId(), isAction0_));
-  tcamActionWriteEntryToBuf(fapRevision, buf->data(), lifIndex(), vornStatus(), fapRevProperties(), db(),
+  tcamActionWriteEntryToBuf(fapRevision, buf->data(), lifIndex(), inLifLayout(), fapRevProperties(), db(),
                             v6VxlanTunnel(), vxlanTunnelType(), valid(), isAction0_);
 }
 

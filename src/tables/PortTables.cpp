@@ -68,20 +68,20 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
+  const Vorn::FapType inLifLayout = inLifCapacity_->layoutFapType();
   forEachPpPort<VttInPpPortConfig0>(
       *this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
         const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
         const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
-        if (!VttPpPortConfigWriteCmd::takes(revision, oldest, lifIndex, port, fapRevProperties())) {
+        if (!VttPpPortConfigWriteCmd::takes(revision, inLifLayout, lifIndex, port, fapRevProperties())) {
           ZEL_TRACE(0, "DefaultPortLifTable::download pp port ", ppPort, " in-LIF ", lifIndex,
                     " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
           return;
         }
-        enqueue(
-            *batch,
-            vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port, fapRevProperties()),
-            CoreInfo::allCores);
+        enqueue(*batch,
+                vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port,
+                                               fapRevProperties(), inLifLayout),
+                CoreInfo::allCores);
       });
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;

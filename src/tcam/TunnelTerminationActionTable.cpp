@@ -54,7 +54,7 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
   for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
     Image action{};
-    tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), vornStatus(),
+    tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), write.inLifLayout(),
                               fapRevProperties(), write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(),
                               write.valid(), write.isAction0());
     doWriteTolvane(entryByteOffset(actionBank, write.entryIndex(), fapType), action.data(),

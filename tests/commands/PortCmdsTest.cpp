@@ -17,14 +17,18 @@ TEST(PortCmds, AVlanDomainMustFitTheChip) {
   EXPECT_DEATH(system.sent(ingressPpPortToVdWriteCmdFactory({0}, system.status, 0, 512)), "value <= 0x1ff");
 }
 
-TEST(PortCmds, TheDefaultInLifFollowsTheLayoutOfTheOldestFap) {
-  const auto write = [](const Switch& system, VornLifIndex lif) {
-    return system.sent(vttPpPortConfigWriteCmdFactory(allFaps, system.status, 3, lif, 7, system.properties));
+// The layout is the one that the in-LIFs follow, whatever FAPs have joined since it was chosen.
+TEST(PortCmds, TheDefaultInLifFollowsTheInLifLayout) {
+  const auto write = [](const Switch& system, VornLifIndex lif, Vorn::FapType layout) {
+    return system.sent(
+        vttPpPortConfigWriteCmdFactory(allFaps, system.status, 3, lif, 7, system.properties, layout));
   };
-  EXPECT_THAT(write({10, 11}, {5, 2}),
+  EXPECT_THAT(write({10, 11}, {5, 2}, Vorn::fapTypeJericho2),
               ElementsAre("0.0 9/18/2/12 @760003 7 2000a00 0", "1.0 9/6/10/12 @760003 7 4001400 0"));
-  EXPECT_THAT(write({8, 10}, {5, 2}), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
-  EXPECT_THAT(write({10}, {}), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
+  EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
+  EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho2),
+              ElementsAre("1.0 9/18/2/12 @760003 7 2000a00 0"));
+  EXPECT_THAT(write({10}, {}, Vorn::fapTypeJericho2), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
 }
 
 TEST(PortCmds, AVirtualPortKeyTakesOneHalfOfItsOwnRow) {

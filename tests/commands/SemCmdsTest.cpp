@@ -73,7 +73,8 @@ class SemCmds : public testing::Test {
 
   Ptr<AradISemWriteCmd> isem(const SemKey& key, SemCmdType cmdType = semAdd, PhysicalTableId table = {}) {
     return aradISemWriteCmdFactory({1}, status, table == physicalTableNone ? key.physicalTableId() : table,
-                                   keyToSemTableType(key), {cmdType, key, basic}, true, properties);
+                                   keyToSemTableType(key), {cmdType, key, basic}, true, properties,
+                                   status->oldestFapInSystem());
   }
   Ptr<AradESemWriteCmd> esem(const SemKey& key, const SemPayload& result, SemCmdType cmdType = semAdd) {
     return aradESemWriteCmdFactory({1}, status, physicalTableEsem, {cmdType, key, result});
@@ -164,15 +165,20 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
   EXPECT_THAT(Words(egress.words + egress.count, std::end(egress.words)), testing::Each(0u));
 }
 
-// With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
-TEST_F(SemCmds, AnInLifResultFollowsTheLayoutOfTheOldestFap) {
+// In the first generation's layout in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip. The
+// layout is the one that the in-LIFs follow, whatever FAPs have joined since it was chosen.
+TEST_F(SemCmds, AnInLifResultFollowsTheInLifLayout) {
   add(bcm88375A0);
   add(bcm88690B0);
   const SemEntry entry(semAdd, SemKey(isemMplsLabel), SemPayload(0x123451));
-  Sent sent(
-      aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::isemA, entry, false, properties),
-      bcm88690B0);
-  EXPECT_EQ(IsemMgmtReq(bcm88690B0, sent.data(7), 24, true, 1).inLif(), 0x134e8u);
+  const auto inLifOf = [&](Vorn::FapType layout) {
+    Sent sent(aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::isemA, entry, false,
+                                      properties, layout),
+              bcm88690B0);
+    return IsemMgmtReq(bcm88690B0, sent.data(7), 24, true, 1).inLif();
+  };
+  EXPECT_EQ(inLifOf(Vorn::fapTypeJericho), 0x134e8u);
+  EXPECT_EQ(inLifOf(Vorn::fapTypeJericho2), 0x12345u);
 }
 
 TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
@@ -189,7 +195,7 @@ TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
   EXPECT_EQ(Sent(isem(SemKey(isemVxlanVni, 5)), bcm88375A0).address(), 1u);
   // Only ISEM-A is told apart.
   EXPECT_EQ(Sent(aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::esem,
-                                         {semAdd, tunnel, basic}, false, properties),
+                                         {semAdd, tunnel, basic}, false, properties, Vorn::fapTypeJericho),
                  bcm88375A0)
                 .address(),
             1u);

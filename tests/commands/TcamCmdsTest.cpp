@@ -23,12 +23,14 @@ auto greWrite(const Switch& system, U8 bank, U32 entry, bool mask,
                                               mask);
 }
 
+// The in-LIFs follow the layout of the oldest FAP, as on a switch that started with these FAPs.
 auto actionWrite(const Switch& system, bool valid, bool isAction0, VornTcam::Database db) {
   const auto cmd =
       tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.status, valid, 5, 7, isAction0);
   cmd->lifIndexIs({0x2345, 2});
   cmd->dbIs(db);
   cmd->fapRevPropertiesIs(system.properties);
+  cmd->inLifLayoutIs(system.status->oldestFapInSystem());
   return cmd;
 }
 
@@ -118,13 +120,23 @@ TEST(TcamCmds, AnActionNamesItsInLifInTheFormatOfItsDatabase) {
   EXPECT_EQ(wordOf(ip6), 0x61234500);
 }
 
-// With a first-generation FAP present, in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
+// In the first generation's layout in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip.
 TEST(TcamCmds, LaterSecondGenerationChipsSwapTheActionBanks) {
   const Switch system{4, 10, 11};
   EXPECT_THAT(system.sent(actionWrite(system, true, true, ip4TunnelTermination)),
               ElementsAre("0.0 9/0/63/4 @1a105007 134e8", "0.1 9/0/63/4 @1a105007 134e8",
                           "1.0 9/4/6/8 @1105007 134e8000 0", "1.1 9/6/6/8 @1105007 134e8000 0",
                           "2.0 9/28/12/8 @1105807 134e8000 0"));
+}
+
+// A Jericho that joins a Jericho2 switch changes the oldest FAP, not the layout.
+TEST(TcamCmds, AnActionPlacesItsInLifInTheLayoutItIsGivenWhateverFapsJoined) {
+  const Switch system{4, 10};
+  const auto cmd = actionWrite(system, true, true, ip4TunnelTermination);
+  cmd->inLifLayoutIs(fapTypeJericho2);
+  EXPECT_THAT(system.sent(cmd),
+              ElementsAre("0.0 9/0/63/4 @1a105007 12345", "0.1 9/0/63/4 @1a105007 12345",
+                          "1.0 9/4/6/8 @1105007 12345000 0", "1.1 9/6/6/8 @1105007 12345000 0"));
 }
 
 TEST(TcamCmds, OnlyAction0OfTheSecondBankHoldsTheVrfs) {

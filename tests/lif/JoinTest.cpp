@@ -1,6 +1,13 @@
+#include "accessors/IsemMgmtReq.h"
+#include "accessors/TcamActionTable.h"
+#include "accessors/VttInPpPortConfig0.h"
 #include "base/zel/Output.h"
 #include "base/zel/Trace.h"
+#include "commands/TcamBanks.h"
 #include "sim/IsidSection.h"
+#include "sim/PortSection.h"
+#include "sim/SemSection.h"
+#include "sim/TcamSection.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Child.h"
 
@@ -184,6 +191,97 @@ TEST(LifJoin, EveryFapHasTheWellKnownEntriesAfterTheNextStart) {
     s.start();
     expectWellKnown(s);
   }
+}
+
+// What names an in-LIF names its row in the layout that the in-LIFs follow. A Jericho that joins a Jericho2
+// switch changes the oldest FAP, not that layout: what names an in-LIF of an extended bank on the Jericho2,
+// before the join and after, names the row that the in-LIF is in there.
+struct JerichoJoins {
+  // What names the in-LIF, under a number of the road's own, and what the Jericho2 holds under that number.
+  using Write = std::function<void(U32 number, const VornLifIndex& inLif)>;
+  using Read = std::function<U64(U32 number)>;
+
+  // A switch with `Road`, where bank 2 holds in-LIFs 1 and 2: the road names the first before the join and
+  // the second after.
+  template <class Road>
+  Road& start() {
+    Road& road = s.agent.add<Road>();
+    s.agent.vornStatus->maxFapsIs(2);
+    s.start();
+    EXPECT_EQ(s.request(appA, ac(1)), VornLifIndex(1, AradLifBank::lifBankAc()));
+    EXPECT_EQ(s.request(appA, ac(2)), VornLifIndex(2, AradLifBank::lifBankAc()));
+    return road;
+  }
+
+  void writeAroundTheJoin(const Write& write, const Read& read) {
+    write(0, {1, AradLifBank::lifBankAc()});
+    s.agent.settle();
+    EXPECT_EQ(read(0), 0x10001u);
+    s.agent.addFap(1, Sim::jericho);
+    s.agent.bringUp(1);
+    write(1, {2, AradLifBank::lifBankAc()});
+    s.agent.settle();
+    EXPECT_EQ(read(0), 0x10001u);
+    EXPECT_EQ(read(1), 0x10002u);
+    // Those are the offsets of the rows that hold the in-LIFs.
+    for (const U32 index : {1, 2}) {
+      const VornLifIndex inLif(index, AradLifBank::lifBankAc());
+      EXPECT_EQ(s.lif.placeOf(0, inLif).index, 0x10000 + index);
+      EXPECT_FALSE(s.onChip(0, inLif).empty()) << inLif;
+    }
+  }
+
+  Switch s{{Sim::jericho2}};
+};
+
+TEST(LifJoin, AnExactMatchResultNamesTheRowOfItsInLifAfterAFapJoins) {
+  JerichoJoins j;
+  auto& sem = j.start<Sim::SemSection>();
+  const auto labelOf = [](U32 number) { return SemKey(SemKeyType::isemMplsLabel, (number + 1) << 1); };
+  j.writeAroundTheJoin(
+      [&](U32 number, const VornLifIndex& inLif) {
+        SemPayloadBasic payload;
+        payload.lifIndexIs(inLif);
+        sem.tableOf(labelOf(number)).config->configIs({labelOf(number), SemKeyAndFap::allFaps}, payload);
+      },
+      [&](U32 number) -> U64 {
+        const SemKey key = labelOf(number);
+        const U8 variant = key.asicUtilsVariant(Vorn::majorBcm88690, key.physicalTableId());
+        for (const auto& [place, words] : j.s.agent.chips->exactMatch(0, key.physicalTableId())) {
+          const Sim::Decoded<IsemMgmtReq> request(Sim::jericho2, words, variant);
+          if (request.mplsLabel() == number + 1) return request.inLif();
+        }
+        return 0;
+      });
+}
+
+TEST(LifJoin, ATcamActionNamesTheRowOfItsInLifAfterAFapJoins) {
+  JerichoJoins j;
+  auto& tcam = j.start<Sim::TcamSection>();
+  tcam.banks->inuseTcamBankMapIs(0x1);
+  j.writeAroundTheJoin(
+      [&](U32 entry, const VornLifIndex& inLif) {
+        TcamHwShadowEntry gre(true, TcamEntryType::tcamEntryTypeGreTunnel);
+        gre.greInfoIs({Qenet::IpAddr("10.0.0.1"), Qenet::IpAddr(0x0a000002 + entry), 5});
+        tcam.entryIs(0, entry, gre, inLif);
+      },
+      [&](U32 entry) -> U64 {
+        const U16 actionBank = swTcamBankToHwActionBankId(Sim::jericho2, 0, /*isAction0=*/true);
+        // The second generation keeps the in-LIF in the top 20 bits of an IPv4 action.
+        return j.s.agent.chips->fields<TcamActionTable>(0, entry, {.arrayIndex = actionBank}).action() >> 12;
+      });
+}
+
+// The port tables reach a chip with its download only, so the Jericho2 comes up again after each change.
+TEST(LifJoin, APortsDefaultInLifIsTheRowOfItsInLifAfterAFapJoins) {
+  JerichoJoins j;
+  auto& ports = j.start<Sim::PortSection>();
+  j.writeAroundTheJoin(
+      [&](U32 port, const VornLifIndex& inLif) {
+        ports.defaultLifs->lifIndexIs({0, port, 0}, inLif);
+        j.s.agent.bringUp(0);
+      },
+      [&](U32 port) -> U64 { return j.s.agent.chips->fields<VttInPpPortConfig0>(0, port).defaultPortLif(); });
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ const Direction directions[] = {
          {{inAc(2, 5), all}, basic(1), false},
          {{inAc(3, 4), 1}, basic(1), false},  // asked before FAP 1 was known
          {{inAc(4, 1), 1}, basic(1), true},
+         // The Jericho has every row of the Jericho2's in-LIF layout.
          {{SemKey(isemMplsLabel, 1), all}, inLif(21844), true},
-         {{SemKey(isemMplsLabel, 2), all}, inLif(21846), false},
          {{vsi(1), 0}, acStat(0x1ffff), true},
          {{vsi(2), all}, acStat(1), false},
          {{SemKey(esemCvidVdFodo, 0x3fffffffff), all}, acStat(1), false},

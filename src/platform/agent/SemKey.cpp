@@ -131,21 +131,18 @@ bool resolvesToFec(const SemPayload& payload, Vorn::FapRevMajor major) {
 
 }  // namespace
 
-U32 SemKey::hwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+U32 SemKey::hwPayload(const SemPayload& payload, Vorn::FapType inLifLayout, Vorn::FapRevMajor major,
                       const Ptr<const FapRevProperties>& properties) const {
   const ISemPayloadFecAndLif result(payload);
   if (!resolvesToInLif(keyType_)) return result.value();
   if (resolvesToFec(payload, major)) return result.fec();
-  return result.lifIndex().isemOffset(oldestFapType, major, properties);
+  return result.lifIndex().isemOffset(inLifLayout, major, properties);
 }
 
-bool SemKey::hasHwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+bool SemKey::hasHwPayload(const SemPayload& payload, Vorn::FapType inLifLayout, Vorn::FapRevMajor major,
                           const Ptr<const FapRevProperties>& properties) const {
   if (!resolvesToInLif(keyType_) || resolvesToFec(payload, major)) return true;
-  return ISemPayloadFecAndLif(payload)
-      .lifIndex()
-      .hwLifIndex(oldestFapType, major)
-      .existsOn(major, *properties);
+  return ISemPayloadFecAndLif(payload).lifIndex().hwLifIndex(inLifLayout, major).existsOn(major, *properties);
 }
 
 }  // namespace Hardware::VornTunnel

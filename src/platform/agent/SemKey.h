@@ -52,11 +52,12 @@ class SemKey {
   // Whether the first generation's ISEM has a key field for this key.
   bool hasHwKey() const;
 
-  // The result of an ISEM entry with this key: an in-LIF's offset on the revision, or the payload's number.
-  U32 hwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+  // The result of an ISEM entry with this key: an in-LIF's offset on the revision in the in-LIF layout of
+  // that FAP type, or the payload's number.
+  U32 hwPayload(const SemPayload& payload, Vorn::FapType inLifLayout, Vorn::FapRevMajor major,
                 const Ptr<const FapRevProperties>& properties) const;
   // Whether the in-LIF that the payload names, if any, exists on the revision.
-  bool hasHwPayload(const SemPayload& payload, Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+  bool hasHwPayload(const SemPayload& payload, Vorn::FapType inLifLayout, Vorn::FapRevMajor major,
                     const Ptr<const FapRevProperties>& properties) const;
 
  private:

@@ -59,8 +59,8 @@ bool VornLifIndex::isWellKnownIndex() const {
          index_ < AradLifTableReservedEntries::numInWellKnownBank();
 }
 
-VornHwLifIndex VornLifIndex::hwLifIndex(Vorn::FapType oldestFapType, Vorn::FapRevMajor) const {
-  if (oldestFapType != Vorn::fapTypeJericho || !startingBank_.useExtendedLif()) {
+VornHwLifIndex VornLifIndex::hwLifIndex(Vorn::FapType layoutFapType, Vorn::FapRevMajor) const {
+  if (layoutFapType != Vorn::fapTypeJericho || !startingBank_.useExtendedLif()) {
     return {index_, startingBank_};
   }
   const bool odd = index_ % entriesPerPair;

@@ -58,19 +58,20 @@ class VornLifIndex {
 
   bool isWellKnownIndex() const;
 
-  // Every FAP follows the oldest one's layout, so that an in-LIF has the same row on all of them.
-  VornHwLifIndex hwLifIndex(Vorn::FapType oldestFapType, Vorn::FapRevMajor major) const;
+  // Every FAP follows one layout, that of the FAP type given, so that an in-LIF has the same row on all of
+  // them.
+  VornHwLifIndex hwLifIndex(Vorn::FapType layoutFapType, Vorn::FapRevMajor major) const;
   // The row that this entry shares with its neighbour in a first-generation extended bank.
   VornHwLifIndex additionalDataLifIndex() const;
 
   // What a port, an exact-match result or a TCAM action holds in order to name this in-LIF.
-  U32 hwOffset(Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+  U32 hwOffset(Vorn::FapType layoutFapType, Vorn::FapRevMajor major,
                const Ptr<const FapRevProperties>& properties) const {
-    return hwLifIndex(oldestFapType, major).hwOffset(major, properties);
+    return hwLifIndex(layoutFapType, major).hwOffset(major, properties);
   }
-  U32 isemOffset(Vorn::FapType oldestFapType, Vorn::FapRevMajor major,
+  U32 isemOffset(Vorn::FapType layoutFapType, Vorn::FapRevMajor major,
                  const Ptr<const FapRevProperties>& properties) const {
-    return hwOffset(oldestFapType, major, properties);
+    return hwOffset(layoutFapType, major, properties);
   }
 };
 

@@ -38,9 +38,10 @@ void serveRequest(const char* statePath) {
     arguments.insert(arguments.end(), {config, status});
     if (n == ringForLifs) std::tie(ring, ringStatus) = std::tie(config, status);
   }
-  arguments.insert(arguments.end(),
-                   {/*accessHardware=*/false, chipStatus, construct("ShadowLib::TableManager"),
-                    make("SemShadow", {"semShadow"}), properties});
+  const Any semShadow = make("SemShadow", {"semShadow"});
+  semShadow.set("inLifCapacity", {capacity});
+  arguments.insert(arguments.end(), {/*accessHardware=*/false, chipStatus,
+                                     construct("ShadowLib::TableManager"), semShadow, properties});
   const Any tableAccess = make("HwTableAccess", arguments);
 
   const Any root = make("VlanTrans", {"vlanTrans"});
