@@ -26,7 +26,8 @@ constinit Zel::LogHandle normalLog(
 // One run of the check. It goes on after a disagreement, so that the trace names them all.
 class Verification {
  public:
-  explicit Verification(const EvecSm& sm) : status_(*sm.status()), mapping_(*sm.evecFormatMapping()) {
+  explicit Verification(const EvecSm& sm)
+      : status_(*sm.status()), mapping_(*sm.evecFormatMapping()), shadow_(*sm.shadowTable()) {
     for (const auto& [app, config] : sm.appConfigDir()->appConfig()) {
       for (const auto& [key, entry] : config->entry()) checkConfigEntry(app, key, entry.format());
     }
@@ -41,12 +42,18 @@ class Verification {
   bool ok() const { return ok_; }
 
  private:
-  void checkConfigEntry(Vorn::VtAppId app, const EvecKey& key, const EvecFormat& format) {
+  // An entry that the chips present cannot take was refused, or withdrawn when a chip that cannot hold it
+  // came up. The key keeps what it held before, if anything, and that stands in for the entry.
+  void checkConfigEntry(Vorn::VtAppId app, const EvecKey& key, const EvecFormat& asked) {
     const auto reportEntry = [&](const auto&... what) {
       report("In App: ", app, " config entry: ", key, what...);
     };
 
-    if (const EvecEntry* entry = status_.entry().find(key); !entry) {
+    const EvecEntry* entry = status_.entry().find(key);
+    const bool refused = !shadow_.takes(key.index(), asked);
+    if (refused && !entry) return;
+    const EvecFormat& format = refused ? entry->format() : asked;
+    if (!entry) {
       reportEntry(" missing from status");
     } else if (entry->format() != format) {
       reportEntry(" mismatch format, config format: ", format, " status format: ", entry->format());
@@ -97,6 +104,7 @@ class Verification {
 
   const EvecStatus& status_;
   const EvecMapping& mapping_;
+  const AradEvecTable& shadow_;
   Zel::HashMap2018<EvecKey, EvecFormat> configured_;
   bool ok_ = true;
 };

@@ -441,6 +441,38 @@ TEST(EvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheRestIsWithdrawn) {
   }
 }
 
+// Neither what a Jericho that joins has withdrawn nor what it has refused since is an inconsistency: a key
+// keeps what it held, and the check holds that to the status and the mapping.
+TEST(EvecJoin, TheCheckTakesWhatAJoiningJerichoCannotHoldAsRefused) {
+  Switch sw({}, jericho2Only);
+  sw.start();
+  sw.request(a, format(7));
+  sw.request(b, format(2));
+  sw.agent.addFap(1, Sim::jericho);
+  sw.agent.bringUp(1);
+  sw.evec.fapModeIs(1, normal);
+  sw.agent.settle();
+  sw.request(b, format(9));
+  sw.request(c, format(0, 12));
+  EXPECT_FALSE(sw.evec.status->entryHas(a) || sw.evec.status->entryHas(c));
+  EXPECT_EQ(sw.evec.status->entry(b).format(), format(2));
+
+  Zel::traceSettingIs("EvecSm/0");
+  const Zel::Capture check;
+  sw.evec.sm->doVerify();
+  EXPECT_FALSE(sw.evec.sm->invalidState());
+  sw.evec.mapping->fapModeEvecMapping(normal)->evecFormat(format(2))->evecDependentDel(b.index());
+  sw.evec.sm->doVerify();
+  Zel::traceSettingIs("");
+  EXPECT_TRUE(sw.evec.sm->invalidState());
+  EXPECT_THAT(check.traces(),
+              ElementsAre("In App: 1 config entry: Hardware::VornTunnel::EvecKey(fapMode=normal, "
+                          "index=Hardware::Vorn::EvecIndex(eveProfile=7, vlanTagFormat=2, selector=false)) "
+                          "missing from the dependent list of format: Hardware::VornTunnel::EvecFormat("
+                          "tagsToRemove=1, outerTpidIndex=2, innerTpidIndex=0, outerVidSrc=none, "
+                          "innerVidSrc=none, outerPcpDeiSrc=none, innerPcpDeiSrc=none)"));
+}
+
 // After a kill the next agent refuses what the Jericho cannot hold, as a switch that had both chips from the
 // start. Format rows that no index points at any more stay as they were.
 TEST(EvecJoin, AKilledAgentThatAJerichoJoinedStartsAgain) {
