@@ -68,24 +68,38 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   return index;
 }
 
-// A host may queue by name an index that an edit holds or that lies past the range: it is passed over. The
-// queue is filled anew, once, from the indices that no edit holds: those that a Jericho2 brings when it comes
-// up, and those that a host dropped.
+// A host may queue by name an index that an edit holds or that lies past the range: it is passed over. One
+// that a host dropped from the queue is queued again once it runs dry.
 IvecIndex IvecSm::takeFreeIndex() {
   const U16 limit = indexLimit();
-  std::bitset<IvecIndex::null> held;
-  for (const auto& [format, mapped] : ivecMapping_->ivecIndex()) {
-    if (mapped.value() < limit) held[mapped.value()] = true;
-  }
+  const Indices held = heldIndices();
   for (bool refilled = false;; refilled = true) {
     for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
       if (index.value() < limit && !held[index.value()]) return index;
       ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
     }
-    if (refilled || held.count() == limit) return IvecIndex::null;
-    for (U16 index = 0; index < limit; ++index) {
-      if (!held[index]) freeIndexQueueEnq(index);
-    }
+    if (refilled) return IvecIndex::null;
+    doQueueFreeIndices();
+  }
+}
+
+IvecSm::Indices IvecSm::heldIndices() const {
+  Indices held;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
+    if (index.value() < IvecIndex::null) held[index.value()] = true;
+  }
+  return held;
+}
+
+// The range grows when a Jericho2 comes up. What is queued stays where it is, so an index freed before is
+// still handed out before the new ones.
+void IvecSm::doQueueFreeIndices() {
+  Indices taken = heldIndices();
+  for (const IvecIndex index : freeIndexQueue()) {
+    if (index.value() < IvecIndex::null) taken[index.value()] = true;
+  }
+  for (U16 index = 0; index < indexLimit(); ++index) {
+    if (!taken[index]) freeIndexQueueEnq(index);
   }
 }
 
@@ -165,12 +179,14 @@ void IvecSm::handleOldestFapInSystem() {
       fheiIveSizeShadow_->writeEntry(first, fheiIveSizeHwVal(ivecShadow_->ivecEntries()->ivecFormat(first))));
 }
 
-// A FAP that comes up may hold less than those before it. A granted request that a chip present cannot hold
-// now is withdrawn as the door would have refused it had the FAP been there from the start: it gives back
-// what it holds and is answered as refused, until it is handled again. Its rows are not written, as a
-// withdrawal writes none, and the FAP's download leaves them out.
+// A Jericho2 that comes up brings its indices, which are free at once. A FAP that comes up may also hold less
+// than those before it. A granted request that a chip present cannot hold now is withdrawn as the door would
+// have refused it had the FAP been there from the start: it gives back what it holds and is answered as
+// refused, until it is handled again. Its rows are not written, as a withdrawal writes none, and the FAP's
+// download leaves them out.
 void IvecSm::handleFaps() {
   ZEL_TRACE(0, __func__, " fapmask ", vornStatus_->fapmask());
+  doQueueFreeIndices();
   std::vector<std::tuple<VtAppId, IvecRequest, const char*>> unheldRequests;
   for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
     for (const auto& [request, response] : responses->ivecResponse()) {
@@ -555,14 +571,10 @@ void IvecSm::doCheckMapping() {
   for (const IvecFormat& format : damaged) ivecMapping_->ivecIndexDel(format);
 }
 
+// A host may initialize again by name, and no index must be queued twice.
 void IvecSm::doFillFreeIndexQueue() {
-  std::bitset<IvecIndex::null> used;
-  for (const auto& [format, index] : ivecMapping_->ivecIndex()) used[index.value()] = true;
-  // A host may initialize again by name, and no index must be queued twice.
   freeIndexQueueDelAll();
-  for (U16 index = 0; index < indexLimit(); ++index) {
-    if (!used[index]) freeIndexQueueEnq(index);
-  }
+  doQueueFreeIndices();
 }
 
 void IvecSm::doSeedFheiIveSizes() {

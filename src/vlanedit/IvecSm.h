@@ -19,6 +19,8 @@
 // their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked.
 #pragma once
 
+#include <bitset>
+
 #include "platform/agent/IvecRecords.h"
 #include "platform/schan/CmdRing.h"
 #include "tables/FheiIveSizeTable.h"
@@ -138,7 +140,11 @@ class IvecSm : public Zel::Reactor {
   void doRelease(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
+  using Indices = std::bitset<Vorn::IvecIndex::null>;
   Vorn::IvecIndex takeFreeIndex();
+  Indices heldIndices() const;
+  // Appends, in index order, each index of the range that no edit holds and that is not queued.
+  void doQueueFreeIndices();
   U16 indexLimit() const;
   U8 reservedIvecs() const;
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;

@@ -609,6 +609,43 @@ TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyF
   EXPECT_THAT(box.ivecs.fheiIveSizeShadow->serializeFheiIvecSize().words, testing::Each(0xaaaaaaaa));
 }
 
+// The indices that a Jericho2 brings are free as soon as it joins: queued in order behind those that were
+// free before, which keep their places. One that goes and comes again queues none twice, and gives back
+// those that were passed over while it was away.
+TEST(IvecJoin, AJericho2ThatJoinsQueuesItsIndicesBehindTheFreeOnes) {
+  Switch box(jerichoOnly);
+  box.leaveFree(2);
+  box.direct(9)->ivecFormatDel(edit(100));
+  std::vector<U32> expected{62, 63, 4};
+  for (U32 index = 64; index < 128; ++index) expected.push_back(index);
+
+  box.agent.addFap(1, Sim::jericho2);
+  EXPECT_EQ(box.queued(), expected);
+  box.agent.vornStatus->fapDel(1);
+  EXPECT_EQ(box.queued(), expected);
+  box.agent.addFap(1, Sim::jericho2);
+  EXPECT_EQ(box.queued(), expected);
+
+  box.agent.vornStatus->fapDel(1);
+  for (U8 number = 1; number <= 4; ++number) box.direct(2)->ivecFormatIs(edit(number));
+  EXPECT_EQ(box.directIndex(2, edit(4)), IvecIndex::null);
+  EXPECT_TRUE(box.free().empty()) << "what lies past the range is passed over";
+  box.agent.addFap(1, Sim::jericho2);
+  EXPECT_EQ(box.queued(), std::vector<U32>(expected.begin() + 3, expected.end()));
+}
+
+// One that a host drops from the queue by name is found again once the queue runs dry.
+TEST(IvecFreeIndices, AnIndexThatAHostDropsByNameIsFoundAgain) {
+  Switch box;
+  box.leaveFree(2);
+  const Zel::Any sm(box.ivecs.ivecSm);
+  sm.call("freeIndexQueueDeq");
+  box.direct(2)->ivecFormatIs(edit(1));
+  box.direct(2)->ivecFormatIs(edit(2));
+  EXPECT_THAT((std::array{box.directIndex(2, edit(1)), box.directIndex(2, edit(2))}), ElementsAre(63, 62));
+  EXPECT_TRUE(box.free().empty());
+}
+
 TEST_F(Ivecs, AHandlerCalledByNameForWhatWasNeverAnsweredChangesNothing) {
   requests(1)->ivecRequestIs({7, {{1, edit(0)}}});
   direct(1)->ivecFormatIs(edit(1));
