@@ -47,6 +47,16 @@ FapMaskTypes AradEvecWriteCmd::fapMaskTypesList() const {
   return index_.isHwValid(Vorn::fapTypeJericho) ? firstGenerationMaskTypes() : noMaskTypes();
 }
 
+bool AradEvecWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  const ChipType chipType = fapRevision.chipType();
+  if (EvecValue::holds(chipType, true, value_.evec0()) && EvecValue::holds(chipType, false, value_.evec1()))
+      [[likely]]
+    return true;
+  ZEL_TRACE(0, "AradEvecWriteCmd::", __func__, " ", value_, " is not sent to FAP ", fap, " (", chipType,
+            "), which cannot hold it");
+  return false;
+}
+
 void AradEvecWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                        U8 coreId) const {
   fillHeader<Hardware::EvecTable>(*this, buf, fapRevision, coreId, Opcode::memoryWrite,

@@ -26,6 +26,8 @@ class AradEvecWriteCmd : public Vorn::VornSchanCmdlet {
 
   U32 dwc_write() const override { return SchanCmdletBuf::dataWord + rowWords; }
   FapMaskTypes fapMaskTypesList() const override;
+  // A FAP that came up after the command was queued may not hold the row.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 
  private:

@@ -441,6 +441,29 @@ TEST(EvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndTheRestIsWithdrawn) {
   }
 }
 
+// A FAP may be given its mode before it is up. A write under way when it comes up as a Jericho that cannot
+// hold the row is not sent to it; the withdrawal that follows clears the half.
+TEST(EvecJoin, AWriteUnderWayWhenAJerichoComesUpThatCannotHoldItIsNotSentToIt) {
+  Switch sw({}, jericho2Only);
+  sw.start();
+  sw.evec.fapModeIs(1, normal);
+  sw.request(b, format(2));
+  sw.agent.chips->hold();
+  sw.request(a, format(7));
+  sw.agent.addFap(1, Sim::jericho);
+  const Zel::Capture output;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  sw.agent.chips->release();
+  sw.agent.settle();
+  Zel::traceSettingIs("");
+
+  EXPECT_THAT(output.traces(),
+              Contains(HasSubstr(" is not sent to FAP 1 (BCM88375_A0), which cannot hold it")));
+  const auto pair = sw.agent.chips->fields<EvecTable>(1, 0x23);
+  EXPECT_THAT((std::vector<int>{pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx()}), ElementsAre(0, 2));
+  EXPECT_FALSE(sw.evec.status->entryHas(a));
+}
+
 // Neither what a Jericho that joins has withdrawn nor what it has refused since is an inconsistency: a key
 // keeps what it held, and the check holds that to the status and the mapping.
 TEST(EvecJoin, TheCheckTakesWhatAJoiningJerichoCannotHoldAsRefused) {
