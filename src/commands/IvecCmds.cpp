@@ -48,6 +48,14 @@ bool IvecWriteCmd::takes(ChipType chipType, const Vorn::IvecFormat& ivecFormat) 
          holds(Field::tagsToRemove, ivecFormat.tagsToRemove());
 }
 
+bool IvecWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision.chipType(), ivecFormat_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "IvecWriteCmd::", __func__, " ", ivecFormat_, " at ", ivecIndex_, " is not sent to FAP ", fap,
+            " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 void IvecWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                    U8 coreId) const {
   auto entry = beginWrite(buf, fapRevision, coreId, ivecIndex_.value());
@@ -81,6 +89,14 @@ bool IvectWriteCmd::takes(ChipType chipType, const IvectIndex& ivectIndex, Vorn:
   if (!ivectIndex.isHwValid(fapType)) return fapType == Vorn::fapTypeJericho;
   const auto field = static_cast<Field>(ivectIndex.hwField(fapType));
   return Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivecIndex.value());
+}
+
+bool IvectWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision.chipType(), ivectIndex_, ivecIndex_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "IvectWriteCmd::", __func__, " ", ivecIndex_, " at ", ivectIndex_, " is not sent to FAP ", fap,
+            " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
 }
 
 void IvectWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -22,6 +22,8 @@ class IvecWriteCmd : public EntryWriteCmd<Hardware::IvecTable> {
   static bool takes(ChipType chipType, const Vorn::IvecFormat& ivecFormat);
 
   FapMaskTypes fapMaskTypesList() const override;
+  // A FAP that came up after the command was queued may not take it.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(ivecWriteCmdFactory, IvecWriteCmd)
@@ -43,6 +45,8 @@ class IvectWriteCmd : public EntryWriteCmd<Hardware::IvectTable> {
   static bool takes(ChipType chipType, const IvectIndex& ivectIndex, Vorn::IvecIndex ivecIndex);
 
   FapMaskTypes fapMaskTypesList() const override;
+  // A FAP that came up after the command was queued may not take it.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(ivectWriteCmdFactory, IvectWriteCmd)

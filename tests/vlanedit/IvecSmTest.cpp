@@ -609,6 +609,27 @@ TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyF
   EXPECT_THAT(box.ivecs.fheiIveSizeShadow->serializeFheiIvecSize().words, testing::Each(0xaaaaaaaa));
 }
 
+// A write under way when a Jericho comes up that cannot hold it is not sent to it.
+TEST(IvecJoin, AWriteUnderWayWhenAJerichoComesUpThatCannotHoldItIsNotSentToIt) {
+  Switch box(jericho2Only);
+  const IvecFormat wideProfile = numbered(0, 0, 0, 200);
+  box.agent.chips->hold();
+  box.direct(1)->ivecFormatIs(wideProfile);
+  ASSERT_EQ(box.directIndex(1, wideProfile), 1);
+  box.agent.addFap(1, Sim::jericho);
+  const Zel::Capture output;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  box.agent.chips->release();
+  box.agent.settle();
+  Zel::traceSettingIs("");
+
+  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr("IvecWriteCmd::reaches ")).Times(2));
+  EXPECT_THAT(output.traces(),
+              testing::Each(testing::HasSubstr(" is not sent to FAP 1 (BCM88375_A0), which cannot hold it")));
+  EXPECT_TRUE(box.agent.chips->row<Hardware::IvecTable>(1, 1).empty());
+  EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+}
+
 // The indices that a Jericho2 brings are free as soon as it joins: queued in order behind those that were
 // free before, which keep their places. One that goes and comes again queues none twice, and gives back
 // those that were passed over while it was away.
