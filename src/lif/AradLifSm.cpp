@@ -45,6 +45,8 @@ void AradLifSm::watchConfig() {
 void AradLifSm::handleInitialized() {
   ZEL_TRACE(8, __func__);
   requireStarting();
+  forgetMisplaced(*lifIndexToEntry_);
+  forgetMisplaced(*startupLifIndexToEntry_);
   lifIndexMgrIs(vornStatus_, inLifCapacity_, startupLifIndexToEntry_);
   initWellKnownEntries();
   started_ = true;
@@ -60,14 +62,30 @@ void AradLifSm::requireStarting() const {
   if (started_) Zel::raise<Zel::RangeError>("AradLifSm has placed its well-known in-LIFs already");
 }
 
+// What the last agent left, in the map or in local memory, was placed by the layout of its own start. An
+// entry that this layout cannot hold at its index, as a VTEP of a Jericho2 switch that a Jericho has since
+// joined, is forgotten, and its request is served anew. The writer has left it out of what it wrote at its
+// start.
+void AradLifSm::forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const {
+  for (const auto& [lifIndex, held] : lifIndexToEntry.lifEntryAndUniqueKey()) {
+    if (inLifCapacity_->canHold(lifIndex, held.entry())) continue;
+    ZEL_TRACE(0, "AradLifSm::", __func__, " ", lifIndex, " cannot hold ", held.entry(),
+              " in this layout: it is served anew");
+    lifIndexToEntry.lifEntryAndUniqueKeyDel(lifIndex);
+  }
+}
+
 // The indices of unique requests survive only in the applications' status. All of them are taken again before
 // any request is served, or one application's new key could get the index of another's old one. An index that
-// no bank holds, or that an entry or a survivor has already, is forgotten: its key is served anew.
+// no bank holds, that an entry or a survivor has already, or that this layout does not give the key's entry,
+// is forgotten: its key is served anew.
 void AradLifSm::doInit() {
   ZEL_TRACE(8, __func__);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    const Ptr<const LifAppConfig> appConfig = appConfigDir_->appConfig(app);
     for (const auto& [key, lifIndex] : appStatus->uniqueLifEntry()) {
-      if (!lifIndexMgr()->isFree(lifIndex)) {
+      const AradLifEntry requested = appConfig ? appConfig->uniqueReq(key) : AradLifEntry();
+      if (!lifIndexMgr()->isFree(lifIndex) || (requested && !inLifCapacity_->canHold(lifIndex, requested))) {
         ZEL_TRACE(0, "AradLifSm::", __func__, " app ", app, " uniqueKey ", key, " cannot keep ", lifIndex);
         appStatus->uniqueLifEntryDel(key);
         continue;

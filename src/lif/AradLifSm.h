@@ -122,6 +122,7 @@ class AradLifSm : public Zel::Reactor {
  private:
   void watchFeatures();
   void watchConfig();
+  void forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const;
   bool accepts(const AradLifEntry& entry) const;
   VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key, bool byUniqueKey);
   void doRelease(const VornLifIndex& held);

@@ -33,7 +33,12 @@ LifHwWriterSm::LifHwWriterSm(Ptr<VornMdb::TableManager> mdbTableManager, Ptr<con
 void LifHwWriterSm::handleInitialized() {
   ZEL_TRACE(8, __func__);
   initializedIs(true);
-  for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) handleLifEntryWrite(lifIndex);
+  // An entry that this layout cannot hold at its index is the last layout's, and the in-LIF machine forgets
+  // it.
+  const InLifCapacity& capacity = *lifTableShadow_->inLifCapacity();
+  for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) {
+    if (capacity.canHold(lifIndex, held.entry())) handleLifEntryWrite(lifIndex);
+  }
   // The placing of the well-known entries changes nothing in a map that outlived the last agent, but a new
   // layout of local memory has started the shadow empty, and the first generation is downloaded from it.
   for (const auto& [lifIndex, held] : wellKnownLifIndexToEntry_->lifEntryAndUniqueKey()) {

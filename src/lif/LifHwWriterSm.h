@@ -21,8 +21,8 @@ class VornLifIndexSet : public Pilko::Node {
 
 class LifHwWriterSm : public Zel::Reactor {
   ZEL_TYPE(LifHwWriterSm)
-  // Writes all of lifIndexToEntry at once, but of the well-known map only what the shadow lacks and what
-  // changes from now on.
+  // Writes at once all of lifIndexToEntry that this layout can hold, but of the well-known map only what the
+  // shadow lacks and what changes from now on.
   ZEL_CONSTRUCTOR(LifHwWriterSm, Ptr<VornMdb::TableManager> mdbTableManager,
                   Ptr<const Vorn::Status> vornStatus, Ptr<AradIhpLifTable> lifTableShadow,
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<Quillix::CmdRingConfig> cmdRingConfig,

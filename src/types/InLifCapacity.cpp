@@ -63,6 +63,12 @@ U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
   return inLifIndexOf(entries);
 }
 
+bool InLifCapacity::canHold(const VornLifIndex& lifIndex, const AradLifEntry& entry) const {
+  const AradLifBank bank = lifIndex.startingBank();
+  return bank == entry.startingBank(layoutFapType()) && lifIndex.index() < logicalBankSize(bank) &&
+         !unusableEntryHas(lifIndex);
+}
+
 void InLifCapacity::handleInitialized() {
   unusableEntryDelAll();
   for (U8 bank = 0; bank < AradLifBank::count; ++bank) numUnusableEntryIs(bank, 0);

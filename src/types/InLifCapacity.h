@@ -2,6 +2,7 @@
 // out. Only the counters of indices in use change after construction; the banks keep those current.
 #pragma once
 
+#include "platform/agent/AradLifEntry.h"
 #include "platform/agent/VornLifIndex.h"
 #include "platform/chip/Status.h"
 #include "platform/mdb/Capabilities.h"
@@ -29,6 +30,9 @@ class InLifCapacity : public Pilko::Node {
   // or when it is first asked if no FAP was known then. A FAP that joins later changes neither.
   Vorn::FapType layoutFapType() const;
   U32 logicalBankSize(AradLifBank bank) const;
+  // Whether this layout can hold the entry at the index: one of the entry's starting bank, that the bank has
+  // and does not withhold.
+  bool canHold(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
   void handleInitialized();
   ZEL_FUNCTIONS(mdbInLifReservedEntries, layoutFapType, logicalBankSize, handleInitialized)
 

@@ -284,5 +284,65 @@ TEST(LifJoin, APortsDefaultInLifIsTheRowOfItsInLifAfterAFapJoins) {
       [&](U32 port) -> U64 { return j.s.agent.chips->fields<VttInPpPortConfig0>(0, port).defaultPortLif(); });
 }
 
+// The start after a Jericho joined a Jericho2 lays the in-LIFs out as the Jericho's, whose VTEPs start in
+// bank 1. A VTEP that the Jericho2 placed in bank 3 comes back, in the last agent's map and, where local
+// memory keeps its layout, in the shadow: it is forgotten, and served anew where the layout gives it a place.
+// What the layout can hold keeps its index, and only the agent ends startup mode. The start after that is
+// hitless.
+TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
+  const std::string misplaced = " in this layout: it is served anew";
+  for (const bool newMemoryLayout : {true, false}) {
+    SCOPED_TRACE(newMemoryLayout ? "new memory layout" : "same memory layout");
+    Switch s({Sim::jericho2});
+    if (newMemoryLayout) s.agent.add<Sim::IsidSection>();
+    s.lif.table.bankSize = 64;
+    s.agent.vornStatus->maxFapsIs(2);
+    s.start();
+    EXPECT_EQ(s.request(appA, vtep(1)), VornLifIndex(0, AradLifBank::lifBankTunnel()));
+    EXPECT_EQ(s.requestUnique(appB, 1, vtep(2)), VornLifIndex(1, AradLifBank::lifBankTunnel()));
+    EXPECT_EQ(s.request(appA, ac(1)), VornLifIndex(0, AradLifBank::lifBankAc()));
+    EXPECT_EQ(s.requestUnique(appB, 2, ac(2)), VornLifIndex(1, AradLifBank::lifBankAc()));
+    s.agent.addFap(1, Sim::jericho);
+    s.agent.bringUp(1);
+    s.agent.settle();
+
+    const Zel::Capture capture;
+    Zel::traceSettingIs("LifMgrSm/0");
+    s.agent.restart();
+    s.agent.settle();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(traced(capture, "(index=0, startingBank=3) cannot hold " + vtep(1).stringValue() + misplaced),
+              newMemoryLayout ? 1 : 2)
+        << "once for the map, and once more for the shadow if it was kept";
+    EXPECT_EQ(traced(capture, "(index=1, startingBank=3) cannot hold " + vtep(2).stringValue() + misplaced),
+              1);
+    const VornLifIndex shared = s.lif.status(appA)->lifEntry(vtep(1));
+    const VornLifIndex unique = s.lif.status(appB)->uniqueLifEntry(1);
+    EXPECT_EQ(shared.startingBank(), AradLifBank::lifBankWellKnown());
+    EXPECT_EQ(unique.startingBank(), AradLifBank::lifBankWellKnown());
+    EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(1)), VornLifIndex(0, AradLifBank::lifBankAc()));
+    EXPECT_EQ(s.lif.status(appB)->uniqueLifEntry(2), VornLifIndex(1, AradLifBank::lifBankAc()));
+    for (const Quillix::FapId fap : {0, 1}) {
+      SCOPED_TRACE(fap);
+      for (const VornLifIndex& index : {shared, unique}) EXPECT_FALSE(s.onChip(fap, index).empty());
+    }
+    EXPECT_FALSE(s.lif.table.lifIndexToEntry->lifEntryAndUniqueKeyHas({0, AradLifBank::lifBankTunnel()}));
+    EXPECT_TRUE(s.indexMgr().startupMode());
+    s.agent.endStartup();
+
+    std::vector<Sim::Place> changed;
+    s.agent.chips->onWrite = [&](const Sim::Place& place, const Sim::Words& before, const Sim::Words& after) {
+      if (before != after) changed.push_back(place);
+    };
+    s.agent.restart();
+    s.agent.settle();
+    EXPECT_TRUE(s.indexMgr().startupMode());
+    EXPECT_EQ(s.indexMgr().numEntriesReused(), 2);
+    EXPECT_EQ(s.lif.status(appA)->lifEntry(vtep(1)), shared);
+    EXPECT_EQ(s.lif.status(appB)->uniqueLifEntry(1), unique);
+    EXPECT_EQ(changed.size(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel
