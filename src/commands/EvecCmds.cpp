@@ -75,6 +75,14 @@ bool EvecFormatWriteCmd::takes(ChipType chipType, U8 index, const EvecFormat& fo
          EvecFormatTable::fieldTakes(chipType, defaultVariant, Field::tagsToRemove, format.tagsToRemove());
 }
 
+bool EvecFormatWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision.chipType(), index_, format_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "EvecFormatWriteCmd::", __func__, " ", format_, " at ", U32{index_}, " is not sent to FAP ",
+            fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 void EvecFormatWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                          U8 coreId) const {
   auto entry = beginWrite(buf, fapRevision, coreId, index_);
@@ -107,6 +115,14 @@ EvecEncapWriteCmd::EvecEncapWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const 
 
 bool EvecEncapWriteCmd::takes(ChipType chipType, U8 variant, const EvecFormat& format) {
   return takesTpids<EvecEncapTable>(chipType, variant, format);
+}
+
+bool EvecEncapWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision.chipType(), variant(), format_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "EvecEncapWriteCmd::", __func__, " ", format_, " at ", eveProfile_, " is not sent to FAP ",
+            fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
 }
 
 void EvecEncapWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -47,6 +47,7 @@ class EvecFormatWriteCmd : public EntryWriteCmd<EvecFormatTable> {
   static bool takes(ChipType chipType, U8 index, const EvecFormat& format);
 
   FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(evecFormatWriteCmdFactory, EvecFormatWriteCmd)
@@ -78,6 +79,7 @@ class EvecEncapWriteCmd : public EntryWriteCmd<EvecEncapTable> {
   static bool takes(ChipType chipType, U8 variant, const EvecFormat& format);
 
   FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(evecEncapWriteCmdFactory, EvecEncapWriteCmd)

@@ -18,18 +18,21 @@ FapMaskTypes rowMaskTypes(bool isMaskRow) {
   return isMaskRow ? firstGenerationMaskTypes() : bothGenerationsMaskTypes();
 }
 
-// A bank that no chip has, or an entry that a chip of the command's lacks, cannot be written.
+// A bank that no chip has, or an entry that no chip of the command's holds, cannot be written. A chip whose
+// bank is shorter than the entry is left out when the command is sent.
 void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex) {
   if (!cmd.vornStatus()) Zel::raise<Zel::NullArgumentError>(cmd.typeData().name, " has no chip status");
   if (bankId >= VornTcam::numTcamBanks) {
     Zel::raise<Zel::RangeError>("bankId ", U32{bankId}, " >= ", U32{VornTcam::numTcamBanks}, " not allowed");
   }
-  for (const Quillix::FapId fap : cmd.targets()) {
-    const ChipType chipType = cmd.vornStatus()->fapRevision(fap).chipType();
-    if (entryIndex >= tcamBankEntries(chipType)) {
-      Zel::raise<Zel::RangeError>("entryIndex ", entryIndex, " >= ", tcamBankEntries(chipType),
-                                  " not allowed on ", chipType);
-    }
+  const Quillix::Fapmask faps = cmd.fapmask() & cmd.vornStatus()->fapmask();
+  if (!faps) return;
+  U32 entries = 0;
+  for (const Quillix::FapId fap : faps) {
+    entries = std::max(entries, tcamBankEntries(cmd.vornStatus()->fapRevision(fap).chipType()));
+  }
+  if (entryIndex >= entries) {
+    Zel::raise<Zel::RangeError>("entryIndex ", entryIndex, " >= ", entries, " not allowed on any chip");
   }
 }
 
@@ -45,6 +48,18 @@ void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, const Check& check) {
 }
 
 }  // namespace
+
+template <class Accessor>
+bool TcamWriteCmd<Accessor>::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (entryIndex_ < tcamBankEntries(fapRevision.chipType())) [[likely]]
+    return true;
+  ZEL_TRACE(0, this->typeData().name, "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_,
+            " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
+template bool TcamWriteCmd<TcamBankTable>::reaches(Quillix::FapId, const Vorn::FapRevision&) const;
+template bool TcamWriteCmd<TcamActionTable>::reaches(Quillix::FapId, const Vorn::FapRevision&) const;
 
 TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
     Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,

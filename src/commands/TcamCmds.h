@@ -27,6 +27,9 @@ class TcamWriteCmd : public EntryWriteCmd<Accessor> {
   ZEL_INPUT(bankId, U8)
   ZEL_INPUT(entryIndex, U32)
 
+  // A FAP whose bank is too short for the entry is left out.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
+
  protected:
   TcamWriteCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
                Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex)
