@@ -27,6 +27,14 @@ bool IngressPpPortToVdWriteCmd::takes(ChipType chipType, U16 vlanDomain) {
          IngressPpPortToVd::fieldTakes(chipType, /*variant=*/0, Field::vlanDomain, vlanDomain);
 }
 
+bool IngressPpPortToVdWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision.chipType(), vlanDomain_)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "IngressPpPortToVdWriteCmd::", __func__, " pp port ", ppPort_, " VLAN domain ", vlanDomain_,
+            " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 void IngressPpPortToVdWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,
                                                 U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
@@ -64,6 +72,15 @@ bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::
 FapMaskTypes VttPpPortConfigWriteCmd::fapMaskTypesList() const {
   ZEL_TRACE(8, "VttPpPortConfigWriteCmd::", __func__);
   return fapTypeToFapMaskTypeList(Vorn::fapTypeJericho2);
+}
+
+bool VttPpPortConfigWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (takes(fapRevision, vornStatus()->oldestFapInSystem(), swLifIndex_, fapPortId_, fapRevProperties_))
+      [[likely]]
+    return true;
+  ZEL_TRACE(0, "VttPpPortConfigWriteCmd::", __func__, " pp port ", entryIndex_, " in-LIF ", swLifIndex_,
+            " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
 }
 
 void VttPpPortConfigWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -26,6 +26,7 @@ class IngressPpPortToVdWriteCmd : public Vorn::VornSchanCmdlet {
   static bool takes(ChipType chipType, U16 vlanDomain);
 
   U32 dwc_write() const override { return SchanCmdletBuf::dataWord + entrySize(); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(ingressPpPortToVdWriteCmdFactory, IngressPpPortToVdWriteCmd)
@@ -51,6 +52,7 @@ class VttPpPortConfigWriteCmd : public EntryWriteCmd<VttInPpPortConfig0> {
                     const Ptr<const FapRevProperties>& fapRevProperties);
 
   FapMaskTypes fapMaskTypesList() const override;
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(vttPpPortConfigWriteCmdFactory, VttPpPortConfigWriteCmd)

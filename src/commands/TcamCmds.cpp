@@ -39,12 +39,20 @@ void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex) {
 // Calls `check` with each revision under which the command's entry is encoded: that of each FAP type present,
 // for which the shadows mirror it, and then that of each FAP that it is written to.
 template <class Check>
-void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, const Check& check) {
+void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, U32 entryIndex, const Check& check) {
   const Ptr<const Vorn::Status>& status = cmd.vornStatus();
   for (const auto& [major, fapType] : status->fapRevMajor()) {
     check(fapTypeToFapRevForTcamEntries(fapType, status), /*written=*/false);
   }
-  for (const Quillix::FapId fap : cmd.targets()) check(status->fapRevision(fap), /*written=*/true);
+  // The FAPs that the command will be sent to, without the trace of those that it leaves out.
+  const Ptr<const Vorn::FapMaskTypeList> types = cmd.fapMaskTypesList();
+  for (const Quillix::FapId fap : cmd.fapmask() & status->fapmask()) {
+    const Vorn::FapRevision& revision = status->fapRevision(fap);
+    if (types->maskType(Vorn::fapRevMajorToFapMaskType(revision.major())) &&
+        entryIndex < tcamBankEntries(revision.chipType())) {
+      check(revision, /*written=*/true);
+    }
+  }
 }
 
 }  // namespace
@@ -53,8 +61,10 @@ template <class Accessor>
 bool TcamWriteCmd<Accessor>::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
   if (entryIndex_ < tcamBankEntries(fapRevision.chipType())) [[likely]]
     return true;
-  ZEL_TRACE(0, this->typeData().name, "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_,
-            " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  std::string_view name = this->typeData().name;
+  name.remove_prefix(name.rfind(':') + 1);
+  ZEL_TRACE(0, name, "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_, " is not sent to FAP ",
+            fap, " (", fapRevision.chipType(), "), which cannot hold it");
   return false;
 }
 
@@ -71,7 +81,7 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
       greInfo_(greInfo),
       mask_(mask) {
   checkPlace(*this, bankId, entryIndex);
-  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool) {
+  forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool) {
     if (mask && fapRev.fapType() == Vorn::fapTypeJericho2) return;  // it has no mask row
     checkTunnelTerminationEntry(fapRev, entryType, valid, ip6Info);
   });
@@ -144,7 +154,7 @@ bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) con
 void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperties>& shadowProperties) const {
   checkPlace(*this, bankId(), entryIndex());
   if (!valid() || !isAction0_) return;  // the action word is zero
-  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool written) {
+  forEachEncoding(*this, entryIndex(), [&](const Vorn::FapRevision& fapRev, bool written) {
     checkTcamAction(fapRev.chipType(), lifIndex(), inLifLayout(), db(),
                     written ? fapRevProperties() : shadowProperties);
   });
@@ -171,7 +181,7 @@ Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
       programSecondBank_(programSecondBank),
       mask_(mask) {
   checkPlace(*this, bankId, entryIndex);
-  forEachEncoding(*this, [&](const Vorn::FapRevision& fapRev, bool written) {
+  forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionEntry(fapRev, valid, ip6VrfSelectionInfo);
   });
 }
@@ -200,7 +210,7 @@ Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTabl
       isAction0_(isAction0),
       programSecondBank_(programSecondBank) {
   checkPlace(*this, bankId, entryIndex);
-  forEachEncoding(*this, [valid](const Vorn::FapRevision& fapRev, bool written) {
+  forEachEncoding(*this, entryIndex, [valid](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionAction(fapRev);
   });
 }

@@ -1,3 +1,4 @@
+#include "base/zel/Output.h"
 #include "commands/PortCmds.h"
 #include "commands/PrtVirtualPortCmds.h"
 #include "tests/commands/Switch.h"
@@ -14,7 +15,14 @@ TEST(PortCmds, AVlanDomainMustFitTheChip) {
               ElementsAre("0.0 9/16/2/4 @6500ff 1ff", "1.0 9/4/10/4 @6500ff 1ff"));
   EXPECT_THAT(system.sent(ingressPpPortToVdWriteCmdFactory({1}, system.status, 1023, 512)),
               ElementsAre("1.0 9/4/10/4 @6503ff 200"));
-  EXPECT_DEATH(system.sent(ingressPpPortToVdWriteCmdFactory({0}, system.status, 0, 512)), "value <= 0x1ff");
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  EXPECT_THAT(system.sent(ingressPpPortToVdWriteCmdFactory(allFaps, system.status, 0, 512)),
+              ElementsAre("1.0 9/4/10/4 @650000 200"));
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              testing::Contains("IngressPpPortToVdWriteCmd::reaches pp port 0 VLAN domain 512 "
+                                "is not sent to FAP 0 (BCM88690_B0), which cannot hold it"));
 }
 
 // The layout is the one that the in-LIFs follow, whatever FAPs have joined since it was chosen.

@@ -1,3 +1,4 @@
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "commands/Ip6VrfSelectionKeys.h"
 #include "commands/TcamCmds.h"
@@ -102,6 +103,28 @@ TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindCannotBeMadeAndABadDbStopsT
   EXPECT_THROW(greWrite(system, 0, 0, false, tcamEntryTypeInvalid), Zel::RangeError);
   // Only a shadow can check what is set after the command is made.
   EXPECT_DEATH(system.sent(actionWrite(system, true, true, none)), "Unexpected db:");
+}
+
+// A chip with a shorter bank, present or come up since, is left out of an entry past its end; the others get
+// it.
+TEST(TcamCmds, AnEntryPastTheEndOfAChipsBankIsNotSentToIt) {
+  Switch system{10};
+  const auto row = greWrite(system, 0, 2047, false);
+  const auto action =
+      tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.status, false, 0, 2047, true);
+  system.status->fapIs(1, Hardware::Vorn::FapRevision::of(Hardware::ChipType{15}));
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  EXPECT_THAT(system.sent(row), ElementsAre(StartsWith("0.0 "), StartsWith("0.1 ")));
+  EXPECT_THAT(system.sent(action), ElementsAre(StartsWith("0.0 "), StartsWith("0.1 ")));
+  EXPECT_THAT(system.sent(greWrite(system, 0, 2047, false)),
+              ElementsAre(StartsWith("0.0 "), StartsWith("0.1 ")));
+  EXPECT_THROW(greWrite(system, 0, 2048, false), Zel::RangeError);
+  Zel::traceSettingIs("");
+  const std::string left =
+      "::reaches bank 0 entry 2047 is not sent to FAP 1 (BCM88480_A0), which cannot hold it";
+  EXPECT_THAT(capture.traces(), testing::IsSupersetOf({"TunnelTerminationTcamWriteCmd" + left,
+                                                       "TunnelTerminationActionWriteCmd" + left}));
 }
 
 TEST(TcamCmds, AnActionNamesItsInLifInTheFormatOfItsDatabase) {

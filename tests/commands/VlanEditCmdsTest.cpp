@@ -106,6 +106,38 @@ TEST_F(VlanEditCmds, TheFirstGenerationTakesTheLowHalfOfTheSizeImage) {
   EXPECT_THAT(cmd->fheiIveSizeData_py(), testing::AllOf(testing::SizeIs(32), testing::EndsWith("A")));
 }
 
+// A write made before a chip that cannot hold it came up, or for a mask that names such a chip, reaches the
+// others only. Of the first generation, only the later chip takes TPID index 7 in an EVEC row.
+TEST(VlanEditJoin, AnEditIsNotSentToAChipThatCannotHoldIt) {
+  const Switch system{4, 8, 10};
+  auto ingress = someEdit<Vorn::IvecFormat>();
+  ingress.tpidProfileIs(200);
+  auto egress = someEdit<EvecFormat>();
+  egress.outerTpidIndexIs(7);
+  EvecValue value;
+  value.evec0Is(egress);
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  const auto routes = [&](const Ptr<const Quillix::SchanCmd>& cmd) {
+    std::vector<std::string> routes;
+    for (const std::string& line : system.sent(cmd)) routes.push_back(line.substr(0, 3));
+    return routes;
+  };
+  EXPECT_THAT(routes(ivecWriteCmdFactory(allFaps, system.status, 63, ingress, 1)), ElementsAre("2.0", "2.1"));
+  EXPECT_THAT(routes(ivectWriteCmdFactory(allFaps, system.status, {3, 2}, 75, {}, 0)),
+              ElementsAre("2.0", "2.1"));
+  EXPECT_THAT(routes(aradEvecWriteCmdFactory(allFaps, system.status, Vorn::EvecIndex(5, 2), value)),
+              ElementsAre("1.0", "1.1"));
+  Zel::traceSettingIs("");
+  const std::string left = " is not sent to FAP 0 (BCM88375_A0), which cannot hold it";
+  EXPECT_THAT(
+      capture.traces(),
+      testing::IsSupersetOf(
+          {testing::AllOf(testing::StartsWith("IvecWriteCmd::reaches "), testing::EndsWith(" at 63" + left)),
+           testing::AllOf(testing::StartsWith("IvectWriteCmd::reaches 75 at "), testing::EndsWith(left)),
+           testing::AllOf(testing::StartsWith("AradEvecWriteCmd::reaches "), testing::EndsWith(left))}));
+}
+
 TEST_F(VlanEditCmds, TheTraceTellsWhatWasWritten) {
   const Zel::Capture capture;
   Zel::traceSettingIs("SchanCmdTypes/5");
