@@ -6,6 +6,7 @@
 #include "sim/Agent.h"
 #include "sim/LemSection.h"
 #include "sim/SemSection.h"
+#include "tests/support/Generations.h"
 
 // A FAP of the other generation comes up beside one that holds entries at the bounds of its own.
 namespace Hardware::VornTunnel {
@@ -198,14 +199,9 @@ TEST(SemJoin, AnAddUnderWayWhenAChipComesUpThatCannotHoldItIsNotReportedDone) {
               {{{vsi(2), all}, acStat(1), false}, "AradESemWriteCmdBase"}};
   sw.chips->hold();
   for (const auto& add : adds) sw.configure({add.wide});
-  sw.addFap(1, Sim::jericho);
-  Zel::Capture capture;
-  Zel::traceSettingIs("SchanCmdTypes/0");
-  sw.chips->release();
-  sw.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::joinUnderWay(sw, 1, Sim::jericho);
   for (const auto& [wide, command] : adds) {
-    EXPECT_THAT(capture.traces(),
+    EXPECT_THAT(traces,
                 testing::Contains(Zel::join({command, "::reaches ",
                                              SemEntry(SemCmdType::semAdd, wide.entry.key(), wide.payload),
                                              " is not sent to FAP 1 (BCM88375_A0), which cannot hold it"})));

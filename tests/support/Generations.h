@@ -3,11 +3,26 @@
 
 #include <vector>
 
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "sim/Agent.h"
 
 namespace Support {
 
 inline const std::vector<Hardware::ChipType> jerichoOnly{Sim::jericho}, jericho2Only{Sim::jericho2},
     mixed{Sim::jericho, Sim::jericho2};
+
+// Adds a FAP while writes wait on the held ring, then lets the ring go. Returns the traces of the writes that
+// leave a chip out as they are sent.
+inline std::vector<Pilko::String> joinUnderWay(Sim::Agent& agent, Quillix::FapId fap,
+                                               Hardware::ChipType chipType) {
+  agent.addFap(fap, chipType);
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  agent.chips->release();
+  agent.settle();
+  Zel::traceSettingIs("");
+  return capture.traces();
+}
 
 }  // namespace Support

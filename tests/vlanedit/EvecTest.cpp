@@ -450,14 +450,8 @@ TEST(EvecJoin, AWriteUnderWayWhenAJerichoComesUpThatCannotHoldItIsNotSentToIt) {
   sw.request(b, format(2));
   sw.agent.chips->hold();
   sw.request(a, format(7));
-  sw.agent.addFap(1, Sim::jericho);
-  const Zel::Capture output;
-  Zel::traceSettingIs("SchanCmdTypes/0");
-  sw.agent.chips->release();
-  sw.agent.settle();
-  Zel::traceSettingIs("");
 
-  EXPECT_THAT(output.traces(),
+  EXPECT_THAT(Support::joinUnderWay(sw.agent, 1, Sim::jericho),
               Contains(HasSubstr(" is not sent to FAP 1 (BCM88375_A0), which cannot hold it")));
   const auto pair = sw.agent.chips->fields<EvecTable>(1, 0x23);
   EXPECT_THAT((std::vector<int>{pair.entry0OuterTpidIdx(), pair.entry1OuterTpidIdx()}), ElementsAre(0, 2));

@@ -616,15 +616,10 @@ TEST(IvecJoin, AWriteUnderWayWhenAJerichoComesUpThatCannotHoldItIsNotSentToIt) {
   box.agent.chips->hold();
   box.direct(1)->ivecFormatIs(wideProfile);
   ASSERT_EQ(box.directIndex(1, wideProfile), 1);
-  box.agent.addFap(1, Sim::jericho);
-  const Zel::Capture output;
-  Zel::traceSettingIs("SchanCmdTypes/0");
-  box.agent.chips->release();
-  box.agent.settle();
-  Zel::traceSettingIs("");
 
-  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr("IvecWriteCmd::reaches ")).Times(2));
-  EXPECT_THAT(output.traces(),
+  const auto traces = Support::joinUnderWay(box.agent, 1, Sim::jericho);
+  EXPECT_THAT(traces, testing::Contains(testing::HasSubstr("IvecWriteCmd::reaches ")).Times(2));
+  EXPECT_THAT(traces,
               testing::Each(testing::HasSubstr(" is not sent to FAP 1 (BCM88375_A0), which cannot hold it")));
   EXPECT_TRUE(box.agent.chips->row<Hardware::IvecTable>(1, 1).empty());
   EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
