@@ -92,25 +92,37 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
   watch(cmdRingStatus_->completedVersionAttr(), &SemTableSm::handleCmdRingStatusCompleted);
   watch(vornStatus_->fapmaskAttr(), &SemTableSm::handleFapmask);
   faps_ = vornStatus_->fapmask();
+  counting_ = firstGeneration();
 }
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
 
 // What was asked before a FAP came up, or before its chip was known, may be more than that chip can take. It
 // is withdrawn from every chip and refused, as it would have been had the FAP been there from the start, so
-// that a restart finds the chips as it leaves them.
+// that a restart finds the chips as it leaves them. The first chip of the first generation has the tracker
+// count the keys that the chips hold already, and those that find no room then go on the overflow list.
 void SemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   const Fapmask joined = present - std::exchange(faps_, present);
   if (joined.empty()) return;
+  const bool count = firstGeneration() && !std::exchange(counting_, true);
   for (const auto& [configEntry, payload] : semTableConfig_->config()) {
-    if (configEntry.fap() != allFaps && !joined.fapId(configEntry.fap())) continue;
     if (!tableOf(configEntry).hasKey(scopeOf(configEntry), configEntry.key())) continue;
-    if (writable(configEntry, payload)) continue;
-    TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
-          " is not held by every chip of FAPs ", joined, ", which have come up: withdrawn");
-    doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
-    refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
+    if ((configEntry.fap() == allFaps || joined.fapId(configEntry.fap())) && !writable(configEntry, payload)) {
+      TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
+            " is not held by every chip of FAPs ", joined, ", which have come up: withdrawn");
+      doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
+      refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
+    } else if (count && tracked(configEntry)) {
+      if (!overflow(configEntry)) {
+        semTracker_->processKey(configEntry, /*add=*/true);
+        continue;
+      }
+      TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload, " finds no room on FAPs ", joined,
+            ", which have come up: withdrawn");
+      doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
+      putOnOverflowList(configEntry, payload);
+    }
   }
 }
 

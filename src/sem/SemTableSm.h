@@ -85,6 +85,7 @@ class SemTableSm : public Zel::Reactor {
 
   ZelClock reviewClock_{clock_, *this, &SemTableSm::doOverflowListReview};
   Quillix::Fapmask faps_;  // those of the status that have been handled
+  bool counting_ = false;  // whether the tracker has counted every key written
   // Pending entries are numbered in their order. Those below a key's number here were queued before its
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;

@@ -211,6 +211,52 @@ TEST(SemJoin, AnAddUnderWayWhenAChipComesUpThatCannotHoldItIsNotReportedDone) {
   EXPECT_EQ(exactMatchEntries(sw, 1), 0u);
 }
 
+// The first chip of the first generation to come up has the keys that the chips hold counted against its
+// table: those that find no room are withdrawn and wait on the overflow list, the others may change, and a
+// removal makes room for one that waits.
+TEST(SemJoin, AFirstGenerationChipThatComesUpCountsTheKeysHeld) {
+  const Sim::TemporaryDirectory directory;
+  Sim::Agent agent({Sim::jericho2}, {.stateDirectory = directory.path()});
+  auto& sem = agent.add<Sim::SemSection>();
+  sem.tableSize = 2;
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  const auto label = [](U32 number) { return SemKeyAndFap{SemKey(isemMplsLabel, number), all}; };
+  const auto status = [&](U32 number) { return sem.isemA.status->status(label(number)); };
+  for (const U32 number : {1, 2, 3}) sem.isemA.config->configIs(label(number), basic(number));
+  agent.settle();
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SemTableSm/0");
+  agent.addFap(1, Sim::jericho);
+  agent.bringUp(1);
+  agent.settle();
+  Zel::traceSettingIs("");
+  std::vector<U32> held, waiting;
+  for (const U32 number : {1, 2, 3}) {
+    (status(number).status() == success ? held : waiting).push_back(number);
+    EXPECT_EQ(status(number).payload(), basic(number));
+  }
+  ASSERT_EQ(held.size(), 2u);
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(status(waiting[0]).status(), full);
+  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(
+                                    Zel::join({"configEntry:", label(waiting[0]), " -> ", basic(waiting[0]),
+                                               " finds no room on FAPs {1}, which have come up: withdrawn"}))));
+  EXPECT_EQ(exactMatchEntries(agent, 0), 4u);  // a label and its copy each
+  EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
+
+  sem.isemA.config->configIs(label(held[0]), basic(7));
+  agent.settle();
+  EXPECT_EQ(status(held[0]), SemTableStatusEntry(success, basic(7)));
+  sem.isemA.config->configDel(label(held[1]));
+  agent.settle();
+  agent.advance(0.1);
+  EXPECT_EQ(status(waiting[0]), SemTableStatusEntry(success, basic(waiting[0])));
+  EXPECT_EQ(exactMatchEntries(agent, 0), 4u);
+  EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
+}
+
 // Every LEM key and payload fits the request of either generation, so the joiner holds all the entries, bit
 // for bit.
 TEST(SemJoin, AChipThatComesUpHoldsEveryLemEntry) {
