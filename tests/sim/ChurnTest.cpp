@@ -311,7 +311,8 @@ TEST_P(WholeSwitch, LeavesNoNodeBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, WholeSwitch,
-                         testing::Values(Generation::first, Generation::second, Generation::mixed),
+                         testing::Values(Generation::first, Generation::second, Generation::mixed,
+                                         Generation::firstThenSecond, Generation::secondThenFirst),
                          testing::PrintToStringParamName());
 
 }  // namespace

@@ -78,14 +78,23 @@ class SemModel : public Model {
   void prepare(Start) override { agent().sem.tableSize = tableSize; }
 
   // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it;
-  // nor after a start for other generations than the last, which lays local memory out anew.
+  // nor after a start for other generations than the last, which lays local memory out anew. A restart
+  // leaves the ring to finish what the last agent queued, so such a start looks once that has landed.
   void started(Start start) override {
     reviewed_ = audited_ = false;
     refusedBefore_ = refused_;
     overflowedBefore_ = overflowed_;
     const std::pair generations{startedWith(false), startedWith(true)};
     const bool relaidOut = std::exchange(generations_, generations).value_or(generations) != generations;
-    if (start == Start::restarted && !relaidOut) return;
+    if (start == Start::restarted) {
+      lookForOrphans_ = lookForOrphans_ || relaidOut;
+    } else {
+      lookForOrphans_ = false;
+      findOrphans();
+    }
+  }
+
+  void findOrphans() {
     for (const Memory& memory : memories()) {
       for (const auto& [number, result] : onChip(memory)) {
         if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload()) {
@@ -154,6 +163,7 @@ class SemModel : public Model {
   }
 
   void expectInPlace() override {
+    if (std::exchange(lookForOrphans_, false)) findOrphans();
     Results expected[std::size(faps)];
     std::map<U8, U32> used;
     std::vector<Slot> overflowing;
@@ -235,6 +245,7 @@ class SemModel : public Model {
   const U32 keys_;
   std::map<Memory, std::set<U32>> orphans_;
   std::optional<std::pair<bool, bool>> generations_;  // at the last start
+  bool lookForOrphans_ = false;
   // At the last check, and at the last one before the last start.
   std::set<U32> refused_, refusedBefore_;
   bool overflowed_ = false, overflowedBefore_ = false;

@@ -229,11 +229,12 @@ class Jericho2OutAcModel : public OutAcModel {
     }
   }
 
-  // Served at once, or refused with no answer where there is no room.
+  // Served at once, or refused with no answer where there is no room or the index that it wants was taken.
   void expectFirstGeneration(Slot slot, const std::optional<OutAcIndex>& index, std::set<OutAcIndex>& owned) {
     const U8 fap = fapOf(slot);
     if (!index) {
-      EXPECT_TRUE(!holdsIndex(slot) && demand_[fap] > capacity) << "refused, though there is room";
+      EXPECT_TRUE(!holdsIndex(slot) && (demand_[fap] > capacity || wantsIndex(slot)))
+          << "refused, though there is room";
       return;
     }
     expectSteady(slot, index->value());
