@@ -108,7 +108,8 @@ void SemTableSm::handleFapmask() {
   const bool count = firstGeneration() && !std::exchange(counting_, true);
   for (const auto& [configEntry, payload] : semTableConfig_->config()) {
     if (!tableOf(configEntry).hasKey(scopeOf(configEntry), configEntry.key())) continue;
-    if ((configEntry.fap() == allFaps || joined.fapId(configEntry.fap())) && !writable(configEntry, payload)) {
+    if ((configEntry.fap() == allFaps || joined.fapId(configEntry.fap())) &&
+        !writable(configEntry, payload)) {
       TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
             " is not held by every chip of FAPs ", joined, ", which have come up: withdrawn");
       doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);

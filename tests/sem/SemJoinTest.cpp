@@ -240,9 +240,9 @@ TEST(SemJoin, AFirstGenerationChipThatComesUpCountsTheKeysHeld) {
   ASSERT_EQ(held.size(), 2u);
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_EQ(status(waiting[0]).status(), full);
-  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(
-                                    Zel::join({"configEntry:", label(waiting[0]), " -> ", basic(waiting[0]),
-                                               " finds no room on FAPs {1}, which have come up: withdrawn"}))));
+  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(Zel::join(
+                                    {"configEntry:", label(waiting[0]), " -> ", basic(waiting[0]),
+                                     " finds no room on FAPs {1}, which have come up: withdrawn"}))));
   EXPECT_EQ(exactMatchEntries(agent, 0), 4u);  // a label and its copy each
   EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
 
