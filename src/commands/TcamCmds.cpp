@@ -59,8 +59,13 @@ void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, U32 entryIndex, const Che
 
 template <class Accessor>
 bool TcamWriteCmd<Accessor>::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  if (entryIndex_ < tcamBankEntries(fapRevision.chipType())) [[likely]]
-    return true;
+  if (entryIndex_ < tcamBankEntries(fapRevision.chipType())) [[likely]] {
+    try {
+      checkChip(fapRevision);
+      return true;
+    } catch (const Zel::Error&) {
+    }
+  }
   std::string_view name = this->typeData().name;
   name.remove_prefix(name.rfind(':') + 1);
   ZEL_TRACE(0, name, "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_, " is not sent to FAP ",
@@ -85,6 +90,12 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
     if (mask && fapRev.fapType() == Vorn::fapTypeJericho2) return;  // it has no mask row
     checkTunnelTerminationEntry(fapRev, entryType, valid, ip6Info);
   });
+}
+
+void TunnelTerminationTcamWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {
+  if (!mask_ || fapRevision.fapType() != Vorn::fapTypeJericho2) {
+    checkTunnelTerminationEntry(fapRevision, entryType_, valid(), ip6Info_);
+  }
 }
 
 bool TunnelTerminationTcamWriteCmd::supportPerCoreWrite(ChipType chipType) const {
@@ -160,6 +171,12 @@ void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperti
   });
 }
 
+void TunnelTerminationActionWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {
+  if (valid() && isAction0_) {
+    checkTcamAction(fapRevision.chipType(), lifIndex(), inLifLayout(), db(), fapRevProperties());
+  }
+}
+
 void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
                                                       const Vorn::FapRevision& fapRevision, U8 coreId) const {
   ZEL_TRACE(8, "TunnelTerminationActionWriteCmd::", __func__, " bank: ", bankId(),
@@ -184,6 +201,10 @@ Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
   forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionEntry(fapRev, valid, ip6VrfSelectionInfo);
   });
+}
+
+void Ip6VrfSelectionTcamWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {
+  checkIp6VrfSelectionEntry(fapRevision, valid(), ip6VrfSelectionInfo_);
 }
 
 FapMaskTypes Ip6VrfSelectionTcamWriteCmd::fapMaskTypesList() const {
@@ -213,6 +234,10 @@ Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTabl
   forEachEncoding(*this, entryIndex, [valid](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionAction(fapRev);
   });
+}
+
+void Ip6VrfSelectionActionWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {
+  checkIp6VrfSelectionAction(fapRevision);
 }
 
 void Ip6VrfSelectionActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -27,10 +27,15 @@ class TcamWriteCmd : public EntryWriteCmd<Accessor> {
   ZEL_INPUT(bankId, U8)
   ZEL_INPUT(entryIndex, U32)
 
-  // A FAP whose bank is too short for the entry is left out.
+  // A FAP whose bank is too short for the entry, or whose chip cannot hold it, is left out: one that came up
+  // after the command was made.
   bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
 
  protected:
+  // Raises the range error where the chip cannot hold the entry, by the check that the command's maker runs
+  // for the chips present.
+  virtual void checkChip(const Vorn::FapRevision& /*fapRevision*/) const {}
+
   TcamWriteCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
                Ptr<const Vorn::Status> status, bool valid, U8 bankId, U32 entryIndex)
       : EntryWriteCmd<Accessor>(fapmask, std::move(status), Vorn::CoreInfo::allCores),
@@ -64,6 +69,7 @@ class TunnelTerminationTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 
  private:
+  void checkChip(const Vorn::FapRevision& fapRevision) const override;
   void traceEntry() const;
 };
 ZEL_FACTORY(tunnelTerminationTcamWriteCmdFactory, TunnelTerminationTcamWriteCmd)
@@ -92,6 +98,9 @@ class TunnelTerminationActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
   void checkAction(const Ptr<const FapRevProperties>& shadowProperties) const;
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  void checkChip(const Vorn::FapRevision& fapRevision) const override;
 };
 ZEL_FACTORY(tunnelTerminationActionWriteCmdFactory, TunnelTerminationActionWriteCmd)
 
@@ -109,6 +118,9 @@ class Ip6VrfSelectionTcamWriteCmd : public TcamWriteCmd<TcamBankTable> {
 
   FapMaskTypes fapMaskTypesList() const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  void checkChip(const Vorn::FapRevision& fapRevision) const override;
 };
 ZEL_FACTORY(ip6VrfSelectionTcamWriteCmdFactory, Ip6VrfSelectionTcamWriteCmd)
 
@@ -123,6 +135,9 @@ class Ip6VrfSelectionActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
   ZEL_ATTR(fapRevProperties, Ptr<const FapRevProperties>, nullptr, .silent = true)
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  void checkChip(const Vorn::FapRevision& fapRevision) const override;
 };
 ZEL_FACTORY(ip6VrfSelectionActionWriteCmdFactory, Ip6VrfSelectionActionWriteCmd)
 

@@ -15,6 +15,7 @@ using enum VornTcam::Database;
 using Hardware::Vorn::fapTypeJericho;
 using Hardware::Vorn::fapTypeJericho2;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::StartsWith;
 
 auto greWrite(const Switch& system, U8 bank, U32 entry, bool mask,
@@ -101,8 +102,8 @@ TEST(TcamCmds, AnEntryThatTheBankLacksOrAnUnknownKindCannotBeMadeAndABadDbStopsT
         Zel::RangeError);
   }
   EXPECT_THROW(greWrite(system, 0, 0, false, tcamEntryTypeInvalid), Zel::RangeError);
-  // Only a shadow can check what is set after the command is made.
-  EXPECT_DEATH(system.sent(actionWrite(system, true, true, none)), "Unexpected db:");
+  // What is set after the command is made the shadow checks, and a chip that it does not suit is left out.
+  EXPECT_THAT(system.sent(actionWrite(system, true, true, none)), IsEmpty());
 }
 
 // A chip with a shorter bank, present or come up since, is left out of an entry past its end; the others get
@@ -125,6 +126,36 @@ TEST(TcamCmds, AnEntryPastTheEndOfAChipsBankIsNotSentToIt) {
       "::reaches bank 0 entry 2047 is not sent to FAP 1 (BCM88480_A0), which cannot hold it";
   EXPECT_THAT(capture.traces(), testing::IsSupersetOf({"TunnelTerminationTcamWriteCmd" + left,
                                                        "TunnelTerminationActionWriteCmd" + left}));
+}
+
+// A chip that came up after a write was made is left out of an entry that it cannot hold, where the fill
+// ended the process: this first-generation chip has no IPv4 tunnel-termination key, no VRF selection, and
+// half the rows of a Jericho2's in-LIF bank. Every chip gets a GRE row.
+TEST(TcamCmds, AnEntryThatAChipComeUpSinceCannotHoldIsNotSentToIt) {
+  Switch system{10};
+  const Ip6VrfSelectionTcamHwEntryInfo info(3, 0x1f, 0xb8, 0xfc, Qenet::Ip6AddrWithMask("2001:db8::/32"), {});
+  const auto action = actionWrite(system, true, true, ip4TunnelTermination);
+  action->lifIndexIs({20000, 1});
+  const Ptr<const Quillix::SchanCmd> writes[] = {
+      tunnelTerminationTcamWriteCmdFactory(nullptr, allFaps, system.status, true, 5, 7,
+                                           tcamEntryTypeVrfSelection, {}, {}, false),
+      ip6VrfSelectionTcamWriteCmdFactory(nullptr, allFaps, system.status, true, 5, 7, info, true, false),
+      ip6VrfSelectionActionWriteCmdFactory(nullptr, allFaps, system.status, true, 5, 7, true, true), action};
+  const auto gre = greWrite(system, 5, 7, false);
+  system.status->fapIs(1, Hardware::Vorn::FapRevision::of(Hardware::ChipType{6}));
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  for (const auto& write : writes) {
+    EXPECT_THAT(system.sent(write), ElementsAre(StartsWith("0.0 "), StartsWith("0.1 ")))
+        << write->typeData().name;
+  }
+  EXPECT_THAT(system.sent(gre), ElementsAre(StartsWith("0.0 "), StartsWith("0.1 "), StartsWith("1.0 ")));
+  Zel::traceSettingIs("");
+  const std::string left =
+      "::reaches bank 5 entry 7 is not sent to FAP 1 (BCM88470_A0), which cannot hold it";
+  EXPECT_THAT(capture.traces(),
+              ElementsAre("TunnelTerminationTcamWriteCmd" + left, "Ip6VrfSelectionTcamWriteCmd" + left,
+                          "Ip6VrfSelectionActionWriteCmd" + left, "TunnelTerminationActionWriteCmd" + left));
 }
 
 TEST(TcamCmds, AnActionNamesItsInLifInTheFormatOfItsDatabase) {
