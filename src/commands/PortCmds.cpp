@@ -75,8 +75,7 @@ FapMaskTypes VttPpPortConfigWriteCmd::fapMaskTypesList() const {
 }
 
 bool VttPpPortConfigWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  if (takes(fapRevision, vornStatus()->oldestFapInSystem(), swLifIndex_, fapPortId_, fapRevProperties_))
-      [[likely]]
+  if (takes(fapRevision, inLifLayout_, swLifIndex_, fapPortId_, fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "VttPpPortConfigWriteCmd::", __func__, " pp port ", entryIndex_, " in-LIF ", swLifIndex_,
             " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");

@@ -36,6 +36,9 @@ TEST(PortCmds, TheDefaultInLifFollowsTheInLifLayout) {
   EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
   EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho2),
               ElementsAre("1.0 9/18/2/12 @760003 7 2000a00 0"));
+  // Past the rows that the first generation's layout would give it.
+  EXPECT_THAT(write({8, 10}, {32767, 2}, Vorn::fapTypeJericho2),
+              ElementsAre("1.0 9/18/2/12 @760003 7 2fffe00 0"));
   EXPECT_THAT(write({10}, {}, Vorn::fapTypeJericho2), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
 }
 
