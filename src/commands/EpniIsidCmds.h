@@ -1,8 +1,10 @@
 // The writes of the first generation's table of the I-SID that each VSI sends with: one row, or a range of
-// rows that the chip copies from DMA memory. The caller's FAP mask must leave Jericho2 out.
+// rows that the chip copies from DMA memory. Jericho2 has no such table: a FAP of it is left out, also one
+// that came up after the command was made.
 #pragma once
 
 #include "accessors/EpniIsidTable.h"
+#include "commands/FapMaskTypes.h"
 #include "commands/Frame.h"
 
 namespace Hardware::VornTunnel {
@@ -14,6 +16,7 @@ class AradEpniIsidWriteCmd : public EntryWriteCmd<Hardware::EpniIsidTable> {
   ZEL_INPUT(vsiIndex, U32)
   ZEL_INPUT(isidData, U32)
 
+  FapMaskTypes fapMaskTypesList() const override { return firstGenerationMaskTypes(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(aradEpniIsidWriteCmdFactory, AradEpniIsidWriteCmd)
@@ -29,6 +32,7 @@ class AradEpniIsidDownloadCmd : public Vorn::VornSchanCmdlet {
   ZEL_INPUT(numEntriesToDownload, U32)
 
   U32 dwc_write() const override { return SchanCmdletBuf::dmaDownloadWords; }
+  FapMaskTypes fapMaskTypesList() const override { return firstGenerationMaskTypes(); }
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(aradEpniIsidDownloadCmdFactory, AradEpniIsidDownloadCmd)

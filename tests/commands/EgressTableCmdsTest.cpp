@@ -6,7 +6,7 @@ namespace Hardware::VornTunnel {
 namespace {
 
 using namespace CommandTest;
-using testing::ElementsAre;
+using testing::ElementsAre, testing::StartsWith;
 
 TEST(EpniIsid, ARowAndARangeReachBothCores) {
   const Switch system{8};
@@ -14,6 +14,18 @@ TEST(EpniIsid, ARowAndARangeReachBothCores) {
               ElementsAre("0.0 9/0/52/4 @172fff abcdef", "0.1 9/0/53/4 @172fff abcdef"));
   EXPECT_THAT(system.sent(aradEpniIsidDownloadCmdFactory(allFaps, system.status, 2048, 0x500002000, 4, 1024)),
               ElementsAre("0.0 6/0/52/0 @170800 2000 5 4 0 400 0", "0.1 6/0/53/0 @170800 2000 5 4 0 400 0"));
+}
+
+TEST(EpniIsid, AJericho2ThatComesUpAfterAWriteWasMadeIsLeftOut) {
+  Switch system{8};
+  const Ptr<const Quillix::SchanCmd> writes[] = {
+      aradEpniIsidWriteCmdFactory(allFaps, system.status, 5, 0xabcdef),
+      aradEpniIsidDownloadCmdFactory(allFaps, system.status, 0, 0x500002000, 4, 2048)};
+  system.status->fapIs(1, Vorn::FapRevision::of(ChipType{10}));
+  for (const auto& write : writes) {
+    EXPECT_THAT(system.sent(write), ElementsAre(StartsWith("0.0 "), StartsWith("0.1 ")))
+        << write->typeData().name;
+  }
 }
 
 TEST(EedbAcDownload, OnlyTheFirstGenerationAddressesTheBank) {
