@@ -1,10 +1,12 @@
 // The two writes of one entry of Jericho2's lookup from a source system port to a port of the FAP: the key
-// that matches, and the action that answers. The creator picks the core, and a FAP mask without the first
-// generation.
+// that matches, and the action that answers. They go to the second generation only. The creator picks the
+// core, that of the port; a FAP whose chip lacks that core is left out, also one that came up after the
+// command was made.
 #pragma once
 
 #include "accessors/PrtVirtualPortAd.h"
 #include "accessors/PrtVirtualPortTcam.h"
+#include "commands/FapMaskTypes.h"
 #include "commands/Frame.h"
 
 namespace Hardware::VornTunnel {
@@ -17,6 +19,8 @@ class PrtVirtualPortTcamKeyWriteCmd : public EntryWriteCmd<Hardware::PrtVirtualP
   ZEL_INPUT(entryIndex, U16)
   ZEL_INPUT(sspa, Vorn::SystemPhyPortId)
 
+  FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(prtVirtualPortTcamKeyWriteCmdFactory, PrtVirtualPortTcamKeyWriteCmd)
@@ -30,6 +34,8 @@ class PrtVirtualPortTcamActionWriteCmd : public EntryWriteCmd<PrtVirtualPortAd> 
   ZEL_INPUT(sspa, Vorn::SystemPhyPortId)
   ZEL_INPUT(fapPortId, Vorn::FapPortId)
 
+  FapMaskTypes fapMaskTypesList() const override { return secondGenerationMaskTypes(); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
 };
 ZEL_FACTORY(prtVirtualPortTcamActionWriteCmdFactory, PrtVirtualPortTcamActionWriteCmd)

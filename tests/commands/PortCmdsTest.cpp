@@ -7,7 +7,7 @@ namespace Hardware::VornTunnel {
 namespace {
 
 using namespace CommandTest;
-using testing::ElementsAre;
+using testing::ElementsAre, testing::StartsWith;
 
 TEST(PortCmds, AVlanDomainMustFitTheChip) {
   const Switch system{10, 11};
@@ -55,6 +55,33 @@ TEST(PortCmds, AVirtualPortActionKeepsAsMuchOfThePortAsTheChipHas) {
   const Switch system{10, 11};
   EXPECT_THAT(system.sent(prtVirtualPortTcamActionWriteCmdFactory(allFaps, system.status, 6, 0x123, 0x1ab)),
               ElementsAre("0.0 9/16/2/4 @540006 123ab", "1.0 9/4/10/4 @540006 48dab"));
+}
+
+// FAP 1 comes up as a Jericho, which has no such table, and FAP 2 as a chip of one core.
+TEST(PortCmds, AVirtualPortWriteGoesToTheFapsThatComeUpSinceThatHaveItsCore) {
+  Switch system{10};
+  const auto onCore = [&](Vorn::CoreInfo core) {
+    const Ptr<Vorn::VornSchanCmdlet> writes[] = {
+        prtVirtualPortTcamKeyWriteCmdFactory(allFaps, system.status, 6, 0x123),
+        prtVirtualPortTcamActionWriteCmdFactory(allFaps, system.status, 6, 0x123, 0x1ab)};
+    for (const auto& write : writes) write->coreInfoIs(core);
+    return std::to_array(writes);
+  };
+  const auto core0 = onCore(Vorn::CoreInfo::core0), core1 = onCore(Vorn::CoreInfo::core1);
+  system.status->fapIs(1, Vorn::FapRevision::of(ChipType{6}));
+  system.status->fapIs(2, Vorn::FapRevision::of(ChipType{11}));
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  for (const auto& write : core0) {
+    EXPECT_THAT(system.sent(write), ElementsAre(StartsWith("0.0 "), StartsWith("2.0 ")));
+  }
+  for (const auto& write : core1) EXPECT_THAT(system.sent(write), ElementsAre(StartsWith("0.1 ")));
+  Zel::traceSettingIs("");
+  const std::string left =
+      "::reaches entry 6 of system port 291 on core1 is not sent to FAP 2 "
+      "(BCM88800_A0), which cannot hold it";
+  EXPECT_THAT(capture.traces(),
+              ElementsAre("PrtVirtualPortTcamKeyWriteCmd" + left, "PrtVirtualPortTcamActionWriteCmd" + left));
 }
 
 }  // namespace

@@ -12,12 +12,13 @@
 #include "base/zel/Trace.h"
 #include "sim/Agent.h"
 #include "sim/PortSection.h"
+#include "tests/support/Generations.h"
 
 namespace {
 
 using namespace Hardware;
 using namespace Hardware::VornTunnel;
-using Qenet::IntfId, Sim::Words, Vorn::PortMap;
+using Qenet::IntfId, Sim::Words, Vorn::PortMap, testing::ElementsAre;
 
 // FAP 0 has two cores and 256 ingress ports, FAP 1 one core and 1024, and FAP 2 none of the tables.
 struct Switch {
@@ -134,6 +135,41 @@ TEST(PortTablesJoin, AFapThatComesUpLaterGetsTheRowsThatItsChipCanHold) {
       EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 6), Words{});
       EXPECT_EQ(agent.chips->fields<VttInPpPortConfig0>(onJericho2, 5).defaultPortLif(), 65535);
       EXPECT_TRUE(agent.chips->image({onJericho2 == 0 ? 1 : 0}).empty());
+    }
+  }
+}
+
+// The port lies on core 1 of FAP 1, which is not up yet when its entry is queued. A Jericho has no such
+// table, and a chip of one core no such core: neither the queued entry nor the download gives it a row.
+TEST(PortTablesJoin, AVirtualPortThatAFapComingUpCannotHoldIsNotSentToIt) {
+  for (const ChipType joining : {Sim::jericho, ChipType::bcm88800A0, Sim::jericho2}) {
+    SCOPED_TRACE(joining);
+    Sim::Agent agent({Sim::jericho2});
+    auto& ports = agent.add<Sim::PortSection>();
+    agent.vornStatus->maxFapsIs(2);
+    agent.vornStatus->portIs(IntfId("Ethernet1"), 101, {1, 5, 1});
+    agent.start();
+    agent.settle();
+    agent.chips->hold();
+    const auto batch = Quillix::schanCmdsFactory();
+    ports.shadows.virtualPort->addEntry(IntfId("Ethernet1"), batch);
+    agent.rings.vxlan.config->send(batch);
+
+    const auto traces = Support::joinUnderWay(agent, 1, joining);
+    const std::string left =
+        "::reaches entry 10 of system port 101 on core1 is not sent to FAP 1 "
+        "(BCM88800_A0), which cannot hold it";
+    if (joining == ChipType::bcm88800A0) {
+      EXPECT_THAT(
+          traces,
+          ElementsAre("PrtVirtualPortTcamKeyWriteCmd" + left, "PrtVirtualPortTcamActionWriteCmd" + left,
+                      "PrtVirtualPortTcamKeyWriteCmd" + left, "PrtVirtualPortTcamActionWriteCmd" + left));
+      EXPECT_EQ(agent.chips->row<PrtVirtualPortAd>(1, 10), Words{});
+    } else if (joining == Sim::jericho) {
+      EXPECT_THAT(traces, testing::IsEmpty());
+      EXPECT_TRUE(agent.chips->image({1}).empty());
+    } else {
+      EXPECT_EQ(agent.chips->row<PrtVirtualPortAd>(1, 10, {.core = 1}), Words{0x6505});
     }
   }
 }
