@@ -39,6 +39,14 @@ OutAcWriteCmd::OutAcWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::St
 
 U32 OutAcWriteCmd::dwc_write() const { return SchanCmdletBuf::dataWord + firstGenerationEntryWords; }
 
+bool OutAcWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  if (fapRevision.fapType() == (acTable_ ? Vorn::fapTypeJericho : Vorn::fapTypeJericho2)) [[likely]]
+    return true;
+  ZEL_TRACE(0, "OutAcWriteCmd::", __func__, " out-AC ", acIndex_, " is not sent to FAP ", fap, " (",
+            fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 U32 OutAcWriteCmd::mdbEedbEntrySize() const {
   if (acFormat_.eedbArrFormat() < EedbArrFormat::etpsAcWithNextOutlif) return plainEntryBits;
   if (acFormat_.eedbArrFormat() == EedbArrFormat::etpsAcWithNextOutlif) return linkedEntryBits;

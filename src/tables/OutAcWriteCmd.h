@@ -23,6 +23,9 @@ class OutAcWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   ZEL_FUNCTIONS(mdbEedbEntrySize)
 
   U32 dwc_write() const override;
+  // Only a FAP of the generation that the out-AC was allocated for, which the allocation serves alone: the
+  // FAP's chip may have become known since the command was made.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   // The entry index that it reports is the out-AC's, not that of its EEDB entry.
   void fillMdbSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entrySize) const override;

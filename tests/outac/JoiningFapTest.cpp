@@ -132,6 +132,37 @@ TEST(OutAcJoiningFap, AFapOfTheOtherGenerationThatComesUpLaterGetsNoOutAc) {
   }
 }
 
+// A write for a FAP whose chip is not known yet that is still on the ring when the chip comes up of the other
+// generation is not sent to it: a Jericho2 entry with a next out-LIF ended the process on a Jericho, and the
+// others left a row that the withdrawal of the out-AC does not clear.
+TEST(OutAcJoiningFap, AWriteUnderWayWhenAChipOfTheOtherGenerationComesUpIsNotSentToIt) {
+  OutAcKey linked({1}, {EedbArrFormat::etpsAcWithNextOutlif, 12, 0, 0}, poolCommon, app);
+  linked.innerOutlifIs(0x345);
+  const struct {
+    Generations chips;
+    OutAcKey acKey;
+    const char* left;
+  } cases[] = {{{Sim::jericho2, Sim::jericho}, key(11, 1), "out-AC 0 is not sent to FAP 1 (BCM88375_A0)"},
+               {{Sim::jericho2, Sim::jericho}, linked, "out-AC 0 is not sent to FAP 1 (BCM88375_A0)"},
+               {{Sim::jericho, Sim::jericho2}, key(11, 1), "out-AC 1 is not sent to FAP 1 (BCM88690_B0)"}};
+  for (const auto& [chips, acKey, left] : cases) {
+    SCOPED_TRACE(acKey);
+    Switch box({chips.first, notYetUp});
+    box.agent.endStartup();
+    box.agent.chips->hold();
+    box.outAc.request(acKey);
+    box.agent.settle();
+    const auto traces = tracesOf([&] {
+      box.agent.addFap(1, chips.joining);
+      box.agent.chips->release();
+      box.agent.settle();
+    });
+    EXPECT_THAT(traces, Contains(Zel::join({"OutAcWriteCmd::reaches ", left, ", which cannot hold it"})));
+    EXPECT_EQ(box.outAc.indexOf(acKey), std::nullopt);
+    EXPECT_EQ(box.agent.chips->tableOf(box.outAc.table.placeOf(1, 0)).size(), 0);
+  }
+}
+
 // After a kill the agent comes up over the same state directory with both FAPs known from the start.
 TEST(OutAcJoiningFap, AfterAKillASwitchThatAJerichoJoinedServesTheJericho) {
   const Sim::TemporaryDirectory directory;
