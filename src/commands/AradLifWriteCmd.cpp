@@ -42,6 +42,21 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
   }
 }
 
+bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  const VornHwLifIndex row = lifIndexOn(fapRevision.major());
+  ZEL_ASSERT(row.startingBank() < AradLifBank::lifBankMax());
+  ZEL_ASSERT(fapRevProperties());
+  const Vorn::FapType layout =
+      inLifLayout() == Vorn::fapTypeUnknown ? vornStatus()->oldestFapInSystem() : inLifLayout();
+  if (holds(fapRevision, layout, row, *fapRevProperties_)) [[likely]]
+    return true;
+  if (lifEntry()) {  // an empty row holds no entry
+    ZEL_TRACE(0, "AradLifWriteCmd::", __func__, " ", lifEntry_, " of row ", row, " is not sent to FAP ", fap,
+              " (", fapRevision.chipType(), "), which cannot hold it");
+  }
+  return false;
+}
+
 VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
   if (isHwIndex_) {
     ZEL_SASSERT(!!hwLifIndex(), "isHwIndex == true but hwLifIndex is not set");

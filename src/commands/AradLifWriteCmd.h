@@ -25,12 +25,25 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   // Only the shadow reads it.
   ZEL_INPUT(uniqueKey, LifUniqueKey)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
+  // The FAP type whose layout the row follows (InLifCapacity::layoutFapType), whatever FAPs have joined
+  // since; unknown for the oldest FAP's.
+  ZEL_ATTR(inLifLayout, Vorn::FapType, Vorn::fapTypeUnknown, .silent = true)
 
   // Whether either generation has a format for the kind. An entry of any other kind is refused where it
   // arrives, and reads back from local memory as the empty entry.
   static constexpr bool writes(LifType type) {
     using enum LifType;
     return type <= kind31 && type != kind3 && type != kind5 && type != kind6;
+  }
+
+  // Whether the chip can hold the row as the layout places it: its bank has the row, and a first-generation
+  // chip keeps the entries of an extended bank only in the layout of its own generation, which gives them
+  // their additional-data rows.
+  static bool holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
+                    const VornHwLifIndex& row, const FapRevProperties& properties) {
+    return row.existsOn(fapRevision.major(), properties) &&
+           (fapRevision.fapType() != Vorn::fapTypeJericho || !row.startingBank().useExtendedLif() ||
+            inLifLayout == Vorn::fapTypeJericho);
   }
 
   // In bits, on the first generation.
@@ -42,6 +55,9 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
     return SchanCmdletBuf::dataWord + entrySize() / std::numeric_limits<U32>::digits;
   }
   FapMaskTypes fapMaskTypesList() const override;
+  // Whether the chip holds the row: a FAP may have come up, or been replaced by another chip, since the
+  // command was made.
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entryBits) const override;
   // The entry that a fill names, found without building the message.

@@ -21,10 +21,11 @@ void LifHwWrapper::cmdEnq(const Ptr<AradLifWriteCmd>& cmd) {
   }
   // Jericho2 holds these two banks twice.
   doEnq(managedTableInLif2, cmd);
-  doEnq(managedTableInLif3,
-        aradLifWriteCmdFactory(cmd->fapmask() & VornMdb::Utils::mdbFapmask(cmd->vornStatus()),
-                               cmd->vornStatus(), cmd->isHwIndex(), cmd->swLifIndex(), cmd->hwLifIndex(),
-                               cmd->lifEntry(), cmd->uniqueKey(), cmd->fapRevProperties()));
+  const Ptr<AradLifWriteCmd> copy = aradLifWriteCmdFactory(
+      cmd->fapmask() & VornMdb::Utils::mdbFapmask(cmd->vornStatus()), cmd->vornStatus(), cmd->isHwIndex(),
+      cmd->swLifIndex(), cmd->hwLifIndex(), cmd->lifEntry(), cmd->uniqueKey(), cmd->fapRevProperties());
+  copy->inLifLayoutIs(cmd->inLifLayout());
+  doEnq(managedTableInLif3, copy);
 }
 
 void LifHwWrapper::doEnq(VornMdb::ManagedTableId table, const Ptr<AradLifWriteCmd>& cmd) {

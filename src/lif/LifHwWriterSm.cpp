@@ -102,6 +102,7 @@ Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLi
   const Ptr<AradLifWriteCmd> cmd =
       aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(fapmask, row, entry), vornStatus_,
                              /*isHwIndex=*/false, lifIndex, row, entry, uniqueKey, fapRevProperties_);
+  cmd->inLifLayoutIs(layoutFapType());
   lifTableShadow_->processWriteCmd(cmd);
   Ptr<LifHwWrapper> write = lifHwWrapperFactory(lifIndex.startingBank(), mdbTableManager_, cmdRingConfig_,
                                                 Quillix::schanCmdsFactory());
@@ -122,8 +123,11 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
   const VornHwLifIndex row = lifIndex.additionalDataLifIndex();
   const AradLifEntry entry =
       AradLifEntry::additionalDataEntry(odd ? neighbourData : data, odd ? data : neighbourData);
-  return aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(Fapmask::allFaps(), row, entry), vornStatus_,
-                                /*isHwIndex=*/true, VornLifIndex(), row, entry, uniqueKey, fapRevProperties_);
+  const Ptr<AradLifWriteCmd> cmd =
+      aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(Fapmask::allFaps(), row, entry), vornStatus_,
+                             /*isHwIndex=*/true, VornLifIndex(), row, entry, uniqueKey, fapRevProperties_);
+  cmd->inLifLayoutIs(layoutFapType());
+  return cmd;
 }
 
 U64 LifHwWriterSm::inLifDataForLifIndex(const VornLifIndex& lifIndex) const {

@@ -114,16 +114,11 @@ AradLifEntry AradIhpLifTable::lifEntryRaw(const VornHwLifIndex& hwIndex) const {
                                            lifEntry({index + 1, bank}).additionalData());
 }
 
-// The bound that the write command's fill asserts, and the layout: without its additional-data rows an entry
-// of an extended bank is only half written on the first generation.
+// That of the write command, in this switch's layout.
 bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const {
-  if (!vornStatus()->fapmask().fapId(fap)) return false;
-  const Vorn::FapRevision revision = vornStatus()->fapRevision(fap);
-  if (revision.fapType() == Vorn::fapTypeJericho && row.startingBank().useExtendedLif() &&
-      inLifCapacity_->layoutFapType() != Vorn::fapTypeJericho) {
-    return false;
-  }
-  return row.existsOn(revision.major(), *fapRevProperties());
+  return vornStatus()->fapmask().fapId(fap) &&
+         AradLifWriteCmd::holds(vornStatus()->fapRevision(fap), inLifCapacity_->layoutFapType(), row,
+                                *fapRevProperties());
 }
 
 Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifIndex& row,

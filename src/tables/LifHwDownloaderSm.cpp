@@ -3,6 +3,7 @@
 #include "base/zel/Trace.h"
 #include "commands/AradLifWriteCmd.h"
 #include "platform/mdb/Utils.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("TableDownloadSm")
 ZEL_TRACE_FACILITY("TableDownloadSm")
@@ -59,6 +60,7 @@ LifDownloadCmd LifHwDownloaderSm::batchWrite(const LifDownloadCmd& range) {
     if (!holding) continue;
     const auto cmd = aradLifWriteCmdFactory(holding, vornStatus(), /*isHwIndex=*/true, VornLifIndex(), row,
                                             entry, LifUniqueKey(), fapRevProperties_);
+    cmd->inLifLayoutIs(lifTableShadow_->inLifCapacity()->layoutFapType());
     managedTable.cacheWriteCmd(cmd);
     batch->cmdEnq(cmd);
   }

@@ -48,8 +48,10 @@ void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& 
     const VornHwLifIndex row = index.hwLifIndex(layoutFapType_, Vorn::majorBcm88690);
     const AradLifEntry entry =
         map == wellKnownLifIndexToEntry_ ? held.entry() : withExternalData(held.entry(), *map);
-    table->cacheWriteCmd(aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/true, unusedSwIndex, row,
-                                                entry, LifUniqueKey(), fapRevProperties_));
+    const auto cmd = aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/true, unusedSwIndex, row,
+                                            entry, LifUniqueKey(), fapRevProperties_);
+    cmd->inLifLayoutIs(layoutFapType_);
+    table->cacheWriteCmd(cmd);
   }
 }
 

@@ -1,3 +1,5 @@
+#include "base/zel/Output.h"
+#include "base/zel/Trace.h"
 #include "commands/AradLifWriteCmd.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "tests/commands/Switch.h"
@@ -80,6 +82,40 @@ TEST(InLifWrite, AnIncompleteCommandStopsWhenItIsFilled) {
       "fapRevProperties");
   system.properties->propertiesDelAll();
   EXPECT_DEATH(system.sent(lifWrite(system, true, {}, {5, 2})), "No properties for ");
+}
+
+// A chip that came up after a write was made is left out of an entry that it cannot hold, where the fill
+// ended the process or wrote half the entry: a row past the bank of a Jericho with half the rows, or an
+// entry of an extended bank in the second generation's layout, which gives it no additional-data row on a
+// Jericho.
+TEST(InLifWrite, AnEntryThatAChipComeUpSinceCannotHoldIsNotSentToIt) {
+  const struct {
+    U8 first, joining;
+    Vorn::FapType layout;
+    VornHwLifIndex row;
+    bool sent;
+  } cases[] = {{4, 6, Vorn::fapTypeJericho, {28673, 1}, false},
+               {4, 6, Vorn::fapTypeJericho, {16383, 1}, true},
+               {10, 4, Vorn::fapTypeJericho2, {5, 2}, false},
+               {10, 4, Vorn::fapTypeJericho2, {5, 1}, true},
+               {10, 4, Vorn::fapTypeJericho, {5, 2}, true}};
+  for (const auto& [first, joining, layout, row, sent] : cases) {
+    SCOPED_TRACE(row);
+    Switch system{first};
+    const auto cmd = lifWrite(system, true, {}, row);
+    cmd->inLifLayoutIs(layout);
+    system.status->fapIs(1, Vorn::FapRevision::of(ChipType{joining}));
+    const Zel::Capture capture;
+    Zel::traceSettingIs("SchanCmdTypes/0");
+    EXPECT_EQ(system.sent(cmd).size(), sent ? 2u : 1u);
+    Zel::traceSettingIs("");
+    std::vector<std::string> traced;
+    if (!sent) {
+      traced.push_back(Zel::join({"AradLifWriteCmd::reaches ", circuit, " of row ", row,
+                                  " is not sent to FAP 1 (", ChipType{joining}, "), which cannot hold it"}));
+    }
+    EXPECT_THAT(capture.traces(), testing::ElementsAreArray(traced));
+  }
 }
 
 TEST(LifProfileWrite, ReachesEveryJericho2Core) {

@@ -10,6 +10,7 @@
 #include "sim/TcamSection.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Child.h"
+#include "tests/support/Generations.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -110,6 +111,35 @@ TEST(LifJoin, ASmallerBankIsSentNoRowPastIt) {
       << "the download leaves out the rows past the bank";
   EXPECT_FALSE(s.onChip(0, second).empty());
   EXPECT_EQ(s.onChip(1, low), s.onChip(0, low));
+}
+
+// A FAP whose chip is replaced by one of another kind while writes wait on the ring is sent only what the new
+// chip can hold: a smaller Jericho no row past its bank, where the fill ended the process, and a Jericho no
+// entry of an extended bank of the second generation's layout, which it would have half of. The other FAP
+// gets every row.
+TEST(LifJoin, AChipThatReplacesAFapWhileItsWritesWaitIsSentOnlyWhatItCanHold) {
+  const struct {
+    ChipType first, replacing;
+    U32 leftOut;
+  } cases[] = {{Sim::jericho, ChipType::bcm88470A0, 1}, {Sim::jericho2, Sim::jericho, 2 + 1}};
+  for (const auto& [first, replacing, leftOut] : cases) {
+    SCOPED_TRACE(replacing);
+    Switch s({first, first});
+    s.start();
+    s.agent.chips->hold();
+    const VornLifIndex circuit = s.request(appA, ac(1));
+    const VornLifIndex tunnel = s.request(appA, vtep(1));
+    const auto traces = Support::joinUnderWay(s.agent, 1, replacing);
+    EXPECT_EQ(std::ranges::count_if(traces,
+                                    [&](const Pilko::String& line) {
+                                      return line.starts_with("AradLifWriteCmd::reaches ") &&
+                                             line.ends_with(Zel::join({" is not sent to FAP 1 (", replacing,
+                                                                       "), which cannot hold it"}));
+                                    }),
+              leftOut)
+        << "the VTEP, on Jericho2 in both of its tables, and there the attachment circuit";
+    for (const VornLifIndex& index : {circuit, tunnel}) EXPECT_FALSE(s.onChip(0, index).empty()) << index;
+  }
 }
 
 // After a kill, a switch with both FAPs from the start comes up over what the first life left, and serves
