@@ -1,6 +1,11 @@
 #include "tables/PortTables.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "accessors/IngressPpPortToVd.h"
+#include "accessors/PrtVirtualPortAd.h"
+#include "accessors/PrtVirtualPortTcam.h"
 #include "base/zel/Trace.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "commands/PortCmds.h"
@@ -43,6 +48,27 @@ void forEachPpPort(const HwTableBase& table, const Fapmask& fapmask, const auto&
       visit(fap, revision, ppPort);
     }
   }
+}
+
+// The virtual-port entries of the FAP's chip, or, while that is not known, the fewest of any chip with the
+// table.
+U32 virtualPortEntries(const Vorn::Status& status, Vorn::FapId fap) {
+  const auto entriesOn = [](ChipType chip) {
+    return std::min(PrtVirtualPortTcam::entries(chip, defaultVariant),
+                    PrtVirtualPortAd::entries(chip, defaultVariant));
+  };
+  const Vorn::FapRevision* revision = status.fapRevision().find(fap);
+  if (revision && PrtVirtualPortTcam::chipTypeVariantValid(revision->chipType(), defaultVariant)) {
+    return entriesOn(revision->chipType());
+  }
+  U32 fewest = std::numeric_limits<U32>::max();
+  for (U32 number = 0; number < Accessors::Schema::chipLimit; ++number) {
+    const auto chip = static_cast<ChipType>(number);
+    if (PrtVirtualPortTcam::chipTypeVariantValid(chip, defaultVariant)) {
+      fewest = std::min(fewest, entriesOn(chip));
+    }
+  }
+  return fewest;
 }
 
 PortMap placeOf(const Ptr<const Vorn::Status>& status, Vorn::FapId fap, FapPortId port) {
@@ -118,8 +144,13 @@ void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds
   const Fapmask fapmask{place.fapId().toQuillix()};
   if (!tableSupportedOnFapmask(fapmask)) return;
 
+  const U64 wanted = U64{prtEntriesPerPort} * place.fapPortId().value();
+  if (const U32 entries = virtualPortEntries(*vornStatus(), place.fapId()); wanted >= entries) {
+    Zel::raise<Zel::RangeError>("port ", place.fapPortId(), " of FAP ", place.fapId(),
+                                " would take virtual-port entry ", wanted, " >= ", entries, " not allowed");
+  }
   const CoreInfo core = Vorn::localCoreIdToCoreInfo(place.localCoreId());
-  const auto entry = static_cast<U16>(prtEntriesPerPort * place.fapPortId().value());
+  const auto entry = static_cast<U16>(wanted);
   enqueue(*batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
   enqueue(*batch,
           prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()),

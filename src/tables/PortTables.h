@@ -63,7 +63,8 @@ class PrtVirtualPortTcamTable : public HwTableBase {
       : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)) {}
 
   // Appends the interface's key and action, for its own FAP and core. There are none for an interface that
-  // lacks a system port or a place, or whose FAP lacks the table.
+  // lacks a system port or a place, or whose FAP lacks the table. A port whose entry, twice its number, lies
+  // past the table raises the range error, and nothing is appended.
   void addEntry(Qenet::IntfId intfId, const Ptr<Quillix::SchanCmds>& batch) const;
   ZEL_FUNCTIONS(addEntry)
 

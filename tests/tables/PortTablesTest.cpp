@@ -195,6 +195,30 @@ TEST_F(PortTables, AnInterfaceWithNowhereToBeWrittenGetsNoVirtualPort) {
   }
 }
 
+// A port's entry, twice its number, lies inside the table of its FAP's chip, or of every chip while the FAP
+// is not up. A call by name for a port past it appends nothing. Port 32773 would take entry 10 on 16 bits.
+TEST_F(PortTables, AVirtualPortPastTheTableIsRefusedByName) {
+  agent.start();
+  const struct {
+    U16 sspa;
+    PortMap place;
+    bool refused;
+  } cases[] = {{104, {1, 254, 0}, false},  {105, {1, 256, 0}, true},  {106, {1, 1023, 0}, true},
+               {107, {1, 32773, 0}, true}, {108, {5, 255, 1}, false}, {109, {5, 256, 1}, true}};
+  for (const auto& [sspa, place, refused] : cases) {
+    const IntfId name("Ethernet" + std::to_string(sspa));
+    agent.vornStatus->portIs(name, sspa, place);
+    const auto batch = Quillix::schanCmdsFactory();
+    const auto add = [&] { Zel::Any(ports.shadows.virtualPort).call("addEntry", {name, batch}); };
+    if (refused) {
+      EXPECT_THROW(add(), Zel::RangeError) << sspa;
+    } else {
+      EXPECT_NO_THROW(add()) << sspa;
+    }
+    EXPECT_EQ(batch->cmdCount(), refused ? 0 : 2) << sspa;
+  }
+}
+
 TEST_F(PortTables, AFapWithoutTheTablesIsPassedOverButRejectsTheProfiles) {
   download();
   const auto& [defaultLif, vlanDomain, virtualPort, lifProfile, snoop] = ports.shadows;
