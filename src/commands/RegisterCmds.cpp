@@ -17,6 +17,14 @@ Pilko::String bytesOf(const T& value) {
   return {bytes.begin(), bytes.end()};
 }
 
+// The three registers have the same copies.
+bool anyChipHasCopy(U8 variant) {
+  for (U32 number = 0; number < Accessors::Schema::chipLimit; ++number) {
+    if (GlobalTpid_0_1::chipTypeVariantValid(static_cast<ChipType>(number), variant)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TpidRegWriteCmd::TpidRegWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
@@ -24,6 +32,12 @@ TpidRegWriteCmd::TpidRegWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo{}, variant),
       regIndex_(regIndex),
       regVal_(regVal) {
+  if (regIndex >= TpidRegIndex::count) {
+    Zel::raise<Zel::RangeError>("regIndex ", regIndex, " >= ", U32{TpidRegIndex::count}, " not allowed");
+  }
+  if (!anyChipHasCopy(variant)) {
+    Zel::raise<Zel::RangeError>("variant ", U32{variant}, " not allowed on any chip");
+  }
   setCoreInfo();
 }
 

@@ -10,7 +10,7 @@
 namespace Hardware::VornTunnel {
 
 // Writes one copy of one of the three TPID registers. Variant 0 exists once per chip, the others once per
-// core.
+// core. A register or a copy that no chip has raises the range error.
 class TpidRegWriteCmd : public EntryWriteCmd<GlobalTpid_0_1> {
   ZEL_TYPE(TpidRegWriteCmd)
   ZEL_CONSTRUCTOR(TpidRegWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,

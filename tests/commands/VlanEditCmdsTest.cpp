@@ -1,4 +1,5 @@
 #include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/EvecCmds.h"
 #include "commands/IvecCmds.h"
@@ -97,7 +98,19 @@ TEST_F(VlanEditCmds, OnlyTheCopiesOfATpidRegisterGoToEveryCore) {
   EXPECT_THAT(sent(write(1, 2)), ElementsAre("1.0 13/26/2/4 @e9 88a88100", "1.1 13/8/10/4 @e9 88a88100"));
   EXPECT_THAT(sent(write(0, 1)), ElementsAre("1.0 13/24/2/4 @e8 88a88100", "1.1 13/6/10/4 @e8 88a88100"));
   EXPECT_EQ(write(0, 0)->tpidRegData_py(), std::string("\x00\x81\xa8\x88", 4));
-  EXPECT_DEATH(sent(write(3, 0)), "bad TPID register ID");
+}
+
+// Each chip has three registers of five copies. A write made by name for any other is refused when it is
+// made.
+TEST_F(VlanEditCmds, ATpidRegisterOrCopyThatNoChipHasIsRefused) {
+  const auto make = [&](U32 reg, U32 variant) {
+    return Zel::construct("Hardware::VornTunnel::TpidRegWriteCmd", {"{1}", status, reg, 0x88a88100, variant});
+  };
+  for (const auto& [reg, variant] : {std::pair{3, 0}, {255, 1}, {0, 5}, {2, 255}}) {
+    EXPECT_THROW(make(reg, variant), Zel::RangeError) << reg << ' ' << variant;
+  }
+  EXPECT_THAT(sent(make(2, 4).as<Ptr<const Quillix::SchanCmd>>()),
+              ElementsAre("1.0 13/30/2/4 @f1 88a88100", "1.1 13/12/10/4 @f1 88a88100"));
 }
 
 TEST_F(VlanEditCmds, TheFirstGenerationTakesTheLowHalfOfTheSizeImage) {
