@@ -30,9 +30,15 @@ void TpidTable::updateEntry(TpidIndex index, TpidValue value) {
 
 Ptr<SchanCmds> TpidTable::writeEntry(TpidIndex index, TpidValue value) {
   ZEL_TRACE(8, "TpidTable::", __func__, ": index ", index, " value ", Zel::Hex{value.value()});
+  const TpidValue kept = entry(index);
   entryIs(index, value);
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  enqueueRegister(*batch, Fapmask::allFaps(), index.value() / TpidRegIndex::tpidsPerRegister);
+  try {
+    enqueueRegister(*batch, Fapmask::allFaps(), index.value() / TpidRegIndex::tpidsPerRegister);
+  } catch (...) {
+    entryIs(index, kept);  // a copy count set by name past the chips' copies
+    throw;
+  }
   return batch;
 }
 

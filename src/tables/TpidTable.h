@@ -27,7 +27,8 @@ class TpidTable : public HwTableBase {
   TpidRegValue regValue(TpidRegIndex regIndex) const;
   // Only records the TPID. The next write of its register carries it.
   void updateEntry(Vorn::TpidIndex index, TpidValue value);
-  // Records the TPID and returns the writes of its register for all FAPs.
+  // Records the TPID and returns the writes of its register for all FAPs. A write refused for a copy that no
+  // chip has records nothing.
   Ptr<Quillix::SchanCmds> writeEntry(Vorn::TpidIndex index, TpidValue value);
   ZEL_FUNCTIONS(regValue, updateEntry, writeEntry)
 

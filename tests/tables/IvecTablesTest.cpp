@@ -3,6 +3,7 @@
 #include "accessors/FheiIveSizeReg.h"
 #include "accessors/GlobalTpid.h"
 #include "base/zel/Output.h"
+#include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/IvecCmds.h"
 #include "sim/Agent.h"
@@ -180,6 +181,13 @@ TEST_F(IvecTables, ATpidWriteCarriesTheOtherHalfOfItsRegisterToAllCopies) {
               ThrowsMessage<Zel::RangeError>(HasSubstr("cannot access index 6 of an array with size 6")));
   EXPECT_THAT([&] { tpids.shadow->regValue(3); },
               ThrowsMessage<Zel::RangeError>(HasSubstr("TpidIndex::null")));
+
+  // A sixth copy, which no chip has, set by name.
+  const Zel::Any shadow(tpids.shadow);
+  shadow.call("regVariantCountIs", {6});
+  EXPECT_THAT([&] { shadow.call("writeEntry", {3, 0x9100}); },
+              ThrowsMessage<Zel::RangeError>(HasSubstr("variant 5 not allowed")));
+  EXPECT_EQ(tpids.shadow->entry(3), 0x88a8);
 }
 
 TEST_F(IvecTables, ConfiguredTpidsStayOnTheChipThroughARestart) {
