@@ -17,6 +17,13 @@ constexpr U8 lastIvectVariant = 1;
 constexpr unsigned dstBlkOffset = 19;
 constexpr unsigned dstBlkBits = 7;
 
+// What a host may make by name: the copies that some chip has.
+void checkVariant(U8 variant, U8 lastVariant) {
+  if (variant > lastVariant) {
+    Zel::raise<Zel::RangeError>("variant ", U32{variant}, " > ", U32{lastVariant}, " not allowed");
+  }
+}
+
 const FapMaskTypes& maskTypesFor(U8 variant, U8 lastVariant, bool firstGenerationHasIndex) {
   ZEL_SASSERT_AS(variant <= lastVariant, "false", "Unsupported variant: ", variant);
   return variant < lastVariant && firstGenerationHasIndex ? bothGenerationsMaskTypes()
@@ -29,7 +36,9 @@ IvecWriteCmd::IvecWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Stat
                            Vorn::IvecIndex ivecIndex, const Vorn::IvecFormat& ivecFormat, U8 variant)
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo::allCores, variant),
       ivecIndex_(ivecIndex),
-      ivecFormat_(ivecFormat) {}
+      ivecFormat_(ivecFormat) {
+  checkVariant(variant, lastIvecVariant);
+}
 
 FapMaskTypes IvecWriteCmd::fapMaskTypesList() const {
   return maskTypesFor(variant(), lastIvecVariant, ivecIndex_ < Vorn::IvecIndex::firstGenerationLimit);
@@ -77,7 +86,9 @@ IvectWriteCmd::IvectWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::St
     : EntryWriteCmd(fapmask, std::move(status), Vorn::CoreInfo::allCores, variant),
       ivectIndex_(ivectIndex),
       ivecIndex_(ivecIndex),
-      ivectData_(ivectData) {}
+      ivectData_(ivectData) {
+  checkVariant(variant, lastIvectVariant);
+}
 
 FapMaskTypes IvectWriteCmd::fapMaskTypesList() const {
   return maskTypesFor(variant(), lastIvectVariant, ivectIndex_.isHwValid(Vorn::fapTypeJericho));
@@ -91,8 +102,19 @@ bool IvectWriteCmd::takes(ChipType chipType, const IvectIndex& ivectIndex, Vorn:
   return Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivecIndex.value());
 }
 
+// As the fill writes them: those of the row's other entries that are not null and that the chip has.
+bool IvectWriteCmd::takesRow(ChipType chipType) const {
+  return std::ranges::all_of(ivectData_.entryIvecs(), [&](const auto& entry) {
+    const auto& [position, ivec] = entry;
+    const auto field = static_cast<Field>(fieldId(Field::ivec0) + position);
+    return ivec == Vorn::IvecIndex::null ||
+           !Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, 0) ||
+           Hardware::IvectTable::fieldTakes(chipType, defaultVariant, field, ivec);
+  });
+}
+
 bool IvectWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  if (takes(fapRevision.chipType(), ivectIndex_, ivecIndex_)) [[likely]]
+  if (takes(fapRevision.chipType(), ivectIndex_, ivecIndex_) && takesRow(fapRevision.chipType())) [[likely]]
     return true;
   ZEL_TRACE(0, "IvectWriteCmd::", __func__, " ", ivecIndex_, " at ", ivectIndex_, " is not sent to FAP ", fap,
             " (", fapRevision.chipType(), "), which cannot hold it");

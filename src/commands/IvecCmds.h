@@ -1,5 +1,6 @@
 // The writes of ingress VLAN editing: an edit (IVEC), and the row that selects it (IVECT). A command writes
-// one copy of its table, and goes to the first generation only if that has both the copy and the index.
+// one copy of its table, and goes to the first generation only if that has both the copy and the index. A
+// copy that no chip has raises the range error.
 #pragma once
 
 #include "accessors/IvecTable.h"
@@ -48,6 +49,9 @@ class IvectWriteCmd : public EntryWriteCmd<Hardware::IvectTable> {
   // A FAP that came up after the command was queued may not take it.
   bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  bool takesRow(ChipType chipType) const;
 };
 ZEL_FACTORY(ivectWriteCmdFactory, IvectWriteCmd)
 

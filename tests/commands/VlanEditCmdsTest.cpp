@@ -66,7 +66,7 @@ TEST_F(VlanEditCmds, AnIvecReachesTheChipsThatHaveItsIndexAndCopy) {
                                         "1.0 9/30/2/4 @181003f 94659", "1.1 9/12/10/4 @181003f 94659"));
   EXPECT_THAT(write(64, 0), ElementsAre("1.0 9/26/2/4 @2270040 94659", "1.1 9/8/10/4 @2270040 94659"));
   EXPECT_THAT(write(0, 2), ElementsAre("1.0 9/24/2/4 @2f10000 94659", "1.1 9/6/10/4 @2f10000 94659"));
-  EXPECT_DEATH(write(0, 3), "Unsupported variant: 3");
+  EXPECT_THROW(write(0, 3), Zel::RangeError);
 }
 
 TEST_F(VlanEditCmds, AnIvectRowKeepsItsNeighboursAndZeroesTheEmptyOnes) {
@@ -83,9 +83,10 @@ TEST_F(VlanEditCmds, AnIvectRowKeepsItsNeighboursAndZeroesTheEmptyOnes) {
               ElementsAre("0.0 9/0/62/4 @430013 9", "0.1 9/0/63/4 @430013 9",
                           "1.0 9/18/2/8 @7f0010 f1200001 40007", "1.1 9/0/10/8 @7f0010 f1200001 40007"));
 
-  EXPECT_DEATH(write(3, 2), "Unsupported variant: 2");
+  EXPECT_THROW(write(3, 2), Zel::RangeError);
+  // An entry that a host put in the row by name, past what the chip's field holds, is not sent to it.
   row.entryIvecsIs(6, 129);
-  EXPECT_DEATH(write(3, 1), "value <= 0x7f");
+  EXPECT_THAT(write(3, 1), ElementsAre());
 }
 
 TEST_F(VlanEditCmds, OnlyTheCopiesOfATpidRegisterGoToEveryCore) {
