@@ -19,15 +19,15 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
                   const AradLifEntry& lifEntry, LifUniqueKey uniqueKey,
                   Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(isHwIndex, bool)
+  // The FAP type whose layout the row follows (InLifCapacity::layoutFapType), whatever FAPs have joined
+  // since; unknown for the oldest FAP's.
+  ZEL_ATTR(inLifLayout, Vorn::FapType, Vorn::fapTypeUnknown, .silent = true)
   ZEL_INPUT(swLifIndex, VornLifIndex)
   ZEL_INPUT(hwLifIndex, VornHwLifIndex)
   ZEL_INPUT(lifEntry, AradLifEntry)
   // Only the shadow reads it.
   ZEL_INPUT(uniqueKey, LifUniqueKey)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
-  // The FAP type whose layout the row follows (InLifCapacity::layoutFapType), whatever FAPs have joined
-  // since; unknown for the oldest FAP's.
-  ZEL_ATTR(inLifLayout, Vorn::FapType, Vorn::fapTypeUnknown, .silent = true)
 
   // Whether either generation has a format for the kind. An entry of any other kind is refused where it
   // arrives, and reads back from local memory as the empty entry.
