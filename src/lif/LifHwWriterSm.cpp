@@ -62,7 +62,7 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   if (held) {
     if (entry.hasExternalInLifData()) associateLifIndexAndId(lifIndex, entry.additionalData(), true);
     entry.additionalDataIs(resolvedData(lifIndex, entry));
-  } else {
+  } else if (lifIndexToLifIdHas(lifIndex)) {
     associateLifIndexAndId(lifIndex, InLifId(), false);
   }
 
