@@ -73,6 +73,26 @@ TEST_F(Mdb, IntakeOnlyCachesAndAReloadWritesWhatTheFillerHandsOver) {
   EXPECT_EQ(eedb.cachedCmd(2, 4), old);
 }
 
+TEST_F(Mdb, AFreedEedbEntryLeavesNothingCached) {
+  const auto requests = eedbEntryRequestConfigFactory();
+  const auto allocator =
+      EedbEntryAllocSm::EedbEntryAllocSmIs(eedbBlockAllocConfigFactory(), eedbBlockAllocStatusFactory(),
+                                           agent.mdbTableManager, requests, eedbEntryResponseStatusFactory());
+  allocator->markUsed(1, 4, true);
+  allocator->markUsed(1, 5, true);
+  const auto kept = entry({1}, managedTableEedb, 5, 0);
+  for (const auto& cmd : {entry({1}, managedTableEedb, 4, 0), kept, entry({2}, managedTableEedb, 4, 0)}) {
+    eedb.cacheWriteCmd(cmd);
+  }
+  requests->entryRequestEnq({1, EedbRequestType::free, 1, 7, true, 4});
+  requests->entryRequestEnq({2, EedbRequestType::free, 1, 7, true, 9});
+  agent.settle();
+  EXPECT_EQ(eedb.cachedCmd(1, 4), nullptr);
+  EXPECT_EQ(eedb.cachedCmd(1, 5), kept);
+  EXPECT_NE(eedb.cachedCmd(2, 4), nullptr);
+  EXPECT_EQ(eedb.cacheSize(), 2u);
+}
+
 TEST(EedbAllocator, AnswersInOrderOnALaterTurnWithEachFapsLowestFreeIndex) {
   const auto config = eedbBlockAllocConfigFactory();
   const auto status = eedbBlockAllocStatusFactory();

@@ -1,6 +1,7 @@
 #include "platform/mdb/EedbEntryAllocSm.h"
 
 #include "base/ulo/HBitmap.h"
+#include "platform/mdb/TableManager.h"
 
 namespace VornMdb {
 
@@ -44,9 +45,15 @@ void EedbEntryAllocSm::answer() {
   for (U32 left = requests_->entryRequest().size(); left > 0 && !requests_->entryRequest().empty(); --left) {
     EedbEntryAllocFreeData record = requests_->entryRequestDeq();
     if (record.requestType() == EedbRequestType::allocate) record.entryIndexIs(allocate(record.fapId()));
-    if (record.requestType() == EedbRequestType::free) markUsed(record.fapId(), record.entryIndex(), false);
+    if (record.requestType() == EedbRequestType::free) release(record.fapId(), record.entryIndex());
     responses_->entryResponseEnq(record);
   }
+}
+
+void EedbEntryAllocSm::release(FapId fapId, U32 entryIndex) {
+  markUsed(fapId, entryIndex, false);
+  if (tableManager_)
+    tableManager_->table(ManagedTableId::managedTableEedb).uncache(fapId.toQuillix(), entryIndex);
 }
 
 // The bit that was found clear lies within the bitmap.

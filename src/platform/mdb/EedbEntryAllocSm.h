@@ -108,6 +108,8 @@ class EedbEntryAllocSm : public Zel::Reactor {
   void wake();
   void answer();
   U32 allocate(Hardware::Vorn::FapId fapId);
+  // Frees the entry, and the table manager forgets what was written to it.
+  void release(Hardware::Vorn::FapId fapId, U32 entryIndex);
   Ulo::HBitmap& usedOn(Hardware::Vorn::FapId fapId);
 
   Zel::HashMap2018<Hardware::Vorn::FapId, Ptr<Ulo::HBitmap>> used_;

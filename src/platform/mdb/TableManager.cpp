@@ -21,6 +21,11 @@ void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
   if (refilled_) refilled_->cmdEnq(cmd);
 }
 
+void ManagedTableBase::uncache(Quillix::FapId fapId, U32 entryIndex) {
+  auto* entries = cache_.find(fapId);
+  if (entries && entryIndex < entries->size()) (*entries)[entryIndex] = nullptr;
+}
+
 Ptr<const ManagedTableSchanCmdlet> ManagedTableBase::cachedCmd(Quillix::FapId fapId, U32 entryIndex) const {
   const auto* entries = cache_.find(fapId);
   return entries && entryIndex < entries->size() ? (*entries)[entryIndex] : nullptr;

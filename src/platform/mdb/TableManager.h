@@ -33,11 +33,13 @@ class ManagedTableBase : public Pilko::Node {
   // The command intake. The command becomes the cached one of its entry on each of the manager's FAPs that it
   // is for.
   void cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd);
+  // A freed entry holds nothing, so nothing stays cached for it.
+  void uncache(Quillix::FapId fapId, U32 entryIndex);
 
   // Null if there is none.
   Ptr<const ManagedTableSchanCmdlet> cachedCmd(Quillix::FapId fapId, U32 entryIndex) const;
   U32 cacheSize() const;
-  ZEL_FUNCTIONS(cacheWriteCmd, cachedCmd, cacheSize)
+  ZEL_FUNCTIONS(cacheWriteCmd, uncache, cachedCmd, cacheSize)
 
   // Drops what is cached for the FAPs and calls the filler. Returns the commands that it handed over, or
   // null without a filler.
