@@ -81,7 +81,7 @@ void OutAcAllocSm::handleAcRequest(const OutAcKey& acKey) {
 }
 
 Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {
-  ZEL_ASSERT(acKey.fapMask().fapIds() == 1);
+  ZEL_ASSERT_AS(acKey.fapMask().single(), "acKey.fapMask().fapIds() == 1");
   return acKey.fapMask().firstFapId();
 }
 
@@ -90,7 +90,7 @@ Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {
 bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
   const char* why = [&]() -> const char* {
     const Quillix::Fapmask& fapMask = acKey.fapMask();
-    if (fapMask.fapIds() != 1 || fapMask.firstFapId().value() >= fapCount_) {
+    if (!fapMask.single() || fapMask.firstFapId().value() >= fapCount_) {
       return " names no single FAP of the system";
     }
     if (acKey.appId() == Vorn::vtAppInvalid) return " names no application";

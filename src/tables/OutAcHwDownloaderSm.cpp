@@ -27,7 +27,7 @@ Pilko::String unsendable(const OutAcDownloadCmd& acDlCmd, const JerichoEedbAcTab
     return Zel::join({"Invalid baseHwIndex(", baseHwIndex, ") + numIndices(", numIndices,
                       ") > maxEntriesPerBank(", maxEntriesPerBank, ")"});
   }
-  if (acDlCmd.fapmask().fapIds() != 1) {
+  if (!acDlCmd.fapmask().single()) {
     return Zel::join({"Each download command must be for a single fap, instead we saw ", acDlCmd.fapmask()});
   }
   return {};

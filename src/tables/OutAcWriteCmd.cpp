@@ -56,7 +56,7 @@ U32 OutAcWriteCmd::mdbEedbEntrySize() const {
 void OutAcWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                                        U32& entryIndex, U32& entrySize) const {
   const ChipType chipType = fapRevision.chipType();
-  ZEL_ASSERT(fapmask().fapIds() == 1);
+  ZEL_ASSERT_AS(fapmask().single(), "fapmask().fapIds() == 1");
   entryIndex = acIndex_.value();
   entrySize = mdbEedbEntrySize();
 

@@ -24,7 +24,7 @@ U32 snoopIndexForSnoopCmd(U32 snoopCmd) {
 
 Vorn::SystemResourceInstance coreOf(const SnifActionIndex& index) {
   const Fapmask& fapmask = index.fapmask();
-  ZEL_ASSERT(fapmask.fapIds() == 1);
+  ZEL_ASSERT_AS(fapmask.single(), "fapmask.fapIds() == 1");
   return {fapmask.firstFapId(), index.localCoreId()};
 }
 

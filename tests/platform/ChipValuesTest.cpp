@@ -37,6 +37,14 @@ TEST(Fapmask, IsASet) {
   EXPECT_NE(Fapmask{0}.hash(), Fapmask{64}.hash());
 }
 
+TEST(Fapmask, IsSingleWithExactlyOneMember) {
+  for (const Fapmask& mask : {Fapmask{0}, Fapmask{63}, Fapmask{64}, Fapmask{127}}) EXPECT_TRUE(mask.single());
+  for (const Fapmask& mask :
+       {Fapmask(), Fapmask{0, 1}, Fapmask{63, 64}, Fapmask{64, 127}, Fapmask::allFaps()}) {
+    EXPECT_FALSE(mask.single()) << mask;
+  }
+}
+
 TEST(Fapmask, RoundTripsThroughItsText) {
   for (const auto& [mask, text] : {std::pair{Fapmask(), "{}"},
                                    {Fapmask{3}, "{3}"},

@@ -37,7 +37,7 @@ class HashMap2018 {
   bool contains(const K& key) const { return find(key); }
 
   const V* find(const K& key) const {
-    const Entry* entry = find(key, tagOf(key));
+    const Entry* entry = empty() ? nullptr : find(key, tagOf(key));
     return entry ? &entry->second : nullptr;
   }
   V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }

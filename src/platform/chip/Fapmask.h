@@ -45,6 +45,8 @@ class Fapmask {
   }
 
   constexpr U32 fapIds() const { return std::popcount(words_[0]) + std::popcount(words_[1]); }
+  // Exactly one member, without counting them.
+  constexpr bool single() const { return bits() && !(bits() & (bits() - 1)); }
   constexpr bool empty() const { return !(words_[0] | words_[1]); }
   constexpr explicit operator bool() const { return !empty(); }
 
