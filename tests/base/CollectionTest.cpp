@@ -53,6 +53,41 @@ TYPED_TEST(MapTest, AWalkVisitsEachStayingEntryOnceWhateverItsBodyDoes) {
   EXPECT_THAT(visited, testing::ElementsAre(0, 1, 2, 4, 5, 6, 7));
 }
 
+struct Labelled {
+  U32 key;
+  std::string label;
+  bool operator==(const Labelled&) const = default;
+};
+struct KeyOfLabelled {
+  const U32& operator()(const Labelled& value) const { return value.key; }
+};
+
+// One whose values hold their keys keeps each key once, and takes, walks and copies as one that keeps both.
+TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
+  Zel::HashMap2018<U32, Labelled, KeyOfLabelled> map;
+  std::map<U32, Labelled> model;
+  std::mt19937 random(1);
+  for (int step = 0; step < 20000; ++step) {
+    const U32 key = random() % 600;
+    const Labelled value{key, std::string(30, char('a' + step % 26))};
+    if (random() % 2) {
+      ASSERT_EQ(map.tryEmplace(key, value).second, model.emplace(key, value).second);
+    } else if (const auto taken = map.take(key)) {
+      ASSERT_EQ(taken->first, key);
+      ASSERT_EQ(taken->second, model.at(key));
+      model.erase(key);
+    } else {
+      ASSERT_FALSE(model.contains(key));
+    }
+    ASSERT_EQ(map.size(), model.size());
+    if (step % 500) continue;
+    std::map<U32, Labelled> walked;
+    for (const auto& entry : map) walked.insert(entry);
+    ASSERT_EQ(walked, model);
+    ASSERT_TRUE(decltype(map)(map) == map);
+  }
+}
+
 TEST(RQueue, KeepsOrderAndPositionsAcrossGrowthAndTheWrap) {
   Pilko::RQueue<int> queue(0xfffffffd);
   for (int n = 0; n < 6; ++n) queue.enq(n);

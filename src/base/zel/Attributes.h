@@ -61,8 +61,8 @@ class Attribute : public Publisher<void, mode> {
   T value_;
 };
 
-// The reading side of every keyed collection.
-template <class K, class V, Mode mode>
+// The reading side of every keyed collection. KeyOf, if any, reads the key from a value.
+template <class K, class V, Mode mode, class KeyOf = void>
 class Collection : public Publisher<K, mode> {
  public:
   using Key = K;
@@ -84,15 +84,18 @@ class Collection : public Publisher<K, mode> {
   auto from(const K& key) const { return entries_.from(key); }
 
  protected:
-  std::conditional_t<mode.ordered, OrderedMap<K, V>, HashMap2018<K, V>> entries_;
+  using Storage = std::conditional_t<mode.ordered, OrderedMap<K, V>, HashMap2018<K, V, KeyOf>>;
+  Storage entries_;
 };
 
-template <class K, class V, Mode mode>
-class Map : public Collection<K, V, mode> {
+template <class K, class V, Mode mode, class KeyOf = void>
+class Map : public Collection<K, V, mode, KeyOf> {
+  using Storage = Collection<K, V, mode, KeyOf>::Storage;
+
  public:
   void is(const Pilko::Node& node, const K& key, const V& value) {
     const auto [entry, added] = this->entries_.tryEmplace(key, value);
-    if (added) return this->publish(node, entry->first);
+    if (added) return this->publish(node, Storage::keyOf(*entry));
     change(node, *entry, value);
   }
 
@@ -116,27 +119,24 @@ class Map : public Collection<K, V, mode> {
  private:
   template <class Entry>
   void change(const Pilko::Node& node, Entry& entry, const V& value) {
-    if (entry.second == value) return;
-    [[maybe_unused]] const V old = std::exchange(entry.second, value);  // outlives the publication
-    this->publish(node, entry.first);
+    V& current = Storage::valueOf(entry);
+    if (current == value) return;
+    [[maybe_unused]] const V old = std::exchange(current, value);  // outlives the publication
+    this->publish(node, Storage::keyOf(entry));
   }
 
   V count(const Pilko::Node& node, const K& key, U64 amount) {
     const auto [entry, added] = this->entries_.tryEmplace(key, V{});
-    const V value = static_cast<V>(entry->second + amount);
+    const V value = static_cast<V>(Storage::valueOf(*entry) + amount);
     if (!added) {
       change(node, *entry, value);
       return value;
     }
-    entry->second = value;
-    this->publish(node, entry->first);
+    Storage::valueOf(*entry) = value;
+    this->publish(node, Storage::keyOf(*entry));
     return value;
   }
 };
-
-// Its key is a field of the value, so it has no setter that takes one.
-template <class K, class V, Mode mode>
-class KeyedMap : public Map<K, V, mode> {};
 
 // What a collection that is keyed by a field of its values reads that field from.
 template <class T>
@@ -148,6 +148,16 @@ const T& keyHolder(const Ptr<T>& node, const char* attribute) {
   if (!node) raise<NullArgumentError>("null argument for attribute ", attribute);
   return *node;
 }
+
+template <class T>
+inline constexpr bool isNode = false;
+template <class T>
+inline constexpr bool isNode<Ptr<T>> = true;
+
+// Its key is a field of the value, so it has no setter that takes one. A value keeps the only copy of its
+// key, which `KeyOf` reads there; a node's key stays beside it, where a search need not visit the node.
+template <class K, class V, Mode mode, class KeyOf = void>
+class KeyedMap : public Map<K, V, mode, std::conditional_t<isNode<V>, void, KeyOf>> {};
 
 template <class K, Mode mode>
 class Set : public Map<K, bool, mode> {

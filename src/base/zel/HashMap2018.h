@@ -1,4 +1,5 @@
-// A flat hash map in one allocation; an empty one owns no memory.
+// A flat hash map in one allocation; an empty one owns no memory. Where each value holds its own key, `KeyOf`
+// reads it there and a slot keeps the value alone.
 //
 // Entries keep their slot for as long as they are in the map, and a walk goes by slot. So the order depends
 // only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "base/pilko/Slab.h"
@@ -16,10 +18,30 @@
 
 namespace Zel {
 
-template <class K, class V>
+template <class K, class V, class KeyOf = void>
 class HashMap2018 {
+  static constexpr bool keyed = !std::is_void_v<KeyOf>;
+
  public:
   using Entry = std::pair<K, V>;
+  // What a slot holds, and what tryEmplace() points at.
+  using Stored = std::conditional_t<keyed, V, Entry>;
+
+  static const K& keyOf(const Stored& stored) {
+    if constexpr (keyed) {
+      return KeyOf{}(stored);
+    } else {
+      return stored.first;
+    }
+  }
+  static V& valueOf(Stored& stored) { return const_cast<V&>(valueOf(std::as_const(stored))); }
+  static const V& valueOf(const Stored& stored) {
+    if constexpr (keyed) {
+      return stored;
+    } else {
+      return stored.second;
+    }
+  }
 
   HashMap2018() = default;
   HashMap2018(const HashMap2018& other) : HashMap2018() {
@@ -37,23 +59,23 @@ class HashMap2018 {
   bool contains(const K& key) const { return find(key); }
 
   const V* find(const K& key) const {
-    const Entry* entry = empty() ? nullptr : find(key, tagOf(key));
-    return entry ? &entry->second : nullptr;
+    const Stored* stored = empty() ? nullptr : find(key, tagOf(key));
+    return stored ? &valueOf(*stored) : nullptr;
   }
   V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
-  V& operator[](const K& key) { return tryEmplace(key, V{}).first->second; }
+  V& operator[](const K& key) { return valueOf(*tryEmplace(key, V{}).first); }
 
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
-  std::pair<Entry*, bool> tryEmplace(const K& key, const V& value) {
+  std::pair<Stored*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
-    if (Entry* entry = find(key, tag)) return {entry, false};
+    if (Stored* stored = find(key, tag)) return {stored, false};
     return {add(tag, key, value), true};
   }
   // The same, but the value is made only for a new entry. `make` leaves the map alone.
   template <class Make>
-  std::pair<Entry*, bool> tryEmplaceWith(const K& key, Make make) {
+  std::pair<Stored*, bool> tryEmplaceWith(const K& key, Make make) {
     const U32 tag = tagOf(key);
-    if (Entry* entry = find(key, tag)) return {entry, false};
+    if (Stored* stored = find(key, tag)) return {stored, false};
     return {add(tag, key, make()), true};
   }
 
@@ -64,8 +86,12 @@ class HashMap2018 {
     if (!link) return taken;
     const U32 index = indexOf(*link);
     Slot& slot = table_.slots[index];
-    taken.emplace(std::move(slot.entry));
-    slot.entry.~Entry();
+    if constexpr (keyed) {
+      taken.emplace(keyOf(slot.stored), std::move(slot.stored));
+    } else {
+      taken.emplace(std::move(slot.stored));
+    }
+    slot.stored.~Stored();
     slot.tag = vacant;
     *link = std::exchange(slot.next, std::exchange(table_.firstVacant, index));
     if (--table_.size == 0) std::exchange(table_, {}).deallocate();
@@ -77,7 +103,7 @@ class HashMap2018 {
   void clear() {
     const Table old = std::exchange(table_, {});
     for (U32 index = 0; index < old.used; ++index) {
-      if (old.slots[index].tag != vacant) old.slots[index].entry.~Entry();
+      if (old.slots[index].tag != vacant) old.slots[index].stored.~Stored();
     }
     old.deallocate();
   }
@@ -94,7 +120,10 @@ class HashMap2018 {
    public:
     explicit Iterator(const HashMap2018& map) : map_(&map) { skipVacant(); }
 
-    Entry operator*() const { return map_->table_.slots[index_].entry; }
+    Entry operator*() const {
+      const Stored& stored = map_->table_.slots[index_].stored;
+      return {keyOf(stored), valueOf(stored)};
+    }
     void operator++() {
       ++index_;
       skipVacant();
@@ -130,7 +159,7 @@ class HashMap2018 {
     U32 tag;   // the key's hash, never `vacant`
     U32 next;  // the link to the rest of the chain, or the index of the next vacant slot
     union {
-      Entry entry;
+      Stored stored;
     };
   };
 
@@ -153,33 +182,33 @@ class HashMap2018 {
 
   static U32 tagOf(const K& key) { return static_cast<U32>(hashOf(key)) | U32{1} << 31; }
 
-  Entry* find(const K& key, U32 tag) const {
+  Stored* find(const K& key, U32 tag) const {
     const U32* link = empty() ? nullptr : linkTo(key, tag);
-    return link ? &table_.slots[indexOf(*link)].entry : nullptr;
+    return link ? &table_.slots[indexOf(*link)].stored : nullptr;
   }
 
   // The link that leads to the key's slot, or null.
   U32* linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
       Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && slot.entry.first == key) return link;
+      if (slot.tag == tag && keyOf(slot.stored) == key) return link;
       link = &slot.next;
     }
     return nullptr;
   }
 
   template <class... A>
-  Entry* fill(U32 index, U32 tag, A&&... entry) {
+  Stored* fill(U32 index, U32 tag, A&&... stored) {
     Slot& slot = *new (table_.slots + index) Slot;
-    new (&slot.entry) Entry(std::forward<A>(entry)...);
+    new (&slot.stored) Stored(std::forward<A>(stored)...);
     slot.tag = tag;
     slot.next = table_.bucket(tag);
     table_.bucket(tag) = (slot.next - indexOf(slot.next)) | filterBit(tag) | index;
     ++table_.size;
-    return &slot.entry;
+    return &slot.stored;
   }
 
-  Entry* add(U32 tag, const K& key, const V& value) {
+  Stored* add(U32 tag, const K& key, const V& value) {
     if (table_.size < table_.capacity) [[likely]]
       return insert(tag, key, value);
     const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
@@ -187,11 +216,18 @@ class HashMap2018 {
     return insert(tag, copy.first, copy.second);
   }
 
-  Entry* insert(U32 tag, const K& key, const V& value) {
-    const U32 index = table_.firstVacant;
-    if (index == none) return fill(table_.used++, tag, key, value);
-    table_.firstVacant = table_.slots[index].next;
-    return fill(index, tag, key, value);
+  Stored* insert(U32 tag, const K& key, const V& value) {
+    U32 index = table_.firstVacant;
+    if (index == none) {
+      index = table_.used++;
+    } else {
+      table_.firstVacant = table_.slots[index].next;
+    }
+    if constexpr (keyed) {
+      return fill(index, tag, value);
+    } else {
+      return fill(index, tag, key, value);
+    }
   }
 
   // Only a full table grows, so no slot is vacant.
@@ -204,8 +240,8 @@ class HashMap2018 {
     std::memset(larger.buckets(), 0, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);
     for (U32 index = 0; index < old.used; ++index) {
-      fill(index, old.slots[index].tag, std::move(old.slots[index].entry));
-      old.slots[index].entry.~Entry();
+      fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
+      old.slots[index].stored.~Stored();
     }
     old.deallocate();
   }

@@ -70,18 +70,21 @@
   ZEL_LISTED(name, __VA_ARGS__)
 
 // With nameIs(value), which stores the value under its keyField().
-#define ZEL_KEYED_MAP(name, K, V, keyField, ...)                               \
- private:                                                                      \
-  ::Zel::KeyedMap<K, V, ZEL_MODE(__VA_ARGS__)> name##_;                        \
-                                                                               \
- public:                                                                       \
-  ZEL_READERS(name, K, V)                                                      \
-  ZEL_REMOVERS(name, K, V)                                                     \
-  template <class Value = V>                                                   \
-  void name##Is(const std::type_identity_t<Value>& zelValue) {                 \
-    name##_.is(*this, ::Zel::keyHolder(zelValue, #name).keyField(), zelValue); \
-  }                                                                            \
-  ZEL_LISTED(name, __VA_ARGS__)                                                \
+#define ZEL_KEYED_MAP(name, K, V, keyField, ...)                                                          \
+ private:                                                                                                 \
+  struct ZelKeyOf_##name {                                                                                \
+    const K& operator()(const V& zelValue) const { return ::Zel::keyHolder(zelValue, #name).keyField(); } \
+  };                                                                                                      \
+  ::Zel::KeyedMap<K, V, ZEL_MODE(__VA_ARGS__), ZelKeyOf_##name> name##_;                                  \
+                                                                                                          \
+ public:                                                                                                  \
+  ZEL_READERS(name, K, V)                                                                                 \
+  ZEL_REMOVERS(name, K, V)                                                                                \
+  template <class Value = V>                                                                              \
+  void name##Is(const std::type_identity_t<Value>& zelValue) {                                            \
+    name##_.is(*this, ::Zel::keyHolder(zelValue, #name).keyField(), zelValue);                            \
+  }                                                                                                       \
+  ZEL_LISTED(name, __VA_ARGS__)                                                                           \
   ZEL_SLOT(::Zel::Member{#name "Is", &S::template name##Is<>})
 
 // With nameIs(key). A walk yields the keys.

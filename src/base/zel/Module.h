@@ -68,9 +68,9 @@ class Describer {
     }
   }
 
-  template <class K, class V, Mode mode>
-  void storage(KeyedMap<K, V, mode>*) {
-    readersAndRemovers<KeyedMap<K, V, mode>, K>();
+  template <class K, class V, Mode mode, class KeyOf>
+  void storage(KeyedMap<K, V, mode, KeyOf>*) {
+    readersAndRemovers<KeyedMap<K, V, mode, KeyOf>, K>();
   }
 
   template <class K, Mode mode>

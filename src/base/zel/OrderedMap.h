@@ -15,6 +15,10 @@ class OrderedMap {
  public:
   using Entry = std::pair<K, V>;
 
+  // The parts of what tryEmplace() points at.
+  static const K& keyOf(const std::pair<const K, V>& entry) { return entry.first; }
+  static V& valueOf(std::pair<const K, V>& entry) { return entry.second; }
+
   bool empty() const { return map_.empty(); }
   U32 size() const { return static_cast<U32>(map_.size()); }
   bool contains(const K& key) const { return map_.contains(key); }
