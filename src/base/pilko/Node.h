@@ -122,6 +122,11 @@ class Ptr {
   Node* node_ = nullptr;
 };
 
+template <class T>
+inline constexpr bool isPtr = false;
+template <class T>
+inline constexpr bool isPtr<Ptr<T>> = true;
+
 // Null unless the node is a To.
 template <class To, class From>
 Ptr<To> dynamicCast(const Ptr<From>& from) {

@@ -149,15 +149,10 @@ const T& keyHolder(const Ptr<T>& node, const char* attribute) {
   return *node;
 }
 
-template <class T>
-inline constexpr bool isNode = false;
-template <class T>
-inline constexpr bool isNode<Ptr<T>> = true;
-
 // Its key is a field of the value, so it has no setter that takes one. A value keeps the only copy of its
 // key, which `KeyOf` reads there; a node's key stays beside it, where a search need not visit the node.
 template <class K, class V, Mode mode, class KeyOf = void>
-class KeyedMap : public Map<K, V, mode, std::conditional_t<isNode<V>, void, KeyOf>> {};
+class KeyedMap : public Map<K, V, mode, std::conditional_t<Pilko::isPtr<V>, void, KeyOf>> {};
 
 template <class K, Mode mode>
 class Set : public Map<K, bool, mode> {

@@ -30,10 +30,7 @@ concept Textual =
     (std::is_constructible_v<T, std::string_view> && requires(std::ostream& out, T value) { out << value; } &&
  !requires { T::zelTravelsAsObject; });
 
-template <class T>
-inline constexpr bool isPtr = false;
-template <class T>
-inline constexpr bool isPtr<Ptr<T>> = true;
+using Pilko::isPtr;
 
 // An argument or a result: nothing, a flag, a number, a text, a node, a value or an enumerator of a model
 // type (its text, with its type's name), or a C++ object that has no text form.
