@@ -161,33 +161,33 @@ Ptr<SchanCmds> IvectTable::download(const Pilko::String& chipName, const Fapmask
   return batch;
 }
 
+// Each copy whole, before the next.
 void IvectTable::enqueueRows(SchanCmds& batch, const Fapmask& fapmask,
                              const Vorn::FapRevision& revision) const {
   using Layout = Hardware::IvectTable;
   const ChipType chipType = revision.chipType();
-  if (!Layout::chipTypeVariantValid(chipType, defaultVariant)) return;
-
   const Vorn::FapType fapType = vornStatus()->fapRevMajor(revision.major());
-  for (U32 row = Layout::index_min(chipType, defaultVariant); row < Layout::entries(chipType, defaultVariant);
-       ++row) {
-    const IvectIndex key = tableIndexToIvectIndex(row, fapType);
-    const Vorn::IvecIndex* held = ivectEntries_->ivecIndex().find(key);
-    Vorn::IvecIndex index = held ? *held : Vorn::IvecIndex(0);
-    if (!IvectWriteCmd::takes(chipType, key, index)) {
-      for (const Quillix::FapId fap : fapmask) {
-        ZEL_TRACE(0, "IvectTable::download ", key, " with IVEC ", index, " is not sent to FAP ", fap, " (",
-                  chipType, "), which cannot hold it");
-      }
-      index = 0;
-    }
-    // The other entries of a Jericho2 row are IVEC indices, which every such row holds.
-    const IvectWriteCmdData data = getWriteCmdData(key);
-    for (U8 variant = 0; variant < numVariants(); ++variant) {
-      if (Layout::chipTypeVariantValid(chipType, variant) && row < Layout::entries(chipType, variant)) {
-        batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index, data, variant));
-      }
+  for (U8 variant = 0; variant < numVariants(); ++variant) {
+    if (!Layout::chipTypeVariantValid(chipType, variant)) continue;
+    for (U32 row = Layout::index_min(chipType, variant); row < Layout::entries(chipType, variant); ++row) {
+      const IvectIndex key = tableIndexToIvectIndex(row, fapType);
+      const Vorn::IvecIndex index = heldFor(key, chipType, fapmask, /*traced=*/variant == defaultVariant);
+      // The other entries of a Jericho2 row are IVEC indices, which every such row holds.
+      batch.cmdEnq(ivectWriteCmdFactory(fapmask, vornStatus(), key, index, getWriteCmdData(key), variant));
     }
   }
+}
+
+Vorn::IvecIndex IvectTable::heldFor(const IvectIndex& ivectIndex, ChipType chipType, const Fapmask& fapmask,
+                                    bool traced) const {
+  const Vorn::IvecIndex* held = ivectEntries_->ivecIndex().find(ivectIndex);
+  const Vorn::IvecIndex index = held ? *held : Vorn::IvecIndex(0);
+  if (IvectWriteCmd::takes(chipType, ivectIndex, index)) return index;
+  for (const Quillix::FapId fap : traced ? fapmask : Fapmask()) {
+    ZEL_TRACE(0, "IvectTable::download ", ivectIndex, " with IVEC ", index, " is not sent to FAP ", fap, " (",
+              chipType, "), which cannot hold it");
+  }
+  return 0;
 }
 
 }  // namespace Hardware::VornTunnel

@@ -61,6 +61,9 @@ class IvectTable : public HwTableBase {
   // Every row of each copy that the revision has, with what its chips can hold.
   void enqueueRows(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask,
                    const Vorn::FapRevision& revision) const;
+  // The entry's index, or 0 where the chip type cannot hold it, named in a trace if `traced`.
+  Vorn::IvecIndex heldFor(const IvectIndex& ivectIndex, ChipType chipType, const Quillix::Fapmask& fapmask,
+                          bool traced) const;
 };
 ZEL_FACTORY(ivectTableFactory, IvectTable)
 

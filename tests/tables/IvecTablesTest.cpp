@@ -122,6 +122,33 @@ TEST_F(IvecTables, ADownloadSendsEachChipOnlyWhatItCanHold) {
   EXPECT_THAT(output.traces(), testing::Contains(HasSubstr("IVEC 5 ")));
 }
 
+// A Jericho2 is sent the first copy of the IVECT whole, then the second.
+TEST_F(IvecTables, AnIvectDownloadSendsEachCopyWholeBeforeTheNext) {
+  agent.settle();
+  send(ivecs.ivectShadow->addEntry(13, 2, 99));
+  std::map<Sim::Place, std::pair<U8, U32>> rows;
+  for (const U8 variant : {0, 1}) {
+    for (U32 row = 0; row < 512; ++row) {
+      rows[agent.chips->placeOf<Hardware::IvectTable>(1, row, {.variant = variant})] = {variant, row};
+    }
+  }
+  std::vector<std::pair<U8, U32>> written;
+  agent.chips->onWrite = [&](const Sim::Place& place, const Words&, const Words& after) {
+    const auto row = rows.find(place);
+    if (row == rows.end()) return;
+    written.push_back(row->second);
+    if (row->second.second == 0x11) {
+      EXPECT_EQ(after, (Words{0, 99 << 3})) << "profile 13 at bit 35, in copy " << int{row->second.first};
+    }
+  };
+  agent.chips->wipe(1);
+  agent.bringUp(1);
+  agent.settle();
+
+  ASSERT_EQ(written.size(), 1024);
+  for (U32 n = 0; n < 1024; ++n) ASSERT_EQ(written[n], std::pair(U8(n / 512), n % 512)) << n;
+}
+
 TEST_F(IvecTables, AnUnsupportedFapCostsIvectItsRevisionAndTheOthersTheWholeMask) {
   const auto counts = [&](const Quillix::Fapmask& faps) {
     return std::array{ivecs.ivecShadow->download("any", faps)->cmdCount(),
