@@ -59,7 +59,7 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
     requireTaken(ivecFormat);
-    index = takeFreeIndex();
+    index = takeFreeIndex(/*direct=*/!refIvecFormatSet);
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
     ivecMapping_->ivecIndexIs(ivecFormat, index);
@@ -68,19 +68,54 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   return index;
 }
 
+// While a first-generation FAP is present an edit goes below 64 if it can: to the first such index in the
+// queue's order, and the others keep their places. Only a direct request, which names its edit by index,
+// takes one past them, and only when none below is free.
+//
 // A host may queue by name an index that an edit holds or that lies past the range: it is passed over. One
 // that a host dropped from the queue is queued again once it runs dry.
-IvecIndex IvecSm::takeFreeIndex() {
-  const U16 limit = indexLimit();
-  const Indices held = heldIndices();
+IvecIndex IvecSm::takeFreeIndex(bool direct) {
+  const bool firstGeneration = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho).empty();
   for (bool refilled = false;; refilled = true) {
-    for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
-      if (index.value() < limit && !held[index.value()]) return index;
-      ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
-    }
-    if (refilled) return IvecIndex::null;
+    IvecIndex index = firstGeneration ? takeFirstGenerationIndex() : takeFront();
+    if (index == IvecIndex::null && firstGeneration && direct) index = takeFront();
+    if (index != IvecIndex::null || refilled || !freeIndexQueue().empty()) return index;
     doQueueFreeIndices();
   }
+}
+
+IvecIndex IvecSm::takeFront() {
+  for (IvecIndex index = freeIndexQueueDeq(); index != IvecIndex::null; index = freeIndexQueueDeq()) {
+    if (isFree(index)) return index;
+    ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
+  }
+  return IvecIndex::null;
+}
+
+// The positions of the indices below 64 are read as they are queued, in order. Taking the first of them moves
+// only those before it, all past 63, so no position read moves.
+IvecIndex IvecSm::takeFirstGenerationIndex() {
+  if (S32(lowsRead_ - freeIndexQueue_.frontPosition()) < 0) lowsRead_ = freeIndexQueue_.frontPosition();
+  for (; lowsRead_ != freeIndexQueue_.endPosition(); ++lowsRead_) {
+    if (freeIndexQueue_.get(lowsRead_).value() < IvecIndex::firstGenerationLimit) {
+      lowPositions_.enq(lowsRead_);
+    }
+  }
+  while (!lowPositions_.empty()) {
+    const U32 position = lowPositions_.deq();
+    if (!freeIndexQueue_.has(position)) continue;  // dequeued from the front since
+    const IvecIndex index = freeIndexQueue_.take(*this, position);
+    if (isFree(index)) return index;
+    ZEL_TRACE(0, "IvecSm::", __func__, " passes over ", index, ", which is not free");
+  }
+  return IvecIndex::null;
+}
+
+// An edit's IVEC row is written before the edit is mapped, and a start keeps no mapping that the row does not
+// bear out: an index is held by the edit that its row holds, or by none.
+bool IvecSm::isFree(IvecIndex ivecIndex) const {
+  return ivecIndex.value() < indexLimit() &&
+         ivecMapping_->ivecIndex(ivecShadow_->ivecEntries()->ivecFormat(ivecIndex)) != ivecIndex;
 }
 
 IvecSm::Indices IvecSm::heldIndices() const {

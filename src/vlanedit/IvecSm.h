@@ -5,6 +5,9 @@
 // which holds nothing; a direct one gets no index. A handler called by name for what was neither asked for
 // nor answered changes nothing.
 //
+// While a first-generation FAP is present, an edit gets the first index below 64 in the free queue's order,
+// and the rest keep theirs. A direct request alone gets one past them, and only when none below is free.
+//
 // A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
 // FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot hold is withdrawn
 // with a trace as the door would have refused it: it is answered as refused and gives back what it holds,
@@ -21,6 +24,7 @@
 
 #include <bitset>
 
+#include "base/pilko/RQueue.h"
 #include "platform/agent/IvecRecords.h"
 #include "platform/schan/CmdRing.h"
 #include "tables/FheiIveSizeTable.h"
@@ -141,7 +145,10 @@ class IvecSm : public Zel::Reactor {
   bool usesAnyProfile(const ReferenceKey& user) const;
 
   using Indices = std::bitset<Vorn::IvecIndex::null>;
-  Vorn::IvecIndex takeFreeIndex();
+  Vorn::IvecIndex takeFreeIndex(bool direct);
+  Vorn::IvecIndex takeFront();
+  Vorn::IvecIndex takeFirstGenerationIndex();
+  bool isFree(Vorn::IvecIndex ivecIndex) const;
   Indices heldIndices() const;
   // Appends, in index order, each index of the range that no edit holds and that is not queued.
   void doQueueFreeIndices();
@@ -160,6 +167,11 @@ class IvecSm : public Zel::Reactor {
   void doSeedFheiIveSizes();
   void doWithdrawStaleRequests();
   void doWithdrawStaleDirectRequests();
+
+  // The positions in the free queue of the indices below 64 that it held when last read, front first. Some
+  // may have left it since.
+  Pilko::RQueue<U32> lowPositions_;
+  U32 lowsRead_ = 0;  // where the queue was read up to
 };
 ZEL_FACTORY(ivecSmFactory, IvecSm)
 

@@ -106,4 +106,23 @@ TEST(RQueue, KeepsOrderAndPositionsAcrossGrowthAndTheWrap) {
   EXPECT_DEATH(queue.deq(), "!empty");
 }
 
+// Across the wrap: those before the one taken move up a place, those behind keep theirs.
+TEST(RQueue, TakesAnElementOutOfTurn) {
+  Pilko::RQueue<int> queue(0xfffffffe);
+  const auto walked = [&] {
+    std::vector<int> elements;
+    for (const int n : queue) elements.push_back(n);
+    return elements;
+  };
+  for (int n = 0; n < 5; ++n) queue.enq(n);
+  EXPECT_EQ(queue.take(1), 3);
+  EXPECT_EQ(queue.frontPosition(), 0xffffffff);
+  EXPECT_THAT(walked(), testing::ElementsAre(0, 1, 2, 4));
+  EXPECT_EQ(queue.at(2), 4);
+  EXPECT_EQ(queue.take(queue.frontPosition()), 0);
+  EXPECT_EQ(queue.take(2), 4);
+  EXPECT_THAT(walked(), testing::ElementsAre(1, 2));
+  EXPECT_DEATH(queue.take(0), "has\\(position\\)");
+}
+
 }  // namespace

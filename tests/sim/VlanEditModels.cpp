@@ -201,10 +201,16 @@ class IvecModel : public Model {
     } else {
       ivec().config->ivecAppRequestSetIs(appOf(slot))->ivecRequestIs(requestOf(slot, variant));
     }
-    // A request that is refused gives back the one index that it may have taken.
+    // A request is refused only when no index that the chips present hold is free: none below 64 while a
+    // Jericho is present, for one with IVECT rows. It gives back the one index that it may have taken.
     if (ivec().ivecSm && !isServed(slot, variant) && !mayBeRefused(slot, variant)) {
-      EXPECT_LE(ivec().ivecSm->freeIndexQueue().size(), slot >= directSlots)
-          << "slot " << slot << " was refused";
+      const bool belowOnly =
+          slot >= directSlots && !std::ranges::all_of(present(), [&](U8 fap) { return isJericho2(fap); });
+      U32 free = 0;
+      for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) {
+        free += !belowOnly || index.value() < IvecIndex::firstGenerationLimit;
+      }
+      EXPECT_LE(free, slot >= directSlots) << "slot " << slot << " was refused";
     }
   }
 

@@ -386,20 +386,66 @@ TEST(IvecRefusal, ADirectRequestThatAChipPresentCannotHoldGetsNoIndex) {
   }
 }
 
-// Indices from 64 on are Jericho2's alone, and so are the profiles from 8 on.
-TEST(IvecRefusal, AMixedSwitchPutsNoIndexIntoAFirstGenerationRowThatCannotHoldIt) {
-  Switch box(mixed);
-  box.leaveFree(64);
-  const IvecRequest firstGeneration(3, {{1, edit(0)}}), secondGeneration(9, {{1, edit(0)}});
-  box.requests(1)->ivecRequestIs(firstGeneration);
-  EXPECT_EQ(box.response(1, firstGeneration), IvecResponse(false, 3));
-  EXPECT_EQ(box.free().size(), 64);
-  EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)));
-  box.requests(1)->ivecRequestIs(secondGeneration);
-  EXPECT_EQ(box.response(1, secondGeneration), IvecResponse(true, 9));
-  EXPECT_EQ(box.index(edit(0)), 65) << "64 went to the back of the queue";
-  box.agent.settle();
-  EXPECT_EQ(box.agent.chips->fields<Hardware::IvectTable>(1, 0x09).ivec1(), 65);
+// While a Jericho is present every edit goes below 64 if it can, to the first such index in the queue, and
+// the rest keep their places; only a direct request takes one past them, and only when none below is free.
+// The same on a switch that had both from the start and on a Jericho2 switch that a Jericho joined, where the
+// indices freed below 64 wait behind those above.
+TEST(IvecFirstGeneration, AnEditGoesToTheFirstIndexBelowSixtyFourInTheQueue) {
+  const struct {
+    const std::vector<ChipType>& faps;
+    bool jerichoJoins;
+    Quillix::FapId jericho, jericho2;
+    U8 freed[3];  // application 9's edits at 10, 11 and 12
+  } cases[] = {{mixed, false, 0, 1, {106, 107, 108}}, {jericho2Only, true, 1, 0, {109, 110, 111}}};
+  for (const auto& [faps, jerichoJoins, jericho, jericho2, freed] : cases) {
+    SCOPED_TRACE(jerichoJoins);
+    Switch box(faps);
+    box.leaveFree(64);
+    if (jerichoJoins) {
+      box.agent.addFap(jericho, Sim::jericho);
+      box.agent.bringUp(jericho);
+      box.agent.settle();
+    }
+    for (const U8 number : freed) box.direct(9)->ivecFormatDel(edit(number));
+    std::vector<U32> high;
+    for (U32 index = 64; index < 128; ++index) high.push_back(index);
+    std::vector<U32> expected = high;
+    for (const U32 index : {10, 11, 12}) expected.push_back(index);
+    ASSERT_EQ(box.queued(), expected);
+
+    const IvecRequest first(3, {{1, edit(0)}}), second(9, {{1, edit(2)}}), refused(4, {{1, edit(3)}});
+    box.requests(1)->ivecRequestIs(first);
+    box.direct(2)->ivecFormatIs(edit(1));
+    box.requests(1)->ivecRequestIs(second);
+    EXPECT_EQ(box.response(1, first), IvecResponse(true, 3));
+    EXPECT_EQ(box.directIndex(2, edit(1)), 11);
+    EXPECT_EQ(box.response(1, second), IvecResponse(true, 9)) << "a profile that the Jericho lacks";
+    EXPECT_EQ(box.queued(), high);
+
+    box.requests(1)->ivecRequestIs(refused);
+    EXPECT_EQ(box.response(1, refused), IvecResponse(false, 4));
+    EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(3)));
+    EXPECT_EQ(box.queued(), high) << "the refused request took nothing";
+    box.direct(2)->ivecFormatIs(edit(4));
+    EXPECT_EQ(box.directIndex(2, edit(4)), 64);
+
+    box.agent.settle();
+    const Sim::Chips& chips = *box.agent.chips;
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(jericho, IvectIndex(3, 1).hwIndex(fapTypeJericho)).ivec(),
+              10);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(jericho2, IvectIndex(3, 1).hwIndex(fapTypeJericho2)).ivec3(),
+              10);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(jericho2, IvectIndex(9, 1).hwIndex(fapTypeJericho2)).ivec1(),
+              12);
+    for (const Quillix::FapId fap : {jericho, jericho2}) {
+      SCOPED_TRACE(fap);
+      EXPECT_THAT((std::array{chips.fields<Hardware::IvecTable>(fap, 10).outerTpidIndex(),
+                              chips.fields<Hardware::IvecTable>(fap, 11).outerTpidIndex(),
+                              chips.fields<Hardware::IvecTable>(fap, 12).outerTpidIndex()}),
+                  ElementsAre(0, 1, 2));
+    }
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(jericho2, 64).innerTpidIndex(), 1);
+  }
 }
 
 TEST(IvecRefusal, AKilledAgentThatWasAskedForWhatNoChipTakesStartsAgain) {

@@ -46,6 +46,17 @@ class RQueue {
     std::vector<T>().swap(ring_);
   }
 
+  // Removes one element and keeps the order of the rest. Those before it move up one place each, so that
+  // those behind it keep their positions.
+  T take(U32 position) {
+    ZEL_ASSERT(has(position));
+    T element = std::move(ring_[slot(position)]);
+    for (; position != front_; --position) ring_[slot(position)] = std::move(ring_[slot(position - 1)]);
+    ring_[slot(front_++)] = T{};
+    --size_;
+    return element;
+  }
+
   class Iterator {
    public:
     explicit Iterator(const RQueue& queue) : queue_(&queue), position_(queue.front_) {}

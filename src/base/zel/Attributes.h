@@ -178,6 +178,18 @@ class Queue : public Publisher<U32, mode> {
   T get(U32 position) const { return has(position) ? elements_.at(position) : T{}; }
   T front() const { return get(elements_.frontPosition()); }
   T back() const { return get(elements_.endPosition() - 1); }
+  U32 frontPosition() const { return elements_.frontPosition(); }
+  U32 endPosition() const { return elements_.endPosition(); }
+
+  // Takes an element out of turn. Those before it move up one place, and each place that changes is
+  // published.
+  T take(const Pilko::Node& node, U32 position) {
+    if (!has(position)) return T{};
+    const U32 front = elements_.frontPosition();
+    T element = elements_.take(position);
+    for (U32 changed = front; changed != position + 1; ++changed) this->publish(node, changed);
+    return element;
+  }
 
   auto begin() const { return elements_.begin(); }
   auto end() const { return elements_.end(); }
