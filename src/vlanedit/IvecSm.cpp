@@ -333,8 +333,14 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
                  "iveProfileCompatible( iveProfile, requestSet )", "ivecFormatSet provided by app ", app,
                  " is incompatible with iveProfile ", iveProfile);
 
+  // A granted request holds what it had, restored at a start: refused, it gives all of it back.
+  const bool held = granted(app, ivecRequest);
   const bool success = doProgramProfile(app, ivecRequest);
-  if (success) iveProfileReferencesIs(iveProfile)->referenceSetIs({app, requestSet});
+  if (success) {
+    iveProfileReferencesIs(iveProfile)->referenceSetIs({app, requestSet});
+  } else if (held) {
+    doRelease(app, ivecRequest);
+  }
   ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {success, iveProfile});
 }
 
@@ -357,16 +363,22 @@ bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
   return true;
 }
 
+// What a granted request of the same edits holds, under another profile or this one, stays.
 bool IvecSm::doGiveBack(VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end) {
+  if (usesAnyProfile({app, set})) return false;
   for (auto taken = set.ivecFormats().begin(); taken != end; ++taken) deallocateIvec(taken->second, app, set);
   return false;
 }
 
 // A granted request gives back what it holds: at a start its users are restored before it is served again.
 void IvecSm::doRefuse(VtAppId app, const IvecRequest& ivecRequest) {
-  const Ptr<IvecAppResponseSet> responses = ivecStatus_->ivecAppResponseSetIs(app);
-  if (responses->ivecResponse(ivecRequest).success()) doRelease(app, ivecRequest);
-  responses->ivecResponseIs(ivecRequest, {false, ivecRequest.iveProfile()});
+  if (granted(app, ivecRequest)) doRelease(app, ivecRequest);
+  ivecStatus_->ivecAppResponseSetIs(app)->ivecResponseIs(ivecRequest, {false, ivecRequest.iveProfile()});
+}
+
+bool IvecSm::granted(VtAppId app, const IvecRequest& ivecRequest) const {
+  const auto responses = ivecStatus_->ivecAppResponseSet(app);
+  return responses && responses->ivecResponse(ivecRequest).success();
 }
 
 void IvecSm::doWithdraw(VtAppId app, const IvecRequest& ivecRequest) {

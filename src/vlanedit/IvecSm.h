@@ -137,8 +137,10 @@ class IvecSm : public Zel::Reactor {
   // Answers as refused, and gives back what the request holds.
   void doRefuse(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   void doRefuseDirect(Vorn::VtAppId app, const Vorn::IvecFormat& ivecFormat);
+  bool granted(Vorn::VtAppId app, const IvecRequest& ivecRequest) const;
   bool doProgramProfile(Vorn::VtAppId app, const IvecRequest& ivecRequest);
-  // Releases the edits of the set before `end`, and answers false.
+  // Releases the edits of the set before `end`, unless a granted request of the same edits holds them, and
+  // answers false.
   bool doGiveBack(Vorn::VtAppId app, const IvecFormatSet& set, IvecFormatSet::Formats::const_iterator end);
   void doWithdraw(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   void doRelease(Vorn::VtAppId app, const IvecRequest& ivecRequest);

@@ -580,6 +580,61 @@ TEST(IvecJoin, ARequestRefusedAtAStartHoldsNoIndex) {
   EXPECT_THAT(std::vector(queued.end() - 2, queued.end()), ElementsAre(4, 5)) << "given back last";
 }
 
+// A Jericho joined while the agent was down, and a granted request's edits lie past its indices: refused at
+// the start, the request gives back all that the start read back for it, both edits and its profile's user.
+TEST(IvecJoin, ARequestRefusedAtAStartGivesBackEveryEdit) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecRequest request(6, {{1, edit(0)}, {2, edit(1)}});
+  box.requests(1)->ivecRequestIs(request);
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 65));
+  box.agent.settle();
+
+  box.agent.stop();
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.start();
+  box.agent.bringUp(1);
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, request), IvecResponse(false, 6));
+  for (const IvecFormat& gone : {edit(0), edit(1)}) {
+    EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
+  }
+  EXPECT_FALSE(box.ivecs.ivecSm->iveProfileReferencesHas(6));
+  const std::vector<U32> queued = box.queued();
+  EXPECT_THAT(std::vector(queued.end() - 2, queued.end()), ElementsAre(64, 65)) << "given back last";
+  const Sim::Chips& chips = *box.agent.chips;
+  for (const VlanTagFormat tagFormat : {1, 2}) {
+    EXPECT_EQ(chips.row<Hardware::IvectTable>(1, IvectIndex(6, tagFormat).hwIndex(fapTypeJericho)), Words{0});
+  }
+
+  box.leaveFree(1);
+  box.direct(2)->ivecFormatIs(edit(2));
+  EXPECT_EQ(box.directIndex(2, edit(2)), 65);
+  box.agent.settle();
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(0, 65).outerTpidIndex(), 2);
+}
+
+// A request refused for an edit past the Jericho's indices leaves that edit to the granted request of the
+// same edits under a profile that the Jericho lacks.
+TEST(IvecJoin, ARefusedTwinLeavesTheGrantedOneItsEdits) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecFormatSet set{{1, edit(0)}};
+  box.requests(1)->ivecRequestIs({9, set});
+  box.agent.addFap(1, Sim::jericho);
+  box.requests(1)->ivecRequestIs({3, set});
+  EXPECT_EQ(box.response(1, {3, set}), IvecResponse(false, 3));
+  EXPECT_EQ(box.response(1, {9, set}), IvecResponse(true, 9));
+  EXPECT_EQ(box.index(edit(0)), 64);
+  box.direct(2)->ivecFormatIs(edit(1));
+  EXPECT_EQ(box.directIndex(2, edit(1)), 65);
+  box.agent.settle();
+  EXPECT_EQ(box.agent.chips->fields<Hardware::IvecTable>(0, 64).outerTpidIndex(), 0);
+  EXPECT_EQ(
+      box.agent.chips->fields<Hardware::IvectTable>(0, IvectIndex(9, 1).hwIndex(fapTypeJericho2)).ivec1(),
+      64);
+}
+
 // Nor does a FAP that goes away: what no chip present has at all is kept for the FAPs that have it.
 TEST(IvecJoin, AFapThatGoesAwayTakesNothingWithIt) {
   Switch box(jericho2Only);
