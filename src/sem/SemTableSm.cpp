@@ -92,29 +92,41 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
   watch(cmdRingStatus_->completedVersionAttr(), &SemTableSm::handleCmdRingStatusCompleted);
   watch(vornStatus_->fapmaskAttr(), &SemTableSm::handleFapmask);
   faps_ = vornStatus_->fapmask();
-  counting_ = firstGeneration();
+  firstGenerationFaps_ = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
 }
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
 
 // What was asked before a FAP came up, or before its chip was known, may be more than that chip can take. It
 // is withdrawn from every chip and refused, as it would have been had the FAP been there from the start, so
-// that a restart finds the chips as it leaves them. The first chip of the first generation has the tracker
-// count the keys that the chips hold already, and those that find no room then go on the overflow list.
+// that a restart finds the chips as it leaves them.
+//
+// The tracker counts only while a first-generation FAP is present, so whenever those FAPs change it counts
+// anew the keys that the chips hold, and those that find no room then go on the overflow list. Once the last
+// of them has left, the keys that wait are looked at again.
 void SemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   const Fapmask joined = present - std::exchange(faps_, present);
-  if (joined.empty()) return;
-  const bool count = firstGeneration() && !std::exchange(counting_, true);
+  const Fapmask firstGenerationFaps = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
+  const Fapmask before = std::exchange(firstGenerationFaps_, firstGenerationFaps);
+  const bool recount = firstGenerationFaps != before && firstGeneration();
+  if (!firstGeneration() && !(before - firstGenerationFaps).empty()) armReview();
+  if (joined.empty() && !recount) return;
+
+  if (recount) {
+    semTracker_->usedCountDelAll();
+    semTracker_->keyInUseDelAll();
+    semTracker_->maxDivergentUsageIs(0);
+  }
   for (const auto& [configEntry, payload] : semTableConfig_->config()) {
     if (!tableOf(configEntry).hasKey(scopeOf(configEntry), configEntry.key())) continue;
-    if ((configEntry.fap() == allFaps || joined.fapId(configEntry.fap())) &&
+    if (!joined.empty() && (configEntry.fap() == allFaps || joined.fapId(configEntry.fap())) &&
         !writable(configEntry, payload)) {
       TRACE(0, handleFapmask, "configEntry:", configEntry, " -> ", payload,
             " is not held by every chip of FAPs ", joined, ", which have come up: withdrawn");
       doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
       refuse(configEntry, {SemTableAddStatus::invalidSemTableStatus, payload});
-    } else if (count && tracked(configEntry)) {
+    } else if (recount && tracked(configEntry)) {
       if (!overflow(configEntry)) {
         semTracker_->processKey(configEntry, /*add=*/true);
         continue;
@@ -159,14 +171,19 @@ void SemTableSm::remove(const SemKeyAndFap& configEntry) {
   const SemShadowTable& table = tableOf(configEntry);
   if (overflowList_.size() == 1 && overflowList(configEntry)) doLog(/*full=*/false);
   overflowListDel(configEntry);
-  if (!overflowList_.empty() && !reviewClock_.pending()) {
-    reviewClock_.timeMinIs(Zel::System::currentTime() + reviewDelay);
-  }
+  armReview();
 
   if (table.hasKey(scopeOf(configEntry), configEntry.key())) {
     write(configEntry, SemCmdType::semDelete, {}, /*awaited=*/true);
   } else {
     semTableStatus_->statusDel(configEntry);
+  }
+}
+
+// Unless the list is empty or a review is due already.
+void SemTableSm::armReview() {
+  if (!overflowList_.empty() && !reviewClock_.pending()) {
+    reviewClock_.timeMinIs(Zel::System::currentTime() + reviewDelay);
   }
 }
 

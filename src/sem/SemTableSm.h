@@ -2,9 +2,11 @@
 // changes, so the configuration is filled after the machine is made.
 //
 // A refusal is published at once; success, and the removal of a status, wait for the ring. An entry that
-// found no room is tried again shortly after a deletion. One that collides, or that some chip of its FAPs
-// cannot take (status invalidSemTableStatus), is not tried again until it changes. An entry that a chip which
-// comes up later cannot take gets that status then, and is withdrawn from every chip.
+// found no room is tried again shortly after a deletion, or after the last FAP of the first generation has
+// gone. One that collides, or that some chip of its FAPs cannot take (status invalidSemTableStatus), is not
+// tried again until it changes. An entry that a chip which comes up later cannot take gets that status then,
+// and is withdrawn from every chip. Whenever the FAPs of the first generation change, the keys held are
+// counted anew against their tables.
 #pragma once
 
 #include "base/ulo/DumpContext.h"
@@ -70,6 +72,7 @@ class SemTableSm : public Zel::Reactor {
   bool serve(const SemKeyAndFap& configEntry);
   bool add(const SemKeyAndFap& configEntry, const SemPayload& payload);
   void remove(const SemKeyAndFap& configEntry);
+  void armReview();
   void putOnOverflowList(const SemKeyAndFap& configEntry, const SemPayload& payload);
   void refuse(const SemKeyAndFap& configEntry, const SemTableStatusEntry& status);
 
@@ -84,8 +87,8 @@ class SemTableSm : public Zel::Reactor {
   bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }
 
   ZelClock reviewClock_{clock_, *this, &SemTableSm::doOverflowListReview};
-  Quillix::Fapmask faps_;  // those of the status that have been handled
-  bool counting_ = false;  // whether the tracker has counted every key written
+  Quillix::Fapmask faps_;                 // those of the status that have been handled
+  Quillix::Fapmask firstGenerationFaps_;  // those of the status that the tracker has counted for
   // Pending entries are numbered in their order. Those below a key's number here were queued before its
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;

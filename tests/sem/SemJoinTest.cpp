@@ -257,6 +257,54 @@ TEST(SemJoin, AFirstGenerationChipThatComesUpCountsTheKeysHeld) {
   EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
 }
 
+// The tracker counts nothing while no first-generation FAP is present, so it counts anew each time that one
+// comes, as another chip or the same one wiped; once the last has left, what waited for its room is served.
+TEST(SemJoin, TheKeysHeldAreCountedAnewWheneverTheFirstGenerationChipsChange) {
+  for (const ChipType back : {Sim::jericho, ChipType::bcm88470B0}) {
+    SCOPED_TRACE(back);
+    Sim::Agent agent({Sim::jericho2, Sim::jericho});
+    auto& sem = agent.add<Sim::SemSection>();
+    sem.tableSize = 2;
+    agent.start();
+    const auto label = [](U32 number) { return SemKeyAndFap{SemKey(isemMplsLabel, number), all}; };
+    const auto status = [&](U32 number) { return sem.isemA.status->status(label(number)).status(); };
+    const auto configure = [&](U32 number) {
+      sem.isemA.config->configIs(label(number), basic(number));
+      agent.settle();
+    };
+    const auto comeBack = [&] {
+      agent.chips->wipe(1);
+      agent.addFap(1, back);
+      agent.bringUp(1);
+      agent.settle();
+    };
+    configure(1);
+    agent.vornStatus->fapDel(1);
+    agent.settle();
+    sem.isemA.config->configDel(label(1));
+    for (const U32 number : {2, 3}) configure(number);
+    comeBack();
+    configure(4);
+    EXPECT_EQ(status(2), success);
+    EXPECT_EQ(status(3), success);
+    EXPECT_EQ(status(4), full);
+    EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
+
+    agent.vornStatus->fapDel(1);
+    agent.settle();
+    agent.advance(0.1);
+    EXPECT_EQ(status(4), success);
+    EXPECT_EQ(exactMatchEntries(agent, 0), 6u);  // a label and its copy each
+
+    comeBack();
+    const std::vector statuses{status(2), status(3), status(4)};
+    EXPECT_EQ(std::ranges::count(statuses, success), 2);
+    EXPECT_EQ(std::ranges::count(statuses, full), 1);
+    EXPECT_EQ(exactMatchEntries(agent, 0), 4u);
+    EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
+  }
+}
+
 // Every LEM key and payload fits the request of either generation, so the joiner holds all the entries, bit
 // for bit.
 TEST(SemJoin, AChipThatComesUpHoldsEveryLemEntry) {
