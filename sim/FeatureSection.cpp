@@ -4,7 +4,6 @@
 #include "sim/Agent.h"
 
 namespace Sim {
-namespace {
 
 using namespace Hardware::VornTunnel;
 namespace Vorn = Hardware::Vorn;
@@ -12,34 +11,41 @@ namespace Vorn = Hardware::Vorn;
 // Keeps the helper's port data in step with the FAPs of the chip status, and tells it of each change.
 class PortMap : public Zel::Reactor {
  public:
-  PortMap(Ptr<const Vorn::Status> vornStatus, Ptr<Vorn::VornPortMapHelper> helper)
-      : vornStatus_(std::move(vornStatus)), helper_(std::move(helper)), reported_(vornStatus_->fapmask()) {
-    for (const Vorn::FapId fap : reported_) helper_->fapPortData()->fapIs(fap);
+  PortMap(Ptr<const Vorn::Status> vornStatus, Ptr<Vorn::VornPortMapHelper> helper, const bool& followsStatus)
+      : vornStatus_(std::move(vornStatus)),
+        helper_(std::move(helper)),
+        followsStatus_(followsStatus),
+        chips_(vornStatus_->fapmask()) {
+    for (const Vorn::FapId fap : chips_) helper_->fapPortData()->fapIs(fap);
     helper_->doOnInitDone();
     watch(vornStatus_->fapmaskAttr(), &PortMap::handleFapmask);
   }
 
- private:
-  void handleFapmask() {
-    const Quillix::Fapmask before = std::exchange(reported_, vornStatus_->fapmask());
-    for (const Vorn::FapId fap : before - reported_) {
-      helper_->fapPortData()->fapDel(fap);
-      helper_->changedFapPortData()->fapIs(fap);
-      helper_->doOnFapChange(fap);
-      helper_->changedFapPortData()->fapDel(fap);
-    }
-    for (const Vorn::FapId fap : reported_ - before) {
+  void report(Vorn::FapId fap, bool up) {
+    if (up) {
       helper_->fapPortData()->fapIs(fap);
       helper_->doOnFapChange(fap);
+      return;
     }
+    helper_->fapPortData()->fapDel(fap);
+    helper_->changedFapPortData()->fapIs(fap);
+    helper_->doOnFapChange(fap);
+    helper_->changedFapPortData()->fapDel(fap);
+  }
+
+ private:
+  void handleFapmask() {
+    const Quillix::Fapmask before = std::exchange(chips_, vornStatus_->fapmask());
+    if (!followsStatus_) return;
+    for (const Vorn::FapId fap : before - chips_) report(fap, false);
+    for (const Vorn::FapId fap : chips_ - before) report(fap, true);
   }
 
   const Ptr<const Vorn::Status> vornStatus_;
   const Ptr<Vorn::VornPortMapHelper> helper_;
-  Quillix::Fapmask reported_;
+  const bool& followsStatus_;
+  Quillix::Fapmask chips_;
 };
-
-}  // namespace
 
 void FeatureSection::startMachines() {
   const Ptr<const Vorn::Status> vornStatus = agent_.vornStatus;
@@ -59,7 +65,7 @@ void FeatureSection::startMachines() {
   fapHelper->registerHelper(bumFilter);
   const auto fanOut = vornTunnelPortMapHelperFactory(ports, changedPorts);
   fanOut->registerHelper(fapHelper);
-  portMap_ = Zel::create<PortMap>(vornStatus, fanOut);
+  portMap_ = Zel::create<PortMap>(vornStatus, fanOut, portMapFollowsStatus);
 }
 
 void FeatureSection::stop() {
@@ -70,6 +76,8 @@ void FeatureSection::stop() {
   etree = nullptr;
   arp = nullptr;
 }
+
+void FeatureSection::reportFap(Quillix::FapId fap, bool up) { portMap_->report(fap, up); }
 
 void FeatureSection::vlanIs(Bridging::VlanId vlanId, Bridging::EtreeRole role) {
   if (!bridging->vlanConfigHas(vlanId)) bridging->vlanConfigIs(Bridging::VlanConfig::VlanConfigIs(vlanId));

@@ -1,5 +1,6 @@
 // The in-LIF feature reactors on one request directory, which nothing serves. The section plays the port map:
-// it reports the FAPs of the chip status at each start, and from then on each that comes or goes.
+// it reports the FAPs of the chip status at each start, and from then on each that comes or goes, unless told
+// to leave that to reportFap.
 //
 // The E-tree roles and the BUM filters return by themselves after a restart; ARP features must be enabled
 // through the hooks again.
@@ -18,6 +19,10 @@ class FeatureSection : public Section {
 
   // Configures a VLAN with physical interfaces, or changes its role.
   void vlanIs(Bridging::VlanId vlanId, Bridging::EtreeRole role = Bridging::EtreeRole::root);
+
+  // Without it the port map reports only what reportFap tells it, ahead of the chip status or behind it.
+  bool portMapFollowsStatus = true;
+  void reportFap(Quillix::FapId fap, bool up);
 
   // What the reactors read.
   const Ptr<Bridging::Config> bridging = Bridging::Config::ConfigIs();
@@ -49,7 +54,7 @@ class FeatureSection : public Section {
   void startMachines() override;
   void stop() override;
 
-  Ptr<Zel::Reactor> portMap_;
+  Ptr<class PortMap> portMap_;
 };
 
 }  // namespace Sim

@@ -28,6 +28,7 @@ EvpnMplsBumFilterSm::EvpnMplsBumFilterSm(Ptr<InLifFeatureRequestDir> inLifFeatCo
                vornStatus_) {
   if (inLifFeatStatus_) watch(inLifFeatStatus_->response(), &EvpnMplsBumFilterSm::handleInLifFeatStatus);
   if (evpnStatus_) watch(evpnStatus_->encapBumFilter(), &EvpnMplsBumFilterSm::handleEncapBumFilter);
+  followChips(*vornStatus_);
   handleInitialized();
 }
 

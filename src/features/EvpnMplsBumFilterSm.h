@@ -1,6 +1,6 @@
 // Requests the EVPN encapsulation BUM filter for the interfaces that the EVPN status names, on the active
 // FAPs: for a port on its own TCAM, for a sub-interface on its parent's, and for a port-channel on all. The
-// chip status is read but not watched, and a port that it does not map is left as it is.
+// ports of the chip status are read but not watched, and a port that it does not map is left as it is.
 //
 // What the machine has requested outlasts it. A new one clears all such requests, whoever made them, and they
 // return as the FAPs are reported.

@@ -72,6 +72,7 @@ VornTunnelArpFeatureInLifLabelSm::VornTunnelArpFeatureInLifLabelSm(
   if (vlanPhyIntfConfigDir_) {
     watch(vlanPhyIntfConfigDir_->config(), &VornTunnelArpFeatureInLifLabelSm::handleArpFeatureMask);
   }
+  followChips(*vornStatus_);
   handleInitialized();
 }
 

@@ -26,6 +26,21 @@ bool reaches(const Vorn::VornPortMapHelper& from, const Vorn::VornPortMapHelper&
 
 }  // namespace
 
+void VornTunnelFapHelper::followChips(const Vorn::Status& vornStatus) {
+  chips_ = vornStatus.fapmask();
+  watch(vornStatus.fapmaskAttr(), [this, &vornStatus, function = __func__] {
+    const Fapmask before = std::exchange(chips_, vornStatus.fapmask());
+    if (const Fapmask lost = (before - chips_) & activeFapmask()) {
+      ZEL_TRACE(8, "VornTunnelFapHelper::", function, " the chip status has lost the active FAPs ", lost);
+      handleFapmaskDelete(lost);
+    }
+    if (const Fapmask learnt = (chips_ - before) & activeFapmask()) {
+      ZEL_TRACE(8, "VornTunnelFapHelper::", function, " the chip status has learnt the active FAPs ", learnt);
+      handleFapmaskAdd(learnt);
+    }
+  });
+}
+
 VornTunnelFapPortMapHelper::VornTunnelFapPortMapHelper(Ptr<Vorn::FapPortData> fapPortData,
                                                        Ptr<Vorn::FapPortData> changedFapPortData)
     : VornPortMapHelper(std::move(fapPortData), std::move(changedFapPortData)) {

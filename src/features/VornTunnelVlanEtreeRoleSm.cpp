@@ -34,6 +34,7 @@ VornTunnelVlanEtreeRoleSm::VornTunnelVlanEtreeRoleSm(
   if (vlanPhyIntfConfigDir_) {
     watch(vlanPhyIntfConfigDir_->config(), &VornTunnelVlanEtreeRoleSm::handleEtreeRole);
   }
+  followChips(*vornStatus_);
   handleInitialized();
 }
 

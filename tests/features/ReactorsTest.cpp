@@ -93,6 +93,37 @@ TEST_F(Features, AFapTakesItsOwnRequestsAlongAndGetsThemBack) {
   EXPECT_EQ(mappings(), everyMapping);
 }
 
+// The port map and the chip status may tell of a FAP in either order. It is served while both hold it: its
+// requests come with the later of the two, and go with the earlier.
+TEST_F(Features, AFapIsServedWhileBothThePortMapAndTheChipStatusHoldIt) {
+  const Lines withoutFap1{"5 Vlan1=1: 0 1", "5 Vlan4094=2: 0 1", "6 Port-Channel1=1: 0 1",
+                          "43 Vlan4094=1: 0 1"};
+  const Lines mappingsWithoutFap1{"1@0", "4094@0"};
+  useEveryFeature();
+  f.portMapFollowsStatus = false;
+  for (const bool portMapFirst : {true, false}) {
+    SCOPED_TRACE(portMapFirst ? "the port map first" : "the chip status first");
+    const std::function<void()> leave[] = {[&] { f.reportFap(1, false); },
+                                           [&] { agent.vornStatus->fapDel(1); }};
+    const std::function<void()> join[] = {[&] { f.reportFap(1, true); },
+                                          [&] { agent.addFap(1, Sim::jericho2); }};
+    for (const auto& steps : {leave, join}) {
+      steps[portMapFirst ? 0 : 1]();
+      EXPECT_EQ(requests(), withoutFap1);
+      EXPECT_EQ(mappings(), mappingsWithoutFap1);
+      steps[portMapFirst ? 1 : 0]();
+    }
+    EXPECT_EQ(requests(), everyFeature);
+    EXPECT_EQ(mappings(), everyMapping);
+  }
+
+  // A chip put in the place of another, which the port map need not report, has requests on its own TCAMs.
+  agent.addFap(1, Hardware::ChipType::bcm88800A0);
+  EXPECT_THAT(requests(), ElementsAre("5 Vlan1=1: 0 1 2", "5 Vlan4094=2: 0 1 2", "6 Ethernet2=1: 2",
+                                      "6 Port-Channel1=1: 0 1 2", "43 Vlan4094=1: 0 1 2"));
+  EXPECT_EQ(mappings(), everyMapping);
+}
+
 TEST_F(Features, OnlyTheFapsThatWereReportedCountWhateverTheChipStatusHolds) {
   const Zel::Any reactors[] = {f.arp, f.etree, f.bumFilter};
   for (const Zel::Any& reactor : reactors) reactor.set("activeFapmask", {"{}"});
