@@ -27,10 +27,10 @@ SemSection::Table SemSection::makeTable(SemTableType type, U32 size) const {
   const Ring& ring = agent_.rings.vt;
   const auto config = semTableConfigFactory(stringValue(type));
   const auto status = semTableStatusFactory(stringValue(type));
-  return {
-      config, status,
-      semTableSmFactory(config, status, ring.config, ring.status, agent_.semShadow, agent_.vornStatus,
-                        agent_.clock, type, gen3SemTrackerFactory(size, /*maxDivergentSize=*/size, type))};
+  return {config, status,
+          semTableSmFactory(
+              config, status, ring.config, ring.status, agent_.semShadow, agent_.vornStatus, agent_.clock,
+              type, untracked ? nullptr : gen3SemTrackerFactory(size, /*maxDivergentSize=*/size, type))};
 }
 
 void SemSection::audit() { semShadowAuditFactory(agent_.semShadow, agent_.rings.vxlan.config)->audit(); }

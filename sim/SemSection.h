@@ -23,6 +23,8 @@ class SemSection : public Section {
 
   // If set before a start, each table of a first-generation chip takes this many keys.
   std::optional<U32> tableSize;
+  // If set before a start, the tables get no tracker, as an agent may make them on a Jericho2 switch.
+  bool untracked = false;
 
   Table isemA, isemB, esem;
   Ptr<Hardware::VornTunnel::SemTableMapper> mapper;

@@ -109,7 +109,11 @@ void SemTableSm::handleFapmask() {
   const Fapmask joined = present - std::exchange(faps_, present);
   const Fapmask firstGenerationFaps = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
   const Fapmask before = std::exchange(firstGenerationFaps_, firstGenerationFaps);
-  const bool recount = firstGenerationFaps != before && firstGeneration();
+  const bool recount = firstGenerationFaps != before && firstGeneration() && semTracker_;
+  if (firstGenerationFaps != before && firstGeneration() && !semTracker_) {
+    TRACE(0, handleFapmask, "FAPs ", firstGenerationFaps,
+          " of the first generation are present, but the table has no tracker: their keys are not counted");
+  }
   if (!firstGeneration() && !(before - firstGenerationFaps).empty()) armReview();
   if (joined.empty() && !recount) return;
 
@@ -277,7 +281,7 @@ bool SemTableSm::collides(const SemKeyAndFap& configEntry) const {
 }
 
 bool SemTableSm::tracked(const SemKeyAndFap& configEntry) const {
-  return firstGeneration() &&
+  return semTracker_ && firstGeneration() &&
          !(configEntry.fap() == allFaps && keyToSemTableType(configEntry.key()) == SemTableType::esem);
 }
 

@@ -305,6 +305,34 @@ TEST(SemJoin, TheKeysHeldAreCountedAnewWheneverTheFirstGenerationChipsChange) {
   }
 }
 
+// An agent may give the tables of a Jericho2 switch no tracker. A Jericho that comes up then has its keys
+// served uncounted, with a trace, and nothing dereferences the tracker that is not there.
+TEST(SemJoin, AJerichoThatComesUpBesideTablesWithoutATrackerIsServedUncounted) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& sem = agent.add<Sim::SemSection>();
+  sem.untracked = true;
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  const auto label = [](U32 number) { return SemKeyAndFap{SemKey(isemMplsLabel, number), all}; };
+  sem.isemA.config->configIs(label(1), basic(1));
+  agent.settle();
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SemTableSm/0");
+  agent.addFap(1, Sim::jericho);
+  agent.bringUp(1);
+  sem.isemA.config->configIs(label(2), basic(2));
+  agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(
+                                    "FAPs {1} of the first generation are present, but the table "
+                                    "has no tracker: their keys are not counted")));
+  for (const U32 number : {1, 2}) {
+    EXPECT_EQ(sem.isemA.status->status(label(number)), SemTableStatusEntry(success, basic(number)));
+  }
+  EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
+}
+
 // Every LEM key and payload fits the request of either generation, so the joiner holds all the entries, bit
 // for bit.
 TEST(SemJoin, AChipThatComesUpHoldsEveryLemEntry) {
