@@ -123,12 +123,21 @@ bool AradLifSm::accepts(const AradLifEntry& entry) const {
 }
 
 // Publishes the entry at the index that its request holds, or else at a new one. Null if the bank is full, or
-// if the entry is refused; a unique key then lets go of the index that it held for another entry.
+// if the entry is refused; a unique key then lets go of the index that it held for another entry. A unique
+// key that holds an index where this layout does not place its entry, as one that the last agent placed by
+// another layout and whose application asks again only after the start, or one whose entry has changed bank,
+// moves.
 VornLifIndex AradLifSm::doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key,
                                   bool byUniqueKey) {
   if (!accepts(entry)) {
     if (held) doRelease(held);
     return {};
+  }
+  if (held && !inLifCapacity_->canHold(held, entry)) {
+    ZEL_TRACE(0, "AradLifSm::", __func__, " ", held, " cannot hold ", entry,
+              " in this layout: it is served anew");
+    doRelease(held);
+    held = {};
   }
   if (held) ZEL_TRACE(2, "Lif entry has already been programmed at index ", held);
   const VornLifIndex lifIndex = held ? held : lifIndexMgr()->alloc(entry, byUniqueKey);

@@ -319,10 +319,14 @@ TEST(LifJoin, APortsDefaultInLifIsTheRowOfItsInLifAfterAFapJoins) {
 // memory keeps its layout, in the shadow: it is forgotten, and served anew where the layout gives it a place.
 // What the layout can hold keeps its index, and only the agent ends startup mode. The start after that is
 // hitless.
+// A unique VTEP comes back in its application's status too, and moves whether the application asks for it
+// again before the start or only after it.
 TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
   const std::string misplaced = " in this layout: it is served anew";
-  for (const bool newMemoryLayout : {true, false}) {
+  for (const auto& [newMemoryLayout, asksAfterTheStart] :
+       {std::pair(true, false), {false, false}, {true, true}, {false, true}}) {
     SCOPED_TRACE(newMemoryLayout ? "new memory layout" : "same memory layout");
+    SCOPED_TRACE(asksAfterTheStart ? "unique requests after the start" : "unique requests before the start");
     Switch s({Sim::jericho2});
     if (newMemoryLayout) s.agent.add<Sim::IsidSection>();
     s.lif.table.bankSize = 64;
@@ -338,14 +342,22 @@ TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
 
     const Zel::Capture capture;
     Zel::traceSettingIs("LifMgrSm/0");
-    s.agent.restart();
+    s.agent.stop();
+    if (asksAfterTheStart) s.lif.appConfigDir->appConfigDel(appB);
+    s.agent.start();
     s.agent.settle();
+    if (asksAfterTheStart) {
+      s.requestUnique(appB, 1, vtep(2));
+      s.requestUnique(appB, 2, ac(2));
+      s.agent.settle();
+    }
     Zel::traceSettingIs("");
     EXPECT_EQ(traced(capture, "(index=0, startingBank=3) cannot hold " + vtep(1).stringValue() + misplaced),
               newMemoryLayout ? 1 : 2)
         << "once for the map, and once more for the shadow if it was kept";
     EXPECT_EQ(traced(capture, "(index=1, startingBank=3) cannot hold " + vtep(2).stringValue() + misplaced),
-              1);
+              asksAfterTheStart ? 2 : 1)
+        << "once for the map, and once more for the status if the key was kept until it was asked for";
     const VornLifIndex shared = s.lif.status(appA)->lifEntry(vtep(1));
     const VornLifIndex unique = s.lif.status(appB)->uniqueLifEntry(1);
     EXPECT_EQ(shared.startingBank(), AradLifBank::lifBankWellKnown());
@@ -356,7 +368,12 @@ TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
       SCOPED_TRACE(fap);
       for (const VornLifIndex& index : {shared, unique}) EXPECT_FALSE(s.onChip(fap, index).empty());
     }
-    EXPECT_FALSE(s.lif.table.lifIndexToEntry->lifEntryAndUniqueKeyHas({0, AradLifBank::lifBankTunnel()}));
+    for (const U32 index : {0, 1}) {
+      const VornLifIndex formerVtep(index, AradLifBank::lifBankTunnel());
+      EXPECT_FALSE(s.lif.table.lifIndexToEntry->lifEntryAndUniqueKeyHas(formerVtep)) << formerVtep;
+      EXPECT_FALSE(s.lif.table.shadow->lifEntry(formerVtep)) << formerVtep;
+    }
+    EXPECT_EQ(s.inUse(AradLifBank::lifBankTunnel()), 0u);
     EXPECT_TRUE(s.indexMgr().startupMode());
     s.agent.endStartup();
 

@@ -49,6 +49,24 @@ TEST(LifRequest, EqualEntriesShareAnIndexUntilTheLastApplicationLetsGo) {
   EXPECT_EQ(s.inUse(2), 1u);
 }
 
+// An entry of another kind may start in another bank: the key then moves there, and its old index is
+// cleared. One of the same bank keeps the index.
+TEST(LifRequest, AUniqueKeyWhoseEntryChangesBankMovesToIt) {
+  Switch s({Sim::jericho});
+  s.start();
+  const VornLifIndex circuit = s.requestUnique(appA, 1, ac(1));
+  EXPECT_EQ(circuit, VornLifIndex(0, AradLifBank::lifBankAc()));
+  const VornLifIndex tunnel = s.requestUnique(appA, 1, vtep(1));
+  EXPECT_EQ(tunnel, VornLifIndex(32768 - 4095, AradLifBank::lifBankWellKnown()));
+  EXPECT_EQ(s.inUse(AradLifBank::lifBankAc()), 0u);
+  EXPECT_FALSE(s.lif.table.lifIndexToEntry->lifEntryAndUniqueKeyHas(circuit));
+  EXPECT_FALSE(s.lif.table.shadow->lifEntry(circuit));
+  EXPECT_THAT(s.onChip(0, circuit), ElementsAre(0, 0, 0, 0));
+  EXPECT_THAT(s.onChip(0, tunnel), testing::Contains(1));
+  EXPECT_EQ(s.requestUnique(appA, 1, vtep(2)), tunnel);
+  EXPECT_THAT(s.onChip(0, tunnel), testing::Contains(2));
+}
+
 TEST(LifRequest, TheWriteIsQueuedBeforeAnApplicationSeesTheIndex) {
   struct Application : Zel::Reactor {
     Application(Switch& s, std::vector<U32>& queued) {
