@@ -39,6 +39,7 @@ void LifHwWriterSm::handleInitialized() {
   for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) {
     if (capacity.canHold(lifIndex, held.entry())) handleLifEntryWrite(lifIndex);
   }
+  withdrawMisplaced(capacity);
   // The placing of the well-known entries changes nothing in a map that outlived the last agent, but a new
   // layout of local memory has started the shadow empty, and the first generation is downloaded from it.
   for (const auto& [lifIndex, held] : wellKnownLifIndexToEntry_->lifEntryAndUniqueKey()) {
@@ -46,6 +47,28 @@ void LifHwWriterSm::handleInitialized() {
         lifTableShadow_->lifEntry(lifIndex) != held.entry()) {
       handleWellKnownLifWrite(lifIndex);
     }
+  }
+}
+
+// After a kill local memory alone holds what the last agent wrote. What this layout places elsewhere no
+// request can claim again: it is withdrawn, from the shadow and from the first generation, which is
+// downloaded from the shadow. Of the entries, only a VTEP's bank follows the layout, so only the bank where
+// the other generation keeps VTEPs can hold one that this layout does not, as a Jericho2's VTEP in bank 3
+// after a Jericho joined. The map's own entries are the in-LIF machine's to forget.
+void LifHwWriterSm::withdrawMisplaced(const InLifCapacity& capacity) {
+  const Vorn::FapType layout = capacity.layoutFapType();
+  const AradLifBank bank =
+      vtepLifBank(layout == Vorn::fapTypeJericho ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho);
+  if (bank == vtepLifBank(layout)) return;
+  for (U32 index = 0, size = capacity.logicalBankSize(bank); index < size; ++index) {
+    const VornLifIndex lifIndex(index, bank);
+    const AradLifEntry entry = lifTableShadow_->lifEntry(lifIndex);
+    if (!entry || capacity.canHold(lifIndex, entry) || lifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex)) {
+      continue;
+    }
+    ZEL_TRACE(0, "LifHwWriterSm::", __func__, " ", lifIndex, " of local memory cannot hold ", entry,
+              " in this layout: it is withdrawn");
+    handleLifEntryWrite(lifIndex);
   }
 }
 

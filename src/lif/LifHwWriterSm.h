@@ -55,6 +55,7 @@ class LifHwWriterSm : public Zel::Reactor {
   }
 
  private:
+  void withdrawMisplaced(const InLifCapacity& capacity);
   Vorn::FapType layoutFapType() const;
   Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
                                const AradLifEntry& entry, LifUniqueKey uniqueKey);

@@ -391,5 +391,38 @@ TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
   }
 }
 
+// After a kill only local memory tells where the last agent placed its entries. A VTEP that a Jericho2 placed
+// in bank 3 is not downloaded to the Jericho that joined, whose layout the next start follows: that layout
+// places no VTEP there.
+TEST(LifJoin, AMisplacedEntryOfLocalMemoryIsWithdrawnNotDownloaded) {
+  const Sim::TemporaryDirectory directory;
+  const VornLifIndex formerVtep(0, AradLifBank::lifBankTunnel());
+  {
+    Switch s({Sim::jericho2}, directory.path());
+    s.lif.table.bankSize = 64;
+    s.agent.vornStatus->maxFapsIs(2);
+    s.start();
+    EXPECT_EQ(s.request(appA, vtep(1)), formerVtep);
+    s.agent.addFap(1, Sim::jericho);
+    s.agent.bringUp(1);
+    s.agent.settle();
+  }
+  Switch s({Sim::jericho2, Sim::jericho}, directory.path());
+  s.lif.table.bankSize = 64;
+  const Zel::Capture capture;
+  Zel::traceSettingIs("LifHwWriterSm/0");
+  s.start();
+  Zel::traceSettingIs("");
+  EXPECT_EQ(traced(capture, formerVtep.stringValue() + " of local memory cannot hold " +
+                                vtep(1).stringValue() + " in this layout: it is withdrawn"),
+            1);
+  s.agent.bringUp(1);
+  EXPECT_FALSE(s.lif.table.shadow->lifEntry(formerVtep));
+  EXPECT_THAT(s.onChip(1, formerVtep), testing::Each(0));
+  const VornLifIndex served = s.request(appA, vtep(1));
+  EXPECT_EQ(served.startingBank(), AradLifBank::lifBankWellKnown());
+  EXPECT_THAT(s.onChip(1, served), testing::Contains(1));
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel
