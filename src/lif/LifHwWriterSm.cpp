@@ -36,10 +36,10 @@ void LifHwWriterSm::handleInitialized() {
   // An entry that this layout cannot hold at its index is the last layout's, and the in-LIF machine forgets
   // it.
   const InLifCapacity& capacity = *lifTableShadow_->inLifCapacity();
+  withdrawMisplaced(capacity);
   for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) {
     if (capacity.canHold(lifIndex, held.entry())) handleLifEntryWrite(lifIndex);
   }
-  withdrawMisplaced(capacity);
   // The placing of the well-known entries changes nothing in a map that outlived the last agent, but a new
   // layout of local memory has started the shadow empty, and the first generation is downloaded from it.
   for (const auto& [lifIndex, held] : wellKnownLifIndexToEntry_->lifEntryAndUniqueKey()) {
@@ -139,9 +139,14 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
                                                       LifUniqueKey uniqueKey) const {
   const VornLifIndex neighbour(lifIndex.index() ^ 1u, lifIndex.startingBank());
   const LifEntryAndUniqueKey* held = lifIndexToEntry_->lifEntryAndUniqueKey().find(neighbour);
-  // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
-  const U64 neighbourData =
-      held ? resolvedData(neighbour, held->entry()) : lifTableShadow_->lifEntry(neighbour).additionalData();
+  U64 neighbourData = 0;
+  if (!held) {
+    // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
+    neighbourData = lifTableShadow_->lifEntry(neighbour).additionalData();
+  } else if (held->entry().startingBank(layoutFapType()) == neighbour.startingBank()) {
+    // Unless it is the last layout's, which the in-LIF machine forgets.
+    neighbourData = resolvedData(neighbour, held->entry());
+  }
   const bool odd = lifIndex.index() & 1u;
   const VornHwLifIndex row = lifIndex.additionalDataLifIndex();
   const AradLifEntry entry =

@@ -424,5 +424,37 @@ TEST(LifJoin, AMisplacedEntryOfLocalMemoryIsWithdrawnNotDownloaded) {
   EXPECT_THAT(s.onChip(1, served), testing::Contains(1));
 }
 
+// In the first generation's layout two entries of an extended bank share a row for their additional data. A
+// VTEP that the Jericho2 placed beside a tunnel entry of bank 3 lends that row nothing at the next start,
+// not even until it is forgotten.
+TEST(LifJoin, AMisplacedNeighbourLendsNothingToTheRowThatItWouldShare) {
+  Switch s({Sim::jericho2});
+  s.lif.table.bankSize = 64;
+  s.agent.vornStatus->maxFapsIs(2);
+  s.start();
+  AradLifEntry tunnel(LifType::labelProtocolOrLsp, {7});
+  tunnel.additionalDataIs(0x222);
+  AradLifEntry misplaced = vtep(1);
+  misplaced.additionalDataIs(0x111);
+  const VornLifIndex formerVtep(0, AradLifBank::lifBankTunnel());
+  EXPECT_EQ(s.request(appA, misplaced), formerVtep);
+  EXPECT_EQ(s.request(appA, tunnel), VornLifIndex(1, AradLifBank::lifBankTunnel()));
+  s.agent.addFap(1, Sim::jericho);
+  s.agent.bringUp(1);
+  s.agent.settle();
+
+  std::vector<Sim::Words> shared;
+  s.agent.chips->onWrite = [&](const Sim::Place& place, const Sim::Words&, const Sim::Words& after) {
+    if (place == s.lif.placeOf(1, formerVtep.additionalDataLifIndex())) shared.push_back(after);
+  };
+  s.agent.restart();
+  s.agent.settle();
+  ASSERT_FALSE(shared.empty());
+  for (const Sim::Words& row : shared) {
+    EXPECT_EQ(row.at(0), 0x222u) << "the odd entry's data";
+    EXPECT_EQ(row.at(1) >> 25 | row.at(2) << 7, 0u) << "the even entry's data";
+  }
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel
