@@ -178,6 +178,10 @@ void OutAcAllocSm::doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, 
   VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(pool);
   if (!shadow.tableSupportedOnFap(fapId)) {
     ZEL_TRACE(8, "OutAcAllocSm::fapWriteAc table not supported");
+    // A first-generation clearing, whose key names no FAP, still lets go of what the shadow kept while the
+    // FAP's chip was unknown: else a chip that has the table and takes the FAP's place later is downloaded
+    // it.
+    if (!jericho2Mode_ && !acKey.fapMask()) shadow.acKeyIs(fapId.value(), index, acKey);
     return;
   }
 

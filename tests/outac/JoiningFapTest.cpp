@@ -96,6 +96,27 @@ TEST(OutAcJoiningFap, AJericho2KeyServedBeforeItsFapIsKnownAsAJerichoIsWithdrawn
   EXPECT_TRUE(box.outAc.table.startupStatus->acEntry().empty());
 }
 
+// The shadow kept the key while the chip was unknown, and lets go of it with the withdrawal although the
+// Jericho2 lacks the table: a Jericho that takes the FAP's place later is not downloaded the out-AC.
+TEST(OutAcJoiningFap, AJerichoKeyWithdrawnFromAJericho2LeavesNothingForTheChipAfterIt) {
+  Switch box({Sim::jericho, notYetUp});
+  ASSERT_EQ(box.request(key(7, 1)), 1);
+  const auto& shadow = box.outAc.table.acInfo->shadowOf(poolCommon);
+  ASSERT_NE(shadow.acFormat(1, 1), EedbAcFormat());
+
+  box.agent.addFap(1, Sim::jericho2);
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(key(7, 1)), std::nullopt);
+  EXPECT_EQ(shadow.acFormat(1, 1), EedbAcFormat());
+
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 0);
+  EXPECT_EQ(box.request(key(8, 1)), 1);
+  EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 8);
+}
+
 struct Generations {
   ChipType first, joining;
 };
