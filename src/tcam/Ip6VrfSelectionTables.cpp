@@ -25,10 +25,14 @@ U32 Ip6VrfSelectionTcamTable::size() const {
 U32 Ip6VrfSelectionTcamTable::entryByteOffset(U16 bank, U32 index, bool mask, bool,
                                               Vorn::FapType fapType) const {
   if (mask) Zel::raise<Zel::RangeError>("a mask row of an IPv6 VRF selection not allowed");
-  checkPresent(fapType);
+  checkKeeps(fapType);
   const U32 offset = (bank * entriesOf(fapType) + index) * combinedRowSize;
   ZEL_TRACE(8, "Ip6VrfSelectionTcamTable::", __func__, " offset ", offset, " mask ", mask);
   return offset;
+}
+
+U32 Ip6VrfSelectionTcamTable::keptEntriesOf(Vorn::FapType fapType) const {
+  return fapType == Vorn::fapTypeJericho2 ? laidOutEntriesOf(fapType) : 0;
 }
 
 void Ip6VrfSelectionTcamTable::clearShadow() {
@@ -90,9 +94,18 @@ U32 Ip6VrfSelectionActionTable::size() const {
   return numTcamShadowEntries() * numActionBanks * entrySize();
 }
 
+// Where the region was cut with a first-generation FAP present too, it has room for every action of the
+// second generation as long as that one's banks are no larger than the first's.
+U32 Ip6VrfSelectionActionTable::keptEntriesOf(Vorn::FapType fapType) const {
+  if (fapType != Vorn::fapTypeJericho2) return 0;
+  const U32 entries = laidOutEntriesOf(fapType);
+  const bool fits = entries * imageSizeOf(fapType) <= (entriesBefore(fapType) + entries) * entrySize();
+  return fits ? entries : 0;
+}
+
 U32 Ip6VrfSelectionActionTable::entryByteOffset(U32 index, U8 actionBank, Vorn::FapType fapType) const {
-  checkPresent(fapType);
-  const U32 offset = (actionBank * entriesOf(fapType) + index) * entrySize();
+  checkKeeps(fapType);
+  const U32 offset = (actionBank * entriesOf(fapType) + index) * imageSizeOf(fapType);
   ZEL_TRACE(8, "Ip6VrfSelectionActionTable::", __func__, " offset ", offset);
   return offset;
 }
@@ -110,7 +123,8 @@ void Ip6VrfSelectionActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
     ip6VrfSelectionTcamActionWriteEntryToBuf(
         fapRevOf(fapType), action.data(), write.ip6VrfSelectionActionInfo(), vornStatus(), fapRevProperties(),
         write.valid(), write.isAction0(), write.programSecondBank());
-    doWriteTolvane(entryByteOffset(write.entryIndex(), actionBank, fapType), action.data(), entrySize());
+    doWriteTolvane(entryByteOffset(write.entryIndex(), actionBank, fapType), action.data(),
+                   imageSizeOf(fapType));
   }
 }
 
@@ -120,7 +134,7 @@ Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 i
   checkKept(bank, index, fapType);
   const Vorn::FapRevision fapRev = fapRevOf(fapType);
   checkIp6VrfSelectionAction(fapRev);
-  const U32 length = entrySize();
+  const U32 length = imageSizeOf(fapType);
   const Image action =
       readImage(entryByteOffset(index, getActionBankId(bank, /*isAction0=*/true), fapType), length);
   return ip6VrfSelectionActionDecodeFromBuf(fapRev, action.data(), length);

@@ -2,9 +2,9 @@
 // bank and in the odd one after it; each half, and each of the four actions, arrives in a command of its own.
 // A download replays the allocated pairs.
 //
-// Only the second generation has these entries, so the FAP types do not get images of their own here: with a
-// first-generation FAP present, no valid command can be made. A pair of which the bank map holds one bank
-// only is not replayed.
+// Only the second generation has these entries, so the region keeps its images alone, laid out as if it were
+// the only type: with a first-generation FAP present, no valid command can be made. A pair of which the bank
+// map holds one bank only is not replayed.
 #pragma once
 
 #include "tcam/TcamHwStatus.h"
@@ -33,6 +33,9 @@ class Ip6VrfSelectionTcamTable : public TcamTableBase {
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  U32 keptEntriesOf(Vorn::FapType fapType) const override;
 };
 ZEL_FACTORY(ip6VrfSelectionTcamTableFactory, Ip6VrfSelectionTcamTable)
 
@@ -49,7 +52,8 @@ class Ip6VrfSelectionActionTable : public TcamTableBase {
   ZEL_FUNCTIONS(entryByteOffset, readShadow)
 
   TableType type() const override { return TableType::ip6VrfSelectionAction; }
-  // The narrowest action present when the region was cut.
+  // The narrowest action present when the region was cut. The actions of the second generation are packed at
+  // their own size, as a chip copies them, where the region has room for them.
   U32 entrySize() const override { return laidOutActionSize(); }
   U32 size() const override;
   void clearShadow() override;
@@ -58,6 +62,8 @@ class Ip6VrfSelectionActionTable : public TcamTableBase {
 
  private:
   U32 actionSizeNow() const override;
+  U32 keptEntriesOf(Vorn::FapType fapType) const override;
+  U32 imageSizeOf(Vorn::FapType fapType) const { return actionSizeOf(fapRevOf(fapType).major()); }
 };
 ZEL_FACTORY(ip6VrfSelectionActionTableFactory, Ip6VrfSelectionActionTable)
 

@@ -5,6 +5,7 @@
 #include "base/zel/Trace.h"
 #include "commands/TcamCmds.h"
 #include "tables/DownloadTimer.h"
+#include "tcam/TcamActionWordCmd.h"
 #include "tcam/TcamHwStatus.h"
 
 ZEL_SOURCE("TcamTable")
@@ -30,39 +31,91 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffse
     for (U8 bank = firstBank; bank < firstBank + width_; ++bank) {
       traceEntriesPast(offsetOf(bank, fapType), bank, fapType, hasMaskRows);
     }
-    for (const auto& [entries, faps] : groupsOf(fapType)) {
-      const U32 images = entries * (hasMaskRows ? tcamRowsPerEntry : 1);
+    for (const Group& group : groupsOf(fapType)) {
+      const U32 images = group.entries * (hasMaskRows ? tcamRowsPerEntry : 1);
       forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
-        batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, faps, table_.vornStatus(), fapType, bank,
-                                                         start, count,
+        batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, group.faps, table_.vornStatus(), fapType,
+                                                         bank, start, count,
                                                          table_.dmaAddr() + offsetOf(bank, fapType)));
       });
     }
   });
 }
 
-Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf) const {
+Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf,
+                                                const Recoder* recoder) const {
   return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
-    for (const auto& [entries, faps] : groupsOf(fapType)) {
+    for (const Group& group : groupsOf(fapType, recoder)) {
       for (const bool isAction0 : {true, false}) {
-        forEachChunk(names, firstBank, entries, [&](U8 bank, U32 start, U32 count) {
-          const U64 dmaAddr = table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
-          batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, faps, table_.vornStatus(), fapType,
-                                                             bank, start, count, dmaAddr, isAction0));
+        const auto dmaAddrOf = [&](U8 bank) {
+          return table_.dmaAddr() + offsetOf(getActionBankId(bank, isAction0), fapType);
+        };
+        if (group.recodedFor != Vorn::majorUnknown) {
+          for (U8 bank = firstBank; bank < firstBank + width_; ++bank) {
+            replayRecoded(batch, *recoder, group, fapType, bank, isAction0, dmaAddrOf(bank));
+          }
+          continue;
+        }
+        forEachChunk(names, firstBank, group.entries, [&](U8 bank, U32 start, U32 count) {
+          batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, group.faps, table_.vornStatus(),
+                                                             fapType, bank, start, count, dmaAddrOf(bank),
+                                                             isAction0));
         });
       }
     }
   });
 }
 
-std::vector<TcamDownload::Group> TcamDownload::groupsOf(Vorn::FapType fapType) const {
-  const U32 kept = table_.entriesPerBankOf(fapType, {});
-  std::map<U32, Quillix::Fapmask> byEntries;
-  for (const Quillix::FapId fap : fapmask_& table_.vornStatus()->fapmaskOfType(fapType)) {
-    byEntries[std::min(kept, table_.entriesOnChipOf(fap))] |= Quillix::Fapmask{fap};
+// The runs of entries whose images the chips take as they are go by DMA, the others one by one.
+void TcamDownload::replayRecoded(Quillix::SchanCmds& batch, const Recoder& recoder, const Group& group,
+                                 Vorn::FapType fapType, U8 bank, bool isAction0, U64 dmaAddr) const {
+  const Ptr<const Vorn::Status>& status = table_.vornStatus();
+  U32 start = 0;
+  const auto endRun = [&](U32 end) {
+    while (start < end) {
+      const U32 count = std::min(maxImagesPerCmd, end - start);
+      batch.cmdEnq(tunnelTerminationActionBulkCmdFactory(nullptr, group.faps, status, fapType, bank, start,
+                                                         count, dmaAddr, isAction0));
+      start += count;
+    }
+  };
+  for (U32 entry = 0; entry < group.entries; ++entry) {
+    const ActionOn action = recoder.actionOn(group.recodedFor, fapType, bank, isAction0, entry);
+    if (action.asImaged) continue;
+    endRun(entry);
+    start = entry + 1;
+    if (action.word) {
+      batch.cmdEnq(tcamActionWordCmdFactory(group.faps, status, group.recodedFor, bank, entry, isAction0,
+                                            *action.word));
+      continue;
+    }
+    for (const Quillix::FapId fap : group.faps & status->fapmaskOfType(fapType)) {
+      if (status->fapRevision(fap).major() != group.recodedFor) continue;
+      ZEL_TRACE(0, table_.name(), "::download action of entry ", entry, " of bank ", bank,
+                " is not sent to FAP ", fap, " (", status->fapRevision(fap).chipType(),
+                "), which cannot hold it");
+    }
   }
-  if (byEntries.size() <= 1) return {{table_.entriesPerBankOf(fapType, fapmask_), fapmask_}};
-  return {byEntries.begin(), byEntries.end()};
+  endRun(group.entries);
+}
+
+std::vector<TcamDownload::Group> TcamDownload::groupsOf(Vorn::FapType fapType, const Recoder* recoder) const {
+  const Vorn::Status& status = *table_.vornStatus();
+  const U32 kept = table_.entriesPerBankOf(fapType, {});
+  std::map<std::pair<U32, Vorn::FapRevMajor>, Quillix::Fapmask> byKind;
+  for (const Quillix::FapId fap : fapmask_& status.fapmaskOfType(fapType)) {
+    const Vorn::FapRevMajor major = status.fapRevision(fap).major();
+    const bool recoded = recoder && !recoder->takesImages(major);
+    byKind[{std::min(kept, table_.entriesOnChipOf(fap)), recoded ? major : Vorn::majorUnknown}] |=
+        Quillix::Fapmask{fap};
+  }
+  if (byKind.size() <= 1) {
+    const Vorn::FapRevMajor recodedFor = byKind.empty() ? Vorn::majorUnknown : byKind.begin()->first.second;
+    return {{table_.entriesPerBankOf(fapType, fapmask_), fapmask_, recodedFor}};
+  }
+  std::vector<Group> groups;
+  for (const auto& [kind, faps] : byKind) groups.push_back({kind.first, faps, kind.second});
+  return groups;
 }
 
 Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay) const {

@@ -1,11 +1,14 @@
 // Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest
 // first, and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no
 // type, and one of a type that the region keeps no images of gets none, with a trace for each bank. The
-// commands carry no table and the whole mask, or where the chips of a type differ in their banks, the FAPs of
-// one size. The shadow is read only for the entries that a smaller chip is not sent.
+// commands carry no table and the whole mask, or where the chips of a type differ in their banks or in how
+// they take the images, the FAPs of one kind. The shadow is read only for the entries that a smaller chip is
+// not sent, and for the actions of a chip that takes them otherwise than their images have them: it is sent
+// those that differ as writes of their own, between DMA commands for the rest.
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "tcam/TcamTableBase.h"
 
@@ -25,6 +28,18 @@ class TcamDownload {
 
   // Where the first image of a bank, or of an action bank, lies in the shadow.
   using BankOffset = std::function<U32(U8 bank, Vorn::FapType)>;
+
+  // What the chips of a revision major take for the action of an entry: its image as it is, a word of their
+  // own, or nothing where they cannot hold it.
+  struct ActionOn {
+    bool asImaged = true;
+    std::optional<U32> word;
+  };
+  // For a table whose actions the chips of some majors take otherwise than their images have them.
+  struct Recoder {
+    std::function<bool(Vorn::FapRevMajor)> takesImages;
+    std::function<ActionOn(Vorn::FapRevMajor, Vorn::FapType, U8 bank, bool isAction0, U32 entry)> actionOn;
+  };
   using BankVisitor = std::function<void(U8 bank, Vorn::FapType)>;
   using SkipTrace = void (*)(U8 bank, VornTcam::TcamBankMap inuseBanks);
 
@@ -34,7 +49,8 @@ class TcamDownload {
 
   // Whole downloads. The batch is empty if a FAP of the mask lacks the table.
   Ptr<Quillix::SchanCmds> ofRows(const Names& names, const BankOffset& offsetOf) const;
-  Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf) const;
+  Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf,
+                                    const Recoder* recoder = nullptr) const;
 
   // Visits the allocated banks, or the even bank of each allocated pair, and tells `skip` of the others.
   void forEachBank(const BankVisitor& visit, SkipTrace skip) const;
@@ -44,10 +60,17 @@ class TcamDownload {
   using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
 
   Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
-  // The FAPs of the mask of a FAP type, by the entries of a bank that their chips take, smallest first. All
-  // of one size make one group of the whole mask, FAPs that the status does not know included.
-  using Group = std::pair<U32, Quillix::Fapmask>;
-  std::vector<Group> groupsOf(Vorn::FapType fapType) const;
+  // The FAPs of the mask of a FAP type, by the entries of a bank that their chips take, smallest first, and
+  // then by the major whose chips take the actions otherwise than their images, if any. All of one kind make
+  // one group of the whole mask, FAPs that the status does not know included.
+  struct Group {
+    U32 entries;
+    Quillix::Fapmask faps;
+    Vorn::FapRevMajor recodedFor = Vorn::majorUnknown;
+  };
+  std::vector<Group> groupsOf(Vorn::FapType fapType, const Recoder* recoder = nullptr) const;
+  void replayRecoded(Quillix::SchanCmds& batch, const Recoder& recoder, const Group& group,
+                     Vorn::FapType fapType, U8 bank, bool isAction0, U64 dmaAddr) const;
   void traceLeftOut(U8 bank, Vorn::FapType fapType) const;
   void traceEntriesPast(U32 bankOffset, U8 bank, Vorn::FapType fapType, bool hasMaskRows) const;
   // The banks of a pair alternate within each chunk.

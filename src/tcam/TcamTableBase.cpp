@@ -54,7 +54,9 @@ const TcamTableBase::Layout& TcamTableBase::layout() const {
   return layout_.emplace(std::move(layout));
 }
 
-U32 TcamTableBase::keptEntriesOf(Vorn::FapType fapType) const {
+U32 TcamTableBase::keptEntriesOf(Vorn::FapType fapType) const { return laidOutEntriesOf(fapType); }
+
+U32 TcamTableBase::laidOutEntriesOf(Vorn::FapType fapType) const {
   for (const auto& [laidOut, entries] : layout().entries) {
     if (laidOut == fapType) return entries;
   }
@@ -84,9 +86,8 @@ U32 TcamTableBase::numTcamShadowEntries() const {
 
 std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryIndex) const {
   ZEL_ASSERT(bank < VornTcam::numTcamBanks);
-  const auto present = Vorn::supportedFapTypes(vornStatus());
   std::vector<Vorn::FapType> holding;
-  for (const Vorn::FapType fapType : *present) {
+  for (const auto& [fapType, entries] : layout().entries) {
     if (entryIndex < keptEntriesOf(fapType)) holding.push_back(fapType);
   }
   return holding;
@@ -101,6 +102,10 @@ void TcamTableBase::checkPresent(Vorn::FapType fapType) const {
   Zel::raise<Zel::RangeError>(fapType, " is not present in ", name());
 }
 
+void TcamTableBase::checkKeeps(Vorn::FapType fapType) const {
+  if (!keepsImagesOf(fapType)) Zel::raise<Zel::RangeError>(fapType, " has no images in ", name());
+}
+
 void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks) const {
   checkPresent(fapType);
   if (bank < banks && entryIndex < entriesOf(fapType)) return;
@@ -109,7 +114,19 @@ void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U
 }
 
 Vorn::FapRevision TcamTableBase::fapRevOf(Vorn::FapType fapType) const {
-  return fapTypeToFapRevForTcamEntries(fapType, vornStatus());
+  Vorn::FapRevMajor encoding = Vorn::majorUnknown;
+  U32 encodingRows = 0;
+  for (const auto& [major, properties] : fapRevProperties()->properties()) {
+    if (!properties || Vorn::fapRevMajorToFapType(major) != fapType) continue;
+    const U32 rows = properties->lifEntriesPerBank();
+    if (encoding == Vorn::majorUnknown || rows > encodingRows || (rows == encodingRows && major < encoding)) {
+      encoding = major;
+      encodingRows = rows;
+    }
+  }
+  // Only where the host removed the records of all the type's majors.
+  if (encoding == Vorn::majorUnknown) return fapTypeToFapRevForTcamEntries(fapType, vornStatus());
+  return {encoding, /*minor=*/0};
 }
 
 U32 TcamTableBase::actionSizeOf(Vorn::FapRevMajor major) {

@@ -1,10 +1,16 @@
 // The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their
-// order, so that a chip can copy a whole bank by DMA. The FAP types present each have their own images.
+// order, so that a chip can copy a whole bank by DMA. Each FAP type has images of its own.
 //
 // The region is cut once, for the FAP types present when the table is first sized, which is when local memory
 // is laid out. A FAP type that comes up later has no images in it: its chips get none of the table, and its
-// writes are not mirrored. The other figures follow the chips present at the time of the call. A FAP type or
-// a revision major without properties ends the process. A write is mirrored whatever its FAP mask.
+// writes are not mirrored. A type that the region was cut for keeps its images current while its chips are
+// away, so that they come back to what the others hold; an entry that the type cannot hold is an image of
+// zeros there. The other figures follow the chips present at the time of the call. A FAP type or a revision
+// major without properties ends the process. A write is mirrored whatever its FAP mask.
+//
+// The images of a FAP type are encoded for one revision of it, whichever chips are present, so that they stay
+// true as chips come and go and across a restart. A table whose images a chip of another revision takes
+// otherwise sends that chip its own encoding of each of them.
 #pragma once
 
 #include <optional>
@@ -57,22 +63,40 @@ class TcamTableBase : public HwTableBase {
   U32 entriesBefore(Vorn::FapType fapType) const;
   U32 numTcamShadowEntries() const;
 
-  // The FAP types laid out and present whose banks reach to `entryIndex`, oldest first. A command for a bank
-  // that no chip has cannot be made; one that came here anyway would end the process, before its image could
-  // land on another entry's and outlive the process there.
+  // The FAP types laid out, present or not, whose banks reach to `entryIndex`, oldest first. A command for a
+  // bank that no chip has cannot be made; one that came here anyway would end the process, before its image
+  // could land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
   // Raises the range error for a FAP type that is not present or not laid out.
   void checkPresent(Vorn::FapType fapType) const;
+  // Raises the range error for a FAP type that the region keeps no images of.
+  void checkKeeps(Vorn::FapType fapType) const;
+  // Whether a check that raises the range error for what a revision cannot encode passes. The maker of a
+  // command checked it for the types present, but a type that is away may lack what the command writes.
+  template <class Check>
+  static bool passes(const Check& check) {
+    try {
+      check();
+      return true;
+    } catch (const Zel::RangeError&) {
+      return false;
+    }
+  }
   // Raises the range error for an entry that the shadow does not keep: in a bank at or past `banks`, of a FAP
   // type not present, or past the FAP type's bank. A reader asks before it reads.
   void checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks = VornTcam::numTcamBanks) const;
 
-  // The revision under which the images of a FAP type are encoded.
+  // The revision under which the images of a FAP type are encoded: that of its chip with the most in-LIF rows
+  // in a bank, the oldest of those, so that an image can name whatever any chip of the type can hold.
   Vorn::FapRevision fapRevOf(Vorn::FapType fapType) const;
   static U32 actionSizeOf(Vorn::FapRevMajor major);
 
   Image readImage(U32 offset, U32 length) const;
+
+  // The entries of a bank that the images of a FAP type have; 0 for a type that the region keeps none of.
+  virtual U32 keptEntriesOf(Vorn::FapType fapType) const;
+  U32 laidOutEntriesOf(Vorn::FapType fapType) const;
 
  private:
   struct Layout {
@@ -80,7 +104,6 @@ class TcamTableBase : public HwTableBase {
     U32 actionSize = 0;
   };
   const Layout& layout() const;
-  U32 keptEntriesOf(Vorn::FapType fapType) const;
 
   mutable std::optional<Layout> layout_;
 };

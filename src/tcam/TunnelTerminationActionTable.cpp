@@ -1,8 +1,11 @@
 #include "tcam/TunnelTerminationActionTable.h"
 
+#include <algorithm>
+
+#include "accessors/TcamActionTable.h"
 #include "commands/TcamActions.h"
 #include "commands/TcamCmds.h"
-#include "tcam/TcamDownload.h"
+#include "commands/TcamUtils.h"
 
 ZEL_SOURCE("TcamTable")
 ZEL_TRACE_FACILITY("TcamTable")
@@ -10,6 +13,7 @@ ZEL_TRACE_FACILITY("TcamTable")
 namespace Hardware::VornTunnel {
 
 using VornTcam::Database;
+using VxlanType = TunnelTerminationVxlanTunnelType;
 
 TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name,
                                                            Ptr<const Vorn::Status> vornStatus,
@@ -34,9 +38,9 @@ U32 TunnelTerminationActionTable::size() const {
 
 U32 TunnelTerminationActionTable::entryByteOffset(U8 actionBank, U32 entryIndex,
                                                   Vorn::FapType fapType) const {
-  const U32 actionSize = entrySizeForFapType(fapType);  // first: it refuses a FAP type not present
+  checkKeeps(fapType);
   const U32 offset = entriesBefore(fapType) * numActionBanks * entrySize() +
-                     (actionBank * entriesOf(fapType) + entryIndex) * actionSize;
+                     (actionBank * entriesOf(fapType) + entryIndex) * imageSizeOf(fapType);
   ZEL_TRACE(9, "TunnelTerminationActionTable::", __func__, " byteOffset ", Zel::Hex{offset});
   return offset;
 }
@@ -52,23 +56,38 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
             write.isAction0(), " index ", write.entryIndex(), " valid: ", write.valid());
   write.checkAction(fapRevProperties());
   const U8 actionBank = getActionBankId(write.bankId(), write.isAction0());
+  // Only the first action of a valid entry names an in-LIF; the others are zeros.
+  const bool named = write.valid() && write.isAction0();
   for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
+    const Vorn::FapRevision fapRev = fapRevOf(fapType);
     Image action{};
-    tcamActionWriteEntryToBuf(fapRevOf(fapType), action.data(), write.lifIndex(), write.inLifLayout(),
-                              fapRevProperties(), write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(),
-                              write.valid(), write.isAction0());
+    if (named && passes([&] {
+          checkTcamAction(fapRev.chipType(), write.lifIndex(), write.inLifLayout(), write.db(),
+                          fapRevProperties());
+        })) {
+      tcamActionWriteEntryToBuf(fapRev, action.data(), write.lifIndex(), write.inLifLayout(),
+                                fapRevProperties(), write.db(), write.v6VxlanTunnel(),
+                                write.vxlanTunnelType(), write.valid(), write.isAction0());
+    }
     doWriteTolvane(entryByteOffset(actionBank, write.entryIndex(), fapType), action.data(),
-                   entrySizeForFapType(fapType));
+                   imageSizeOf(fapType));
   }
 }
 
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,
                                                         Vorn::FapType fapType, Database db) const {
   checkKept(bank, entryIndex, fapType);
-  const U32 length = entrySizeForFapType(fapType);
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  const U32 length = imageSizeOf(fapType);
   const Image action =
       readImage(entryByteOffset(getActionBankId(bank, isAction0), entryIndex, fapType), length);
-  return tcamActionDecodeFromBuf(fapRevOf(fapType), action.data(), length, db);
+  TcamActionInfo info = tcamActionDecodeFromBuf(fapRev, action.data(), length, db);
+  // As the chips number the in-LIF whose revision the status names for the type's entries.
+  const Vorn::FapRevMajor readFor = fapTypeToFapRevForTcamEntries(fapType, vornStatus()).major();
+  if (readFor != fapRev.major()) {
+    info.lifOffsetIs(lifOffsetOn(info.lifOffset(), fapRev.major(), readFor).value_or(0));
+  }
+  return info;
 }
 
 U32 TunnelTerminationActionTable::readShadow(U8 bank, U32 entryIndex, bool isAction0,
@@ -99,10 +118,65 @@ bool TunnelTerminationActionTable::isVxlanEntry(U8 bank, U32 entryIndex, Vorn::F
 
 Ptr<Quillix::SchanCmds> TunnelTerminationActionTable::download(const Pilko::String&,
                                                                const Quillix::Fapmask& fapmask) const {
+  const TcamDownload::Recoder recoder{
+      [this](Vorn::FapRevMajor major) { return takesImages(major); },
+      [this](Vorn::FapRevMajor major, Vorn::FapType fapType, U8 bank, bool isAction0, U32 entry) {
+        return actionOn(major, fapType, bank, isAction0, entry);
+      }};
   return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
       .ofActions(
           {"TunnelTerminationActionTable", "TunnelTerminationActionTable::", "TunnelTerminationAction::"},
-          [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(actionBank, 0, fapType); });
+          [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(actionBank, 0, fapType); },
+          &recoder);
+}
+
+std::optional<U32> TunnelTerminationActionTable::lifOffsetOn(U32 lifOffset, Vorn::FapRevMajor from,
+                                                             Vorn::FapRevMajor to) const {
+  const U32 fromRows = fapRevProperties()->of(from).lifEntriesPerBank();
+  const U32 toRows = fapRevProperties()->of(to).lifEntriesPerBank();
+  const U32 bank = lifOffset / fromRows;
+  const U32 row = lifOffset % fromRows;
+  // An image that came back from local memory may name no in-LIF.
+  if (bank >= AradLifBank::count || row >= toRows) return std::nullopt;
+  return bank * toRows + row;
+}
+
+bool TunnelTerminationActionTable::takesImages(Vorn::FapRevMajor major) const {
+  const Vorn::FapRevMajor encoding = fapRevOf(Vorn::fapRevMajorToFapType(major)).major();
+  return fapRevProperties()->of(major).lifEntriesPerBank() ==
+             fapRevProperties()->of(encoding).lifEntriesPerBank() &&
+         actionSizeOf(major) == actionSizeOf(encoding);
+}
+
+TcamDownload::ActionOn TunnelTerminationActionTable::actionOn(Vorn::FapRevMajor major, Vorn::FapType fapType,
+                                                              U8 bank, bool isAction0, U32 entry) const {
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  const U32 length = imageSizeOf(fapType);
+  const Image image = readImage(entryByteOffset(getActionBankId(bank, isAction0), entry, fapType), length);
+  if (std::ranges::all_of(image, [](U8 byte) { return byte == 0; })) return {};  // no action, on any chip
+
+  const Database* const bankDb = aradTcamHwStatus_->bankDb().find(bank);
+  const Database db = bankDb ? *bankDb : Database::none;
+  const bool jericho2 = fapType == Vorn::fapTypeJericho2;
+  if (jericho2 && db != Database::ip4TunnelTermination && db != Database::ip6TunnelTermination) {
+    return {.asImaged = false};
+  }
+  const TcamActionInfo action = tcamActionDecodeFromBuf(fapRev, image.data(), length, db);
+  const std::optional<U32> lifOffset = lifOffsetOn(action.lifOffset(), fapRev.major(), major);
+  if (lifOffset == action.lifOffset()) return {};
+  if (!lifOffset) return {.asImaged = false};
+  if (!jericho2) return {.asImaged = false, .word = *lifOffset};
+
+  const ChipType chipType = Vorn::FapRevision(major, /*minor=*/0).chipType();
+  const VxlanType vxlanType = action.vxlanTunnelType();
+  U32 word;
+  const U32 width =
+      db == Database::ip4TunnelTermination
+          ? formatIpv4TtBasicEntry(chipType, *lifOffset, &word)
+          : formatIpv6MpTtBasicEntry(chipType, *lifOffset, vxlanType != VxlanType::v6VxlanTunnelNone,
+                                     vxlanType, &word);
+  return {.asImaged = false,
+          .word = word << (TcamActionTable::WithStorage(chipType, defaultVariant).actionLen() - width)};
 }
 
 }  // namespace Hardware::VornTunnel

@@ -1,10 +1,19 @@
 // The shadow of the tunnel-termination actions. It mirrors each TunnelTerminationActionWriteCmd for every FAP
-// type present, reads actions back, and replays both action banks of each allocated bank.
+// type that it keeps, reads actions back, and replays both action banks of each allocated bank.
 //
 // The FAP types follow one another in the region, oldest first. Each has room for 24 action banks of the
 // widest action present, and packs its actions at their own size. This is a stored layout and must not move.
+//
+// An action names its in-LIF by the number of the in-LIF's row in the table, which counts the rows of the
+// banks before it on the chip's revision major. A chip whose banks have other sizes than those of the
+// revision that the images are encoded for numbers the in-LIF otherwise: the readers answer as the revision
+// that the status gives the type's entries numbers it, and a download sends such a chip each action that
+// differs as a write of its own, and none that it cannot hold. On the second generation an action's format
+// is that of its bank's database, which the bank status records; without the record such a chip is not sent
+// the action.
 #pragma once
 
+#include "tcam/TcamDownload.h"
 #include "tcam/TcamHwStatus.h"
 #include "tcam/TcamTableBase.h"
 
@@ -16,7 +25,8 @@ class TunnelTerminationActionTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<AradTcamHwStatus> aradTcamHwStatus);
   ZEL_INPUT(aradTcamHwStatus, Ptr<AradTcamHwStatus>)
 
-  // Both raise the range error for a FAP type that is not present.
+  // The one raises the range error for a FAP type that is not present, the other for one that the region
+  // keeps no images of.
   U32 entrySizeForFapType(Vorn::FapType fapType) const;
   U32 entryByteOffset(U8 actionBank, U32 entryIndex, Vorn::FapType fapType) const;
 
@@ -43,6 +53,14 @@ class TunnelTerminationActionTable : public TcamTableBase {
   U32 actionSizeNow() const override;
   U32 readLifOffset(const char* reader, U8 bank, U32 entryIndex, bool isAction0, Vorn::FapType fapType,
                     VornTcam::Database db) const;
+
+  U32 imageSizeOf(Vorn::FapType fapType) const { return actionSizeOf(fapRevOf(fapType).major()); }
+  // The in-LIF that an action encoded for `from` names, as a chip of `to` numbers it; nothing where that chip
+  // lacks its row.
+  std::optional<U32> lifOffsetOn(U32 lifOffset, Vorn::FapRevMajor from, Vorn::FapRevMajor to) const;
+  bool takesImages(Vorn::FapRevMajor major) const;
+  TcamDownload::ActionOn actionOn(Vorn::FapRevMajor major, Vorn::FapType fapType, U8 bank, bool isAction0,
+                                  U32 entry) const;
 };
 ZEL_FACTORY(tunnelTerminationActionTableFactory, TunnelTerminationActionTable)
 

@@ -51,7 +51,7 @@ U32 TunnelTerminationTcamTable::entryByteOffset(U8 bank, U32 entryIndex, bool ma
 
 U32 TunnelTerminationTcamTable::offsetInBanks(U8 banks, U8 bank, U32 entryIndex, bool mask,
                                               Vorn::FapType fapType) const {
-  checkPresent(fapType);
+  checkKeeps(fapType);
   const U32 entry = bank * entriesOf(fapType) + entryIndex;
   U32 offset = entriesBefore(fapType) * banks * rowPairSize;
   if (fapType == Vorn::fapTypeJericho2) {
@@ -76,8 +76,13 @@ void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
     if (write.mask() && fapType == Vorn::fapTypeJericho2) continue;
     ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false",
                    "entrytype is not supported: ", write.entryType());
+    const Vorn::FapRevision fapRev = fapRevOf(fapType);
     Image row{};
-    write.writeRowToBuf(fapRevOf(fapType), row.data());
+    if (passes([&] {
+          checkTunnelTerminationEntry(fapRev, write.entryType(), write.valid(), write.ip6Info());
+        })) {
+      write.writeRowToBuf(fapRev, row.data());
+    }
     const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
     doWriteTolvane(offset, row.data(), rowSizeOf(fapType));
     ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);

@@ -1,5 +1,5 @@
 // The shadow of the tunnel-termination TCAM. It mirrors each TunnelTerminationTcamWriteCmd for every FAP type
-// present, reads entries back, and replays the allocated banks.
+// that it keeps, reads entries back, and replays the allocated banks.
 //
 // The FAP types follow one another in the region, oldest first. Each has room for 12 banks of 48 bytes an
 // entry, though the second generation packs its entries at 44. This is a stored layout and must not move.
@@ -16,7 +16,8 @@ class TunnelTerminationTcamTable : public TcamTableBase {
                   Ptr<const FapRevProperties> fapRevProperties, Ptr<AradTcamHwStatus> aradTcamHwStatus);
   ZEL_INPUT(aradTcamHwStatus, Ptr<AradTcamHwStatus>)
 
-  // The second generation has no mask row to ask for, and a FAP type that is not present no row at all.
+  // The second generation has no mask row to ask for, and a FAP type that the region keeps no images of no
+  // row at all.
   virtual U32 entryByteOffset(U8 bank, U32 entryIndex, bool mask, Vorn::FapType fapType) const;
 
   TcamHwShadowEntry readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex, Vorn::FapType fapType) const;

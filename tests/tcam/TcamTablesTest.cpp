@@ -4,10 +4,12 @@
 #include <set>
 
 #include "accessors/FwdActProfileTable.h"
+#include "accessors/TcamActionTable.h"
 #include "base/zel/FastTrace.h"
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
+#include "commands/TcamBanks.h"
 #include "commands/TcamCmds.h"
 #include "commands/TcamRow.h"
 #include "commands/TcamUtils.h"
@@ -502,6 +504,133 @@ TEST(TcamDownload, AChipWithSmallerBanksThatJoinsGetsTheEntriesWithinThem) {
   EXPECT_THAT(capture.traces(),
               testing::Contains("TunnelTerminationTcamTable::download entry 2047 of bank 11 is "
                                 "not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
+}
+
+// An action names its in-LIF by the row's number in the table, and the chips of one generation count the
+// rows of a bank otherwise: a BCM88470's have half a BCM88375's, and so, here, a BCM88480's half a
+// BCM88690's. Each chip is sent the action as it numbers the in-LIF, by the agent's write and by each
+// download, whichever chip came first, and a restart rewrites the same words.
+TEST(TcamDownload, EachRevisionGetsTheActionsAsItNumbersTheInLifs) {
+  struct Case {
+    Hardware::ChipType first, joining;
+    VornLifIndex inLif;
+    U32 firstAction, joiningAction, bank0Action;  // what the chips hold for that in-LIF and one of bank 0
+    U32 readAlone, readBoth;  // what the reader answers for the in-LIF before and after the join
+  };
+  const Case cases[] = {
+      {bcm88375A0, bcm88470A0, {2, 3}, 98307, 49155, 9, 98307, 98307},  // row 3 of bank 3, an extended one
+      {bcm88470A0, bcm88375A0, {2, 3}, 49155, 98307, 9, 49155, 98307},
+      {bcm88690B0, bcm88480A0, {5, 2}, 65541 << 12, 32773 << 12, 9 << 12, 65541, 65541},
+      {bcm88480A0, bcm88690B0, {5, 2}, 32773 << 12, 65541 << 12, 9 << 12, 32773, 65541},
+  };
+  for (const auto& [first, joining, inLif, firstAction, joiningAction, bank0Action, readAlone, readBoth] :
+       cases) {
+    SCOPED_TRACE(joining);
+    Sim::Agent agent({first});
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.fapRevProperties->properties(Hardware::Vorn::majorBcm88480)->lifEntriesPerBankIs(16384);
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(0x0002);
+    tcam.banks->bankDbIs(1, VornTcam::Database::ip4TunnelTermination);
+    tcam.entryIs(1, 1000, greEntry(), inLif);  // before the other chip joins
+    const auto fapType = agent.vornStatus->fapType(0);
+    EXPECT_EQ(tcam.actions->readV4ShadowEntry(1, 1000, true, fapType), readAlone);
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    tcam.entryIs(1, 5, greEntry(), inLif);
+    tcam.entryIs(1, 7, greEntry(), {9, 0});
+    agent.settle();
+
+    const auto actions = [&](Quillix::FapId fap) {
+      const U8 actionBank = swTcamBankToHwActionBankId(agent.chips->chipType(fap), 1, /*isAction0=*/true);
+      std::vector<U32> words;
+      for (const U32 entry : {4, 5, 7, 1000}) {
+        words.push_back(
+            agent.chips->row<Hardware::TcamActionTable>(fap, entry, {.arrayIndex = actionBank}).at(0));
+      }
+      return words;
+    };
+    EXPECT_THAT(actions(0), ElementsAre(0, firstAction, bank0Action, firstAction));
+    EXPECT_THAT(actions(1), ElementsAre(0, joiningAction, bank0Action, joiningAction));
+    EXPECT_EQ(tcam.actions->readV4ShadowEntry(1, 1000, true, fapType), readBoth);
+    for (const Quillix::FapId fap : {1, 0}) {
+      agent.chips->wipe(fap);
+      agent.bringUp(fap);
+      agent.settle();
+      EXPECT_THAT(actions(0), ElementsAre(0, firstAction, bank0Action, firstAction));
+      EXPECT_THAT(actions(1), ElementsAre(0, joiningAction, bank0Action, joiningAction));
+    }
+    const U64 changes = agent.chips->changes();
+    agent.restart();
+    agent.settle();
+    EXPECT_EQ(agent.chips->changes(), changes);
+  }
+}
+
+// The images of a FAP type whose chips are all away are kept current: a chip that comes back fresh is
+// downloaded what the agent wrote meanwhile, and nothing that it deleted, whichever generation went.
+TEST(TcamDownload, AChipThatComesBackFreshGetsWhatChangedWhileItsTypeWasAway) {
+  for (const Quillix::FapId away : {0, 1}) {
+    Switch system({bcm88375A0, bcm88690B0});
+    Sim::Agent& agent = system.agent;
+    auto& tcam = system.tcam;
+    SCOPED_TRACE(agent.chips->chipType(away));
+    tcam.banks->inuseTcamBankMapIs(0x0001);
+    tcam.entryIs(0, 0, greEntry(1), {1, 1});
+    tcam.entryIs(0, 2, greEntry(2), {2, 1});
+    agent.settle();
+
+    const Hardware::ChipType chipType = agent.chips->chipType(away);
+    agent.vornStatus->fapDel(away);
+    const auto writeMeanwhile = [&] {
+      tcam.entryIs(0, 0, {false, tcamEntryTypeGreTunnel});
+      tcam.entryIs(0, 1, greEntry(3), {3, 1});
+      tcam.entryIs(0, 2, greEntry(4), {4, 1});
+      agent.settle();
+    };
+    writeMeanwhile();
+    agent.chips->wipe(away);
+    agent.addFap(away, chipType);
+    agent.bringUp(away);
+    agent.settle();
+    const auto valid = [&](U32 entry) {
+      return agent.chips->fields<TcamBankTable>(away, 2 * entry).tcamCpuCmdValid() != 0;
+    };
+    EXPECT_FALSE(valid(0));
+    EXPECT_TRUE(valid(1));
+    // It holds what the agent's own writes give it.
+    const U64 changes = agent.chips->changes();
+    writeMeanwhile();
+    EXPECT_EQ(agent.chips->changes(), changes);
+  }
+}
+
+// Local memory was cut with a Jericho present, whose actions are half as wide. The Jericho2 actions are
+// packed at their own width, as a chip copies them, so that the one written once the Jericho has left comes
+// back whole.
+TEST(TcamDownload, AVrfSelectionActionCutBesideAJerichoIsDownloadedWhole) {
+  Switch system({bcm88690B0, bcm88375A0});
+  Sim::Agent& agent = system.agent;
+  auto& tcam = system.tcam;
+  agent.vornStatus->fapDel(1);
+  tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+  for (const U32 entry : {5, 6}) tcam.vrfSelectionIs(2, entry, true, vrfEntry, {0x123, 0x456});
+  agent.settle();
+  const U8 actionBank = swTcamBankToHwActionBankId(bcm88690B0, 3, /*isAction0=*/true);
+  const auto vrfs = [&](U32 entry) {
+    const Words words = agent.chips->row<Hardware::TcamActionTable>(0, entry, {.arrayIndex = actionBank});
+    return words.empty() ? 0 : words[0];
+  };
+  ASSERT_EQ(vrfs(5), 0x45612300);
+
+  agent.chips->wipe(0);
+  agent.bringUp(0);
+  agent.settle();
+  EXPECT_EQ(vrfs(4), 0);
+  EXPECT_EQ(vrfs(5), 0x45612300);
+  EXPECT_EQ(vrfs(6), 0x45612300);
+  EXPECT_EQ(tcam.vrfActions->readShadow(3, 6, fapTypeJericho2), Ip6VrfSelectionActionInfo(0x123, 0x456));
 }
 
 TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
