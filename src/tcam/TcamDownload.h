@@ -55,11 +55,6 @@ class TcamDownload {
   // Visits the allocated banks, or the even bank of each allocated pair, and tells `skip` of the others.
   void forEachBank(const BankVisitor& visit, SkipTrace skip) const;
 
- private:
-  using ChunkVisitor = std::function<void(U8 bank, U32 start, U32 count)>;
-  using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
-
-  Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
   // The FAPs of the mask of a FAP type, by the entries of a bank that their chips take, smallest first, and
   // then by the major whose chips take the actions otherwise than their images, if any. All of one kind make
   // one group of the whole mask, FAPs that the status does not know included.
@@ -69,6 +64,12 @@ class TcamDownload {
     Vorn::FapRevMajor recodedFor = Vorn::majorUnknown;
   };
   std::vector<Group> groupsOf(Vorn::FapType fapType, const Recoder* recoder = nullptr) const;
+
+ private:
+  using ChunkVisitor = std::function<void(U8 bank, U32 start, U32 count)>;
+  using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
+
+  Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
   void replayRecoded(Quillix::SchanCmds& batch, const Recoder& recoder, const Group& group,
                      Vorn::FapType fapType, U8 bank, bool isAction0, U64 dmaAddr) const;
   void traceLeftOut(U8 bank, Vorn::FapType fapType) const;

@@ -55,15 +55,22 @@ Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name,
     return TunnelTerminationTcamTable::download(name, fapmask);
   }
   const Zel::Seconds startTime = Zel::System::currentTime();
-  TcamDownload(*this, fapmask, aradTcamHwStatus()->inuseTcamBankMap())
-      .forEachBank([&](U8 bank, Vorn::FapType fapType) { doEnqRuns(*batch, fapmask, bank, fapType); },
-                   traceSkip);
+  const TcamDownload wipe(*this, fapmask, aradTcamHwStatus()->inuseTcamBankMap());
+  wipe.forEachBank(
+      [&](U8 bank, Vorn::FapType fapType) {
+        for (const TcamDownload::Group& group : wipe.groupsOf(fapType)) {
+          doEnqRuns(*batch, group.faps, bank, fapType, group.entries);
+        }
+      },
+      traceSkip);
   DUOLOG(0, "issued {} commands, took {} seconds", batch->cmdCount(), Zel::System::currentTime() - startTime);
   return batch;
 }
 
+// A chip with larger banks than the smallest present is wiped whole: its entries past the smallest bank have
+// no TCAM index, and none of them can be synced.
 void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask, U8 bank,
-                              Vorn::FapType fapType) const {
+                              Vorn::FapType fapType, U32 entries) const {
   const U64 firstImage = dmaAddr() + entryByteOffset(bank, 0, /*mask=*/false, fapType);
   const auto enqRun = [&](U32 start, U32 count) {
     // The command skips an image for each row, where the shadow has one for each entry. Its address lies back
@@ -74,10 +81,10 @@ void TcamZeroTable::doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask&
                                                      firstImage - (startRow - start) * combinedRowSize));
   };
 
-  const U32 entries = entriesPerBankOf(fapType, fapmask);
+  const U32 indexed = entriesPerBank();
   U32 start = 0;
   for (U32 entry = 0; entry < entries; ++entry) {
-    if (!syncedRestartEntryHas(bank * entries + entry)) continue;
+    if (entry >= indexed || !syncedRestartEntryHas(bank * indexed + entry)) continue;
     if (start < entry) {
       DUOLOG(9,
              "Found synced restart entry at bank {}, entry {}. End current bulkCmd (startIndex {}, count {})",

@@ -26,9 +26,9 @@ class TcamZeroTable : public TunnelTerminationTcamTable {
  private:
   static constexpr U8 shadowBanks = 1;
 
-  // One command for each run of entries that are not synced.
-  void doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask, U8 bank,
-                 Vorn::FapType fapType) const;
+  // One command for each run of the first `entries` entries of the bank that are not synced.
+  void doEnqRuns(Quillix::SchanCmds& batch, const Quillix::Fapmask& fapmask, U8 bank, Vorn::FapType fapType,
+                 U32 entries) const;
 };
 
 }  // namespace Hardware::VornTunnel

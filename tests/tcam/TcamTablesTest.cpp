@@ -212,7 +212,9 @@ TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
                           "3, 1 a0: 0+2048 @32768 to {0}", "3, 1 a1: 0+2048 @49152 to {0}"));
   tcam.zeros->aradTcamHwStatus()->inuseTcamBankMapIs(0x0002);
   tcam.zeros->syncedRestartEntryIs(1029);
-  EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 1: 0+5 @0", "3, 1: 12+1018 @-264"));
+  // A TCAM index counts by the smaller bank, and the larger chip is wiped to the end of its own.
+  EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 1: 0+5 @0 to {1}", "3, 1: 12+1018 @-264 to {1}",
+                                                 "3, 1: 0+5 @0 to {0}", "3, 1: 12+2042 @-264 to {0}"));
 }
 
 TEST(TcamShadow, APrefixIsOnlyWhatAValidRowCompares) {
