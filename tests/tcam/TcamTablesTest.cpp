@@ -570,6 +570,31 @@ TEST(TcamDownload, EachRevisionGetsTheActionsAsItNumbersTheInLifs) {
   }
 }
 
+// On the second generation an action's format is its bank's database's. Without the bank status's record of
+// it, a chip that numbers the in-LIF otherwise is sent nothing in its place, with a trace.
+TEST(TcamDownload, AnActionOfABankWithoutItsDatabaseIsNotSentToAChipThatNumbersItOtherwise) {
+  Sim::Agent agent({bcm88690B0, bcm88480A0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.fapRevProperties->properties(Hardware::Vorn::majorBcm88480)->lifEntriesPerBankIs(16384);
+  agent.start();
+  tcam.banks->inuseTcamBankMapIs(0x0002);
+  tcam.entryIs(1, 5, greEntry(), {5, 2});
+  agent.settle();
+  agent.chips->wipe(1);
+  const Zel::Capture capture;
+  Zel::traceSettingIs("TcamTable/0");
+  agent.bringUp(1);
+  agent.settle();
+  Zel::traceSettingIs("");
+  const U8 actionBank = swTcamBankToHwActionBankId(bcm88480A0, 1, /*isAction0=*/true);
+  EXPECT_THAT(agent.chips->row<Hardware::TcamActionTable>(1, 5, {.arrayIndex = actionBank}), IsEmpty());
+  EXPECT_THAT(agent.chips->row<Hardware::TcamActionTable>(1, 4, {.arrayIndex = actionBank}),
+              ElementsAre(0, 0));
+  EXPECT_THAT(capture.traces(),
+              testing::Contains("TunnelTerminationActionTable::download action of entry 5 of "
+                                "bank 1 is not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
+}
+
 // The images of a FAP type whose chips are all away are kept current: a chip that comes back fresh is
 // downloaded what the agent wrote meanwhile, and nothing that it deleted, whichever generation went.
 TEST(TcamDownload, AChipThatComesBackFreshGetsWhatChangedWhileItsTypeWasAway) {
