@@ -93,7 +93,6 @@ void Agent::makeTableAccess() {
   namespace Tunnel = Hardware::VornTunnel;
   const auto& [vxlan, decapGroup, gre, ipsec, vt, vlanTagToVsi, ipv4Tt] = rings;
   semShadow = Tunnel::semShadowFactory("semShadow");
-  semShadow->inLifCapacityIs(inLifCapacity);
   tableAccess = Tunnel::hwTableAccessFactory(
       "hwTableAccess", hwShadow, coprocessor, "cmdRing", localMemory, vxlan.config, vxlan.status,
       decapGroup.config, decapGroup.status, gre.config, gre.status, ipsec.config, ipsec.status, vt.config,

@@ -12,7 +12,7 @@ void PortSection::registerShadows() {
     agent_.hwShadow->tableIs(shadow);
     return shadow;
   };
-  shadows = {make(defaultPortLifTableFactory, "DefaultPortLifTable", defaultLifs, agent_.inLifCapacity),
+  shadows = {make(defaultPortLifTableFactory, "DefaultPortLifTable", defaultLifs),
              make(ingressVlanDomainTableFactory, "IngressVlanDomainTable", vlanDomains),
              make(prtVirtualPortTcamTableFactory, "PrtVirtualPortTcamTable"),
              make(lifProfileAttributesTableFactory, "LifProfileAttributesTable"),

@@ -51,7 +51,6 @@ void TcamSection::entryIs(U8 bank, U32 index, const TcamHwShadowEntry& entry, Vo
     cmd->v6VxlanTunnelIs(vxlanType != VxlanType::v6VxlanTunnelNone);
     cmd->vxlanTunnelTypeIs(vxlanType);
     cmd->fapRevPropertiesIs(agent_.fapRevProperties);
-    cmd->inLifLayoutIs(agent_.inLifCapacity->layoutFapType());
     actionWrites->cmdEnq(cmd);
   }
   send(entry.valid(), rowWrites, actionWrites);

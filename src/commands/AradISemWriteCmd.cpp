@@ -6,6 +6,7 @@
 #include "commands/SemFrame.h"
 #include "platform/agent/SemKeyViews.h"
 #include "platform/chip/Status.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -214,16 +215,16 @@ bool AradISemWriteCmd::takes(const SemEntry& request, const FapRevision& fapRevi
 AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                    PhysicalTableId physicalTableId, SemTableType isemTableType,
                                    const SemEntry& request, bool isConvergentEntry,
-                                   Ptr<const FapRevProperties> fapRevProperties, Vorn::FapType inLifLayout)
+                                   Ptr<const FapRevProperties> fapRevProperties)
     : EmTableSchanCmdlet(fapmask, std::move(status), physicalTableId, Vorn::CoreInfo::core0),
       isemTableType_(isemTableType),
       request_(request),
       isConvergentEntry_(isConvergentEntry),
-      fapRevProperties_(std::move(fapRevProperties)),
-      inLifLayout_(inLifLayout) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 bool AradISemWriteCmd::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
-  if (takes(request_, fapRevision, inLifLayout_, fapRevProperties_)) [[likely]]
+  if (takes(request_, fapRevision, InLifCapacity::layoutFapTypeOf(*vornStatus()), fapRevProperties_))
+      [[likely]]
     return true;
   ZEL_TRACE(0, "AradISemWriteCmd::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
             fapRevision.chipType(), "), which cannot hold it");
@@ -287,7 +288,8 @@ U8 AradISemWriteCmd::requestVariant(Vorn::FapRevMajor major) const {
 
 U32 AradISemWriteCmd::hwResult(Vorn::FapRevMajor major) const {
   if (!request_.isAdd()) return 0;
-  return request_.key().hwPayload(request_.payload(), inLifLayout_, major, fapRevProperties_);
+  return request_.key().hwPayload(request_.payload(), InLifCapacity::layoutFapTypeOf(*vornStatus()), major,
+                                  fapRevProperties_);
 }
 
 FapMaskTypes AradISemWriteCmd::fapMaskTypesList() const {

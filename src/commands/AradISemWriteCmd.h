@@ -14,16 +14,14 @@ class AradISemWriteCmd : public VornMdb::EmTableSchanCmdlet {
   ZEL_CONSTRUCTOR(AradISemWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   VornMdb::PhysicalTableId physicalTableId, SemTableType isemTableType,
                   const SemEntry& request, bool isConvergentEntry,
-                  Ptr<const FapRevProperties> fapRevProperties, Vorn::FapType inLifLayout);
+                  Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(isemTableType, SemTableType)
   ZEL_INPUT(request, SemEntry)
   ZEL_INPUT(isConvergentEntry, bool)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
-  // The FAP type whose layout the in-LIFs follow (InLifCapacity::layoutFapType), which places the in-LIF
-  // that a result names on every FAP, whatever FAPs have joined since.
-  ZEL_INPUT(inLifLayout, Vorn::FapType)
 
-  // Whether a FAP of the revision can be sent the request, or is sent nothing for it.
+  // Whether a FAP of the revision can be sent the request, or is sent nothing for it, where the result's
+  // in-LIF is placed in the layout of `inLifLayout`.
   static bool takes(const SemEntry& request, const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
                     const Ptr<const FapRevProperties>& fapRevProperties);
 

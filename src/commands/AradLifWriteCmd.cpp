@@ -2,6 +2,7 @@
 
 #include "accessors/LifTable.h"
 #include "base/zel/Trace.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -42,13 +43,19 @@ FapMaskTypes AradLifWriteCmd::fapMaskTypesList() const {
   }
 }
 
+bool AradLifWriteCmd::holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
+                            const VornHwLifIndex& row, const FapRevProperties& properties) {
+  const Vorn::FapRevMajor major = fapRevision.major();
+  if (!row.existsOn(major, properties)) return false;
+  if (fapRevision.fapType() != Vorn::fapTypeJericho || !row.startingBank().useExtendedLif()) return true;
+  return inLifLayout == Vorn::fapTypeJericho;
+}
+
 bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
   const VornHwLifIndex row = lifIndexOn(fapRevision.major());
   ZEL_ASSERT(row.startingBank() < AradLifBank::lifBankMax());
   ZEL_ASSERT(fapRevProperties());
-  const Vorn::FapType layout =
-      inLifLayout() == Vorn::fapTypeUnknown ? vornStatus()->oldestFapInSystem() : inLifLayout();
-  if (holds(fapRevision, layout, row, *fapRevProperties_)) [[likely]]
+  if (holds(fapRevision, InLifCapacity::layoutFapTypeOf(*vornStatus()), row, *fapRevProperties_)) [[likely]]
     return true;
   if (lifEntry()) {  // an empty row holds no entry
     ZEL_TRACE(0, "AradLifWriteCmd::", __func__, " ", lifEntry_, " of row ", row, " is not sent to FAP ", fap,
@@ -63,9 +70,7 @@ VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
     return hwLifIndex_;
   }
   ZEL_SASSERT(!!swLifIndex(), "isHwIndex == false but swLifIndex is not set");
-  // A writer that gives the row has laid the entry out as its switch does, which a FAP that joins since does
-  // not change.
-  return hwLifIndex_ ? hwLifIndex_ : swLifIndex_.hwLifIndex(vornStatus()->oldestFapInSystem(), major);
+  return swLifIndex_.hwLifIndex(InLifCapacity::layoutFapTypeOf(*vornStatus()), major);
 }
 
 void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,

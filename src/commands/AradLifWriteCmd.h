@@ -1,6 +1,6 @@
 // Writes one in-LIF entry, on either generation. The place is a software index, or a row of the bank for a
-// caller that walks rows or writes additional data; `isHwIndex` says which. A software index is written at
-// the row given with it, or without one at the row of the oldest FAP's layout.
+// caller that walks rows or writes additional data; `isHwIndex` says which, and the other is ignored. A
+// software index is written at its row in the layout that the switch's in-LIFs follow (InLifCapacity).
 #pragma once
 
 #include "commands/FapMaskTypes.h"
@@ -19,9 +19,6 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
                   const AradLifEntry& lifEntry, LifUniqueKey uniqueKey,
                   Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(isHwIndex, bool)
-  // The FAP type whose layout the row follows (InLifCapacity::layoutFapType), whatever FAPs have joined
-  // since; unknown for the oldest FAP's.
-  ZEL_ATTR(inLifLayout, Vorn::FapType, Vorn::fapTypeUnknown, .silent = true)
   ZEL_INPUT(swLifIndex, VornLifIndex)
   ZEL_INPUT(hwLifIndex, VornHwLifIndex)
   ZEL_INPUT(lifEntry, AradLifEntry)
@@ -40,11 +37,7 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   // chip keeps the entries of an extended bank only in the layout of its own generation, which gives them
   // their additional-data rows.
   static bool holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
-                    const VornHwLifIndex& row, const FapRevProperties& properties) {
-    return row.existsOn(fapRevision.major(), properties) &&
-           (fapRevision.fapType() != Vorn::fapTypeJericho || !row.startingBank().useExtendedLif() ||
-            inLifLayout == Vorn::fapTypeJericho);
-  }
+                    const VornHwLifIndex& row, const FapRevProperties& properties);
 
   // In bits, on the first generation.
   static constexpr U32 entrySize() { return 128; }

@@ -2,6 +2,7 @@
 
 #include "accessors/IngressPpPortToVd.h"
 #include "base/zel/Trace.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -46,14 +47,12 @@ void IngressPpPortToVdWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn:
 VttPpPortConfigWriteCmd::VttPpPortConfigWriteCmd(const Quillix::Fapmask& fapmask,
                                                  Ptr<const Vorn::Status> status, U32 entryIndex,
                                                  const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
-                                                 Ptr<const FapRevProperties> fapRevProperties,
-                                                 Vorn::FapType inLifLayout)
+                                                 Ptr<const FapRevProperties> fapRevProperties)
     : EntryWriteCmd(fapmask, std::move(status)),
       entryIndex_(entryIndex),
       swLifIndex_(swLifIndex),
       fapPortId_(fapPortId),
-      fapRevProperties_(std::move(fapRevProperties)),
-      inLifLayout_(inLifLayout) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 bool VttPpPortConfigWriteCmd::takes(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
                                     const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
@@ -75,7 +74,8 @@ FapMaskTypes VttPpPortConfigWriteCmd::fapMaskTypesList() const {
 }
 
 bool VttPpPortConfigWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  if (takes(fapRevision, inLifLayout_, swLifIndex_, fapPortId_, fapRevProperties_)) [[likely]]
+  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+  if (takes(fapRevision, inLifLayout, swLifIndex_, fapPortId_, fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "VttPpPortConfigWriteCmd::", __func__, " pp port ", entryIndex_, " in-LIF ", swLifIndex_,
             " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
@@ -88,7 +88,8 @@ void VttPpPortConfigWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::F
             " coreId: ", coreId);
   auto entry = beginWrite(buf, fapRevision, coreId, entryIndex_);
   if (swLifIndex_) {
-    entry.defaultPortLifIs(swLifIndex_.hwOffset(inLifLayout_, fapRevision.major(), fapRevProperties_));
+    const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+    entry.defaultPortLifIs(swLifIndex_.hwOffset(inLifLayout, fapRevision.major(), fapRevProperties_));
   }
   entry.mappedPpPortIs(static_cast<U16>(fapPortId_.value()));
 }

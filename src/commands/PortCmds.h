@@ -36,17 +36,14 @@ class VttPpPortConfigWriteCmd : public EntryWriteCmd<VttInPpPortConfig0> {
   ZEL_TYPE(VttPpPortConfigWriteCmd)
   ZEL_CONSTRUCTOR(VttPpPortConfigWriteCmd, const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                   U32 entryIndex, const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
-                  Ptr<const FapRevProperties> fapRevProperties, Vorn::FapType inLifLayout);
+                  Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(entryIndex, U32)
   ZEL_INPUT(swLifIndex, VornLifIndex)
   ZEL_INPUT(fapPortId, Vorn::FapPortId)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
-  // The FAP type whose layout the in-LIFs follow (InLifCapacity::layoutFapType), which places the in-LIF on
-  // every FAP, whatever FAPs have joined since.
-  ZEL_INPUT(inLifLayout, Vorn::FapType)
 
-  // Whether the fill takes the row on that revision: the in-LIF must be one of its rows, and its offset and
-  // the port must fit their fields.
+  // Whether the fill takes the row on that revision, the in-LIF placed in the layout of `inLifLayout`: the
+  // in-LIF must be one of its rows, and its offset and the port must fit their fields.
   static bool takes(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
                     const VornLifIndex& swLifIndex, Vorn::FapPortId fapPortId,
                     const Ptr<const FapRevProperties>& fapRevProperties);

@@ -4,6 +4,7 @@
 #include "commands/AradESemWriteCmd.h"
 #include "commands/AradISemWriteCmd.h"
 #include "platform/chip/Status.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("VornTunnelCommonUtils")
 ZEL_TRACE_FACILITY("VornTunnelCommonUtils")
@@ -36,7 +37,7 @@ void doMaybeEnqueueIsem3ReplicationCmd(const Ptr<const Quillix::SchanCmd>& cmdTo
   ZEL_TRACE(8, __func__, "Replicating cmd to ISem3");
   cmds->cmdEnq(aradISemWriteCmdFactory(cmd->fapmask(), cmd->vornStatus(), PhysicalTableId::physicalTableIsem3,
                                        cmd->isemTableType(), cmd->request(), cmd->isConvergentEntry(),
-                                       cmd->fapRevProperties(), cmd->inLifLayout()));
+                                       cmd->fapRevProperties()));
 }
 
 void doMaybeEnqueueEsemCore1Cmd(const Ptr<const Quillix::SchanCmd>& writeCmd,
@@ -78,9 +79,9 @@ SemTableType keyToSemTableType(const SemKey& key) {
 
 Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
                                   const Vorn::Status& status,
-                                  const Ptr<const FapRevProperties>& fapRevProperties,
-                                  Vorn::FapType inLifLayout) {
+                                  const Ptr<const FapRevProperties>& fapRevProperties) {
   const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
+  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(status);
   Quillix::Fapmask unable;
   for (const auto& [revision, faps] : status.fapmaskByRevision()) {
     const Quillix::Fapmask asked = faps & fapmask;

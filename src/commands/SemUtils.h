@@ -24,13 +24,11 @@ void doMaybeEnqueueEsemCore1Cmd(const Ptr<const Quillix::SchanCmd>& writeCmd,
 
 SemTableType keyToSemTableType(const SemKey& key);
 
-// The FAPs of the mask that the status lists and that cannot be sent the entry, whose result names its in-LIF
-// in the layout of `inLifLayout`. A FAP that has no table for the key is sent nothing, and so can; so can a
-// FAP that the status does not know yet.
+// The FAPs of the mask that the status lists and that cannot be sent the entry. A FAP that has no table for
+// the key is sent nothing, and so can; so can a FAP that the status does not know yet.
 Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask& fapmask,
                                   const Vorn::Status& status,
-                                  const Ptr<const FapRevProperties>& fapRevProperties,
-                                  Vorn::FapType inLifLayout);
+                                  const Ptr<const FapRevProperties>& fapRevProperties);
 
 // A payload of another type ends the process.
 SemPayloadBasic semPayloadBasic(const SemPayload& payload);

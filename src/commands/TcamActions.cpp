@@ -6,6 +6,7 @@
 #include "accessors/TcamActionTable.h"
 #include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 
@@ -107,11 +108,11 @@ U32 formatIp6VrfSelectionTcamAction(ChipType chipType, Ip6VrfSelectionActionInfo
   return entry.vrfSelectionVrfIdsLen();
 }
 
-void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, Vorn::FapType inLifLayout, Database db,
-                     const Ptr<const FapRevProperties>& fapRevProperties) {
+void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
+                     Database db, const Ptr<const FapRevProperties>& fapRevProperties) {
   if (!fapRevProperties) Zel::raise<Zel::NullArgumentError>("a TCAM action has no fapRevProperties");
-  if (inLifLayout == Vorn::fapTypeUnknown) Zel::raise<Zel::RangeError>("a TCAM action has no inLifLayout");
   const Vorn::FapRevMajor major = chipTypeToFapRevMajor(chipType);
+  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*status);
   if (!lifIndex.hwLifIndex(inLifLayout, major).existsOn(major, *fapRevProperties)) {
     Zel::raise<Zel::RangeError>(lifIndex, " not allowed on ", chipType);
   }
@@ -121,11 +122,11 @@ void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, Vorn::FapType inL
   }
 }
 
-U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, Vorn::FapType inLifLayout, Database db,
-                          bool v6VxlanTunnel, VxlanType vxlanTunnelType,
+U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
+                          Database db, bool v6VxlanTunnel, VxlanType vxlanTunnelType,
                           const Ptr<const FapRevProperties>& fapRevProperties) {
-  ZEL_SASSERT(inLifLayout != Vorn::fapTypeUnknown, "a TCAM action has no inLifLayout");
-  const U32 inLif = lifIndex.isemOffset(inLifLayout, chipTypeToFapRevMajor(chipType), fapRevProperties);
+  const U32 inLif = lifIndex.isemOffset(InLifCapacity::layoutFapTypeOf(*status),
+                                        chipTypeToFapRevMajor(chipType), fapRevProperties);
   if (chipTypeToFapType(chipType) != Vorn::fapTypeJericho2) return inLif;
   const bool ip4 = db == Database::ip4TunnelTermination;
   ZEL_SASSERT_AS(ip4 || db == Database::ip6TunnelTermination, "false", "Unexpected db:", db);
@@ -142,13 +143,13 @@ U32 formatIp6VrfSelectionTcamActionEntry(ChipType chipType, Ip6VrfSelectionActio
 }
 
 void tcamActionWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, const VornLifIndex& lifIndex,
-                               Vorn::FapType inLifLayout, const Ptr<const FapRevProperties>& fapRevProperties,
-                               Database db, bool v6VxlanTunnel, VxlanType vxlanTunnelType, bool valid,
-                               bool isAction0) {
+                               const Ptr<const Vorn::Status>& status,
+                               const Ptr<const FapRevProperties>& fapRevProperties, Database db,
+                               bool v6VxlanTunnel, VxlanType vxlanTunnelType, bool valid, bool isAction0) {
   const ChipType chipType = fapRev.chipType();
   if (!valid || !isAction0) return storeAction(chipType, buf, 0);
   storeAction(chipType, buf,
-              formatTcamActionEntry(chipType, lifIndex, inLifLayout, db, v6VxlanTunnel, vxlanTunnelType,
+              formatTcamActionEntry(chipType, lifIndex, status, db, v6VxlanTunnel, vxlanTunnelType,
                                     fapRevProperties));
 }
 

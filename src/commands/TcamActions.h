@@ -29,17 +29,17 @@ void checkIp6VrfSelectionAction(const Vorn::FapRevision& fapRev);
 // The VRFs are cut to 12 bits.
 U32 formatIp6VrfSelectionTcamAction(ChipType chipType, Ip6VrfSelectionActionInfo info, U32* out);
 
-// The in-LIF is placed in the layout of `inLifLayout`, the FAP type that the in-LIFs follow on every FAP
-// (InLifCapacity::layoutFapType).
+// The in-LIF is placed in the layout that the in-LIFs of the status's switch follow on every FAP
+// (InLifCapacity::layoutFapTypeOf).
 //
 // Raises the range error for a valid action that the chip type cannot hold: of an in-LIF that it lacks,
-// without the properties or the layout that place the in-LIF, or, on the second generation, of a database
-// that terminates no tunnels.
-void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, Vorn::FapType inLifLayout,
+// without the properties that place the in-LIF, or, on the second generation, of a database that terminates
+// no tunnels.
+void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
                      VornTcam::Database db, const Ptr<const FapRevProperties>& fapRevProperties);
 
-// On the second generation a database that terminates no tunnels ends the process, as does an unknown layout.
-U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, Vorn::FapType inLifLayout,
+// On the second generation a database that terminates no tunnels ends the process.
+U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
                           VornTcam::Database db, bool v6VxlanTunnel,
                           TunnelTerminationVxlanTunnelType vxlanTunnelType,
                           const Ptr<const FapRevProperties>& fapRevProperties);
@@ -47,9 +47,10 @@ U32 formatIp6VrfSelectionTcamActionEntry(ChipType chipType, Ip6VrfSelectionActio
 
 // Each writes one entry of an action bank at `buf`.
 void tcamActionWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf, const VornLifIndex& lifIndex,
-                               Vorn::FapType inLifLayout, const Ptr<const FapRevProperties>& fapRevProperties,
-                               VornTcam::Database db, bool v6VxlanTunnel,
-                               TunnelTerminationVxlanTunnelType vxlanTunnelType, bool valid, bool isAction0);
+                               const Ptr<const Vorn::Status>& status,
+                               const Ptr<const FapRevProperties>& fapRevProperties, VornTcam::Database db,
+                               bool v6VxlanTunnel, TunnelTerminationVxlanTunnelType vxlanTunnelType,
+                               bool valid, bool isAction0);
 void ip6VrfSelectionTcamActionWriteEntryToBuf(const Vorn::FapRevision& fapRev, U8* buf,
                                               Ip6VrfSelectionActionInfo info,
                                               const Ptr<const Vorn::Status>& status,

@@ -166,14 +166,14 @@ void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperti
   checkPlace(*this, bankId(), entryIndex());
   if (!valid() || !isAction0_) return;  // the action word is zero
   forEachEncoding(*this, entryIndex(), [&](const Vorn::FapRevision& fapRev, bool written) {
-    checkTcamAction(fapRev.chipType(), lifIndex(), inLifLayout(), db(),
+    checkTcamAction(fapRev.chipType(), lifIndex(), vornStatus(), db(),
                     written ? fapRevProperties() : shadowProperties);
   });
 }
 
 void TunnelTerminationActionWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {
   if (valid() && isAction0_) {
-    checkTcamAction(fapRevision.chipType(), lifIndex(), inLifLayout(), db(), fapRevProperties());
+    checkTcamAction(fapRevision.chipType(), lifIndex(), vornStatus(), db(), fapRevProperties());
   }
 }
 
@@ -185,7 +185,7 @@ void TunnelTerminationActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
   fillHeader<TcamActionTable>(*this, buf, fapRevision, supportPerCoreWrite(chipType) ? coreId : 0,
                               Opcode::memoryWrite, entryIndex(),
                               swTcamBankToHwActionBankId(chipType, bankId(), isAction0_));
-  tcamActionWriteEntryToBuf(fapRevision, buf->data(), lifIndex(), inLifLayout(), fapRevProperties(), db(),
+  tcamActionWriteEntryToBuf(fapRevision, buf->data(), lifIndex(), vornStatus(), fapRevProperties(), db(),
                             v6VxlanTunnel(), vxlanTunnelType(), valid(), isAction0_);
 }
 

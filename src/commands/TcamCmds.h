@@ -86,9 +86,6 @@ class TunnelTerminationActionWriteCmd : public TcamWriteCmd<TcamActionTable> {
   ZEL_ATTR(vxlanTunnelType, TunnelTerminationVxlanTunnelType, TunnelTerminationVxlanTunnelType::v6VxlanTunnel,
            .silent = true)
   ZEL_ATTR(fapRevProperties, Ptr<const FapRevProperties>, nullptr, .silent = true)
-  // The FAP type whose layout the in-LIFs follow (InLifCapacity::layoutFapType), which places the in-LIF on
-  // every FAP, whatever FAPs have joined since.
-  ZEL_ATTR(inLifLayout, Vorn::FapType, Vorn::fapTypeUnknown, .silent = true)
 
   bool supportPerCoreWrite(ChipType chipType) const;
   ZEL_FUNCTIONS(supportPerCoreWrite)

@@ -24,7 +24,6 @@ void LifHwWrapper::cmdEnq(const Ptr<AradLifWriteCmd>& cmd) {
   const Ptr<AradLifWriteCmd> copy = aradLifWriteCmdFactory(
       cmd->fapmask() & VornMdb::Utils::mdbFapmask(cmd->vornStatus()), cmd->vornStatus(), cmd->isHwIndex(),
       cmd->swLifIndex(), cmd->hwLifIndex(), cmd->lifEntry(), cmd->uniqueKey(), cmd->fapRevProperties());
-  copy->inLifLayoutIs(cmd->inLifLayout());
   doEnq(managedTableInLif3, copy);
 }
 

@@ -125,7 +125,6 @@ Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLi
   const Ptr<AradLifWriteCmd> cmd =
       aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(fapmask, row, entry), vornStatus_,
                              /*isHwIndex=*/false, lifIndex, row, entry, uniqueKey, fapRevProperties_);
-  cmd->inLifLayoutIs(layoutFapType());
   lifTableShadow_->processWriteCmd(cmd);
   Ptr<LifHwWrapper> write = lifHwWrapperFactory(lifIndex.startingBank(), mdbTableManager_, cmdRingConfig_,
                                                 Quillix::schanCmdsFactory());
@@ -154,7 +153,6 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
   const Ptr<AradLifWriteCmd> cmd =
       aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(Fapmask::allFaps(), row, entry), vornStatus_,
                              /*isHwIndex=*/true, VornLifIndex(), row, entry, uniqueKey, fapRevProperties_);
-  cmd->inLifLayoutIs(layoutFapType());
   return cmd;
 }
 

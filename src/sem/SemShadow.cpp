@@ -105,13 +105,11 @@ Ptr<SchanCmdBatches> SemShadow::hardwareMdbDownload(const Fapmask& fapmask,
 void registerSemShadowTables(const Ptr<ShadowLib::TableManager>& tableManager,
                              const Ptr<SemShadow>& semShadow, const Ptr<const Vorn::Status>& status,
                              const Ptr<const FapRevProperties>& fapRevProperties) {
-  ZEL_SASSERT(semShadow->inLifCapacity(), "SemShadow ", semShadow->name(), " has no inLifCapacity");
   for (U32 index = 0; index < numSemKeyTypes; ++index) {
     const SemKeyType keyType{index};
-    const auto helper = semShadowHelperFactory(SemShadowConstants::numEntries(keyType, status),
-                                               SemShadowConstants::keySizeBytes(keyType),
-                                               SemShadowConstants::resultSizeBytes(keyType), keyType, status,
-                                               fapRevProperties, semShadow->inLifCapacity());
+    const auto helper = semShadowHelperFactory(
+        SemShadowConstants::numEntries(keyType, status), SemShadowConstants::keySizeBytes(keyType),
+        SemShadowConstants::resultSizeBytes(keyType), keyType, status, fapRevProperties);
     const Pilko::String name = stringValue(keyType);
     semShadow->tableIs(name, tableManager->manageEmShadow(name, helper), keyType);
   }

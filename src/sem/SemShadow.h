@@ -6,7 +6,6 @@
 #include "platform/chip/Status.h"
 #include "platform/shadow/TableManager.h"
 #include "sem/SemShadowTable.h"
-#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 
@@ -14,8 +13,6 @@ class SemShadow : public Pilko::Node {
   ZEL_TYPE(SemShadow)
   ZEL_CONSTRUCTOR(SemShadow, Pilko::String name) : name_(std::move(name)) {}
   ZEL_INPUT(name, Pilko::String)
-  // Places the in-LIFs that ISEM results name. The agent sets it before the tables are registered.
-  ZEL_ATTR(inLifCapacity, Ptr<const InLifCapacity>, nullptr)
 
  private:
   Zel::KeyedMap<SemKeyType, Ptr<SemShadowTable>, ZEL_MODE()> table_;
@@ -38,8 +35,7 @@ class SemShadow : public Pilko::Node {
 };
 ZEL_FACTORY(semShadowFactory, SemShadow)
 
-// Gives the shadow a table for every key type, with the entries that the manager's region holds. A shadow
-// without an in-LIF capacity ends the process.
+// Gives the shadow a table for every key type, with the entries that the manager's region holds.
 void registerSemShadowTables(const Ptr<ShadowLib::TableManager>& tableManager,
                              const Ptr<SemShadow>& semShadow, const Ptr<const Vorn::Status>& status,
                              const Ptr<const FapRevProperties>& fapRevProperties);

@@ -28,19 +28,16 @@ VornMdb::PhysicalTableId tracedTableOf(const char* function, const Fapmask& fapm
 
 SemShadowHelper::SemShadowHelper(U32 numEntries, U32 keySizeBytes, U32 resultSizeBytes, SemKeyType keyType,
                                  Ptr<const Vorn::Status> vornStatus,
-                                 Ptr<const FapRevProperties> fapRevProperties,
-                                 Ptr<const InLifCapacity> inLifCapacity)
+                                 Ptr<const FapRevProperties> fapRevProperties)
     : EmTableHelper(numEntries, keySizeBytes, resultSizeBytes),
       keyType_(keyType),
       vornStatus_(std::move(vornStatus)),
-      fapRevProperties_(std::move(fapRevProperties)),
-      inLifCapacity_(std::move(inLifCapacity)) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 Ptr<SchanCmd> SemShadowHelper::isemWriteCmd(const Fapmask& fapmask, const SemEntry& entry) const {
   const auto table = tracedTableOf(__func__, fapmask, entry);
   return aradISemWriteCmdFactory(fapmask, vornStatus_, table, keyToSemTableType(entry.key()), entry,
-                                 /*isConvergentEntry=*/false, fapRevProperties_,
-                                 inLifCapacity_->layoutFapType());
+                                 /*isConvergentEntry=*/false, fapRevProperties_);
 }
 
 Ptr<SchanCmd> SemShadowHelper::esemWriteCmd(const Fapmask& fapmask, const SemEntry& entry) const {
@@ -103,8 +100,7 @@ bool SemShadowHelper::admits(const Fapmask& fapmask, const U8* key, const U8* re
 }
 
 Fapmask SemShadowHelper::fapsUnableToTake(const Fapmask& fapmask, const SemEntry& entry) const {
-  return VornTunnel::fapsUnableToTake(entry, fapmask, *vornStatus_, fapRevProperties_,
-                                      inLifCapacity_->layoutFapType());
+  return VornTunnel::fapsUnableToTake(entry, fapmask, *vornStatus_, fapRevProperties_);
 }
 
 Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8* key,

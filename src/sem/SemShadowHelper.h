@@ -5,20 +5,16 @@
 #include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
 #include "platform/shadow/EmTable.h"
-#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 
 class SemShadowHelper : public SchanShadowLib::EmTableHelper {
   ZEL_TYPE(SemShadowHelper)
   ZEL_CONSTRUCTOR(SemShadowHelper, U32 numEntries, U32 keySizeBytes, U32 resultSizeBytes, SemKeyType keyType,
-                  Ptr<const Vorn::Status> vornStatus, Ptr<const FapRevProperties> fapRevProperties,
-                  Ptr<const InLifCapacity> inLifCapacity);
+                  Ptr<const Vorn::Status> vornStatus, Ptr<const FapRevProperties> fapRevProperties);
   ZEL_INPUT(keyType, SemKeyType)
   ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
   ZEL_INPUT(fapRevProperties, Ptr<const FapRevProperties>)
-  // Whose layout places the in-LIF that a result names, on every FAP.
-  ZEL_INPUT(inLifCapacity, Ptr<const InLifCapacity>)
 
   Ptr<Quillix::SchanCmd> isemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   Ptr<Quillix::SchanCmd> esemWriteCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;

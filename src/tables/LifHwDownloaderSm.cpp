@@ -60,7 +60,6 @@ LifDownloadCmd LifHwDownloaderSm::batchWrite(const LifDownloadCmd& range) {
     if (!holding) continue;
     const auto cmd = aradLifWriteCmdFactory(holding, vornStatus(), /*isHwIndex=*/true, VornLifIndex(), row,
                                             entry, LifUniqueKey(), fapRevProperties_);
-    cmd->inLifLayoutIs(lifTableShadow_->inLifCapacity()->layoutFapType());
     managedTable.cacheWriteCmd(cmd);
     batch->cmdEnq(cmd);
   }

@@ -2,6 +2,7 @@
 
 #include "base/zel/Trace.h"
 #include "commands/AradLifWriteCmd.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("VornTunnelMdbTypes")
 ZEL_TRACE_FACILITY("VornTunnelMdbTypes")
@@ -29,8 +30,7 @@ LifTableCacheFiller::LifTableCacheFiller(Ptr<const LifIndexToEntry> wellKnownLif
       wellKnownLifBank_(wellKnownLifBank),
       lifBank_(lifBank),
       vornStatus_(std::move(vornStatus)),
-      fapRevProperties_(std::move(fapRevProperties)),
-      layoutFapType_(vornStatus_ ? vornStatus_->oldestFapInSystem() : Vorn::fapTypeUnknown) {}
+      fapRevProperties_(std::move(fapRevProperties)) {}
 
 void LifTableCacheFiller::fillCache(const Ptr<VornMdb::ManagedTableBase>& table, const Fapmask& fapmask) {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask);
@@ -43,14 +43,14 @@ void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& 
                                           const Ptr<const LifIndexToEntry>& map, AradLifBank bank) const {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask, " lifBank = ", bank);
   constexpr VornLifIndex unusedSwIndex(0, AradLifBank::lifBankPortDefault());
+  const Vorn::FapType layoutFapType = InLifCapacity::layoutFapTypeOf(*vornStatus_);
   for (const auto& [index, held] : map->lifEntryAndUniqueKey()) {
     if (index.startingBank() != bank) continue;
-    const VornHwLifIndex row = index.hwLifIndex(layoutFapType_, Vorn::majorBcm88690);
+    const VornHwLifIndex row = index.hwLifIndex(layoutFapType, Vorn::majorBcm88690);
     const AradLifEntry entry =
         map == wellKnownLifIndexToEntry_ ? held.entry() : withExternalData(held.entry(), *map);
     const auto cmd = aradLifWriteCmdFactory(fapmask, vornStatus_, /*isHwIndex=*/true, unusedSwIndex, row,
                                             entry, LifUniqueKey(), fapRevProperties_);
-    cmd->inLifLayoutIs(layoutFapType_);
     table->cacheWriteCmd(cmd);
   }
 }

@@ -27,11 +27,6 @@ class LifTableCacheFiller : public VornMdb::ManagedTableCacheFiller {
   void fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& table, const Quillix::Fapmask& fapmask,
                        const Ptr<const LifIndexToEntry>& map, AradLifBank bank) const;
   ZEL_FUNCTIONS(fillCacheHelper)
-
- private:
-  // The in-LIF layout, that of the oldest FAP when the machines start, which a FAP that joins does not
-  // change.
-  Vorn::FapType layoutFapType_;
 };
 ZEL_FACTORY(lifTableCacheFillerFactory, LifTableCacheFiller)
 

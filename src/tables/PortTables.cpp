@@ -12,6 +12,7 @@
 #include "commands/PrtVirtualPortCmds.h"
 #include "tables/DownloadTimer.h"
 #include "tables/LifProfileRows.h"
+#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
@@ -94,7 +95,7 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  const Vorn::FapType inLifLayout = inLifCapacity_->layoutFapType();
+  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
   forEachPpPort<VttInPpPortConfig0>(
       *this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
         const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
@@ -104,10 +105,10 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
                     " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
           return;
         }
-        enqueue(*batch,
-                vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port,
-                                               fapRevProperties(), inLifLayout),
-                CoreInfo::allCores);
+        enqueue(
+            *batch,
+            vttPpPortConfigWriteCmdFactory({fap}, vornStatus(), ppPort, lifIndex, port, fapRevProperties()),
+            CoreInfo::allCores);
       });
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;

@@ -6,7 +6,6 @@
 #include "platform/agent/PortRecords.h"
 #include "tables/HwTableBase.h"
 #include "tables/VlanDomainStatus.h"
-#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 
@@ -15,13 +14,10 @@ class DefaultPortLifTable : public HwTableBase {
   ZEL_TYPE(DefaultPortLifTable)
   ZEL_CONSTRUCTOR(DefaultPortLifTable, Pilko::String name, Ptr<const Vorn::Status> status,
                   Ptr<const FapRevProperties> fapRevProperties,
-                  Ptr<DefaultPortLifMapping> defaultPortLifMapping, Ptr<const InLifCapacity> inLifCapacity)
+                  Ptr<DefaultPortLifMapping> defaultPortLifMapping)
       : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
-        defaultPortLifMapping_(std::move(defaultPortLifMapping)),
-        inLifCapacity_(std::move(inLifCapacity)) {}
+        defaultPortLifMapping_(std::move(defaultPortLifMapping)) {}
   ZEL_INPUT(defaultPortLifMapping, Ptr<DefaultPortLifMapping>)
-  // Whose layout places the in-LIFs on every FAP.
-  ZEL_INPUT(inLifCapacity, Ptr<const InLifCapacity>)
 
   // The port's own entry, else that for any FAP, else index 0 of bank 0, which is not the null index.
   VornLifIndex getLifIndex(const Vorn::PortMap& portMap) const;

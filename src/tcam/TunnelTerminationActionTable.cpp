@@ -62,12 +62,11 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
     const Vorn::FapRevision fapRev = fapRevOf(fapType);
     Image action{};
     if (named && passes([&] {
-          checkTcamAction(fapRev.chipType(), write.lifIndex(), write.inLifLayout(), write.db(),
-                          fapRevProperties());
+          checkTcamAction(fapRev.chipType(), write.lifIndex(), vornStatus(), write.db(), fapRevProperties());
         })) {
-      tcamActionWriteEntryToBuf(fapRev, action.data(), write.lifIndex(), write.inLifLayout(),
-                                fapRevProperties(), write.db(), write.v6VxlanTunnel(),
-                                write.vxlanTunnelType(), write.valid(), write.isAction0());
+      tcamActionWriteEntryToBuf(fapRev, action.data(), write.lifIndex(), vornStatus(), fapRevProperties(),
+                                write.db(), write.v6VxlanTunnel(), write.vxlanTunnelType(), write.valid(),
+                                write.isAction0());
     }
     doWriteTolvane(entryByteOffset(actionBank, write.entryIndex(), fapType), action.data(),
                    imageSizeOf(fapType));

@@ -1,5 +1,7 @@
 #include "types/InLifCapacity.h"
 
+#include <vector>
+
 ZEL_SOURCE("InLifCapacity")
 
 namespace Hardware::VornTunnel {
@@ -22,6 +24,12 @@ constexpr U32 inLifIndexOf(U32 mdbEntry) {
   return mdbEntry / mdbEntriesPerInLif - InLifCapacity::mdbInLifReservedEntries();
 }
 
+// The capacities alive, in the order made. There is one for each start of an agent, and rarely two.
+std::vector<const InLifCapacity*>& capacities() {
+  static std::vector<const InLifCapacity*> made;
+  return made;
+}
+
 }  // namespace
 
 InLifCapacity::InLifCapacity(Ptr<const Vorn::Status> vornStatus,
@@ -31,7 +39,19 @@ InLifCapacity::InLifCapacity(Ptr<const Vorn::Status> vornStatus,
       mdbCapabilitiesStatus_(std::move(mdbCapabilitiesStatus)),
       inSimulation_(inSimulation),
       simulationBankSize_(simulationBankSize) {
+  layoutFapType();  // decided now, where FAPs are known, even without chips
   handleInitialized();
+  capacities().push_back(this);
+}
+
+InLifCapacity::~InLifCapacity() { std::erase(capacities(), this); }
+
+Vorn::FapType InLifCapacity::layoutFapTypeOf(const Vorn::Status& status) {
+  const auto& made = capacities();
+  for (auto capacity = made.rbegin(); capacity != made.rend(); ++capacity) {
+    if ((*capacity)->vornStatus_.get() == &status) return (*capacity)->layoutFapType();
+  }
+  return status.oldestFapInSystem();
 }
 
 Vorn::FapType InLifCapacity::layoutFapType() const {

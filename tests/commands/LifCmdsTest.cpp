@@ -23,10 +23,8 @@ TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
   EXPECT_THAT(system.sent(cmd), ElementsAre(testing::StartsWith("0.0 9/0/71/16 @2010008 "),
                                             testing::StartsWith("1.0 9/10/1/80 @10008 ")));
   EXPECT_EQ(cmd->dwc_write(), 6u);
-  // A writer that gives the row has laid the entry out as its switch does.
-  EXPECT_THAT(system.sent(lifWrite(system, false, {5, 2}, {77, 2})),
-              ElementsAre(testing::StartsWith("0.0 9/0/71/16 @201004d "),
-                          testing::StartsWith("1.0 9/10/1/80 @1004d ")));
+  // The software form ignores the row given with it.
+  EXPECT_EQ(system.sent(lifWrite(system, false, {5, 2}, {77, 2})), system.sent(cmd));
 
   const struct {
     U8 words;
@@ -85,25 +83,25 @@ TEST(InLifWrite, AnIncompleteCommandStopsWhenItIsFilled) {
 }
 
 // A chip that came up after a write was made is left out of an entry that it cannot hold, where the fill
-// ended the process or wrote half the entry: a row past the bank of a Jericho with half the rows, or an
-// entry of an extended bank in the second generation's layout, which gives it no additional-data row on a
-// Jericho.
+// ended the process or wrote half the entry: a row past the bank of a Jericho with half the rows, or an entry
+// of an extended bank in the second generation's layout, which gives it no additional-data row on a Jericho.
+// The layout is that of the FAPs present at the start.
 TEST(InLifWrite, AnEntryThatAChipComeUpSinceCannotHoldIsNotSentToIt) {
   const struct {
-    U8 first, joining;
-    Vorn::FapType layout;
+    U8 first, second, joining;
     VornHwLifIndex row;
     bool sent;
-  } cases[] = {{4, 6, Vorn::fapTypeJericho, {28673, 1}, false},
-               {4, 6, Vorn::fapTypeJericho, {16383, 1}, true},
-               {10, 4, Vorn::fapTypeJericho2, {5, 2}, false},
-               {10, 4, Vorn::fapTypeJericho2, {5, 1}, true},
-               {10, 4, Vorn::fapTypeJericho, {5, 2}, true}};
-  for (const auto& [first, joining, layout, row, sent] : cases) {
+  } cases[] = {{4, 0, 6, {28673, 1}, false},
+               {4, 0, 6, {16383, 1}, true},
+               {10, 0, 4, {5, 2}, false},
+               {10, 0, 4, {5, 1}, true},
+               {10, 4, 4, {5, 2}, true}};
+  for (const auto& [first, second, joining, row, sent] : cases) {
     SCOPED_TRACE(row);
     Switch system{first};
+    if (second) system.status->fapIs(1, Vorn::FapRevision::of(ChipType{second}));
+    system.start();
     const auto cmd = lifWrite(system, true, {}, row);
-    cmd->inLifLayoutIs(layout);
     system.status->fapIs(1, Vorn::FapRevision::of(ChipType{joining}));
     const Zel::Capture capture;
     Zel::traceSettingIs("SchanCmdTypes/0");

@@ -25,21 +25,20 @@ TEST(PortCmds, AVlanDomainMustFitTheChip) {
                                 "is not sent to FAP 0 (BCM88690_B0), which cannot hold it"));
 }
 
-// The layout is the one that the in-LIFs follow, whatever FAPs have joined since it was chosen.
+// The layout is that of the FAPs present at the start, whatever FAPs have joined since.
 TEST(PortCmds, TheDefaultInLifFollowsTheInLifLayout) {
-  const auto write = [](const Switch& system, VornLifIndex lif, Vorn::FapType layout) {
-    return system.sent(
-        vttPpPortConfigWriteCmdFactory(allFaps, system.status, 3, lif, 7, system.properties, layout));
+  const auto write = [](Switch&& system, VornLifIndex lif, U8 joining = 0) {
+    system.start();
+    if (joining) system.status->fapIs(0, Vorn::FapRevision::of(ChipType{joining}));
+    return system.sent(vttPpPortConfigWriteCmdFactory(allFaps, system.status, 3, lif, 7, system.properties));
   };
-  EXPECT_THAT(write({10, 11}, {5, 2}, Vorn::fapTypeJericho2),
+  EXPECT_THAT(write({10, 11}, {5, 2}),
               ElementsAre("0.0 9/18/2/12 @760003 7 2000a00 0", "1.0 9/6/10/12 @760003 7 4001400 0"));
-  EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
-  EXPECT_THAT(write({8, 10}, {5, 2}, Vorn::fapTypeJericho2),
-              ElementsAre("1.0 9/18/2/12 @760003 7 2000a00 0"));
+  EXPECT_THAT(write({8, 10}, {5, 2}), ElementsAre("1.0 9/18/2/12 @760003 7 2001000 0"));
+  EXPECT_THAT(write({10, 10}, {5, 2}, 8), ElementsAre("1.0 9/18/2/12 @760003 7 2000a00 0"));
   // Past the rows that the first generation's layout would give it.
-  EXPECT_THAT(write({8, 10}, {32767, 2}, Vorn::fapTypeJericho2),
-              ElementsAre("1.0 9/18/2/12 @760003 7 2fffe00 0"));
-  EXPECT_THAT(write({10}, {}, Vorn::fapTypeJericho2), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
+  EXPECT_THAT(write({10, 10}, {32767, 2}, 8), ElementsAre("1.0 9/18/2/12 @760003 7 2fffe00 0"));
+  EXPECT_THAT(write({10}, {}), ElementsAre("0.0 9/18/2/12 @760003 7 0 0"));
 }
 
 TEST(PortCmds, AVirtualPortKeyTakesOneHalfOfItsOwnRow) {

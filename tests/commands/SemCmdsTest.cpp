@@ -12,6 +12,7 @@
 #include "commands/SemUtils.h"
 #include "sim/TemporaryDirectory.h"
 #include "tests/commands/Switch.h"
+#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -73,8 +74,7 @@ class SemCmds : public testing::Test {
 
   Ptr<AradISemWriteCmd> isem(const SemKey& key, SemCmdType cmdType = semAdd, PhysicalTableId table = {}) {
     return aradISemWriteCmdFactory({1}, status, table == physicalTableNone ? key.physicalTableId() : table,
-                                   keyToSemTableType(key), {cmdType, key, basic}, true, properties,
-                                   status->oldestFapInSystem());
+                                   keyToSemTableType(key), {cmdType, key, basic}, true, properties);
   }
   Ptr<AradESemWriteCmd> esem(const SemKey& key, const SemPayload& result, SemCmdType cmdType = semAdd) {
     return aradESemWriteCmdFactory({1}, status, physicalTableEsem, {cmdType, key, result});
@@ -166,19 +166,21 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
 }
 
 // In the first generation's layout in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip. The
-// layout is the one that the in-LIFs follow, whatever FAPs have joined since it was chosen.
+// layout is that of the FAPs present at the start, whatever FAPs have joined since.
 TEST_F(SemCmds, AnInLifResultFollowsTheInLifLayout) {
-  add(bcm88375A0);
-  add(bcm88690B0);
   const SemEntry entry(semAdd, SemKey(isemMplsLabel), SemPayload(0x123451));
-  const auto inLifOf = [&](Vorn::FapType layout) {
-    Sent sent(aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::isemA, entry, false,
-                                      properties, layout),
+  const auto inLifOf = [&](ChipType first, ChipType second) {
+    const auto chips = Vorn::statusFactory();
+    chips->fapIs(0, Vorn::FapRevision::of(first));
+    const auto capacity = inLifCapacityFactory(chips, nullptr, true, 16);
+    chips->fapIs(1, Vorn::FapRevision::of(second));
+    Sent sent(aradISemWriteCmdFactory({1}, chips, physicalTableIsem2, SemTableType::isemA, entry, false,
+                                      properties),
               bcm88690B0);
     return IsemMgmtReq(bcm88690B0, sent.data(7), 24, true, 1).inLif();
   };
-  EXPECT_EQ(inLifOf(Vorn::fapTypeJericho), 0x134e8u);
-  EXPECT_EQ(inLifOf(Vorn::fapTypeJericho2), 0x12345u);
+  EXPECT_EQ(inLifOf(bcm88375A0, bcm88690B0), 0x134e8u);
+  EXPECT_EQ(inLifOf(bcm88690B0, bcm88375A0), 0x12345u);
 }
 
 TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
@@ -195,7 +197,7 @@ TEST_F(SemCmds, FirstGenerationWritesTheManagementRegisters) {
   EXPECT_EQ(Sent(isem(SemKey(isemVxlanVni, 5)), bcm88375A0).address(), 1u);
   // Only ISEM-A is told apart.
   EXPECT_EQ(Sent(aradISemWriteCmdFactory({1}, status, physicalTableIsem2, SemTableType::esem,
-                                         {semAdd, tunnel, basic}, false, properties, Vorn::fapTypeJericho),
+                                         {semAdd, tunnel, basic}, false, properties),
                  bcm88375A0)
                 .address(),
             1u);

@@ -25,14 +25,13 @@ auto greWrite(const Switch& system, U8 bank, U32 entry, bool mask,
                                               mask);
 }
 
-// The in-LIFs follow the layout of the oldest FAP, as on a switch that started with these FAPs.
+// Without a start the in-LIFs follow the layout of the oldest FAP.
 auto actionWrite(const Switch& system, bool valid, bool isAction0, VornTcam::Database db) {
   const auto cmd =
       tunnelTerminationActionWriteCmdFactory(nullptr, allFaps, system.status, valid, 5, 7, isAction0);
   cmd->lifIndexIs({0x2345, 2});
   cmd->dbIs(db);
   cmd->fapRevPropertiesIs(system.properties);
-  cmd->inLifLayoutIs(system.status->oldestFapInSystem());
   return cmd;
 }
 
@@ -183,11 +182,12 @@ TEST(TcamCmds, LaterSecondGenerationChipsSwapTheActionBanks) {
                           "2.0 9/28/12/8 @1105807 134e8000 0"));
 }
 
-// A Jericho that joins a Jericho2 switch changes the oldest FAP, not the layout.
-TEST(TcamCmds, AnActionPlacesItsInLifInTheLayoutItIsGivenWhateverFapsJoined) {
-  const Switch system{4, 10};
+// A Jericho that joins a Jericho2 switch changes the oldest FAP, not the layout of the start.
+TEST(TcamCmds, AnActionPlacesItsInLifInTheLayoutOfTheStartWhateverFapsJoined) {
+  Switch system{10, 10};
+  system.start();
+  system.status->fapIs(0, Hardware::Vorn::FapRevision::of(Hardware::ChipType::bcm88375A0));
   const auto cmd = actionWrite(system, true, true, ip4TunnelTermination);
-  cmd->inLifLayoutIs(fapTypeJericho2);
   EXPECT_THAT(system.sent(cmd),
               ElementsAre("0.0 9/0/63/4 @1a105007 12345", "0.1 9/0/63/4 @1a105007 12345",
                           "1.0 9/4/6/8 @1105007 12345000 0", "1.1 9/6/6/8 @1105007 12345000 0"));

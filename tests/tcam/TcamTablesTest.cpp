@@ -244,7 +244,6 @@ TEST(TcamShadow, EncodesAnActionWithItsOwnProperties) {
       tunnelTerminationActionWriteCmdFactory(nullptr, {}, system.agent.vornStatus, true, 5, 10, true);
   cmd->lifIndexIs({0x10, 3});
   cmd->dbIs(VornTcam::Database::ip4TunnelTermination);
-  cmd->inLifLayoutIs(fapTypeJericho2);
   system.tcam.actions->processWriteCmd(cmd);
   EXPECT_EQ(system.tcam.actions->readV4ShadowEntry(5, 10, true, fapTypeJericho2), 0x18010);
 }
@@ -818,9 +817,8 @@ TEST(TcamRefusal, AFieldWiderThanItsPlaceOrAnActionThatNamesNoInLifIsRefused) {
     action.set(attribute, {value});
     EXPECT_THROW(tcam.actions->processWriteCmd(action.as<Ptr<Quillix::SchanCmd>>()), Zel::Error) << attribute;
   };
-  refused("db", "ip4TunnelTermination");  // the chip's write needs the properties, the layout and an in-LIF
+  refused("db", "ip4TunnelTermination");  // the chip's write needs the properties and an in-LIF
   refused("fapRevProperties", system.agent.fapRevProperties);
-  refused("inLifLayout", "fapTypeJericho2");
   refused("lifIndex", VornLifIndex(32768, 3));
   refused("lifIndex", VornLifIndex());
   refused("db", "none");

@@ -39,7 +39,6 @@ void serveRequest(const char* statePath) {
     if (n == ringForLifs) std::tie(ring, ringStatus) = std::tie(config, status);
   }
   const Any semShadow = make("SemShadow", {"semShadow"});
-  semShadow.set("inLifCapacity", {capacity});
   arguments.insert(arguments.end(), {/*accessHardware=*/false, chipStatus,
                                      construct("ShadowLib::TableManager"), semShadow, properties});
   const Any tableAccess = make("HwTableAccess", arguments);
