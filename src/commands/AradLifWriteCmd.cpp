@@ -8,6 +8,13 @@ ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
 
 namespace Hardware::VornTunnel {
+namespace {
+
+// A first-generation extended bank lays out two entries in three rows: the even one, the additional data of
+// both, the odd one.
+constexpr U32 rowsPerPair = 3;
+
+}  // namespace
 
 AradLifWriteCmd::AradLifWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::Status> status,
                                  bool isHwIndex, const VornLifIndex& swLifIndex,
@@ -48,7 +55,9 @@ bool AradLifWriteCmd::holds(const Vorn::FapRevision& fapRevision, Vorn::FapType 
   const Vorn::FapRevMajor major = fapRevision.major();
   if (!row.existsOn(major, properties)) return false;
   if (fapRevision.fapType() != Vorn::fapTypeJericho || !row.startingBank().useExtendedLif()) return true;
-  return inLifLayout == Vorn::fapTypeJericho;
+  if (inLifLayout != Vorn::fapTypeJericho) return false;
+  // Only the even entry's additional data lies after it.
+  return row.index() % rowsPerPair != 0 || row.index() + 1 < properties.of(major).lifEntriesPerBank();
 }
 
 bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {

@@ -35,7 +35,8 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
 
   // Whether the chip can hold the row as the layout places it: its bank has the row, and a first-generation
   // chip keeps the entries of an extended bank only in the layout of its own generation, which gives them
-  // their additional-data rows.
+  // their additional-data rows. Such an entry goes whole or not at all: its bank must have the row of its
+  // additional data too.
   static bool holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
                     const VornHwLifIndex& row, const FapRevProperties& properties);
 

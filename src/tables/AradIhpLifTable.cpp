@@ -123,11 +123,12 @@ bool AradIhpLifTable::holds(Quillix::FapId fap, const VornHwLifIndex& row) const
 
 Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifIndex& row,
                                      const AradLifEntry& entry) const {
-  // Every chip has the rows of a small bank, and only the first generation can lack the layout.
+  // Every chip has the rows of a small bank, and only the first generation can lack the layout. The last of
+  // those rows is the even entry of a pair whose additional data lies past it.
   const Fapmask present = fapmask & vornStatus()->fapmask();
   const bool laidOutForAll =
       inLifCapacity_->layoutFapType() == Vorn::fapTypeJericho || !row.startingBank().useExtendedLif();
-  if (row.index() < smallBankSize &&
+  if (row.index() + 1 < smallBankSize &&
       (laidOutForAll || !(present & vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)))) {
     return present;
   }

@@ -83,19 +83,18 @@ TEST(InLifWrite, AnIncompleteCommandStopsWhenItIsFilled) {
 }
 
 // A chip that came up after a write was made is left out of an entry that it cannot hold, where the fill
-// ended the process or wrote half the entry: a row past the bank of a Jericho with half the rows, or an entry
-// of an extended bank in the second generation's layout, which gives it no additional-data row on a Jericho.
+// ended the process or wrote half the entry: a row past the bank of a Jericho with half the rows, an entry
+// of an extended bank in the second generation's layout, which gives it no additional-data row on a Jericho,
+// or an even entry of an extended bank whose additional data lies in the row after the last of that bank.
 // The layout is that of the FAPs present at the start.
 TEST(InLifWrite, AnEntryThatAChipComeUpSinceCannotHoldIsNotSentToIt) {
   const struct {
     U8 first, second, joining;
     VornHwLifIndex row;
     bool sent;
-  } cases[] = {{4, 0, 6, {28673, 1}, false},
-               {4, 0, 6, {16383, 1}, true},
-               {10, 0, 4, {5, 2}, false},
-               {10, 0, 4, {5, 1}, true},
-               {10, 4, 4, {5, 2}, true}};
+  } cases[] = {{4, 0, 6, {28673, 1}, false}, {4, 0, 6, {16383, 1}, true}, {4, 0, 6, {16383, 2}, false},
+               {4, 0, 6, {16384, 2}, false}, {4, 0, 6, {16382, 2}, true}, {4, 0, 6, {16381, 3}, true},
+               {10, 0, 4, {5, 2}, false},    {10, 0, 4, {5, 1}, true},    {10, 4, 4, {5, 2}, true}};
   for (const auto& [first, second, joining, row, sent] : cases) {
     SCOPED_TRACE(row);
     Switch system{first};

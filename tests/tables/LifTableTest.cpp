@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "accessors/LifTable.h"
 #include "base/zel/FastTrace.h"
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "commands/AradLifWriteCmd.h"
 #include "sim/Agent.h"
 #include "sim/LifTableSection.h"
@@ -229,9 +232,52 @@ TEST(LifDownloader, BringsBackEveryRowOfWipedChipsOfBothBankSizes) {
   box.agent.settle();
 
   for (const auto& [place, words] : written) EXPECT_EQ(box.agent.chips->read(place), words) << place;
-  EXPECT_THAT(rows, ElementsAre(3 * 32768, 3 * 16384));
+  // The smaller bank's last row in banks 2 and 3 is an even entry whose additional data lies past the bank.
+  EXPECT_THAT(rows, ElementsAre(3 * 32768, 3 * 16384 - 2));
   EXPECT_EQ(mostOutstanding, 1);
   EXPECT_EQ(status->completedVersion(), 96);
+}
+
+// An extended entry goes to a chip whole or not at all. A Jericho with half the rows that joins a switch of
+// larger banks is sent neither the even entry of the last pair that its bank begins, whose additional data
+// would lie in the row past the bank, nor that additional data: not by its download, and not by a later
+// write. The odd entry before it, and its additional data, are whole there.
+TEST(LifDownloader, AJoiningChipIsSentAnExtendedEntryWholeOrNotAtAll) {
+  Switch box({Sim::jericho});
+  const VornLifIndex even(10922, 2), odd(10921, 2);
+  box.write(even, ac(1));
+  box.write(odd, ac(2));
+  box.agent.settle();
+  const auto rowOn = [&](Quillix::FapId fap, U32 row) {
+    const VornHwLifIndex place(row, 2);
+    const auto major = box.agent.vornStatus->fapRevision(fap).major();
+    return box.agent.chips->read(box.agent.chips->placeOf<Hardware::LifTable>(
+        fap, place.schanLifOffset(major, box.agent.fapRevProperties),
+        {.arrayIndex = place.schanLifBank(major, box.agent.fapRevProperties)}));
+  };
+  ASSERT_FALSE(rowOn(0, 16383).empty());
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0,SchanCmdTypes/0");
+  box.agent.addFap(1, smallBankJericho);
+  box.shadow().download("jericho", {1});
+  box.agent.settle();
+  EXPECT_TRUE(rowOn(1, 16383).empty());
+  EXPECT_EQ(rowOn(1, 16382), rowOn(0, 16382));
+  EXPECT_FALSE(rowOn(1, 16381).empty()) << "the odd entry's additional data";
+
+  const Sim::Words before = rowOn(0, 16383);
+  box.write(even, ac(3));
+  box.agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_TRUE(rowOn(1, 16383).empty());
+  EXPECT_NE(rowOn(0, 16383), before);
+  const std::string row = Zel::join({"of row ", VornHwLifIndex(16383, 2), " is not sent to FAP 1 (",
+                                     smallBankJericho, "), which cannot hold it"});
+  EXPECT_EQ(
+      std::ranges::count_if(capture.traces(), [&](const Pilko::String& line) { return line.ends_with(row); }),
+      2)
+      << "one from the download, and one from the write";
 }
 
 TEST(LifCacheFiller, HandsOverTheWellKnownEntriesOfOneBankAndThenTheRegularOnesOfAnother) {
