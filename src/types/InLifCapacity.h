@@ -42,7 +42,7 @@ class InLifCapacity : public Pilko::Node {
   // and does not withhold.
   bool canHold(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
   void handleInitialized();
-  ZEL_FUNCTIONS(mdbInLifReservedEntries, layoutFapType, logicalBankSize, handleInitialized)
+  ZEL_FUNCTIONS(mdbInLifReservedEntries, logicalBankSize, handleInitialized)
 
  private:
   mutable Vorn::FapType layoutFapType_ = Vorn::fapTypeUnknown;

@@ -77,7 +77,7 @@ class EvecSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(handleFapmask, handleAppConfig, doVerify, scheduleVerify, addEntry, deleteKey, programEntry,
                 unprogramEntry, enqueueCmds, allocateEvecFormatEntry, deleteEvecFormatEntry, syncEvecShadow,
-                handleInitialized, handleFaps)
+                handleInitialized)
 
  private:
   Quillix::Fapmask fapsInMode(EvecFapMode fapMode) const;
