@@ -115,7 +115,6 @@ class IvecSm : public Zel::Reactor {
   void handleOldestFapInSystem();
   // Withdraws every granted request that a chip present cannot hold, as refused.
   void handleFaps();
-  ZEL_FUNCTIONS(handleOldestFapInSystem, handleFaps)
 
   void initializeLocalCollections();
   void initializeReservedIvecs();
