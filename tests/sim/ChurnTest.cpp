@@ -13,14 +13,21 @@ namespace {
 
 using enum Hardware::ChipType;
 
-// The last two bring up FAP 0 of the one generation first, and FAP 1 of the other in the middle of the run.
-ZEL_ENUM(Generation, U8, first, second, mixed, firstThenSecond, secondThenFirst)
+// The last three bring up FAP 0 first, and FAP 1 in the middle of the run: of the other generation, or
+// (revisions) another chip of the first, whose in-LIF banks and TCAM actions are laid out otherwise.
+ZEL_ENUM(Generation, U8, first, second, mixed, firstThenSecond, secondThenFirst, revisions)
 
 bool joins(Generation generation) { return generation >= Generation::firstThenSecond; }
 
-std::vector<Hardware::ChipType> chooseChips(Generation generation, Random& random) {
+std::vector<Hardware::ChipType> chooseChips(Generation generation, U32 seed, Random& random) {
   constexpr Hardware::ChipType first[] = {bcm88375A0, bcm88470A0, bcm88680A0};
   constexpr Hardware::ChipType second[] = {bcm88690B0, bcm88800A0, bcm88850A0, bcm88480A0};
+  if (generation == Generation::revisions) {
+    // Each pair in both orders: first a BCM88470, with the smaller in-LIF banks, joins a BCM88375.
+    constexpr std::pair<U8, U8> pairs[] = {{0, 1}, {1, 0}, {0, 2}, {2, 0}, {1, 2}, {2, 1}};
+    const auto [present, joining] = pairs[(seed - 1) % std::size(pairs)];
+    return {first[present], first[joining]};
+  }
   const bool secondFirst = generation == Generation::second || generation == Generation::secondThenFirst;
   const bool firstLast = generation == Generation::first || generation == Generation::secondThenFirst;
   std::vector chipTypes{secondFirst ? random.oneOf(second) : random.oneOf(first),
@@ -34,7 +41,7 @@ class Run {
   using Event = void (Run::*)();
 
   Run(Generation generation, U32 seed) : wishes_(seed), fate_(~seed) {
-    stage_.chipTypes = chooseChips(generation, fate_);
+    stage_.chipTypes = chooseChips(generation, seed, fate_);
     if (joins(generation)) stage_.comingUp = 1;
     stage_.ballast = seed % 4 == 3;
     for (const auto add : {addLifModels, addOutAcModels, addGlemModels, addVlanEditModels,
@@ -312,7 +319,8 @@ TEST_P(WholeSwitch, LeavesNoNodeBehind) {
 
 INSTANTIATE_TEST_SUITE_P(, WholeSwitch,
                          testing::Values(Generation::first, Generation::second, Generation::mixed,
-                                         Generation::firstThenSecond, Generation::secondThenFirst),
+                                         Generation::firstThenSecond, Generation::secondThenFirst,
+                                         Generation::revisions),
                          testing::PrintToStringParamName());
 
 }  // namespace

@@ -48,10 +48,13 @@ class GlemModel : public Model {
 
   void request(Slot slot, Variant variant) override {
     if (!exists(slot)) return;
-    early_.erase(slot);
+    // A request set again to the local out-LIF that it has is not handled again.
+    const U32 localOutlif = localOutlifOf(slot, variant);
+    const auto [held, isNew] = configured_.try_emplace(slot, localOutlif);
+    if (isNew || std::exchange(held->second, localOutlif) != localOutlif) early_.erase(slot);
     if (!isPresent(fapOf(slot))) early_.insert(slot);
     GlemConfig& config = *glem().config;
-    const EmLocalOutlif local(fapOf(slot), localOutlifOf(slot, variant));
+    const EmLocalOutlif local(fapOf(slot), localOutlif);
     switch (kindOf(slot)) {
       case Kind::l2: return config.localOutlifL2SubIntfIs(l2(slot), local);
       case Kind::pseudowire: return config.localOutlifPwxSubIntfIs(pseudowire(slot), local);
@@ -63,6 +66,7 @@ class GlemModel : public Model {
   void withdraw(Slot slot, Variant) override {
     if (!exists(slot)) return;
     early_.erase(slot);
+    configured_.erase(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
       case Kind::l2: config.localOutlifL2SubIntfDel(l2(slot)); break;
@@ -86,6 +90,7 @@ class GlemModel : public Model {
   void prepare(Start start) override {
     if (start == Start::restarted) return;
     early_.clear();
+    configured_.clear();
     letAllGo();
     for (const auto& [fap, table] : memories()) {
       for (const auto& entry : glem().onChip(fap, table)) {
@@ -121,12 +126,7 @@ class GlemModel : public Model {
       if (!exists(slot)) continue;
       requesting.insert(identityOf(slot));
       const GlemEntry entry = answerTo(slot);
-      // Until the next start, a FAP of another generation than those at the start may be refused.
-      const U8 fap = fapOf(slot);
-      if (!entry.key().valid() &&
-          (early_.contains(slot) || (cameLate(fap) && !startedWith(isJericho2(fap))))) {
-        continue;
-      }
+      if (!entry.key().valid() && early_.contains(slot)) continue;
       if (!entry.key().valid()) {
         EXPECT_TRUE(kindOf(slot) == Kind::l2 && wanted().size() > slots && !holdsIndex(slot))
             << "slot " << slot << " was refused";
@@ -200,8 +200,10 @@ class GlemModel : public Model {
   }
 
   bool crowded_ = false;
-  // Asked for before their FAP came up: they wait until they are asked for again.
+  // Asked for before their FAP came up: they wait until their local out-LIF changes.
   std::set<Slot> early_;
+  // The local out-LIF that each request was last set to.
+  std::map<Slot, U32> configured_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
   std::map<Memory, Entries> orphans_;
