@@ -28,7 +28,7 @@ Ptr<Quillix::SchanCmds> SemShadowAudit::auditTable(const Ptr<SemShadowTable>& ta
 
   Ptr<Quillix::SchanCmds> cmds = Quillix::schanCmdsFactory();
   U32 total = 0, stale = 0;
-  for (const auto& [key, startupFaps] : table->startupKeyToFaps()) {
+  const auto withdrawStale = [&](const SemKey& key, const Fapmask& startupFaps) {
     // An entry for "all but FAP 3" lists 127 ids, and the delete for all FAPs serves them all.
     for (const Quillix::FapId fap : startupFaps.fapId(allFaps) ? Fapmask{allFaps} : startupFaps) {
       ++total;
@@ -42,7 +42,12 @@ Ptr<Quillix::SchanCmds> SemShadowAudit::auditTable(const Ptr<SemShadowTable>& ta
       cmds->enqAll(delBatch);
       ++stale;
     }
-  }
+  };
+  for (const auto& [key, startupFaps] : table->startupKeyToFaps()) withdrawStale(key, startupFaps);
+  // What the chips still hold of the entries that a layout of other sizes left and this one has no room for.
+  const auto& entries = Pilko::checkedCast<const ShadowLib::ManagedEmTable>(*table->managedTable());
+  for (const auto& dropped : entries.dropped())
+    withdrawStale(SemKey(table->keyType(), dropped.key), dropped.fapmask);
   ZEL_TRACE(3, "SemShadowAudit::", __func__, " issued ", cmds->cmdCount(), " cmds for table ", table->name(),
             ", total entries ", total, ", stale entries ", stale, ", took ",
             Zel::System::currentTime() - start, " seconds");

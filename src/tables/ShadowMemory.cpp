@@ -2,12 +2,16 @@
 //
 //   MemoryHeader | TableHeader, data, TableTrailer | ... for each table, by name | the exact-match region
 //
-// Only headers and trailers are written. A data area that the layout before this one framed the same way is
-// left as it was; any other, once memory has been laid out, holds another table's bytes or half of its own,
-// and is cleared.
+// Only headers and trailers are written where a table's block was framed the same way before. A table whose
+// block the layout before this one framed at another place, or with another size or tag, is carried: its old
+// data is read out before anything is written, its new area cleared, and the table takes back what it can
+// hold. A table that the layout before did not frame starts empty. The exact-match region moves with the end
+// of the blocks.
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "base/zel/Trace.h"
 #include "platform/memory/DmaMemory.h"
@@ -35,10 +39,15 @@ struct MemoryHeader {
 };
 
 struct TableHeader {
-  U32 magic = 0xEF5678AB;
+  static constexpr U32 framed = 0xEF5678AB;
+
+  U32 magic = framed;
   char tableName[32]{};
   U32 size = 0;  // of the data
-  U32 reserved[2]{};
+  U32 layoutTag = 0;
+  U32 reserved = 0;
+
+  bool operator==(const TableHeader&) const = default;
 };
 
 struct TableTrailer {
@@ -70,40 +79,89 @@ U64 placeBlocks(const Quillix::HwShadow& hwShadow, MemoryHeader& header) {
   return offset;
 }
 
-bool sameBlock(const TableHeader& header, const TableHeader& stored, const TableTrailer& storedTrailer) {
-  const TableTrailer trailer;
-  return std::memcmp(&header, &stored, sizeof header) == 0 &&
-         std::memcmp(&trailer, &storedTrailer, sizeof trailer) == 0;
+// A block that the layout before this one framed whole.
+struct StoredBlock {
+  U32 offset;
+  TableHeader header;
+};
+
+std::vector<StoredBlock> storedBlocks(const Tolvane::TolvaneChunk& chunk, const MemoryHeader& stored) {
+  std::vector<StoredBlock> blocks;
+  for (U32 i = 0; i < stored.numTables; ++i) {
+    StoredBlock block{stored.tableOffset[i], {}};
+    if (block.offset < sizeof stored || U64{block.offset} + blockOverhead > chunk.size()) continue;
+    chunk.read(block.offset, &block.header, sizeof block.header);
+    const TableHeader& header = block.header;
+    const U64 trailerOffset = U64{block.offset} + sizeof header + header.size;
+    if (header.magic != TableHeader::framed || header.tableName[sizeof header.tableName - 1] != 0 ||
+        trailerOffset + sizeof(TableTrailer) > chunk.size()) {
+      continue;
+    }
+    TableTrailer trailer;
+    chunk.read(trailerOffset, &trailer, sizeof trailer);
+    const TableTrailer framed;
+    if (std::memcmp(&trailer, &framed, sizeof trailer) == 0) blocks.push_back(block);
+  }
+  return blocks;
 }
 
-// Frames the block from `offset` to `end` and hands the table its data area, cleared unless the block was
-// there before or memory is fresh.
-void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& table, U32 offset, U32 end,
-                bool laidOutBefore) {
+TableHeader headerOf(const Quillix::HwTableBase& table) {
   TableHeader header;
   ZEL_ASSERT_AS(table.name().size() < sizeof header.tableName,
                 "sizeof( thdr.tableName ) > tblIter->name().bytes()");
   table.name().copy(header.tableName, sizeof header.tableName);
   header.size = static_cast<U32>(aligned(table.size()));
+  if (const auto* shadow = dynamic_cast<const Vorn::HwTableBase*>(&table))
+    header.layoutTag = shadow->layoutTag();
+  return header;
+}
+
+// What a table is given of the layout before this one.
+struct Inheritance {
+  enum { kept, carried, fresh } kind = fresh;
+  std::vector<U8> data;  // of a carried table
+  U32 layoutTag = 0;
+};
+
+Inheritance inheritance(const Tolvane::TolvaneChunk& chunk, const std::vector<StoredBlock>& stored,
+                        const TableHeader& header, U32 offset) {
+  const auto found = std::ranges::find_if(stored, [&](const StoredBlock& block) {
+    return std::strcmp(block.header.tableName, header.tableName) == 0;
+  });
+  if (found == stored.end()) return {};
+  if (found->offset == offset && found->header == header) return {.kind = Inheritance::kept};
+  Inheritance carried{.kind = Inheritance::carried,
+                      .data = std::vector<U8>(found->header.size),
+                      .layoutTag = found->header.layoutTag};
+  chunk.read(found->offset + sizeof(TableHeader), carried.data.data(), carried.data.size());
+  return carried;
+}
+
+// Frames the block from `offset` to `end` and hands the table its data area, with what it inherits.
+void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& table, U32 offset, U32 end,
+                const Inheritance& inherited, bool laidOutBefore) {
+  const TableHeader header = headerOf(table);
   // Checked before anything is written: a table that has grown would put its trailer into the next one's
   // data.
   ZEL_ASSERT_AS(offset + blockOverhead + header.size == end, "offset1 == offset2");
 
   const U32 dataOffset = offset + sizeof header;
-  TableHeader stored;
-  TableTrailer storedTrailer;
-  chunk->read(offset, &stored, sizeof stored);
-  chunk->read(dataOffset + header.size, &storedTrailer, sizeof storedTrailer);
-  if (laidOutBefore && !sameBlock(header, stored, storedTrailer)) {
+  if (inherited.kind == Inheritance::fresh && laidOutBefore) {
     ZEL_TRACE(0, "HwTableAccess::createHwShadow ", table.name(),
-              " was not laid out here before: its data area starts empty");
-    chunk->fill(dataOffset, 0, header.size);
+              " was not laid out before: its data area starts empty");
   }
+  if (inherited.kind != Inheritance::kept && laidOutBefore) chunk->fill(dataOffset, 0, header.size);
 
   const TableTrailer trailer;
   chunk->write(offset, &header, sizeof header);
   chunk->write(dataOffset + header.size, &trailer, sizeof trailer);
-  if (auto* shadow = dynamic_cast<Vorn::HwTableBase*>(&table)) shadow->tolvaneIs(chunk, dataOffset);
+  auto* shadow = dynamic_cast<Vorn::HwTableBase*>(&table);
+  if (shadow) shadow->tolvaneIs(chunk, dataOffset);
+  if (inherited.kind == Inheritance::carried) {
+    ZEL_TRACE(0, "HwTableAccess::createHwShadow ", table.name(),
+              " was laid out elsewhere before: it takes its records along");
+    if (shadow) shadow->carry(inherited.data, inherited.layoutTag);
+  }
   ZEL_TRACE(2, "Allocated HwShadow for ", table.name(), ": tolvaneOffset ", dataOffset, " table size ",
             header.size, " total size ", header.size + blockOverhead);
 }
@@ -135,13 +193,33 @@ void HwTableAccess::createHwShadow() {
   ZEL_TRACE(0, "tolvane local memory size: ", tolvaneChunk()->size(), " used: ", size);
   ZEL_ASSERT(size <= tolvaneChunk()->size());
   header.totalSize = static_cast<U32>(totalSize);
-  tolvaneChunk_->write(0, &header, sizeof header);
 
+  // What the tables and the exact-match region take along is read before anything is written.
+  const std::vector<StoredBlock> blocks =
+      laidOutBefore ? storedBlocks(*tolvaneChunk_, stored) : std::vector<StoredBlock>{};
+  std::vector<Inheritance> inherited;
   U32 i = 0;
   for (const auto& [name, table] : hwShadow_->table()) {
-    const U32 offset = header.tableOffset[i++];
-    writeBlock(tolvaneChunk_, *table, offset, i < header.numTables ? header.tableOffset[i] : header.totalSize,
-               laidOutBefore);
+    inherited.push_back(inheritance(*tolvaneChunk_, blocks, headerOf(*table), header.tableOffset[i++]));
+  }
+  std::vector<U8> region;
+  if (laidOutBefore && stored.totalSize != header.totalSize && stored.totalSize >= sizeof stored &&
+      stored.totalSize < tolvaneChunk_->size()) {
+    region.resize(std::min<U64>(allowed, tolvaneChunk_->size() - stored.totalSize));
+    tolvaneChunk_->read(stored.totalSize, region.data(), region.size());
+  }
+
+  tolvaneChunk_->write(0, &header, sizeof header);
+  i = 0;
+  for (const auto& [name, table] : hwShadow_->table()) {
+    const U32 offset = header.tableOffset[i];
+    const U32 end = i + 1 < header.numTables ? header.tableOffset[i + 1] : header.totalSize;
+    writeBlock(tolvaneChunk_, *table, offset, end, inherited[i++], laidOutBefore);
+  }
+  if (!region.empty()) {
+    ZEL_TRACE(0, "HwTableAccess::createHwShadow the exact-match region moves from ", stored.totalSize, " to ",
+              header.totalSize);
+    tolvaneChunk_->write(header.totalSize, region.data(), region.size());
   }
 
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);

@@ -34,6 +34,9 @@ class Ip6VrfSelectionTcamTable : public TcamTableBase {
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
 
+ protected:
+  U32 sharedImagesPerEntry() const override { return VornTcam::numTcamBanks * tcamRowsPerEntry; }
+
  private:
   U32 keptEntriesOf(Vorn::FapType fapType) const override;
 };
@@ -59,6 +62,9 @@ class Ip6VrfSelectionActionTable : public TcamTableBase {
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+
+ protected:
+  U32 sharedImagesPerEntry() const override { return numActionBanks; }
 
  private:
   U32 actionSizeNow() const override;

@@ -17,6 +17,14 @@ Vorn::FapRevMajorFunction entriesByMajor(const FapRevProperties& properties) {
   return [&properties](Vorn::FapRevMajor major) { return properties.of(major).tcamEntriesPerBank(); };
 }
 
+U32 bitOf(Vorn::FapType fapType) { return U32{1} << Zel::valueOf(fapType); }
+
+U32 sumOf(const std::vector<std::pair<Vorn::FapType, U32>>& entries) {
+  U32 sum = 0;
+  for (const auto& [fapType, bankEntries] : entries) sum += bankEntries;
+  return sum;
+}
+
 }  // namespace
 
 U32 TcamTableBase::entriesPerBank() const {
@@ -131,6 +139,86 @@ Vorn::FapRevision TcamTableBase::fapRevOf(Vorn::FapType fapType) const {
 
 U32 TcamTableBase::actionSizeOf(Vorn::FapRevMajor major) {
   return tcamActionEntrySize(Vorn::FapRevision(major, /*minor=*/0).chipType());
+}
+
+U32 TcamTableBase::layoutTag() const {
+  U32 tag = 0;
+  for (const auto& [fapType, entries] : layout().entries) tag |= bitOf(fapType);
+  return tag;
+}
+
+std::vector<std::pair<Vorn::FapType, U32>> TcamTableBase::entriesOfTag(U32 tag) const {
+  std::vector<std::pair<Vorn::FapType, U32>> entries;
+  for (U32 type = 0; type < 32; ++type) {
+    if ((tag >> type & 1) == 0) continue;
+    const Vorn::FapType fapType{type};
+    if (!fapRevProperties()->typePropertiesHas(fapType)) return {};
+    entries.emplace_back(fapType, fapRevProperties()->of(fapType).tcamEntriesPerBank());
+  }
+  return entries;
+}
+
+// An untagged region was cut for the FAP types present then, each with the same bytes for an entry as now.
+std::vector<std::pair<Vorn::FapType, U32>> TcamTableBase::storedLayout(U32 oldTag, U64 oldSize) const {
+  if (oldTag != 0) return entriesOfTag(oldTag);
+  const U64 bytesPerEntry = size() / numTcamShadowEntries();
+  std::vector<U32> candidates{layoutTag()};
+  for (const auto& [fapType, entries] : layout().entries) candidates.push_back(bitOf(fapType));
+  for (const U32 tag : candidates) {
+    const auto entries = entriesOfTag(tag);
+    if (U64{sumOf(entries)} * bytesPerEntry == oldSize) return entries;
+  }
+  return {};
+}
+
+void TcamTableBase::carry(std::span<const U8> old, U32 oldTag) {
+  const auto before = storedLayout(oldTag, old.size());
+  const U32 oldEntries = sumOf(before);
+  if (oldEntries == 0 || old.size() % oldEntries != 0) {
+    ZEL_TRACE(0, name(), ": the layout before this one cut its region in a way that it cannot tell; its ",
+              old.size(), " bytes of images are dropped");
+    return;
+  }
+  if (sharedImagesPerEntry() != 0) return carryShared(old, oldEntries);
+  carrySections(old, before);
+}
+
+// Each FAP type's section holds the same images in the same order in both regions, however large the
+// sections are.
+void TcamTableBase::carrySections(std::span<const U8> old,
+                                  const std::vector<std::pair<Vorn::FapType, U32>>& before) {
+  const U64 oldBytesPerEntry = old.size() / sumOf(before);
+  const U64 bytesPerEntry = size() / numTcamShadowEntries();
+  U64 oldOffset = 0;
+  for (const auto& [fapType, entries] : before) {
+    const auto section = old.subspan(oldOffset, entries * oldBytesPerEntry);
+    oldOffset += section.size();
+    const U64 kept =
+        laidOutEntriesOf(fapType) == entries ? std::min(section.size(), entries * bytesPerEntry) : 0;
+    doWriteTolvane(entriesBefore(fapType) * bytesPerEntry, section.data(), kept);
+    traceDropped(section.subspan(kept), entrySize());
+  }
+}
+
+// Image i lies at i times the image's size, which may have changed.
+void TcamTableBase::carryShared(std::span<const U8> old, U32 oldEntries) {
+  const U64 oldImageSize = old.size() / oldEntries / sharedImagesPerEntry();
+  const U64 imageSize = size() / numTcamShadowEntries() / sharedImagesPerEntry();
+  const U64 images = std::min(old.size() / oldImageSize, U64{size()} / imageSize);
+  for (U64 image = 0; image < images; ++image) {
+    doWriteTolvane(image * imageSize, &old[image * oldImageSize], std::min(oldImageSize, imageSize));
+  }
+  traceDropped(old.subspan(images * oldImageSize), oldImageSize);
+}
+
+void TcamTableBase::traceDropped(std::span<const U8> images, U64 imageSize) const {
+  for (U64 at = 0; at < images.size(); at += imageSize) {
+    const auto image = images.subspan(at, std::min(imageSize, images.size() - at));
+    if (std::ranges::all_of(image, [](U8 byte) { return byte == 0; })) continue;
+    ZEL_TRACE(0, name(), " has no room for ", image.size(),
+              " bytes of images that the layout before this one held (", at,
+              " bytes into what it drops); they are dropped");
+  }
 }
 
 TcamTableBase::Image TcamTableBase::readImage(U32 offset, U32 length) const {

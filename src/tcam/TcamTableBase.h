@@ -42,6 +42,13 @@ class TcamTableBase : public HwTableBase {
   U32 shadowEntriesPerBank() const;
   ZEL_FUNCTIONS(entriesPerBank, shadowEntriesPerBank)
 
+  // The FAP types that the region is cut for, one bit each.
+  U32 layoutTag() const override;
+  // Each FAP type that both regions are cut for keeps its images; those of a FAP type that this one is not
+  // cut for are dropped with a trace. A region without a tag, which an earlier build wrote, is taken as cut
+  // for the FAP types present, or for one of them, as its size says.
+  void carry(std::span<const U8> old, U32 oldTag) override;
+
  protected:
   // The first generation has a data row and a mask row for each entry, the second one row for both.
   static constexpr U32 separateRowSize = 24;
@@ -98,12 +105,23 @@ class TcamTableBase : public HwTableBase {
   virtual U32 keptEntriesOf(Vorn::FapType fapType) const;
   U32 laidOutEntriesOf(Vorn::FapType fapType) const;
 
+  // For a region in which all FAP types share one place for each image: how many images an entry of a bank
+  // has. 0 where each FAP type has its section.
+  virtual U32 sharedImagesPerEntry() const { return 0; }
+
  private:
   struct Layout {
     std::vector<std::pair<Vorn::FapType, U32>> entries;  // of a bank, by FAP type, oldest first
     U32 actionSize = 0;
   };
   const Layout& layout() const;
+  // The entries of a bank of the FAP types of the tag, oldest first; none for a tag that names a type
+  // without properties.
+  std::vector<std::pair<Vorn::FapType, U32>> entriesOfTag(U32 tag) const;
+  std::vector<std::pair<Vorn::FapType, U32>> storedLayout(U32 oldTag, U64 oldSize) const;
+  void carrySections(std::span<const U8> old, const std::vector<std::pair<Vorn::FapType, U32>>& before);
+  void carryShared(std::span<const U8> old, U32 oldEntries);
+  void traceDropped(std::span<const U8> images, U64 imageSize) const;
 
   mutable std::optional<Layout> layout_;
 };

@@ -179,8 +179,9 @@ TEST(LifJoin, AKillAfterAFapJoinedComesUp) {
 }
 
 // The I-SID table's size follows the oldest FAP. Once a Jericho has joined a Jericho2, the next start lays
-// local memory out anew, and the in-LIF shadow starts empty. Every FAP still gets every well-known entry:
-// after a restart in place, whose well-known map is the last agent's, and after a kill, whose map is new.
+// local memory out anew, and the in-LIF shadow moves with its records. Every FAP still gets every well-known
+// entry: after a restart in place, whose well-known map is the last agent's, and after a kill, whose map is
+// new.
 TEST(LifJoin, EveryFapHasTheWellKnownEntriesAfterTheNextStart) {
   using Sim::Words;
   const VornLifIndex myVtep(0, AradLifBank::lifBankWellKnown()), drop(12, AradLifBank::lifBankWellKnown());
@@ -212,7 +213,7 @@ TEST(LifJoin, EveryFapHasTheWellKnownEntriesAfterTheNextStart) {
       s.agent.restart();
       s.agent.settle();
       Zel::traceSettingIs("");
-      EXPECT_EQ(traced(capture, "AradIhpLifTable was not laid out here before: its data area starts empty"),
+      EXPECT_EQ(traced(capture, "AradIhpLifTable was laid out elsewhere before: it takes its records along"),
                 first == Sim::jericho2 ? 1 : 0);
       expectWellKnown(s);
     }
@@ -315,8 +316,9 @@ TEST(LifJoin, APortsDefaultInLifIsTheRowOfItsInLifAfterAFapJoins) {
 }
 
 // The start after a Jericho joined a Jericho2 lays the in-LIFs out as the Jericho's, whose VTEPs start in
-// bank 1. A VTEP that the Jericho2 placed in bank 3 comes back, in the last agent's map and, where local
-// memory keeps its layout, in the shadow: it is forgotten, and served anew where the layout gives it a place.
+// bank 1. A VTEP that the Jericho2 placed in bank 3 comes back, in the last agent's map and in the shadow,
+// which local memory keeps also where it lays the tables out anew: it is forgotten, and served anew where the
+// layout gives it a place.
 // What the layout can hold keeps its index, and only the agent ends startup mode. The start after that is
 // hitless.
 // A unique VTEP comes back in its application's status too, and moves whether the application asks for it
@@ -353,8 +355,8 @@ TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
     }
     Zel::traceSettingIs("");
     EXPECT_EQ(traced(capture, "(index=0, startingBank=3) cannot hold " + vtep(1).stringValue() + misplaced),
-              newMemoryLayout ? 1 : 2)
-        << "once for the map, and once more for the shadow if it was kept";
+              2)
+        << "once for the map, and once more for the shadow";
     EXPECT_EQ(traced(capture, "(index=1, startingBank=3) cannot hold " + vtep(2).stringValue() + misplaced),
               asksAfterTheStart ? 2 : 1)
         << "once for the map, and once more for the status if the key was kept until it was asked for";

@@ -132,21 +132,48 @@ TEST_F(ShadowRegion, RunsOutOfScopeCodesAsOutOfRoom) {
   EXPECT_TRUE(put(*table, {1, 2, 3}, 0, 1));
 }
 
-TEST_F(ShadowRegion, FindsTablesByNameUnlessTheirSizesChanged) {
+// A table of other sizes takes the entries of its name that it has room for, and so do the tables behind it,
+// which it moves. The one that it has no room for is dropped with a trace, and listed for whoever withdraws
+// it from the chips.
+TEST_F(ShadowRegion, FindsTablesByNameAndCarriesTheEntriesOfThoseOfOtherSizes) {
   for (const char* name : {"a", "b", "c"}) put(*open(name, 4), all, 1, name[0]);
   open("b", 4)->clear();
   put(*open("b", 4), all, 2, 'b');
+  put(*open("b", 4), {3}, 3, 'b');
 
   restart();
   EXPECT_EQ(get(*open("c", 4), 0, 1), 'c');
   EXPECT_EQ(get(*open("b", 4), 0, 1), 0);
-  EXPECT_EQ(get(*open("b", 4), 0, 2), 'b');
+  EXPECT_EQ(get(*open("b", 4), 3, 3), 'b');
   EXPECT_DEATH(open("b", 8), "cannot change its size");
 
-  restart();
-  EXPECT_EQ(get(*open("a", 4), 0, 1), 'a');
-  EXPECT_EQ(open("b", 8)->size(), 0u);
-  EXPECT_EQ(open("c", 4)->size(), 0u);
+  for (const U32 bEntries : {8, 1}) {
+    SCOPED_TRACE(bEntries);
+    restart();
+    const Zel::Capture capture;
+    Zel::traceSettingIs("ShadowLib/0");
+    const auto a = open("a", 4);
+    const auto b = open("b", bEntries);
+    const auto c = open("c", 4);
+    Zel::traceSettingIs("");
+    EXPECT_EQ(get(*a, 0, 1), 'a');
+    EXPECT_EQ(get(*b, 0, 2), 'b');
+    EXPECT_EQ(get(*c, 0, 1), 'c');
+    EXPECT_EQ(get(*b, 3, 3), bEntries == 8 ? 'b' : 0);
+    std::vector<Pilko::String> expected{
+        "table b was stored with other sizes; it and those behind it are laid out anew, with the entries "
+        "that "
+        "they can hold"};
+    if (bEntries == 1) {
+      expected.push_back(
+          "table b cannot hold the entry of key 030303 on FAPs {3} that it held before; it is dropped");
+      ASSERT_EQ(b->dropped().size(), 1u);
+      EXPECT_EQ(b->dropped()[0].fapmask, Fapmask{3});
+      EXPECT_EQ(b->dropped()[0].key, (Bytes{3, 3, 3}));
+    }
+    EXPECT_EQ(capture.traces(), expected);
+    EXPECT_THAT(c->dropped(), testing::IsEmpty());
+  }
   EXPECT_DEATH(open("d", 4000), "no room for the table d");
 }
 
@@ -247,9 +274,10 @@ TEST_F(ShadowRegion, ALabelThatLeadsPastTheRegionStartsItsTablesEmpty) {
   restart();
   for (const char* name : {"a", "b", "c"}) EXPECT_EQ(open(name, 4)->size(), 0u) << name;
   Zel::traceSettingIs("");
-  EXPECT_THAT(
-      capture.traces(),
-      testing::ElementsAre("table a was stored with other sizes; it and those behind it start empty"));
+  EXPECT_THAT(capture.traces(),
+              testing::ElementsAre(
+                  "table a was stored with other sizes; it and those behind it are laid out anew, with "
+                  "the entries that they can hold"));
 
   for (const char* name : {"a", "b", "c"}) put(*open(name, 4), all, 1, name[0]);
   restart();

@@ -6,6 +6,7 @@
 #include "sim/Agent.h"
 #include "sim/LemSection.h"
 #include "sim/SemSection.h"
+#include "sim/TcamSection.h"
 #include "tests/support/Generations.h"
 
 // A FAP of the other generation comes up beside one that holds entries at the bounds of its own.
@@ -185,6 +186,85 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
     EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
     EXPECT_EQ(exactMatchEntries(*sw, 0), d.firstEntriesAfterRestart);
   }
+}
+
+// The first start after a FAP of the other generation joined lays local memory out anew: the exact-match
+// tables take other sizes, and where TCAM shadows grow before them their region moves. Each table takes its
+// entries along. Asked again or not, a key keeps its words on every chip through the start, and the audit
+// withdraws from every chip the one that is not asked for again.
+TEST(SemJoin, AStartAfterAJoinKeepsEveryKeyAndTheAuditWithdrawsThoseNotAskedAgain) {
+  for (const auto& [first, joiner, withTcam] :
+       {std::tuple(Sim::jericho2, Sim::jericho, false), std::tuple(Sim::jericho, Sim::jericho2, true)}) {
+    SCOPED_TRACE(testing::Message() << joiner << " joins " << first);
+    Sim::Agent agent({first});
+    auto& sem = agent.add<Sim::SemSection>();
+    if (withTcam) agent.add<Sim::TcamSection>();
+    agent.vornStatus->maxFapsIs(2);
+    const auto ask = [&](std::initializer_list<U64> labels) {
+      for (const U64 label : labels)
+        sem.isemA.config->configIs({SemKey(isemMplsLabel, label), all}, basic(label));
+      agent.settle();
+    };
+    agent.start();
+    ask({1, 2});
+    agent.addFap(1, joiner);
+    agent.bringUp(1);
+    agent.settle();
+    const Sim::Image before = agent.chips->image();
+    const size_t entries = exactMatchEntries(agent, 0) + exactMatchEntries(agent, 1);
+    ASSERT_GE(entries, 4u);
+
+    agent.restart();
+    agent.settle();
+    ask({1});
+    EXPECT_EQ(agent.chips->image(), before);
+    EXPECT_EQ(sem.isemA.status->status({SemKey(isemMplsLabel, 1), all}),
+              SemTableStatusEntry(success, basic(1)));
+
+    agent.endStartup();
+    agent.settle();
+    EXPECT_EQ(exactMatchEntries(agent, 0) + exactMatchEntries(agent, 1), entries / 2);
+    for (const auto& [place, words] : agent.chips->image()) {
+      EXPECT_EQ(before.at(place), words) << place;
+    }
+  }
+}
+
+// A BCM88480 halves most exact-match tables. The start after one joined keeps the 64 inner-Ethernet keys that
+// the table then has room for and drops the others, with a trace each; asked again, they find no room, and
+// the audit withdraws them from the chip that holds them.
+TEST(SemJoin, AnEntryThatTheNewLayoutHasNoRoomForIsWithdrawnByTheAudit) {
+  Sim::Agent agent({Sim::jericho2});
+  auto& sem = agent.add<Sim::SemSection>();
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  const auto askAll = [&] {
+    for (U64 key = 1; key <= 66; ++key)
+      sem.isemA.config->configIs({SemKey(isemInnerEth, key), all}, basic(key));
+    agent.settle();
+  };
+  askAll();
+  const size_t entries = exactMatchEntries(agent, 0);
+  ASSERT_EQ(entries % 66, 0u);
+  agent.addFap(1, ChipType::bcm88480A0);
+  agent.settle();
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("ShadowLib/0");
+  agent.restart();
+  agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_EQ(
+      std::ranges::count_if(capture.traces(),
+                            [](const auto& line) {
+                              return line.starts_with("table isemInnerEth cannot hold the entry of key ");
+                            }),
+      2);
+  askAll();
+  EXPECT_EQ(exactMatchEntries(agent, 0), entries);
+  agent.endStartup();
+  agent.settle();
+  EXPECT_EQ(exactMatchEntries(agent, 0), entries / 66 * 64);
 }
 
 // A chip that comes up while an add is on its way is not sent it, the add's completion claims nothing, and

@@ -34,16 +34,27 @@ class ShadowedModel : public Model {
     if (write(slot, value)) held_[slot] = value;
   }
 
-  // A start for other generations than the last lays local memory out anew, and a table that moves starts
-  // empty: it keeps all or nothing.
+  // A start for other generations than the last lays local memory out anew. A table takes its records
+  // along where it still has room for them, or keeps none.
   void started(Start) override {
     const std::pair generations{startedWith(false), startedWith(true)};
-    if (std::exchange(generations_, generations).value_or(generations) == generations) return;
+    const auto before = std::exchange(generations_, generations).value_or(generations);
+    if (before == generations) return;
     if (std::ranges::all_of(held_, [&](const auto& held) { return held.second == 0 || lacks(held.first); })) {
       held_.clear();
     }
+    laidOutAnew(before);
+  }
+  // The generations that the start before had.
+  virtual void laidOutAnew(std::pair<bool, bool> /*before*/) {}
+
+ protected:
+  U32 heldIn(Slot slot) const {
+    const auto held = held_.find(slot);
+    return held == held_.end() ? 0 : held->second;
   }
 
+ private:
   void expectInPlace() override {
     for (Slot slot = 0; slot < slots; ++slot) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
@@ -124,6 +135,8 @@ class TcamModel : public ShadowedModel {
     using enum Hardware::ChipType;
     return chipType == bcm88470A0 || chipType == bcm88480A0 ? 1024 : 2048;
   }
+
+  std::set<Slot> missing_[2];  // by generation
   U32 indexOf(Slot slot) const { return slot + 1 < slots ? 44 * slot : lastIndex_; }
   TcamHwShadowEntry entryOf(Slot slot, U32 value) const {
     TcamHwShadowEntry entry(value != 0, gre);
@@ -141,7 +154,19 @@ class TcamModel : public ShadowedModel {
   }
   bool write(Slot slot, U32 value) override {
     tcam().entryIs(bank, indexOf(slot), entryOf(slot, value), {value, AradLifBank::lifBankPortDefault()});
+    for (auto& missing : missing_) missing.erase(slot);
     return true;
+  }
+
+  // The images of a generation that the region is cut for anew are not made from those of the other: it
+  // lacks each entry until it is written again, and the start sends its chips the empty rows.
+  void laidOutAnew(std::pair<bool, bool> before) override {
+    for (const bool jericho2 : {false, true}) {
+      if (!startedWith(jericho2) || (jericho2 ? before.second : before.first)) continue;
+      for (Slot slot = 0; slot < slots; ++slot) {
+        if (heldIn(slot) != 0) missing_[jericho2].insert(slot);
+      }
+    }
   }
 
   bool lacks(Slot slot) const override {
@@ -150,8 +175,9 @@ class TcamModel : public ShadowedModel {
 
   // A chip of a generation that was not up at the start is sent no image until the next start, only the
   // entries written since it came up.
-  void expectHolds(Slot slot, U32 value) const override {
+  void expectHolds(Slot slot, U32 held) const override {
     for (const U8 fap : present()) {
+      const U32 value = missing_[isJericho2(fap)].contains(slot) ? 0 : held;
       const U32 size = bankSize(chips().chipType(fap));
       const bool sinceUp = cameLate(fap) && !startedWith(isJericho2(fap));
       if (indexOf(slot) >= size || (sinceUp && value == 0)) {

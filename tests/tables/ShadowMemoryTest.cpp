@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
+#include "base/zel/Trace.h"
 #include "platform/memory/DmaMemory.h"
 #include "sem/SemShadow.h"
 #include "sim/Agent.h"
@@ -21,6 +23,7 @@ struct Sized : HwTableBase {
       : HwTableBase(name, agent.vornStatus, agent.fapRevProperties), sizes(std::move(sizes)) {}
 
   U32 size() const override { return sizes[std::min(asked++, sizes.size() - 1)]; }
+  U32 entrySize() const override { return sizeof(U32); }
 
   std::vector<U32> sizes;
   mutable size_t asked = 0;
@@ -148,6 +151,35 @@ TEST_F(ShadowMemory, AnUnfinishedLayoutHasNoMagic) {
   agent.add<Shadows>(Tables{}).tables = {{"a", {8, 16}}};
   EXPECT_DEATH(agent.start(), "offset1 == offset2");
   EXPECT_THAT(words(0, 3), ElementsAre(0, 256, 1));
+}
+
+// A table that another one's block pushes to a new place, or whose own size changes, finds its records where
+// it left them in its data area; one that has no room left for a record drops it with a trace.
+TEST_F(ShadowMemory, ATableThatMovesOrChangesSizeTakesItsRecordsAlong) {
+  start({{"b", {12}}, {"c", {8}}});
+  const auto tableNamed = [&](const char* name) -> HwTableBase& {
+    return Pilko::checkedCast<HwTableBase>(*agent.hwShadow->table(name));
+  };
+  for (U32 i = 0; i < 3; ++i) tableNamed("b").doWriteTolvane32(4 * i, 11 + i);
+  tableNamed("c").doWriteTolvane32(0, 21);
+  tableNamed("c").doWriteTolvane32(4, 22);
+  agent.stop();
+  agent.add<Shadows>(Tables{}).tables = {{"a", {8}}, {"b", {20}}, {"c", {4}}};
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  agent.start();
+  Zel::traceSettingIs("");
+  EXPECT_THAT((std::vector{offsetOf("a"), offsetOf("b"), offsetOf("c")}), ElementsAre(240, 304, 384));
+  EXPECT_THAT(words(304, 7), ElementsAre(11, 12, 13, 0, 0, 0, 0x12345678));
+  EXPECT_THAT(words(384, 3), ElementsAre(21, 0, 0x12345678));
+  EXPECT_THAT(
+      capture.traces(),
+      testing::IsSupersetOf({
+          "HwTableAccess::createHwShadow a was not laid out before: its data area starts empty",
+          "HwTableAccess::createHwShadow b was laid out elsewhere before: it takes its records along",
+          "c has no room for its record 1 of 4 bytes that the layout before this one held; it is dropped",
+      }));
 }
 
 TEST_F(ShadowMemory, TheRingStartsEmptyOnZeroedDmaMemory) {

@@ -472,9 +472,18 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 2047, agent.vornStatus->fapType(0)),
               greEntry(2058));
 
+    // The next start cuts the region for both generations. The images of the first move along, so its chip
+    // keeps every word; those of the joiner are not made from them, and the start sends it empty rows.
+    const Sim::Image kept = rowsOf(0);
     agent.restart();
     agent.settle();
     EXPECT_TRUE(tcam.rows->keepsImagesOf(agent.vornStatus->fapType(1)));
+    EXPECT_EQ(rowsOf(0), kept);
+    EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 2047, agent.vornStatus->fapType(0)),
+              greEntry(2058));
+    EXPECT_EQ(tcam.actions->readV4ShadowEntry(11, 2047, /*isAction0=*/true, agent.vornStatus->fapType(0)),
+              34816);
+    EXPECT_THAT(rowsOf(1), IsEmpty());
   }
 }
 

@@ -1,6 +1,11 @@
 #include "platform/memory/HwTableBase.h"
 
+#include <algorithm>
+
+#include "base/zel/Trace.h"
 #include "platform/memory/TolvaneChunk.h"
+
+ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::Vorn {
 namespace {
@@ -27,6 +32,20 @@ U64 HwTableBase::chunkOffset(U64 offset, U64 length, bool bounded) const {
 }
 
 void HwTableBase::clearShadow() { doFillTolvane(0, 0, areaSize_); }
+
+void HwTableBase::carry(std::span<const U8> old, U32) {
+  const U64 recordSize = std::max<U64>(entrySize(), 1);
+  // A record that the area cuts is dropped whole.
+  const U64 kept = old.size() <= areaSize_ ? old.size() : areaSize_ / recordSize * recordSize;
+  doWriteTolvane(0, old.data(), kept);
+  for (U64 record = kept / recordSize; record * recordSize < old.size(); ++record) {
+    const auto bytes =
+        old.subspan(record * recordSize, std::min(recordSize, old.size() - record * recordSize));
+    if (std::ranges::all_of(bytes, [](U8 byte) { return byte == 0; })) continue;
+    ZEL_TRACE(0, name(), " has no room for its record ", record, " of ", recordSize,
+              " bytes that the layout before this one held; it is dropped");
+  }
+}
 
 U64 HwTableBase::dmaAddr() const {
   const U64 start = chunkOffset(0, 0, /*bounded=*/true);

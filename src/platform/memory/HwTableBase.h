@@ -2,6 +2,8 @@
 // start of that area. An access outside it, or before the table has one, ends the process.
 #pragma once
 
+#include <span>
+
 #include "platform/schan/HwTableBase.h"
 
 namespace Tolvane {
@@ -29,6 +31,14 @@ class HwTableBase : public Quillix::HwTableBase {
   virtual U32 entrySize() const { return 0; }
   // Zeroes the whole data area.
   virtual void clearShadow();
+
+  // What a table's block header keeps beside its size, where the size alone does not say how the data area
+  // is laid out. 0 for most tables.
+  virtual U32 layoutTag() const { return 0; }
+  // Takes into the cleared data area what the table held in the layout before this one: `old`, whose block
+  // header kept `oldTag`. By default each record keeps its offset, and one that lies past the area is dropped
+  // with a trace.
+  virtual void carry(std::span<const U8> old, U32 oldTag);
 
   // The bus address of the data area.
   U64 dmaAddr() const;

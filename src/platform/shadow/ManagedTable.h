@@ -92,6 +92,10 @@ class ManagedEmTable : public ManagedTableBase {
   std::span<U8> storedHeader() const { return {header_, sizeof(Header)}; }
   std::span<U8> storedSlot(U32 slot) const { return {codeAt(slot), slotBytes_}; }
 
+  // What an earlier table of other sizes held and this one cannot. The chips may hold it still: whoever
+  // serves the table withdraws it.
+  const std::vector<Entry>& dropped() const { return dropped_; }
+
  private:
   using Code = ScopeCodes::Code;
   static constexpr U32 noSlot = ~U32{0};
@@ -134,6 +138,9 @@ class ManagedEmTable : public ManagedTableBase {
   std::vector<U32> buckets_;
   std::vector<U32> next_;  // by slot
   std::vector<U32> vacant_;
+
+  friend class TableManager;
+  std::vector<Entry> dropped_;
 };
 
 }  // namespace ShadowLib

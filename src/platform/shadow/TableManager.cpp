@@ -1,5 +1,6 @@
 #include "platform/shadow/TableManager.h"
 
+#include "base/zel/Print.h"
 #include "base/zel/Trace.h"
 #include "platform/shadow/Stored.h"
 
@@ -14,6 +15,22 @@ constexpr U32 labelMagic = 0x454d5431;  // "EMT1"
 // So that no word of a label or of an area's header straddles two.
 constexpr U64 aligned(U64 bytes) { return (bytes + sizeof(U64) - 1) / sizeof(U64) * sizeof(U64); }
 
+// The sizes that a table was stored with, to read it back by.
+struct StoredSizes : TableHelper {
+  explicit StoredSizes(const TableManager::Label& label)
+      : TableHelper(label.numEntries, label.keyLengthBytes, label.resultLengthBytes) {}
+};
+
+struct KeyText {
+  const ManagedEmTable::Bytes& key;
+  U32 length;
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyText& text) {
+  for (U32 i = 0; i < text.length; ++i) out << Zel::Hex{text.key[i], 2};
+  return out;
+}
+
 }  // namespace
 
 void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size) {
@@ -21,6 +38,7 @@ void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 
   chunk_ = std::move(chunk);
   tables_.clear();
   inUseEnd_ = 0;
+  carried_.clear();
 }
 
 Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Ptr<const TableHelper> helper) {
@@ -39,13 +57,15 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
   // the room that is left: the table then starts empty behind those in use, as do those behind it.
   if (offset + label.blockBytes() + sizeof(Label) > region_.size()) offset = inUseEnd_;
   ZEL_SASSERT(offset + label.blockBytes() + sizeof(Label) <= region_.size(), "no room for the table ", name);
-  if (labelAt(offset) != label) layOut(offset, label);
+  const bool anew = labelAt(offset) != label;
+  if (anew) layOut(offset, label);
 
   Ptr<ManagedEmTable>& table = tables_[offset];
   if (!table) {
     const auto area = region_.subspan(offset + sizeof(Label), label.areaBytes);
     table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area, name);
     inUseEnd_ = std::max(inUseEnd_, offset + label.blockBytes());
+    if (anew) carry(*table, label);
   }
   return table;
 }
@@ -73,7 +93,13 @@ void TableManager::layOut(U64 offset, const Label& label) {
     ZEL_SASSERT(inUse < offset, "the table ", name, " cannot change its size now");
   }
   if (labelAt(offset).magic == labelMagic) {
-    ZEL_TRACE(0, "table ", name, " was stored with other sizes; it and those behind it start empty");
+    ZEL_TRACE(0, "table ", name,
+              " was stored with other sizes; it and those behind it are laid out anew, with the entries that "
+              "they can hold");
+    // Their areas are about to be overwritten: what they held is read from a copy.
+    U64 end = offset;
+    while (labelAt(end).magic == labelMagic) end += labelAt(end).blockBytes();
+    if (carried_.empty()) carried_.assign(&region_[offset], &region_[offset] + (end - offset));
   }
 
   U8* const block = &region_[offset];
@@ -84,6 +110,40 @@ void TableManager::layOut(U64 offset, const Label& label) {
   unsealed.magic = 0;
   std::memcpy(block, &unsealed, sizeof unsealed);
   commit(block, label.magic);
+}
+
+// From the copy of the stored tables, the entries of the table's name.
+void TableManager::carry(ManagedEmTable& table, const Label& label) {
+  for (U64 at = 0; at + sizeof(Label) <= carried_.size();) {
+    const auto stored = fetch<Label>(&carried_[at]);
+    if (stored.magic != labelMagic || stored.areaBytes > carried_.size() - at - sizeof(Label)) return;
+    if (stored.name == label.name) {
+      return carryEntries(table, stored, std::span(carried_).subspan(at + sizeof(Label), stored.areaBytes));
+    }
+    at += stored.blockBytes();
+  }
+}
+
+void TableManager::carryEntries(ManagedEmTable& table, const Label& stored, std::span<U8> area) {
+  const char* name = stored.name.data();
+  const Ptr<const TableHelper> sizes = Zel::create<StoredSizes>(stored);
+  // The lengths first: the area's size follows from them.
+  if (stored.keyLengthBytes != table.keyBytes_ || stored.resultLengthBytes != table.resultBytes_ ||
+      aligned(ManagedEmTable::areaBytes(*sizes)) != stored.areaBytes) {
+    ZEL_TRACE(0, "table ", name, " was stored with keys or results of other lengths; its entries are lost");
+    return;
+  }
+  const auto old = Zel::create<ManagedEmTable>(sizes, chunk_, area, name);
+  for (U32 slot = 0; slot < old->slots(); ++slot) {
+    const ManagedEmTable::Entry entry = old->entry(slot);
+    if (entry.fapmask.empty()) continue;
+    const U8* key = entry.key.data();
+    const U8* result = entry.result.data();
+    if (table.helper()->admits(entry.fapmask, key, result) && table.put(entry.fapmask, key, result)) continue;
+    ZEL_TRACE(0, "table ", name, " cannot hold the entry of key ", KeyText{entry.key, table.keyBytes_},
+              " on FAPs ", entry.fapmask, " that it held before; it is dropped");
+    table.dropped_.push_back(entry);
+  }
 }
 
 }  // namespace ShadowLib

@@ -14,8 +14,9 @@ class TableManager : public Pilko::Node {
   // Gives the manager its region, whose content it leaves as it is.
   void setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size);
 
-  // The table of that name, with the entries that it had. One that was stored with other sizes starts empty,
-  // as do those behind it, which must not be in use yet.
+  // The table of that name, with the entries that it had. One that was stored with other sizes is laid out
+  // anew, as are those behind it, which must not be in use yet: each takes the entries of its name that it
+  // has room for and admits, and keeps the others as dropped.
   Ptr<ManagedTableBase> manageEmShadow(const Pilko::String& name, Ptr<const TableHelper> helper);
 
   ZEL_FUNCTIONS(setTolvane, manageEmShadow)
@@ -36,11 +37,15 @@ class TableManager : public Pilko::Node {
   Label labelAt(U64 offset) const;
   U64 offsetFor(const Label& label) const;
   void layOut(U64 offset, const Label& label);
+  void carry(ManagedEmTable& table, const Label& label);
+  void carryEntries(ManagedEmTable& table, const Label& stored, std::span<U8> area);
 
   Ptr<Tolvane::TolvaneChunk> chunk_;
   std::span<U8> region_;
   Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
   U64 inUseEnd_ = 0;                                  // where the last of them ends
+  // The tables that lay from the first one laid out anew to the end, as they were stored.
+  std::vector<U8> carried_;
 };
 ZEL_FACTORY(tableManagerFactory, TableManager)
 
