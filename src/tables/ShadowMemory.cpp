@@ -152,9 +152,6 @@ void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& t
   }
   if (inherited.kind != Inheritance::kept && laidOutBefore) chunk->fill(dataOffset, 0, header.size);
 
-  const TableTrailer trailer;
-  chunk->write(offset, &header, sizeof header);
-  chunk->write(dataOffset + header.size, &trailer, sizeof trailer);
   auto* shadow = dynamic_cast<Vorn::HwTableBase*>(&table);
   if (shadow) shadow->tolvaneIs(chunk, dataOffset);
   if (inherited.kind == Inheritance::carried) {
@@ -162,6 +159,10 @@ void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& t
               " was laid out elsewhere before: it takes its records along");
     if (shadow) shadow->carry(inherited.data, inherited.layoutTag);
   }
+  // Framed last, so that a block that a kill interrupts is not taken for one that holds its records.
+  const TableTrailer trailer;
+  chunk->write(offset, &header, sizeof header);
+  chunk->write(dataOffset + header.size, &trailer, sizeof trailer);
   ZEL_TRACE(2, "Allocated HwShadow for ", table.name(), ": tolvaneOffset ", dataOffset, " table size ",
             header.size, " total size ", header.size + blockOverhead);
 }

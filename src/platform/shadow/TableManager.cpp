@@ -65,7 +65,10 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
     const auto area = region_.subspan(offset + sizeof(Label), label.areaBytes);
     table = Zel::create<ManagedEmTable>(std::move(helper), chunk_, area, name);
     inUseEnd_ = std::max(inUseEnd_, offset + label.blockBytes());
-    if (anew) carry(*table, label);
+    if (anew) {
+      carry(*table, label);
+      commit(&region_[offset], label.magic);
+    }
   }
   return table;
 }
@@ -86,7 +89,8 @@ U64 TableManager::offsetFor(const Label& label) const {
   }
 }
 
-// Makes an empty table the last one. It exists from the moment that its magic is stored.
+// Makes an empty table the last one. It exists from the moment that its magic is stored, which the caller
+// does once the table holds what it takes along.
 void TableManager::layOut(U64 offset, const Label& label) {
   const char* name = label.name.data();
   for (const auto& [inUse, table] : tables_) {
@@ -109,7 +113,6 @@ void TableManager::layOut(U64 offset, const Label& label) {
   Label unsealed = label;
   unsealed.magic = 0;
   std::memcpy(block, &unsealed, sizeof unsealed);
-  commit(block, label.magic);
 }
 
 // From the copy of the stored tables, the entries of the table's name.
