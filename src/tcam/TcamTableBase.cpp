@@ -174,7 +174,9 @@ std::vector<std::pair<Vorn::FapType, U32>> TcamTableBase::storedLayout(U32 oldTa
 void TcamTableBase::carry(std::span<const U8> old, U32 oldTag) {
   const auto before = storedLayout(oldTag, old.size());
   const U32 oldEntries = sumOf(before);
-  if (oldEntries == 0 || old.size() % oldEntries != 0) {
+  const U32 images = std::max<U32>(sharedImagesPerEntry(), 1);
+  if (oldEntries == 0 || old.size() % (U64{oldEntries} * images) != 0 ||
+      old.size() < U64{oldEntries} * images) {
     ZEL_TRACE(0, name(), ": the layout before this one cut its region in a way that it cannot tell; its ",
               old.size(), " bytes of images are dropped");
     return;
