@@ -11,6 +11,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "base/zel/Trace.h"
@@ -206,8 +207,9 @@ void HwTableAccess::createHwShadow() {
   std::vector<U8> region;
   if (laidOutBefore && stored.totalSize != header.totalSize && stored.totalSize >= sizeof stored &&
       stored.totalSize < tolvaneChunk_->size()) {
-    region.resize(std::min<U64>(allowed, tolvaneChunk_->size() - stored.totalSize));
-    tolvaneChunk_->read(stored.totalSize, region.data(), region.size());
+    const auto from =
+        std::as_const(*tolvaneChunk_).bytes(stored.totalSize, tolvaneChunk_->size() - stored.totalSize);
+    region.assign(from.begin(), from.begin() + ShadowLib::TableManager::storedBytes(from));
   }
 
   tolvaneChunk_->write(0, &header, sizeof header);
@@ -220,6 +222,8 @@ void HwTableAccess::createHwShadow() {
   if (!region.empty()) {
     ZEL_TRACE(0, "HwTableAccess::createHwShadow the exact-match region moves from ", stored.totalSize, " to ",
               header.totalSize);
+    // With the word behind it that ends the tables, as far as the chunk has room.
+    region.resize(std::min<U64>(region.size() + sizeof(U32), tolvaneChunk_->size() - header.totalSize));
     tolvaneChunk_->write(header.totalSize, region.data(), region.size());
   }
 

@@ -206,6 +206,13 @@ TEST(SemJoin, AStartAfterAJoinKeepsEveryKeyAndTheAuditWithdrawsThoseNotAskedAgai
       agent.settle();
     };
     agent.start();
+    // An ESEM key, whose table lies far into the region, is asked for throughout.
+    const SemKeyAndFap esemKey{vsi(3), 0};
+    const SemPayload esemPayload = first == Sim::jericho2 ? acStat(1) : basic(1);
+    sem.esem.config->configIs(esemKey, esemPayload);
+    agent.settle();
+    const size_t esemEntries = exactMatchEntries(agent, 0);
+    ASSERT_EQ(sem.esem.status->status(esemKey), SemTableStatusEntry(success, esemPayload));
     ask({1, 2});
     agent.addFap(1, joiner);
     agent.bringUp(1);
@@ -216,6 +223,7 @@ TEST(SemJoin, AStartAfterAJoinKeepsEveryKeyAndTheAuditWithdrawsThoseNotAskedAgai
 
     agent.restart();
     agent.settle();
+    sem.esem.config->configIs(esemKey, esemPayload);
     ask({1});
     EXPECT_EQ(agent.chips->image(), before);
     EXPECT_EQ(sem.isemA.status->status({SemKey(isemMplsLabel, 1), all}),
@@ -223,7 +231,9 @@ TEST(SemJoin, AStartAfterAJoinKeepsEveryKeyAndTheAuditWithdrawsThoseNotAskedAgai
 
     agent.endStartup();
     agent.settle();
-    EXPECT_EQ(exactMatchEntries(agent, 0) + exactMatchEntries(agent, 1), entries / 2);
+    EXPECT_EQ(exactMatchEntries(agent, 0) + exactMatchEntries(agent, 1),
+              (entries - esemEntries) / 2 + esemEntries);
+    EXPECT_EQ(sem.esem.status->status(esemKey), SemTableStatusEntry(success, esemPayload));
     for (const auto& [place, words] : agent.chips->image()) {
       EXPECT_EQ(before.at(place), words) << place;
     }

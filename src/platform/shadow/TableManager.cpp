@@ -21,6 +21,13 @@ struct StoredSizes : TableHelper {
       : TableHelper(label.numEntries, label.keyLengthBytes, label.resultLengthBytes) {}
 };
 
+// Without the magic where the bytes describe no table within them.
+TableManager::Label labelIn(std::span<const U8> bytes, U64 offset) {
+  if (offset + sizeof(TableManager::Label) > bytes.size()) return {};
+  const auto label = fetch<TableManager::Label>(&bytes[offset]);
+  return label.areaBytes <= bytes.size() - offset - sizeof label ? label : TableManager::Label{};
+}
+
 struct KeyText {
   const ManagedEmTable::Bytes& key;
   U32 length;
@@ -35,6 +42,7 @@ std::ostream& operator<<(std::ostream& out, const KeyText& text) {
 
 void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size) {
   region_ = chunk->bytes(offset, size);
+  stored_ = chunk->bytes(offset, chunk->size() - offset);
   chunk_ = std::move(chunk);
   tables_.clear();
   inUseEnd_ = 0;
@@ -74,10 +82,12 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
 }
 
 // Without the magic where the bytes describe no table within the region.
-TableManager::Label TableManager::labelAt(U64 offset) const {
-  if (offset + sizeof(Label) > region_.size()) return {};
-  const auto label = fetch<Label>(&region_[offset]);
-  return label.areaBytes <= region_.size() - offset - sizeof(Label) ? label : Label{};
+TableManager::Label TableManager::labelAt(U64 offset) const { return labelIn(region_, offset); }
+
+U64 TableManager::storedBytes(std::span<const U8> from) {
+  U64 end = 0;
+  while (labelIn(from, end).magic == labelMagic) end += labelIn(from, end).blockBytes();
+  return end;
 }
 
 // That of the stored table of the same name, or else the end of the tables.
@@ -96,14 +106,16 @@ void TableManager::layOut(U64 offset, const Label& label) {
   for (const auto& [inUse, table] : tables_) {
     ZEL_SASSERT(inUse < offset, "the table ", name, " cannot change its size now");
   }
-  if (labelAt(offset).magic == labelMagic) {
+  if (labelIn(stored_, offset).magic == labelMagic) {
     ZEL_TRACE(0, "table ", name,
               " was stored with other sizes; it and those behind it are laid out anew, with the entries that "
               "they can hold");
-    // Their areas are about to be overwritten: what they held is read from a copy.
-    U64 end = offset;
-    while (labelAt(end).magic == labelMagic) end += labelAt(end).blockBytes();
-    if (carried_.empty()) carried_.assign(&region_[offset], &region_[offset] + (end - offset));
+    // Their areas are about to be overwritten: what they held is read from a copy. A region smaller than the
+    // last one can have cut their tail off.
+    if (carried_.empty()) {
+      const auto from = stored_.subspan(offset);
+      carried_.assign(from.begin(), from.begin() + storedBytes(from));
+    }
   }
 
   U8* const block = &region_[offset];

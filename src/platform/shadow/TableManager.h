@@ -21,6 +21,9 @@ class TableManager : public Pilko::Node {
 
   ZEL_FUNCTIONS(setTolvane, manageEmShadow)
 
+  // The bytes that the tables stored from the start of `from` take up.
+  static U64 storedBytes(std::span<const U8> from);
+
   // What stands before each table. The first place that lacks the magic ends the tables.
   struct Label {
     U32 magic;
@@ -42,6 +45,7 @@ class TableManager : public Pilko::Node {
 
   Ptr<Tolvane::TolvaneChunk> chunk_;
   std::span<U8> region_;
+  std::span<U8> stored_;                              // the region, and whatever of the chunk follows it
   Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
   U64 inUseEnd_ = 0;                                  // where the last of them ends
   // The tables that lay from the first one laid out anew to the end, as they were stored.
