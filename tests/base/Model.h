@@ -61,10 +61,13 @@ class Config : public Zel::Entity {
 };
 ZEL_FACTORY(configFactory, Config)
 
+inline constexpr U32 unfollowed = 13;  // the size of an item that a SumSm refuses
+
 // Keeps `total` at the sum of the counts, and lists what its nested reactors saw.
 class SumSm : public Zel::Reactor {
   class NestedSm_Item : public Zel::NestedReactor<SumSm, Item> {
     void onNotifier() override {
+      if (notifier().size() == unfollowed) throw Zel::RangeError("not followed");
       watch(notifier().levelAttr(), [this] { report("level"); });
     }
     void onRepoint() override { report("repoint"); }

@@ -211,6 +211,103 @@ TEST_F(ReactorTest, AThrowingConstructorLeavesNothing) {
   EXPECT_THAT(taken(), IsEmpty());
 }
 
+// Each setter whose handler throws: the caller gets the error, the member is as it was and its handlers have
+// been told so, and a node that it held is still held, owned and reacting.
+TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
+  const auto peer = Item::ItemIs(1, 0);
+  config->countIs(1, 5);
+  config->countIs(2, 6);
+  config->sortedIs(1, 1);
+  config->sortedIs(2, 2);
+  config->routeIs({2, "two"});
+  config->colourIs(Colour::red);
+  config->jobEnq(7);
+  config->jobEnq(8);
+  config->weightIs(1, 3);
+  config->peerIs(peer);
+  const auto item = config->itemIs(1, 10);
+  config->itemIs(2, 20);
+  const auto root = Root::RootIs();
+  const auto sm = root->sumSmIs(config, log);
+  const auto state = [&] {
+    Pilko::String text;
+    // A hashed collection may walk in another order once an entry is put back.
+    text += Zel::join({"counts ", config->count().size(), ' ', config->count(1), ' ', config->count(2)});
+    for (const auto& [key, value] : config->sorted()) text += Zel::join({" sorted", key, '=', value});
+    for (const auto& [port, route] : config->route()) text += Zel::join({" route", port, '=', route.label()});
+    for (const Colour colour : config->colour()) text += Zel::join({" ", colour});
+    for (const U32 job : config->job()) text += Zel::join({" job", job});
+    text += Zel::join({" at0=", config->job(0), " at1=", config->job(1)});  // positions are kept
+    text += Zel::join({" weight", config->weight(1), config->peer() == peer ? " peer" : " other peer"});
+    text += Zel::join({" items ", config->item().size(), config->item(1) == item ? " 1" : " other 1"});
+    text += Zel::join({config->item(2) ? config->item(2)->size() : 0});
+    return Zel::join({text, " sums", sm->item().size(), root->sumSm() == sm ? " sm" : " other sm"});
+  };
+
+  int passes = -1;  // the deliveries to let by before the refusal
+  const auto refuser = [&](const auto&...) {
+    if (passes >= 0 && passes-- == 0) throw Zel::RangeError("refused");
+  };
+  std::vector<Pilko::String> counts;
+  probe->watch(config->count(),
+               [&](U32 key) { counts.push_back(Zel::join({key, '=', config->count(key)})); });
+  for (const auto* signal : std::initializer_list<const Zel::Signal<U32>*>{
+           &config->count(), &config->sorted(), &config->job(), &config->weight(), &config->item()}) {
+    probe->watch(*signal, refuser);
+  }
+  probe->watch(config->route(), refuser);
+  probe->watch(config->colour(), refuser);
+  probe->watch(config->peerAttr(), refuser);
+  probe->watch(root->sumSmAttr(), refuser);
+
+  const std::tuple<const char*, int, std::function<void()>> changes[] = {
+      {"a new key", 0, [&] { config->countIs(3, 1); }},
+      {"a new value", 0, [&] { config->countIs(1, 4); }},
+      {"an increment", 0, [&] { config->countInc(2); }},
+      {"a new counter", 0, [&] { config->countInc(4); }},
+      {"a removal", 0, [&] { config->countDel(1); }},
+      {"a removal of all", 1, [&] { config->countDelAll(); }},
+      {"an ordered key", 0, [&] { config->sortedIs(3, 3); }},
+      {"an ordered removal of all", 1, [&] { config->sortedDelAll(); }},
+      {"a keyed value", 0, [&] { config->routeIs({2, "other"}); }},
+      {"a set member", 0, [&] { config->colourIs(Colour::blue); }},
+      {"a set removal", 0, [&] { config->colourDel(Colour::red); }},
+      {"an enqueued job", 0, [&] { config->jobEnq(9); }},
+      {"a dequeued job", 0, [&] { config->jobDeq(); }},
+      {"a queue emptied", 1, [&] { config->jobDelAll(); }},
+      {"an array element", 0, [&] { config->weightIs(1, 4); }},
+      {"an attribute", 0, [&] { config->peerIs(nullptr); }},
+      {"an owned node made", 0, [&] { config->itemIs(3, 30); }},
+      {"an owned node dropped", 0, [&] { config->itemDel(1); }},
+      {"every owned node dropped", 1, [&] { config->itemDelAll(); }},
+      {"an owned machine replaced", 0, [&] { root->sumSmIs(log, log); }},
+      {"an owned machine dropped", 0, [&] { root->sumSmDel(); }},
+  };
+  const Pilko::String before = state();
+  for (const auto& [what, pass, change] : changes) {
+    passes = pass;
+    EXPECT_THROW(change(), Zel::RangeError) << what;
+    EXPECT_EQ(passes, -1) << what;
+    EXPECT_EQ(state(), before) << what;
+  }
+  // A handler that heard a change before the refusal heard it taken back.
+  EXPECT_THAT(counts, ElementsAre("3=1", "3=0", "1=4", "1=5", "2=7", "2=6", "4=1", "4=0", "1=0", "1=5", "1=0",
+                                  "2=0", "2=6", "1=5"));
+  taken();  // the machine's nested reactors went and came back with the owned nodes
+
+  // A nested reactor that cannot follow a node refuses it: the collection and the machine are as they were,
+  // and the one that followed the key before still does.
+  EXPECT_THROW(config->itemIs(3, unfollowed), Zel::RangeError);
+  EXPECT_EQ(state(), before);
+  EXPECT_THROW(sm->itemIs(Item::ItemIs(1, unfollowed)), Zel::RangeError);
+  EXPECT_EQ(&sm->item(1)->notifier(), item.get());
+  item->levelIs(3);
+  EXPECT_THAT(taken(), ElementsAre("zombie 3", "repoint 1", "level 1"));
+  EXPECT_EQ(sm->total(), 11u);
+  root->hasNotificationActiveIs(false);
+  EXPECT_FALSE(sm->hasNotificationActive());
+}
+
 // Runs `last` as it goes.
 struct Finally {
   ~Finally() { last(); }

@@ -223,9 +223,23 @@ TEST(LifRequest, ApplicationsComeWithTheirRequestsAndLeaveThemBehind) {
   config->uniqueReqDelAll();
   EXPECT_EQ(s.inUse(2), 2u);
 
-  s.lif.config(appB);
+  // Another configuration for an application that has one is refused, typed or by name, and changes nothing:
+  // the directory holds the one that is served, and requests through it are answered.
+  const VornLifIndex served = s.request(appB, ac(3));
+  const Ptr<LifAppConfig> kept = s.lif.appConfigDir->appConfig(appB);
   EXPECT_THROW(s.lif.appConfigDir->appConfigIs(LifAppConfig::LifAppConfigIs(appB)),
                Zel::ReinstantiationError);
+  EXPECT_THAT(
+      [&] {
+        Zel::Any(s.lif.appConfigDir)
+            .set("appConfig", {Zel::construct("Hardware::VornTunnel::LifAppConfig", {appB})});
+      },
+      testing::ThrowsMessage<Zel::ReinstantiationError>(
+          testing::HasSubstr("already exists for 2 with other arguments")));
+  EXPECT_EQ(s.lif.appConfigDir->appConfig(appB), kept);
+  EXPECT_EQ(s.lif.status(appB)->lifEntry(ac(3)), served);
+  EXPECT_EQ(s.request(appB, ac(4)), VornLifIndex(served.index() + 1, 2));
+  EXPECT_TRUE(s.lif.status(appB)->lifEntry(ac(4)));
 }
 
 TEST(LifRequest, TheHostDumpsWhatIsAllocatedAndEndsStartupModeByName) {

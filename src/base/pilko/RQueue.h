@@ -41,6 +41,17 @@ class RQueue {
     return std::exchange(ring_[slot(front_++)], T{});
   }
 
+  // Undo the last enq, or put back before the front what the last deq returned.
+  void dropBack() {
+    ZEL_ASSERT(!empty());
+    ring_[slot(front_ + --size_)] = T{};
+  }
+  void requeue(T value) {
+    if (size_ == ring_.size()) grow();
+    ring_[slot(--front_)] = std::move(value);
+    ++size_;
+  }
+
   void clear() {
     front_ += std::exchange(size_, 0);
     std::vector<T>().swap(ring_);

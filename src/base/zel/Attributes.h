@@ -1,9 +1,12 @@
 // The storage behind the member macros of Members.h. Readers get these objects const; each mutator takes the
 // node that it belongs to, makes the change visible and then publishes it. An equal value or an absent key
-// publishes nothing. Walks yield copies and survive any change that a handler makes.
+// publishes nothing. A handler that throws leaves the storage as it was before the call, which is published
+// again, and the error goes on to the caller. Walks yield copies and survive any change that a handler makes.
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "base/pilko/RQueue.h"
 #include "base/zel/Errors.h"
@@ -44,7 +47,7 @@ class Attribute : public Publisher<void, mode> {
   void is(const Pilko::Node& node, T value) {
     if (value_ == value) return;
     std::swap(value_, value);  // the old value outlives the publication
-    this->publish(node);
+    this->publish(node, [&] { std::swap(value_, value); });
   }
 
   T inc(const Pilko::Node& node, U64 amount) { return change(node, static_cast<T>(value_ + amount)); }
@@ -85,6 +88,32 @@ class Collection : public Publisher<K, mode> {
 
  protected:
   using Storage = std::conditional_t<mode.ordered, OrderedMap<K, V>, HashMap2018<K, V, KeyOf>>;
+  using Entry = Storage::Entry;
+
+  void restore(const K& key, const V& value) {
+    const auto [entry, added] = entries_.tryEmplace(key, value);
+    if (!added) Storage::valueOf(*entry) = value;
+  }
+
+  // Takes each entry with `takeOne(key)`, which publishes. If a handler throws, the entries already taken
+  // are put back with `putBack(entry)` and published again.
+  template <class Take, class PutBack>
+  void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
+    const Ptr<const Pilko::Node> keep(&node);
+    std::vector<Entry> taken;
+    try {
+      for (const auto& entry : entries_) {
+        if (auto one = takeOne(entry.first)) taken.push_back(std::move(*one));
+      }
+    } catch (...) {
+      for (const Entry& entry : taken) {
+        putBack(entry);
+        this->publish(node, entry.first);
+      }
+      throw;
+    }
+  }
+
   Storage entries_;
 };
 
@@ -95,21 +124,20 @@ class Map : public Collection<K, V, mode, KeyOf> {
  public:
   void is(const Pilko::Node& node, const K& key, const V& value) {
     const auto [entry, added] = this->entries_.tryEmplace(key, value);
-    if (added) return this->publish(node, Storage::keyOf(*entry));
+    if (added) return published(node, Storage::keyOf(*entry));
     change(node, *entry, value);
   }
 
   V del(const Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
-    if (!entry) return V{};
-    this->publish(node, entry->first);
-    return std::move(entry->second);
+    auto entry = take(node, key);
+    return entry ? std::move(entry->second) : V{};
   }
 
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return this->entries_.clear();
-    const Ptr<const Pilko::Node> keep(&node);
-    for (const auto& entry : this->entries_) del(node, entry.first);
+    this->takeAll(
+        node, [&](const K& key) { return take(node, key); },
+        [this](const Entry& entry) { this->restore(entry.first, entry.second); });
   }
 
   // Counters wrap at the width of V; one that reaches 0 stays.
@@ -117,12 +145,26 @@ class Map : public Collection<K, V, mode, KeyOf> {
   V dec(const Pilko::Node& node, const K& key, U64 amount) { return count(node, key, -amount); }
 
  private:
-  template <class Entry>
-  void change(const Pilko::Node& node, Entry& entry, const V& value) {
+  using Entry = Collection<K, V, mode, KeyOf>::Entry;
+
+  // A key that has just been added.
+  void published(const Pilko::Node& node, const K& key) {
+    this->publish(node, key, [this](const K& added) { this->entries_.erase(added); });
+  }
+
+  std::optional<Entry> take(const Pilko::Node& node, const K& key) {
+    auto entry = this->entries_.take(key);
+    if (entry)
+      this->publish(node, entry->first, [&](const K&) { this->restore(entry->first, entry->second); });
+    return entry;
+  }
+
+  template <class Stored>
+  void change(const Pilko::Node& node, Stored& entry, const V& value) {
     V& current = Storage::valueOf(entry);
     if (current == value) return;
-    [[maybe_unused]] const V old = std::exchange(current, value);  // outlives the publication
-    this->publish(node, Storage::keyOf(entry));
+    const V old = std::exchange(current, value);  // outlives the publication
+    this->publish(node, Storage::keyOf(entry), [&](const K& key) { this->restore(key, old); });
   }
 
   V count(const Pilko::Node& node, const K& key, U64 amount) {
@@ -133,7 +175,7 @@ class Map : public Collection<K, V, mode, KeyOf> {
       return value;
     }
     Storage::valueOf(*entry) = value;
-    this->publish(node, Storage::keyOf(*entry));
+    published(node, Storage::keyOf(*entry));
     return value;
   }
 };
@@ -194,20 +236,35 @@ class Queue : public Publisher<U32, mode> {
   auto begin() const { return elements_.begin(); }
   auto end() const { return elements_.end(); }
 
-  void enq(const Pilko::Node& node, T element) { this->publish(node, elements_.enq(std::move(element))); }
+  void enq(const Pilko::Node& node, T element) {
+    this->publish(node, elements_.enq(std::move(element)), [this](U32 position) {
+      if (elements_.endPosition() == position + 1) elements_.dropBack();
+    });
+  }
 
   T deq(const Pilko::Node& node) {
     if (empty()) return T{};
     const U32 position = elements_.frontPosition();
     T element = elements_.deq();
-    this->publish(node, position);
+    this->publish(node, position, [&](U32) {
+      if (elements_.frontPosition() == position + 1) elements_.requeue(element);
+    });
     return element;
   }
 
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return elements_.clear();
     const Ptr<const Pilko::Node> keep(&node);
-    while (!empty()) deq(node);
+    std::vector<T> taken;
+    try {
+      while (!empty()) taken.push_back(deq(node));
+    } catch (...) {
+      for (; !taken.empty(); taken.pop_back()) {
+        elements_.requeue(std::move(taken.back()));
+        this->publish(node, elements_.frontPosition());
+      }
+      throw;
+    }
   }
 
  private:
@@ -226,7 +283,7 @@ class Array : public Publisher<U32, mode> {
   void is(const Pilko::Node& node, U32 index, T value) {
     if (get(index) == value) return;
     std::swap(elements_[index], value);
-    this->publish(node, index);
+    this->publish(node, index, [&](U32) { std::swap(elements_[index], value); });
   }
 
  private:

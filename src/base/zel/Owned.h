@@ -73,10 +73,10 @@ class Owned : public Publisher<void, mode> {
 
   const Ptr<T>& get() const { return held_; }
 
-  Ptr<T> del(const Pilko::Node& node) {
+  Ptr<T> del(Pilko::Node& node) {
     Ptr<T> old = take();
     if (!old) return old;
-    this->publish(node);
+    this->publish(node, [&] { restore(node, old); });
     switchOff(*old);
     return old;
   }
@@ -103,14 +103,18 @@ class Owned : public Publisher<void, mode> {
       throw;
     }
     if (old) old.node()->handleParent(nullptr);
-    return put(node, std::move(made));
-  }
-
-  Ptr<T> put(Pilko::Node& node, Ptr<T> made) {
     held_ = made;
     made->handleParent(&node);
-    this->publish(node);
+    this->publish(node, [&] {
+      if (const Ptr<T> refused = take()) switchOff(*refused);
+      restore(node, old);
+    });
     return made;
+  }
+
+  void restore(Pilko::Node& node, const Ptr<T>& old) {
+    held_ = old;
+    if (old) old.node()->handleParent(&node);
   }
 
   Ptr<T> held_;
@@ -123,23 +127,35 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
     for (const auto& entry : this->entries_) entry.second.node()->handleParent(nullptr);
   }
 
-  Ptr<T> del(const Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
-    if (!entry) return nullptr;
-    entry->second->handleParent(nullptr);
-    this->publish(node, entry->first);
-    switchOff(*entry->second);
-    return std::move(entry->second);
+  Ptr<T> del(Pilko::Node& node, const K& key) {
+    auto entry = take(node, key);
+    return entry ? std::move(entry->second) : nullptr;
   }
 
-  void delAll(const Pilko::Node& node) {
-    const Ptr<const Pilko::Node> keep(&node);
-    for (const auto& entry : this->entries_) del(node, entry.first);
+  void delAll(Pilko::Node& node) {
+    this->takeAll(
+        node, [&](const K& key) { return take(node, key); },
+        [&](const auto& entry) { putBack(node, entry.first, entry.second); });
   }
 
  private:
   template <class, class>
   friend struct Instantiate;
+
+  // Switched off only once no handler can put it back.
+  auto take(Pilko::Node& node, const K& key) {
+    auto entry = this->entries_.take(key);
+    if (!entry) return entry;
+    entry->second->handleParent(nullptr);
+    this->publish(node, entry->first, [&](const K&) { putBack(node, entry->first, entry->second); });
+    switchOff(*entry->second);
+    return entry;
+  }
+
+  void putBack(Pilko::Node& node, const K& key, const Ptr<T>& held) {
+    this->restore(key, held);
+    held->handleParent(&node);
+  }
 
   // The key's node, and whether `make` has just made it.
   template <class Make>
@@ -148,7 +164,11 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
     const Ptr<T> held = entry->second;
     if (!made) return {held, false};
     held->handleParent(&node);
-    this->publish(node, entry->first);
+    this->publish(node, entry->first, [&](const K& added) {
+      this->entries_.erase(added);
+      held->handleParent(nullptr);
+      switchOff(*held);
+    });
     return {held, true};
   }
 };
@@ -168,8 +188,24 @@ class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mod
   void is(Reactor& machine, const K& key, Notifier notifier) {
     const auto [entry, made] = this->entries_.tryEmplaceWith(key, [] { return create<Nested>(); });
     const Ptr<Nested> nested = entry->second;  // its handlers may remove it
-    if (!made) return nested->notifierIs(std::move(notifier));
-    nested->attach(machine, std::move(notifier));
+    // A reactor that cannot follow the notifier leaves the key as it was: without a reactor, or with one that
+    // follows what it followed.
+    if (made) {
+      try {
+        nested->attach(machine, std::move(notifier));
+      } catch (...) {
+        del(key);
+        throw;
+      }
+      return;
+    }
+    const Ptr<const Pilko::Node> old = nested->notifier_;
+    try {
+      nested->notifierIs(std::move(notifier));
+    } catch (...) {
+      nested->notifierIs(old);
+      throw;
+    }
   }
 
   // Returns what the reactor watched.

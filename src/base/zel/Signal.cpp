@@ -68,4 +68,14 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
   }
 }
 
+void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
+  try {
+    deliver(publisher, key);
+  } catch (...) {
+    undo();
+    if (watched()) deliver(publisher, key);
+    throw;
+  }
+}
+
 }  // namespace Zel

@@ -2,7 +2,8 @@
 //
 // Delivery is synchronous, in subscription order. A handler may subscribe (and is then told of later changes
 // only), unsubscribe, drop its own reactor or change the publisher: publisher, reactor and key outlive the
-// delivery.
+// delivery. A handler that throws ends the delivery; the publisher's `undo` then puts its change back and
+// that is delivered too, so that the caller's error leaves every handler with what stands.
 #pragma once
 
 #include "base/pilko/Node.h"
@@ -48,7 +49,22 @@ class SignalBase {
   bool watched() const { return first_; }
 
  protected:
+  // What puts a change back; it refers to a function object that outlives the delivery.
+  class Undo {
+   public:
+    template <class F>
+    explicit Undo(const F& undo)
+        : undo_(&undo), run_([](const void* function) { (*static_cast<const F*>(function))(); }) {}
+    void operator()() const { run_(undo_); }
+
+   private:
+    const void* undo_;
+    void (*run_)(const void*);
+  };
+
   void deliver(const Pilko::Node& publisher, const void* key) const;
+  // If a handler throws: undoes the change, delivers what then stands and passes the error on.
+  void deliver(const Pilko::Node& publisher, const void* key, Undo undo) const;
 
  private:
   friend Reactor;
@@ -69,6 +85,14 @@ class Signal : public SignalBase {
     const Key copy = key;
     deliver(publisher, &copy);
   }
+  // `undo(key)` puts the change back if a handler throws.
+  template <class Restore>
+  void publish(const Pilko::Node& publisher, const Key& key, const Restore& undo) {
+    if (!watched()) return;
+    const Key copy = key;
+    const auto undoCopy = [&] { undo(copy); };
+    deliver(publisher, &copy, Undo(undoCopy));
+  }
 };
 
 template <>
@@ -76,6 +100,10 @@ class Signal<void> : public SignalBase {
  public:
   void publish(const Pilko::Node& publisher) {
     if (watched()) deliver(publisher, nullptr);
+  }
+  template <class Restore>
+  void publish(const Pilko::Node& publisher, const Restore& undo) {
+    if (watched()) deliver(publisher, nullptr, Undo(undo));
   }
 };
 
