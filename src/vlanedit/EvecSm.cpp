@@ -142,7 +142,8 @@ void EvecSm::handleFapmask() {
 
 // A FAP that comes up may hold less than those before it. What it cannot hold is withdrawn as it would have
 // been refused had the FAP been there from the start: from the status and from every chip. Its download
-// leaves it out in any case.
+// leaves it out in any case. A FAP that goes may have been all that kept an entry out, and the chips left
+// are given what they now take, as had the FAP never been there.
 void EvecSm::handleFaps() {
   ZEL_TRACE(8, "EvecSm::", __func__, " ", vornStatus_->fapmask());
   std::vector<EvecKey> unheld;
@@ -155,6 +156,18 @@ void EvecSm::handleFaps() {
               status_->owner(key).app(), ", which a chip present cannot hold");
     deleteKey(key);
   }
+  for (const auto& [app, config] : appConfigDir_->appConfig()) {
+    for (const auto& [key, entry] : config->entry()) {
+      if (isRefusedButTaken(app, entry)) addEntry(app, entry);
+    }
+  }
+}
+
+// Another owner's key stays refused.
+bool EvecSm::isRefusedButTaken(Vorn::VtAppId app, const EvecEntry& entry) const {
+  const EvecEntry* held = status_->entry().find(entry.key());
+  if (held && (held->format() == entry.format() || status_->owner(entry.key()).app() != app)) return false;
+  return shadowTable_->takes(entry.key().index(), entry.format());
 }
 
 void EvecSm::doRememberFapmask() {

@@ -2,7 +2,8 @@
 // a FAP mode, the indices that have equal formats share one row of the format table. A FAP that enters a mode
 // gets that mode's whole table. A format for which no row is left ends the process. A second owner's entry,
 // and one that no chip present has or that one of them cannot hold, is refused with a trace: it changes
-// nothing, and an entry that the key had stays. A refused entry is tried again only when it is handled again.
+// nothing, and an entry that the key had stays. A refused entry is tried again when it is handled again, and
+// one that the chips refused also whenever the FAPs present change.
 //
 // At construction whatever the status holds and no configuration asks for is withdrawn, so the configuration
 // must be complete by then. So is what the status holds and the chips present refuse, and what a FAP that
@@ -81,6 +82,8 @@ class EvecSm : public Zel::Reactor {
 
  private:
   Quillix::Fapmask fapsInMode(EvecFapMode fapMode) const;
+  // Whether the chips present take a configured entry that the status lacks.
+  bool isRefusedButTaken(Vorn::VtAppId app, const EvecEntry& entry) const;
   void doRememberFapmask();
 
   ZelVerifyClock verifyClock_;

@@ -545,6 +545,49 @@ TEST(EvecJoin, AJericho2BesideAJerichoGetsEveryEntry) {
   EXPECT_EQ(sw.evec.status->entry().size(), 4);
 }
 
+// What only a Jericho refused is served once it has gone, as on a switch that never had it, also over the
+// entry that stood in for it. A fresh Jericho in its place has it withdrawn again, and the start after that
+// is hitless.
+TEST(EvecLeave, WhatOnlyALeavingJerichoRefusedIsServedToTheChipsLeft) {
+  Switch sw({}, mixed);
+  sw.start();
+  sw.request(a, format(3));
+  sw.request(a, format(7));
+  sw.request(b, format(9));
+  sw.request(c, format(2), 2);
+  ASSERT_THAT(sw.edits(), ElementsAre(3, 0, 2));
+
+  sw.agent.vornStatus->fapDel(firstGeneration);
+  sw.agent.settle();
+  const auto outerTpids = [&] {
+    std::vector<int> tpids;
+    for (const int row : sw.formatRows()) {
+      tpids.push_back(sw.agent.chips->fields<EvecFormatTable>(secondGeneration, row).outerTpidIndex());
+    }
+    return tpids;
+  };
+  EXPECT_THAT(outerTpids(), ElementsAre(7, 9, 2));
+  EXPECT_EQ(sw.evec.status->entry(a).format(), format(7));
+  EXPECT_EQ(sw.evec.status->entry(b).format(), format(9));
+  EXPECT_EQ(sw.evec.status->owner(c).app(), 2);
+  EXPECT_EQ(sw.evec.mapping->fapModeEvecMapping(normal)->freeEvecHwIndexQueue().size(), 127 - 3);
+  EXPECT_FALSE(sw.evec.sm->invalidState());
+
+  sw.agent.chips->wipe(firstGeneration);
+  sw.agent.addFap(firstGeneration, Sim::jericho);
+  sw.agent.bringUp(firstGeneration);
+  sw.agent.settle();
+  EXPECT_THAT(sw.edits(), ElementsAre(0, 0, 2));
+  EXPECT_FALSE(sw.evec.status->entryHas(a) || sw.evec.status->entryHas(b));
+  EXPECT_EQ(sw.evec.mapping->fapModeEvecMapping(normal)->freeEvecHwIndexQueue().size(), 127 - 1);
+  EXPECT_FALSE(sw.evec.sm->invalidState());
+
+  const Sim::Image written = sw.agent.chips->image();
+  sw.agent.restart();
+  sw.agent.settle();
+  EXPECT_TRUE(sw.agent.chips->image() == written);
+}
+
 TEST_F(Evec, ARestartRewritesEveryEntryAndChangesNothing) {
   request(c, format(3));
   requestThree();
