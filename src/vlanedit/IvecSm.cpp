@@ -22,6 +22,10 @@ constexpr U8 longFheiIveSize = 2;
 // The first generation has an edit that leaves the packet alone for each of these.
 constexpr U8 jerichoTpidProfiles = 4;
 
+// The refusals that another set of chips may lift.
+constexpr const char* chipsRefuse = "a chip present cannot hold an edit";
+constexpr const char* noChipHasProfile = "no chip present has the profile with a tag format";
+
 }  // namespace
 
 IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ivecDirectConfig,
@@ -217,8 +221,9 @@ void IvecSm::handleOldestFapInSystem() {
 // A Jericho2 that comes up brings its indices, which are free at once. A FAP that comes up may also hold less
 // than those before it. A granted request that a chip present cannot hold now is withdrawn as the door would
 // have refused it had the FAP been there from the start: it gives back what it holds and is answered as
-// refused, until it is handled again. Its rows are not written, as a withdrawal writes none, and the FAP's
-// download leaves them out.
+// refused, until it is handled again or the FAPs change again. Its rows are not written, as a withdrawal
+// writes none, and the FAP's download leaves them out. What the chips refused before is served again if they
+// now take it.
 void IvecSm::handleFaps() {
   ZEL_TRACE(0, __func__, " fapmask ", vornStatus_->fapmask());
   doQueueFreeIndices();
@@ -243,6 +248,23 @@ void IvecSm::handleFaps() {
     ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", format, " of app ", app,
               ": a chip present cannot hold it");
     doRefuseDirect(app, format);
+  }
+  doRetryChipRefused();
+  for (const auto& [app, request, why] : unheldRequests) chipRefused_.emplace(app, request);
+  for (const auto& [app, format] : unheldFormats) chipRefusedDirect_.emplace(app, format);
+}
+
+// What its application no longer asks for is forgotten; what the chips still refuse stays.
+void IvecSm::doRetryChipRefused() {
+  for (const auto refused = std::exchange(chipRefused_, {}); const auto& [app, request] : refused) {
+    const auto requests = requestsOf(app);
+    if (requests && requests->ivecRequestHas(request) && !granted(app, request)) doServe(app, request);
+  }
+  for (const auto refused = std::exchange(chipRefusedDirect_, {}); const auto& [app, format] : refused) {
+    const auto requests = directRequestsOf(app);
+    const auto responses = ivecDirectStatus_->ivecDirectAppResponseSet(app);
+    const bool held = responses && responses->ivecDirectResponse(format).success();
+    if (requests && requests->ivecFormatHas(format) && !held) handleDirectIvecRequest(app, format);
   }
 }
 
@@ -297,10 +319,8 @@ const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
   if (!iveProfileCompatible(ivecRequest.iveProfile(), set))
     return "the profile's users edit a tag format otherwise";
   for (const auto& [tagFormat, format] : set.ivecFormats()) {
-    if (!ivecShadow_->takes(format)) return "a chip present cannot hold an edit";
-    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, 0)) {
-      return "no chip present has the profile with a tag format";
-    }
+    if (!ivecShadow_->takes(format)) return chipsRefuse;
+    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, 0)) return noChipHasProfile;
   }
   return nullptr;
 }
@@ -325,6 +345,7 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   if (const char* why = refusal(ivecRequest)) {
     ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecRequest, " of app ", app, ": ", why);
     doRefuse(app, ivecRequest);
+    if (why == chipsRefuse || why == noChipHasProfile) chipRefused_.emplace(app, ivecRequest);
     return;
   }
   ZEL_SASSERT(requestSet, "Invalid request from app ", app, " using empty ivecFormatSet");
@@ -467,6 +488,7 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
       ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecFormat, " of app ", app,
                 ": a chip present cannot hold it");
       doRefuseDirect(app, ivecFormat);
+      chipRefusedDirect_.emplace(app, ivecFormat);
       return;
     }
     const IvecIndex index = allocateIvec(ivecFormat, app, {});

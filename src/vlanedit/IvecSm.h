@@ -3,7 +3,8 @@
 // that point at it stay until they are used again. A request that finds no free index is answered with
 // failure, and is tried again only when it is handled again. So is one that the chips present cannot take,
 // which holds nothing; a direct one gets no index. A handler called by name for what was neither asked for
-// nor answered changes nothing.
+// nor answered changes nothing. One that the chips present refused, or had withdrawn, is served again when
+// the FAPs present change and take it.
 //
 // While a first-generation FAP is present, an edit gets the first index below 64 in the free queue's order,
 // and the rest keep theirs. A direct request alone gets one past them, and only when none below is free.
@@ -23,6 +24,8 @@
 #pragma once
 
 #include <bitset>
+#include <set>
+#include <utility>
 
 #include "base/pilko/RQueue.h"
 #include "platform/agent/IvecRecords.h"
@@ -168,6 +171,12 @@ class IvecSm : public Zel::Reactor {
   void doSeedFheiIveSizes();
   void doWithdrawStaleRequests();
   void doWithdrawStaleDirectRequests();
+
+  // The requests refused, or withdrawn, because of the chips present: they are served again when the FAPs
+  // present change and take them. One refused for want of an index waits until it is handled again.
+  void doRetryChipRefused();
+  std::set<std::pair<Vorn::VtAppId, IvecRequest>> chipRefused_;
+  std::set<std::pair<Vorn::VtAppId, Vorn::IvecFormat>> chipRefusedDirect_;
 
   // The positions in the free queue of the indices below 64 that it held when last read, front first. Some
   // may have left it since.

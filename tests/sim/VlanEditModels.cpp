@@ -243,14 +243,15 @@ class IvecModel : public Model {
     retried_ = someRefused_;
   }
 
-  // A chip present lacks one of its edits, or a Jericho2 has come up beside a static profile.
+  // A chip present lacks one of its edits, a Jericho2 has come up beside a static profile, or none is there
+  // for a dynamic one.
   bool mayBeRefused(Slot slot, Variant variant) const {
     const auto lacking = [&](const IvecFormat& format) {
       return std::ranges::any_of(present(), [&](U8 fap) { return !holds(chipTypeOf(fap), format); });
     };
     if (slot < directSlots) return lacking(formatOf(slot));
     const bool withJericho2 = std::ranges::any_of(present(), [&](U8 fap) { return isJericho2(fap); });
-    return (!dynamic_ && withJericho2) || std::ranges::any_of(tagFormats, [&](U32 tagFormat) {
+    return dynamic_ != withJericho2 || std::ranges::any_of(tagFormats, [&](U32 tagFormat) {
              return lacking(formatOf(numberOf(slot, variant, tagFormat)));
            });
   }

@@ -646,6 +646,40 @@ TEST(IvecJoin, AFapThatGoesAwayTakesNothingWithIt) {
   EXPECT_EQ(box.directIndex(1, numbered(0, 0, 0, 200)), 2);
 }
 
+// What the chips present refused is served once they take it: a Jericho that goes takes its limits along, and
+// a Jericho2 that comes back brings its profiles. A Jericho that comes back withdraws it again.
+TEST(IvecLeave, WhatTheChipsPresentRefusedIsServedOnceTheyTakeIt) {
+  Switch box(mixed);
+  const IvecRequest wide(5, {{3, numbered(0, 7)}}), far(40, {{20, edit(0)}});
+  const IvecFormat wideProfile = numbered(0, 0, 0, 200);
+  box.requests(1)->ivecRequestIs(wide);
+  box.direct(1)->ivecFormatIs(wideProfile);
+  ASSERT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  ASSERT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+
+  box.agent.vornStatus->fapDel(0);
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, wide), IvecResponse(true, 5));
+  EXPECT_EQ(box.directIndex(1, wideProfile), 5);
+  const Sim::Chips& chips = *box.agent.chips;
+  const U32 row = IvectIndex(5, 3).hwIndex(fapTypeJericho2);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, row).ivec5(), 4);
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, 4).outerTpidIndex(), 7);
+
+  box.agent.addFap(0, Sim::jericho);
+  box.agent.vornStatus->fapDel(1);
+  box.requests(1)->ivecRequestIs(far);
+  EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
+  EXPECT_EQ(box.response(1, far), IvecResponse(false, 40));
+  box.agent.addFap(1, Sim::jericho2);
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 40));
+  EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
+  const U32 farRow = IvectIndex(40, 20).hwIndex(fapTypeJericho2);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, farRow).ivec0(), box.index(edit(0)).value());
+}
+
 // After a kill the next agent comes up as a switch that had both chips from the start.
 TEST(IvecJoin, AKilledAgentThatAJerichoJoinedStartsAgain) {
   const std::vector<ChipType> both{Sim::jericho2, Sim::jericho};
