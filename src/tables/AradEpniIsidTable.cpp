@@ -18,15 +18,15 @@ static_assert(isidEntries % entriesPerDownloadCmd == 0);
 
 }  // namespace
 
+// Until the table has its data area, what the oldest FAP needs; from then on what the area holds, the whole
+// table or nothing, whichever FAPs come and go. A Jericho that is out keeps its rows in the area, and gets
+// them back when it comes up again.
 U32 AradEpniIsidTable::maxEntries() const {
+  if (tolvaneOffset() != 0) return areaHolds(0, U64{isidEntries} * entrySize()) ? isidEntries : 0;
   return vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho2 ? 0 : isidEntries;
 }
 
-// The area is the whole table or nothing.
-U32 AradEpniIsidTable::keptEntries() const {
-  const U32 entries = maxEntries();
-  return tolvaneOffset() != 0 && areaHolds(0, U64{entries} * entrySize()) ? entries : 0;
-}
+U32 AradEpniIsidTable::keptEntries() const { return tolvaneOffset() != 0 ? maxEntries() : 0; }
 
 U32 AradEpniIsidTable::checkedOffset(U32 index) const {
   if (index >= keptEntries()) {
@@ -54,7 +54,7 @@ Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const 
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
   const U32 entries = keptEntries();
-  if (entries < maxEntries()) traceLeftOut(fapmask, entries);
+  if (entries < isidEntries) traceLeftOut(fapmask, entries);
   for (U32 first = 0; first < entries; first += entriesPerDownloadCmd) {
     batch->cmdEnq(aradEpniIsidDownloadCmdFactory(
         fapmask, vornStatus(), first, dmaAddr() + first * entrySize(), entrySize(), entriesPerDownloadCmd));
@@ -65,7 +65,7 @@ Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const 
 
 void AradEpniIsidTable::traceLeftOut(const Fapmask& fapmask, U32 entries) const {
   for (const Quillix::FapId fap : fapmask& vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)) {
-    ZEL_TRACE(0, "AradEpniIsidTable::download VSIs ", entries, " to ", maxEntries() - 1,
+    ZEL_TRACE(0, "AradEpniIsidTable::download VSIs ", entries, " to ", isidEntries - 1,
               " are not sent to FAP ", fap, " (", vornStatus()->fapRevision(fap).chipType(),
               "), which local memory keeps no room for");
   }

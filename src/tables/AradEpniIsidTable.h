@@ -1,8 +1,10 @@
 // The shadow of the first generation's egress I-SID table: one word for each VSI. The chips download it by
 // DMA straight from local memory. Where the oldest FAP is a Jericho2 it has no entries.
 //
-// Its data area is laid out once, for the oldest FAP at the start. A Jericho that comes up later beside a
-// Jericho2 has a table that the area has no room for: it is sent no rows, and a write of one is refused.
+// Its data area is laid out once, for the oldest FAP at the start, and its size stays what the area holds
+// while FAPs come and go. The rows of a Jericho that is out are written meanwhile, and sent when a Jericho
+// comes up again. A Jericho that comes up later beside a Jericho2 has a table that the area has no room for:
+// it is sent no rows, and a write of one is refused.
 #pragma once
 
 #include "tables/HwTableBase.h"

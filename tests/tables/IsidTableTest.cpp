@@ -81,6 +81,41 @@ TEST(IsidTable, HasNoEntriesOnAJericho2Switch) {
   EXPECT_EQ(agent.rings.vt.config->enqueueVersion(), 0);
 }
 
+// The table keeps the size that its area was laid out for while the only Jericho is out, beside a Jericho2
+// from the start or one that joined.
+TEST(IsidTable, ARowSetWhileTheOnlyJerichoIsOutReachesTheJerichoThatComesBack) {
+  for (const bool joined : {false, true}) {
+    SCOPED_TRACE(joined ? "Jericho2 joined" : "Jericho2 from the start");
+    Sim::Agent agent(joined ? std::vector{Sim::jericho} : std::vector{Sim::jericho, Sim::jericho2});
+    auto& isids = agent.add<Sim::IsidSection>();
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    isids.isidIs(1, 0x111111);
+    agent.settle();
+    if (joined) {
+      agent.addFap(1, Sim::jericho2);
+      agent.bringUp(1);
+      agent.settle();
+    }
+
+    agent.coprocessor->fapsUpIs(agent.coprocessor->fapsUp() - Quillix::Fapmask{0});
+    agent.vornStatus->fapDel(0);
+    EXPECT_EQ(isids.shadow->maxEntries(), 4096);
+    EXPECT_EQ(isids.shadow->isidEntry(1), 0x111111);
+    isids.isidIs(3561, 0x222222);
+    isids.isidIs(1, 0x333333);
+    agent.settle();
+
+    agent.chips->wipe(0);
+    agent.addFap(0, Sim::jericho);
+    agent.bringUp(0);
+    agent.settle();
+    EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, 1), Words{0x333333});
+    EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, 3561), Words{0x222222});
+    EXPECT_EQ(agent.chips->row<EpniIsidTable>(0, 4095), Words{0});
+  }
+}
+
 // Local memory is laid out for the FAPs at the start, and a Jericho2 has no I-SID table.
 TEST(IsidTable, AJerichoThatJoinsAJericho2IsSentNoRowUntilARestartMakesRoomForThem) {
   Sim::Agent agent({Sim::jericho2});
@@ -92,7 +127,7 @@ TEST(IsidTable, AJerichoThatJoinsAJericho2IsSentNoRowUntilARestartMakesRoomForTh
   agent.addFap(1, Sim::jericho);
   agent.bringUp(1);
   agent.settle();
-  EXPECT_EQ(isids.shadow->maxEntries(), 4096);
+  EXPECT_EQ(isids.shadow->maxEntries(), 0);
   EXPECT_EQ(isids.shadow->keptEntries(), 0);
   EXPECT_EQ(isids.shadow->download("jericho", {1})->cmdCount(), 0);
   for (const U32 vsi : {0, 127, 4095}) EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, vsi), Words{}) << vsi;
