@@ -1,5 +1,8 @@
 #include "tcam/Ip6VrfSelectionTables.h"
 
+#include <algorithm>
+#include <ranges>
+
 #include "commands/Ip6VrfSelectionKeys.h"
 #include "commands/TcamActions.h"
 #include "commands/TcamCmds.h"
@@ -86,7 +89,7 @@ Ip6VrfSelectionActionTable::Ip6VrfSelectionActionTable(Pilko::String name, Ptr<c
       ip6VrfSelectionTcamHwStatus_(std::move(hwStatus)) {}
 
 U32 Ip6VrfSelectionActionTable::actionSizeNow() const {
-  return Vorn::minForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, actionSizeOf);
+  return std::ranges::min(majorsCutFor() | std::views::transform(actionSizeOf));
 }
 
 U32 Ip6VrfSelectionActionTable::size() const {

@@ -1,6 +1,7 @@
 #include "tcam/TcamTableBase.h"
 
 #include <algorithm>
+#include <ranges>
 #include <span>
 
 #include "base/zel/Trace.h"
@@ -17,6 +18,15 @@ Vorn::FapRevMajorFunction entriesByMajor(const FapRevProperties& properties) {
   return [&properties](Vorn::FapRevMajor major) { return properties.of(major).tcamEntriesPerBank(); };
 }
 
+// The entries of the smallest and of the largest bank of the majors.
+std::pair<U32, U32> banksOf(const std::vector<Vorn::FapRevMajor>& majors,
+                            const FapRevProperties& properties) {
+  if (majors.empty()) return {0, 0};
+  const auto [least, greatest] =
+      std::ranges::minmax(majors | std::views::transform(entriesByMajor(properties)));
+  return {least, greatest};
+}
+
 U32 bitOf(Vorn::FapType fapType) { return U32{1} << Zel::valueOf(fapType); }
 
 U32 sumOf(const std::vector<std::pair<Vorn::FapType, U32>>& entries) {
@@ -27,12 +37,17 @@ U32 sumOf(const std::vector<std::pair<Vorn::FapType, U32>>& entries) {
 
 }  // namespace
 
-U32 TcamTableBase::entriesPerBank() const {
-  return Vorn::minForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
-}
+U32 TcamTableBase::entriesPerBank() const { return banksOf(majorsCutFor(), *fapRevProperties()).first; }
 
 U32 TcamTableBase::shadowEntriesPerBank() const {
-  return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, entriesByMajor(*fapRevProperties()));
+  return banksOf(majorsCutFor(), *fapRevProperties()).second;
+}
+
+std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCutFor() const {
+  std::vector<Vorn::FapRevMajor> majors = Vorn::supportedFapRevMajors(vornStatus(), Vorn::fapTypeUnknown);
+  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
+  if (majors.empty() && oldest != Vorn::fapTypeUnknown) majors.push_back(fapRevOf(oldest).major());
+  return majors;
 }
 
 U32 TcamTableBase::entriesPerBankOf(Vorn::FapType fapType, const Quillix::Fapmask& fapmask) const {
@@ -54,8 +69,10 @@ bool TcamTableBase::holdsImage(U32 offset, U32 length) const {
 
 const TcamTableBase::Layout& TcamTableBase::layout() const {
   if (layout_) return *layout_;
-  Layout layout{.actionSize = actionSizeNow()};
-  const Ptr<const Vorn::FapTypeList> fapTypes = Vorn::supportedFapTypes(vornStatus());
+  const std::vector<Vorn::FapRevMajor> majors = majorsCutFor();
+  Layout layout{.actionSize = majors.empty() ? 0 : actionSizeNow()};
+  const Ptr<Vorn::FapTypeList> fapTypes = Vorn::fapTypeListFactory();
+  for (const Vorn::FapRevMajor major : majors) fapTypes->fapTypeIs(Vorn::fapRevMajorToFapType(major), true);
   for (const Vorn::FapType fapType : *fapTypes) {
     layout.entries.emplace_back(fapType, fapRevProperties()->of(fapType).tcamEntriesPerBank());
   }

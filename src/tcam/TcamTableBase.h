@@ -8,6 +8,9 @@
 // zeros there. The other figures follow the chips present at the time of the call. A FAP type or a revision
 // major without properties ends the process. A write is mirrored whatever its FAP mask.
 //
+// At a start while every FAP is out, the region is cut for the switch's oldest FAP type, which the in-LIF
+// layout follows too.
+//
 // The images of a FAP type are encoded for one revision of it, whichever chips are present, so that they stay
 // true as chips come and go and across a restart. A table whose images a chip of another revision takes
 // otherwise sends that chip its own encoding of each of them.
@@ -25,7 +28,8 @@ namespace Hardware::VornTunnel {
 class TcamTableBase : public HwTableBase {
   ZEL_TYPE(TcamTableBase)
 
-  // Of the smallest chip present. A TCAM index counts by it.
+  // Of the smallest chip present. A TCAM index counts by it. With no FAP present, these two follow
+  // majorsCutFor().
   U32 entriesPerBank() const;
   // The entries of a bank that a download to the FAPs of the mask of a FAP type covers: those of the smallest
   // of their chips, as far as the region keeps them. 0 for a type that the region has no images of.
@@ -60,7 +64,12 @@ class TcamTableBase : public HwTableBase {
 
   using HwTableBase::HwTableBase;
 
-  // The bytes of an action image that the region was cut for. 0 in a table of rows.
+  // The revision majors that the region is cut for and the TCAM figures follow: those present, or, while
+  // every FAP is out, the one that the images of the switch's oldest FAP type are encoded for, as the in-LIF
+  // layout follows that type too. None before any FAP was known.
+  std::vector<Vorn::FapRevMajor> majorsCutFor() const;
+  // The bytes of an action image that the region was cut for, over majorsCutFor(), which is not empty then.
+  // 0 in a table of rows.
   virtual U32 actionSizeNow() const { return 0; }
   U32 laidOutActionSize() const { return layout().actionSize; }
 

@@ -1,6 +1,7 @@
 #include "tcam/TunnelTerminationActionTable.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "accessors/TcamActionTable.h"
 #include "commands/TcamActions.h"
@@ -23,7 +24,7 @@ TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name,
       aradTcamHwStatus_(std::move(aradTcamHwStatus)) {}
 
 U32 TunnelTerminationActionTable::actionSizeNow() const {
-  return Vorn::maxForFapRevMajors(vornStatus(), Vorn::fapTypeUnknown, actionSizeOf);
+  return std::ranges::max(majorsCutFor() | std::views::transform(actionSizeOf));
 }
 
 U32 TunnelTerminationActionTable::entrySizeForFapType(Vorn::FapType fapType) const {

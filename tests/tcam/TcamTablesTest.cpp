@@ -641,6 +641,38 @@ TEST(TcamDownload, AChipThatComesBackFreshGetsWhatChangedWhileItsTypeWasAway) {
   }
 }
 
+// A start while the only FAP is out cuts the region for the FAP type that the switch had: the FAP comes back
+// to every entry, those written meanwhile too, as a switch that kept it holds them.
+TEST(TcamDownload, AStartWhileTheOnlyFapIsOutKeepsTheEntriesForItsReturn) {
+  for (const auto chipType : {bcm88375A0, bcm88690B0}) {
+    SCOPED_TRACE(chipType);
+    Switch kept({chipType});
+    Switch swapped({chipType});
+    for (Switch* system : {&kept, &swapped}) {
+      system->tcam.banks->inuseTcamBankMapIs(0x0001);
+      system->tcam.entryIs(0, 0, greEntry(1), {1, 1});
+      system->tcam.entryIs(0, 2, greEntry(2), {2, 1});
+    }
+    kept.tcam.entryIs(0, 2, greEntry(4), {4, 1});
+
+    Sim::Agent& agent = swapped.agent;
+    agent.settle();
+    agent.coprocessor->fapsUpIs({});
+    agent.vornStatus->fapDel(0);
+    agent.restart();
+    agent.settle();
+    swapped.tcam.entryIs(0, 2, greEntry(4), {4, 1});
+    agent.settle();
+    agent.chips->wipe(0);
+    agent.addFap(0, chipType);
+    agent.bringUp(0);
+
+    const Sim::Image held = kept.entriesOnChips();
+    EXPECT_GE(held.size(), 4);
+    EXPECT_TRUE(swapped.entriesOnChips() == held);
+  }
+}
+
 // Local memory was cut with a Jericho present, whose actions are half as wide. The Jericho2 actions are
 // packed at their own width, as a chip copies them, so that the one written once the Jericho has left comes
 // back whole.
