@@ -54,7 +54,10 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
   if (!key.valid()) Zel::raise<Zel::RangeError>(entry, " has no valid key");
   const Vorn::FapId fapId = key.fapId();
 
-  if (isGlemSupported(fapId) || Vorn::inSimulation()) {
+  // The copy is what each FAP's GLEM is to hold, also for a FAP that the chip status has lost, as while its
+  // line card is out: a withdrawal meanwhile is not kept for the chip that comes in its place.
+  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
+  if (isGlemSupported(fapId) || fapType == Vorn::fapTypeUnknown || Vorn::inSimulation()) {
     const FapGlobalOutlif global(key.globalOutlif(), fapId);
     switch (code) {
       case GlemCmdCode::glemWrite:
@@ -66,7 +69,6 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
     }
   }
 
-  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
   if (!isGlemSupported(fapId)) {
     ZEL_TRACE(8, "GlemSm::", __func__, " glem is not supported on fapId:", fapId, " fapType:", fapType);
     return;

@@ -175,7 +175,16 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
               " does not fit a GLEM payload");
     return;
   }
-  if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) return;
+  if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) {
+    // One that changes while its FAP is away gives up its entry, as a withdrawal would: the chip that comes
+    // up in the FAP's place is not to get an entry that no request owns.
+    const GlemEntry* held = Kind::entries(*this).find(request);
+    if (held && Kind::counted(*this).contains(request) &&
+        vornStatus_->fapType(held->key().fapId()) == Vorn::fapTypeUnknown) {
+      doRemove<Kind>(request, reqKey);
+    }
+    return;
+  }
 
   if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
     if (!holdsOam(vornStatus_->fapType(fapId))) {
@@ -230,8 +239,9 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     } else {
       const EmLocalOutlif localOutlif = localOutlifOf(entry);
       doUnmap<Kind>(*mapping, entry, localOutlif);
+      // The global out-LIF goes with the identity's last request, also where its FAP has left: the chip that
+      // comes up in its place holds nothing of it.
       if (!inUse(*mapping)) {
-        if (checkedFapType(Kind::handler, localOutlif.fapId()) == Vorn::fapTypeUnknown) return;
         globalOutlifAllocConfig()->requestDel(reqKey);
         Kind::mappingDel(*this, request);
       }

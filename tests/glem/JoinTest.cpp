@@ -45,5 +45,48 @@ TEST(GlemJoin, AFapOfTheOtherGenerationGetsTheSwitchsNumbering) {
   }
 }
 
+// A line card goes out, and a fresh chip takes its place. What its requests give up meanwhile, by a
+// withdrawal or a change, goes from the GLEM table and the status at once, and with an identity's last
+// request its global out-LIF; the new chip gets what the status still holds, and the start after is hitless.
+TEST_F(Glem, AChipInThePlaceOfOneThatLeftGetsWhatItsStatusHolds) {
+  set(l2(1), {1, 100});
+  set(l2(2, 1), {0, 101});
+  set(l2(2, 2), {1, 102});
+  set(l2(3, 1), {1, 103});
+  set(l2(3, 2), {1, 104});
+  set(l2(4, 1), {1, 105});
+  set(l2(4, 2), {1, 106});
+  EXPECT_EQ(chip(1), (Entries{{l2Top, 100}, {l2Top - 1, 102}, {l2Top - 2, 104}, {l2Top - 3, 106}}));
+
+  agent.vornStatus->fapDel(1);
+  del(l2(1));
+  set(l2(1), {1, 107});  // not served while its FAP is away
+  del(l2(2, 2));
+  del(l2(3, 2));
+  set(l2(4, 2), {1, 105});
+  EXPECT_EQ(statusCount(), 3);
+  EXPECT_EQ(responseCount(), 3);
+  glem.table->createLocalToGlobalMapping();
+  std::map<EmLocalOutlif, Outlif> copy;
+  for (const auto& [local, global] : glem.table->globalOutlif()) copy.emplace(local, global);
+  EXPECT_EQ(copy, (std::map<EmLocalOutlif, Outlif>{
+                      {{0, 101}, l2Top - 1}, {{1, 103}, l2Top - 2}, {{1, 105}, l2Top - 3}}));
+
+  agent.chips->wipe(1);
+  agent.addFap(1, Sim::jericho2);
+  agent.bringUp(1);
+  del(l2(1));
+  EXPECT_EQ(chip(0), (Entries{{l2Top - 1, 101}}));
+  EXPECT_EQ(chip(1), (Entries{{l2Top - 2, 103}, {l2Top - 3, 105}}));
+
+  const U64 changes = agent.chips->changes();
+  agent.restart();
+  agent.endStartup();
+  EXPECT_EQ(chip(1), (Entries{{l2Top - 2, 103}, {l2Top - 3, 105}}));
+  EXPECT_EQ(agent.chips->changes(), changes);
+  for (const auto& request : {l2(2, 1), l2(3, 1), l2(4, 1), l2(4, 2)}) del(request);
+  expectNothingLeft();
+}
+
 }  // namespace
 }  // namespace GlemTest

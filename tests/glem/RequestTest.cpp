@@ -143,20 +143,6 @@ TEST_F(Glem, ARequestOnAMissingFapIsLeftAlone) {
   EXPECT_EQ(responseCount(), 1) << "the other request still needs it";
 }
 
-TEST_F(Glem, TheLastRequestOfAFapThatLeftKeepsItsGlobalOutlif) {
-  set(l2(1), {1, 100});
-  agent.vornStatus->fapDel(1);
-  del(l2(1));
-  EXPECT_EQ(statusCount(), 1);
-  EXPECT_EQ(responseCount(), 1);
-
-  agent.addFap(1, Sim::jericho2);
-  set(l2(1), {1, 200});
-  EXPECT_EQ(chip(1), (Entries{{l2Top, 200}}));
-  del(l2(1));
-  expectNothingLeft();
-}
-
 TEST_F(Glem, BadRequestsChangeNothing) {
   EXPECT_THROW(glem.sm->flushGlemRange(128, l2Top, 1), Zel::RangeError);
   expectNothingLeft();

@@ -51,8 +51,14 @@ class GlemModel : public Model {
     // A request set again to the local out-LIF that it has is not handled again.
     const U32 localOutlif = localOutlifOf(slot, variant);
     const auto [held, isNew] = configured_.try_emplace(slot, localOutlif);
-    if (isNew || std::exchange(held->second, localOutlif) != localOutlif) early_.erase(slot);
-    if (!isPresent(fapOf(slot))) early_.insert(slot);
+    const bool differs = isNew || std::exchange(held->second, localOutlif) != localOutlif;
+    if (differs) early_.erase(slot);
+    // One that changes while its FAP is not up gives up the entry that it had, and with its identity's last
+    // request the global out-LIF.
+    if (!isPresent(fapOf(slot))) {
+      early_.insert(slot);
+      if (differs) letGo(slot);
+    }
     GlemConfig& config = *glem().config;
     const EmLocalOutlif local(fapOf(slot), localOutlif);
     switch (kindOf(slot)) {
