@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ranges>
+#include <vector>
 
 #include "accessors/TcamActionTable.h"
 #include "commands/TcamActions.h"
@@ -72,6 +73,41 @@ void TunnelTerminationActionTable::processWriteCmd(const Ptr<Quillix::SchanCmd>&
     doWriteTolvane(entryByteOffset(actionBank, write.entryIndex(), fapType), action.data(),
                    imageSizeOf(fapType));
   }
+}
+
+void TunnelTerminationActionTable::carry(std::span<const U8> old, U32 oldTag) {
+  TcamTableBase::carry(old, oldTag);
+  if (oldTag != 0 || !keepsImagesOf(Vorn::fapTypeJericho)) return;
+  renumberFirstGeneration(fapTypeToFapRevForTcamEntries(Vorn::fapTypeJericho, vornStatus()).major());
+}
+
+void TunnelTerminationActionTable::renumberFirstGeneration(Vorn::FapRevMajor from) {
+  const Vorn::FapRevision fapRev = fapRevOf(Vorn::fapTypeJericho);
+  if (fapRevProperties()->of(from).lifEntriesPerBank() ==
+      fapRevProperties()->of(fapRev.major()).lifEntriesPerBank()) {
+    return;
+  }
+  const U32 length = imageSizeOf(Vorn::fapTypeJericho);
+  const U32 entries = entriesOf(Vorn::fapTypeJericho);
+  const U32 start = entryByteOffset(0, 0, Vorn::fapTypeJericho);
+  std::vector<U8> section(U64{numActionBanks} * entries * length);
+  doReadTolvane(start, section.data(), section.size());
+  for (U32 at = 0; at < section.size(); at += length) {
+    U8* const image = &section[at];
+    if (std::all_of(image, image + length, [](U8 byte) { return byte == 0; })) continue;
+    const U32 lifOffset = tcamActionDecodeFromBuf(fapRev, image, length, Database::none).lifOffset();
+    const std::optional<U32> renumbered = lifOffsetOn(lifOffset, from, fapRev.major());
+    if (!renumbered) {
+      const U32 action = at / length;
+      ZEL_TRACE(0, name(), ": the action of entry ", action % entries, " of action bank ", action / entries,
+                " names in-LIF offset ", lifOffset, ", which ", from, " lacks; it is dropped");
+      std::fill_n(image, length, 0);
+      continue;
+    }
+    TcamActionTable(fapRev.chipType(), image, length, /*existing=*/true, defaultVariant)
+        .actionIs(*renumbered);
+  }
+  doWriteTolvane(start, section.data(), section.size());
 }
 
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,

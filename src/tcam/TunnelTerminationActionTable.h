@@ -48,8 +48,13 @@ class TunnelTerminationActionTable : public TcamTableBase {
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  // A region without a tag was written by a build that encoded the first generation's actions for the oldest
+  // revision major of it present; the chips are the same across an upgrade, so its actions are renumbered
+  // from that major's in-LIF rows to those of the revision that the images are now encoded for.
+  void carry(std::span<const U8> old, U32 oldTag) override;
 
  private:
+  void renumberFirstGeneration(Vorn::FapRevMajor from);
   U32 actionSizeNow() const override;
   U32 readLifOffset(const char* reader, U8 bank, U32 entryIndex, bool isAction0, Vorn::FapType fapType,
                     VornTcam::Database db) const;

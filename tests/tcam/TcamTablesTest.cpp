@@ -578,6 +578,52 @@ TEST(TcamDownload, EachRevisionGetsTheActionsAsItNumbersTheInLifs) {
   }
 }
 
+// A build before the region's layout tag encoded a first-generation action for the oldest revision major
+// present, here the BCM88470, which has half a BCM88375's in-LIF rows in a bank. The first start of this
+// build renumbers what it carries of such a region, so the chips keep every word and the reader answers as
+// before.
+TEST(TcamShadow, ARegionOfAnEarlierBuildKeepsItsChipsActions) {
+  Sim::Agent agent({bcm88470A0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.start();
+  tcam.banks->inuseTcamBankMapIs(0x000e);
+  tcam.entryIs(1, 5, greEntry(), {2, 3});
+  tcam.entryIs(2, 7, greEntry(), {9, 0});
+  tcam.entryIs(3, 9, greEntry(), {0, 2});
+  agent.settle();
+  const auto actions = [&] {
+    std::vector<U32> words;
+    for (const auto& [bank, entry] : {std::pair{1, 5}, {2, 7}, {3, 9}}) {
+      words.push_back(
+          agent.chips->row<Hardware::TcamActionTable>(0, entry, {.arrayIndex = U16(2 * bank)}).at(0));
+    }
+    return words;
+  };
+  EXPECT_THAT(actions(), ElementsAre(49155, 9, 32768));
+
+  // As the earlier build left it: no tags, and each action numbered as the chip numbers it.
+  const U32 actionData = tcam.actions->tolvaneOffset();
+  const auto imageAt = [&](U8 bank, U32 entry) {
+    return actionData + tcam.actions->entryByteOffset(getActionBankId(bank, true), entry, fapTypeJericho);
+  };
+  const U32 images[] = {imageAt(1, 5), imageAt(3, 9)};
+  const U32 rowData = tcam.rows->tolvaneOffset();
+  agent.stop();
+  constexpr U32 untagged = 0;
+  constexpr U32 tagBeforeData = 8;
+  for (const U32 data : {actionData, rowData}) agent.localMemory->write(data - tagBeforeData, &untagged, 4);
+  constexpr U32 earlierActions[] = {49155, 32768};
+  for (int i = 0; i < 2; ++i) agent.localMemory->write(images[i], &earlierActions[i], 4);
+
+  const U64 changes = agent.chips->changes();
+  agent.start();
+  agent.settle();
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_THAT(actions(), ElementsAre(49155, 9, 32768));
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(1, 5, /*isAction0=*/true, fapTypeJericho), 49155);
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(3, 9, /*isAction0=*/true, fapTypeJericho), 32768);
+}
+
 // On the second generation an action's format is its bank's database's. Without the bank status's record of
 // it, a chip that numbers the in-LIF otherwise is sent nothing in its place, with a trace.
 TEST(TcamDownload, AnActionOfABankWithoutItsDatabaseIsNotSentToAChipThatNumbersItOtherwise) {
