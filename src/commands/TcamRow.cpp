@@ -98,6 +98,18 @@ void getTcamDataAndMask(const U8* row, U32* data, U32* mask, const Vorn::FapRevi
   doSetBitStreamInU32Array(mask, 0, dataIn.words, entryBits, entryBits);
 }
 
+bool plainTcamRows(const Vorn::FapRevision& fapRev, const TcamBankTable& dataEntry,
+                   const TcamBankTable& maskEntry) {
+  if (dataEntry.tcamCpuCmdWr() != fapRevCpuCmdWrValue(fapRev) ||
+      dataEntry.tcamCpuCmdWr() != maskEntry.tcamCpuCmdWr()) {
+    return false;
+  }
+  return std::ranges::all_of(std::array{&dataEntry, &maskEntry}, [](const TcamBankTable* row) {
+    return row->tcamCpuCmdRd() == 0 && row->tcamCpuCmdCmp() == 0 &&
+           (!row->isTcamCpuCmdReservedValid() || row->tcamCpuCmdReserved() == 0);
+  });
+}
+
 void checkTcamRows(const Vorn::FapRevision& fapRev, const TcamBankTable& dataEntry,
                    const TcamBankTable& maskEntry, const char* half) {
   const auto numbered = [half](const char* text) { return Zel::format(text, {half, half, half, half}); };

@@ -66,6 +66,9 @@ const TcamBankTable tcamRowAt(const Vorn::FapRevision& fapRev, const U8* row);
 // Splits a second-generation row into the zeroed `data` and `mask`.
 void getTcamDataAndMask(const U8* row, U32* data, U32* mask, const Vorn::FapRevision& fapRev);
 
+// Whether both rows are plain writes.
+bool plainTcamRows(const Vorn::FapRevision& fapRev, const TcamBankTable& dataEntry,
+                   const TcamBankTable& maskEntry);
 // Ends the process unless both rows are plain writes. `half` numbers them in the failure's text.
 void checkTcamRows(const Vorn::FapRevision& fapRev, const TcamBankTable& dataEntry,
                    const TcamBankTable& maskEntry, const char* half = "");

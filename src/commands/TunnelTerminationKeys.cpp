@@ -96,6 +96,19 @@ void checkWidth(const Vorn::FapRevision& fapRev, TcamEntryType entryType, const 
   if (value >> width != 0) refuseEntry(fapRev, entryType, what, value);
 }
 
+// The stored data and mask of the entry that the rows hold.
+TcamEntryImage storedEntryOf(const Vorn::FapRevision& fapRev, const U8* dataRow,
+                             const TcamBankTable& dataEntry, const TcamBankTable& maskEntry) {
+  TcamEntryImage entry;
+  if (fapRev.fapType() == Vorn::fapTypeJericho2) {
+    getTcamDataAndMask(dataRow, entry.data, entry.mask, fapRev);
+  } else {
+    std::copy_n(dataEntry.tcamCpuCmdDi().words, tcamEntryWords, entry.data);
+    std::copy_n(maskEntry.tcamCpuCmdDi().words, tcamEntryWords, entry.mask);
+  }
+  return entry;
+}
+
 }  // namespace
 
 void checkTunnelTerminationEntry(const Vorn::FapRevision& fapRev, TcamEntryType entryType, bool valid,
@@ -232,13 +245,7 @@ TcamHwShadowEntry tunnelTerminationTcamEntryDecode(TcamEntryType entryType, cons
                                                    const U8* dataRow, const U8* maskRow) {
   const TcamBankTable dataEntry = tcamRowAt(fapRev, dataRow);
   const TcamBankTable maskEntry = tcamRowAt(fapRev, maskRow);
-  TcamEntryImage entry;
-  if (fapRev.fapType() == Vorn::fapTypeJericho2) {
-    getTcamDataAndMask(dataRow, entry.data, entry.mask, fapRev);
-  } else {
-    std::copy_n(dataEntry.tcamCpuCmdDi().words, tcamEntryWords, entry.data);
-    std::copy_n(maskEntry.tcamCpuCmdDi().words, tcamEntryWords, entry.mask);
-  }
+  const TcamEntryImage entry = storedEntryOf(fapRev, dataRow, dataEntry, maskEntry);
   dumpU32Array("", "TcamCpuCmdDi DATA - 6-Bytes: ", entry.data, tcamEntryWords);
   dumpU32Array("", "TcamCpuCmdDi MASK - 6 bytes: ", entry.mask, tcamEntryWords);
 
@@ -263,6 +270,17 @@ TcamHwShadowEntry tunnelTerminationTcamEntryDecode(TcamEntryType entryType, cons
       return ip6TunnelDipTcamEntryDecodeData(fapRev, entry.data, entry.mask, 0, entryType);
     default: ZEL_FAIL("0");
   }
+}
+
+bool tunnelTerminationTcamRowsDecodable(const Vorn::FapRevision& fapRev, const U8* dataRow,
+                                        const U8* maskRow) {
+  const TcamBankTable dataEntry = tcamRowAt(fapRev, dataRow);
+  const TcamBankTable maskEntry = tcamRowAt(fapRev, maskRow);
+  if (dataEntry.tcamCpuCmdValid() != validBitsValue) return true;
+  if (maskEntry.tcamCpuCmdValid() != validBitsValue || !plainTcamRows(fapRev, dataEntry, maskEntry))
+    return false;
+  const TcamEntryImage entry = storedEntryOf(fapRev, dataRow, dataEntry, maskEntry);
+  return tcamHeaderOf(entry.data) != 0 || tcamHeaderOf(entry.mask) == 0;
 }
 
 TcamHwShadowEntry ip4TcamEntryDecodeData(const Vorn::FapRevision& fapRev, const U32* data, const U32* mask,

@@ -45,6 +45,10 @@ void createIp6TunnelDipTcamMask(ChipType chipType, U32* mask, TcamEntryType entr
 TcamHwShadowEntry tunnelTerminationTcamEntryDecode(TcamEntryType entryType, const Vorn::FapRevision& fapRev,
                                                    const U8* dataRow, const U8* maskRow);
 
+// Whether the decoder takes the rows, which it ends the process on where no write could have made them.
+bool tunnelTerminationTcamRowsDecodable(const Vorn::FapRevision& fapRev, const U8* dataRow,
+                                        const U8* maskRow);
+
 // Each reads the stored entry that starts at bit `startOffset`.
 TcamHwShadowEntry ip4TcamEntryDecodeData(const Vorn::FapRevision& fapRev, const U32* data, const U32* mask,
                                          U32 startOffset);

@@ -217,6 +217,14 @@ void TcamTableBase::carrySections(std::span<const U8> old,
     doWriteTolvane(entriesBefore(fapType) * bytesPerEntry, section.data(), kept);
     traceDropped(section.subspan(kept), entrySize());
   }
+  const auto carried = std::ranges::find_if(
+      before, [this](const auto& section) { return laidOutEntriesOf(section.first) == section.second; });
+  if (carried == before.end()) return;
+  for (const auto& [fapType, entries] : layout().entries) {
+    const bool cutAnew = std::ranges::none_of(
+        before, [&](const auto& section) { return section.first == fapType && section.second == entries; });
+    if (cutAnew) rebuildImagesOf(fapType, carried->first);
+  }
 }
 
 // Image i lies at i times the image's size, which may have changed.

@@ -10,6 +10,8 @@
 //
 // At a start while every FAP is out, the region is cut for the switch's oldest FAP type, which the in-LIF
 // layout follows too.
+// A start that cuts the region for a FAP type more makes that type's images from those of a type that it
+// carries, so that its chips are sent again what the agent wrote to them since they came up.
 //
 // The images of a FAP type are encoded for one revision of it, whichever chips are present, so that they stay
 // true as chips come and go and across a restart. A table whose images a chip of another revision takes
@@ -117,6 +119,10 @@ class TcamTableBase : public HwTableBase {
   // For a region in which all FAP types share one place for each image: how many images an entry of a bank
   // has. 0 where each FAP type has its section.
   virtual U32 sharedImagesPerEntry() const { return 0; }
+
+  // Makes the images of a FAP type whose section a start cut anew from those of `from`, whose section it
+  // carried, as the writes of their entries would have made them. What the type cannot hold stays zeros.
+  virtual void rebuildImagesOf(Vorn::FapType /*fapType*/, Vorn::FapType /*from*/) {}
 
  private:
   struct Layout {

@@ -17,6 +17,22 @@ namespace Hardware::VornTunnel {
 using VornTcam::Database;
 using VxlanType = TunnelTerminationVxlanTunnelType;
 
+namespace {
+
+// The second generation's action that names the in-LIF at `lifOffset` in the format of a database that
+// terminates tunnels.
+U32 actionWordOn(ChipType chipType, Database db, U32 lifOffset, VxlanType vxlanType) {
+  U32 word;
+  const U32 width =
+      db == Database::ip4TunnelTermination
+          ? formatIpv4TtBasicEntry(chipType, lifOffset, &word)
+          : formatIpv6MpTtBasicEntry(chipType, lifOffset, vxlanType != VxlanType::v6VxlanTunnelNone,
+                                     vxlanType, &word);
+  return word << (TcamActionTable::WithStorage(chipType, defaultVariant).actionLen() - width);
+}
+
+}  // namespace
+
 TunnelTerminationActionTable::TunnelTerminationActionTable(Pilko::String name,
                                                            Ptr<const Vorn::Status> vornStatus,
                                                            Ptr<const FapRevProperties> fapRevProperties,
@@ -110,6 +126,46 @@ void TunnelTerminationActionTable::renumberFirstGeneration(Vorn::FapRevMajor fro
   doWriteTolvane(start, section.data(), section.size());
 }
 
+void TunnelTerminationActionTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::FapType from) {
+  const ChipType chipType = fapRevOf(fapType).chipType();
+  const U32 length = imageSizeOf(fapType);
+  for (U8 bank = 0; bank < VornTcam::numTcamBanks; ++bank) {
+    const U8 actionBank = getActionBankId(bank, /*isAction0=*/true);
+    for (U32 entryIndex = 0; entryIndex < entriesOf(from); ++entryIndex) {
+      if (!holdsImage(entryByteOffset(actionBank, entryIndex, from), imageSizeOf(from))) continue;
+      const std::optional<U32> action = rebuiltAction(bank, entryIndex, fapType, from);
+      if (!action) {
+        ZEL_TRACE(0, name(), ": the action of entry ", entryIndex, " of bank ", bank, " that ", from,
+                  " holds is not made for ", fapType, ", which cannot hold it; it is dropped there");
+        continue;
+      }
+      Image image{};
+      TcamActionTable(chipType, image.data(), length, /*existing=*/false, defaultVariant).actionIs(*action);
+      doWriteTolvane(entryByteOffset(actionBank, entryIndex, fapType), image.data(), length);
+    }
+  }
+}
+
+std::optional<U32> TunnelTerminationActionTable::rebuiltAction(U8 bank, U32 entryIndex, Vorn::FapType fapType,
+                                                               Vorn::FapType from) const {
+  const Database db = dbOf(bank);
+  const bool known = db == Database::ip4TunnelTermination || db == Database::ip6TunnelTermination;
+  if (entryIndex >= entriesOf(fapType) || !known) return std::nullopt;
+  const Vorn::FapRevision fromRev = fapRevOf(from);
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  const U32 length = imageSizeOf(from);
+  const Image image = readImage(entryByteOffset(getActionBankId(bank, true), entryIndex, from), length);
+  const TcamActionInfo action = tcamActionDecodeFromBuf(fromRev, image.data(), length, db);
+  const std::optional<U32> lifOffset = lifOffsetOn(action.lifOffset(), fromRev.major(), fapRev.major());
+  if (!lifOffset || fapType != Vorn::fapTypeJericho2) return lifOffset;
+  return actionWordOn(fapRev.chipType(), db, *lifOffset, action.vxlanTunnelType());
+}
+
+Database TunnelTerminationActionTable::dbOf(U8 bank) const {
+  const Database* const db = aradTcamHwStatus_->bankDb().find(bank);
+  return db ? *db : Database::none;
+}
+
 TcamActionInfo TunnelTerminationActionTable::readAction(U8 bank, U32 entryIndex, bool isAction0,
                                                         Vorn::FapType fapType, Database db) const {
   checkKept(bank, entryIndex, fapType);
@@ -191,8 +247,7 @@ TcamDownload::ActionOn TunnelTerminationActionTable::actionOn(Vorn::FapRevMajor 
   const Image image = readImage(entryByteOffset(getActionBankId(bank, isAction0), entry, fapType), length);
   if (std::ranges::all_of(image, [](U8 byte) { return byte == 0; })) return {};  // no action, on any chip
 
-  const Database* const bankDb = aradTcamHwStatus_->bankDb().find(bank);
-  const Database db = bankDb ? *bankDb : Database::none;
+  const Database db = dbOf(bank);
   const bool jericho2 = fapType == Vorn::fapTypeJericho2;
   if (jericho2 && db != Database::ip4TunnelTermination && db != Database::ip6TunnelTermination) {
     return {.asImaged = false};
@@ -203,16 +258,9 @@ TcamDownload::ActionOn TunnelTerminationActionTable::actionOn(Vorn::FapRevMajor 
   if (!lifOffset) return {.asImaged = false};
   if (!jericho2) return {.asImaged = false, .word = *lifOffset};
 
-  const ChipType chipType = Vorn::FapRevision(major, /*minor=*/0).chipType();
-  const VxlanType vxlanType = action.vxlanTunnelType();
-  U32 word;
-  const U32 width =
-      db == Database::ip4TunnelTermination
-          ? formatIpv4TtBasicEntry(chipType, *lifOffset, &word)
-          : formatIpv6MpTtBasicEntry(chipType, *lifOffset, vxlanType != VxlanType::v6VxlanTunnelNone,
-                                     vxlanType, &word);
   return {.asImaged = false,
-          .word = word << (TcamActionTable::WithStorage(chipType, defaultVariant).actionLen() - width)};
+          .word = actionWordOn(Vorn::FapRevision(major, /*minor=*/0).chipType(), db, *lifOffset,
+                               action.vxlanTunnelType())};
 }
 
 }  // namespace Hardware::VornTunnel

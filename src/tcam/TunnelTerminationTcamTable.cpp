@@ -4,6 +4,7 @@
 #include "commands/TcamRow.h"
 #include "commands/TcamUtils.h"
 #include "commands/TunnelTerminationKeys.h"
+#include "platform/chip/TcamDatabase.h"
 #include "tcam/TcamDownload.h"
 
 ZEL_SOURCE("TcamTable")
@@ -73,20 +74,97 @@ void TunnelTerminationTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& c
   const auto& write = Pilko::checkedCast<TunnelTerminationTcamWriteCmd>(*cmd);
   traceWrite(write);
   for (const Vorn::FapType fapType : fapTypesHolding(write.bankId(), write.entryIndex())) {
-    if (write.mask() && fapType == Vorn::fapTypeJericho2) continue;
-    ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false",
-                   "entrytype is not supported: ", write.entryType());
-    const Vorn::FapRevision fapRev = fapRevOf(fapType);
-    Image row{};
-    if (passes([&] {
-          checkTunnelTerminationEntry(fapRev, write.entryType(), write.valid(), write.ip6Info());
-        })) {
-      write.writeRowToBuf(fapRev, row.data());
-    }
-    const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
-    doWriteTolvane(offset, row.data(), rowSizeOf(fapType));
-    ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
+    mirror(write, fapType);
   }
+}
+
+void TunnelTerminationTcamTable::mirror(const TunnelTerminationTcamWriteCmd& write, Vorn::FapType fapType) {
+  if (write.mask() && fapType == Vorn::fapTypeJericho2) return;
+  ZEL_SASSERT_AS(encodingOf(write.entryType()) != TcamEncoding::none, "false",
+                 "entrytype is not supported: ", write.entryType());
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  Image row{};
+  if (passes(
+          [&] { checkTunnelTerminationEntry(fapRev, write.entryType(), write.valid(), write.ip6Info()); })) {
+    write.writeRowToBuf(fapRev, row.data());
+  }
+  const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
+  doWriteTolvane(offset, row.data(), rowSizeOf(fapType));
+  ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
+}
+
+void TunnelTerminationTcamTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::FapType from) {
+  for (U8 bank = 0; bank < VornTcam::numTcamBanks; ++bank) {
+    for (U32 entryIndex = 0; entryIndex < entriesOf(from); ++entryIndex) {
+      const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, from);
+      if (!holdsImage(offset, rowSizeOf(from)) &&
+          (from == Vorn::fapTypeJericho2 || !holdsImage(offset + separateRowSize, separateRowSize))) {
+        continue;
+      }
+      const std::optional<TcamHwShadowEntry> entry = storedEntry(bank, entryIndex, from);
+      if (entry && entryIndex < entriesOf(fapType) && rebuild(*entry, bank, entryIndex, fapType)) continue;
+      ZEL_TRACE(0, name(), ": entry ", entryIndex, " of bank ", bank, " that ", from,
+                " holds is not made for ", fapType,
+                (entry ? ", which cannot hold it" : ", as its database is not known"),
+                "; it is dropped there");
+    }
+  }
+}
+
+std::optional<TcamHwShadowEntry> TunnelTerminationTcamTable::storedEntry(U8 bank, U32 entryIndex,
+                                                                         Vorn::FapType fapType) const {
+  const Vorn::FapRevision fapRev = fapRevOf(fapType);
+  const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
+  const Image dataRow = readImage(offset, rowSizeOf(fapType));
+  const Image maskRow =
+      fapType == Vorn::fapTypeJericho2 ? dataRow : readImage(offset + separateRowSize, separateRowSize);
+  if (!tunnelTerminationTcamRowsDecodable(fapRev, dataRow.data(), maskRow.data())) return std::nullopt;
+  // An invalid row is the same in every encoding.
+  if (tcamRowAt(fapRev, dataRow.data()).tcamCpuCmdValid() != validBitsValue) {
+    return TcamHwShadowEntry(/*valid=*/false, TcamEntryType::tcamEntryTypeGreTunnel);
+  }
+  const std::optional<TcamEntryType> entryType = storedTypeOf(bank, entryIndex, fapType);
+  if (!entryType) return std::nullopt;
+  return tunnelTerminationTcamEntryDecode(*entryType, fapRev, dataRow.data(), maskRow.data());
+}
+
+std::optional<TcamEntryType> TunnelTerminationTcamTable::storedTypeOf(U8 bank, U32 entryIndex,
+                                                                      Vorn::FapType fapType) const {
+  using enum TcamEntryType;
+  const VornTcam::Database* const db = aradTcamHwStatus_->bankDb().find(bank);
+  if (!db) return std::nullopt;
+  const auto compares = [&](TcamEntryType entryType) {
+    if (fapType != Vorn::fapTypeJericho2) return false;
+    const Vorn::FapRevision fapRev = fapRevOf(fapType);
+    const auto [prefixLen, prefixBits] = getPrefixInfo(entryType, fapRev);
+    return prefixLen != 0 && getPrefixBits(bank, entryIndex, fapRev, prefixLen) == prefixBits;
+  };
+  switch (*db) {
+    case VornTcam::Database::ip4TunnelTermination:
+      return compares(tcamEntryTypeVrfSelection) ? tcamEntryTypeVrfSelection : tcamEntryTypeGreTunnel;
+    case VornTcam::Database::ip6TunnelTermination:
+      return compares(tcamEntryTypeIp6VrfSelection) ? tcamEntryTypeIp6VrfSelection
+                                                    : tcamEntryTypeIp6DecapGroup;
+    default: return std::nullopt;
+  }
+}
+
+// The entry is made anew as a write of it; one that a FAP type present cannot hold is refused there.
+bool TunnelTerminationTcamTable::rebuild(const TcamHwShadowEntry& entry, U8 bank, U32 entryIndex,
+                                         Vorn::FapType fapType) {
+  for (const bool mask : {false, true}) {
+    Ptr<TunnelTerminationTcamWriteCmd> write;
+    if (!passes([&] {
+          write = tunnelTerminationTcamWriteCmdFactory(nullptr, Quillix::Fapmask(), vornStatus(),
+                                                       entry.valid(), bank, entryIndex, entry.entryType(),
+                                                       entry.ip6Info(), entry.greInfo(), mask);
+        })) {
+      return false;
+    }
+    write->ip4InfoIs(entry.ip4Info());
+    mirror(*write, fapType);
+  }
+  return true;
 }
 
 TcamHwShadowEntry TunnelTerminationTcamTable::readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex,

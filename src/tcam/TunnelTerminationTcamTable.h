@@ -5,10 +5,14 @@
 // entry, though the second generation packs its entries at 44. This is a stored layout and must not move.
 #pragma once
 
+#include <optional>
+
 #include "tcam/TcamHwStatus.h"
 #include "tcam/TcamTableBase.h"
 
 namespace Hardware::VornTunnel {
+
+class TunnelTerminationTcamWriteCmd;
 
 class TunnelTerminationTcamTable : public TcamTableBase {
   ZEL_TYPE(TunnelTerminationTcamTable)
@@ -49,6 +53,14 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   static constexpr U32 rowPairSize = tcamRowsPerEntry * separateRowSize;
 
   bool hasPrefixOf(TcamEntryType entryType, U8 bank, U32 entryIndex) const;
+  void mirror(const TunnelTerminationTcamWriteCmd& write, Vorn::FapType fapType);
+
+  // An entry's encoding is told by its bank's database, and within the IPv4 one by whether the key compares
+  // the database's prefix, which GRE keys do not; the second generation's IPv6 keys show their own kind.
+  void rebuildImagesOf(Vorn::FapType fapType, Vorn::FapType from) override;
+  std::optional<TcamHwShadowEntry> storedEntry(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
+  std::optional<TcamEntryType> storedTypeOf(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
+  bool rebuild(const TcamHwShadowEntry& entry, U8 bank, U32 entryIndex, Vorn::FapType fapType);
 };
 ZEL_FACTORY(tunnelTerminationTcamTableFactory, TunnelTerminationTcamTable)
 

@@ -39,20 +39,14 @@ class ShadowedModel : public Model {
   void started(Start) override {
     const std::pair generations{startedWith(false), startedWith(true)};
     const auto before = std::exchange(generations_, generations).value_or(generations);
+    joined({generations.first && !before.first, generations.second && !before.second});
     if (before == generations) return;
     if (std::ranges::all_of(held_, [&](const auto& held) { return held.second == 0 || lacks(held.first); })) {
       held_.clear();
     }
-    laidOutAnew(before);
   }
-  // The generations that the start before had.
-  virtual void laidOutAnew(std::pair<bool, bool> /*before*/) {}
-
- protected:
-  U32 heldIn(Slot slot) const {
-    const auto held = held_.find(slot);
-    return held == held_.end() ? 0 : held->second;
-  }
+  // By generation, whether the start is the first with it.
+  virtual void joined(std::pair<bool, bool> /*generations*/) {}
 
  private:
   void expectInPlace() override {
@@ -136,7 +130,6 @@ class TcamModel : public ShadowedModel {
     return chipType == bcm88470A0 || chipType == bcm88480A0 ? 1024 : 2048;
   }
 
-  std::set<Slot> missing_[2];  // by generation
   U32 indexOf(Slot slot) const { return slot + 1 < slots ? 44 * slot : lastIndex_; }
   TcamHwShadowEntry entryOf(Slot slot, U32 value) const {
     TcamHwShadowEntry entry(value != 0, gre);
@@ -147,6 +140,7 @@ class TcamModel : public ShadowedModel {
   Sim::TcamSection& tcam() const { return agent().tcam; }
   void prepare(Start) override {
     tcam().banks->inuseTcamBankMapIs(1 << bank);
+    tcam().banks->setBankDb(1 << bank, VornTcam::Database::ip4TunnelTermination);
     if (lastIndex_ != 0) return;
     U32 size = bankSize(chips().chipType(0));
     for (const U8 fap : present()) size = std::min(size, bankSize(chips().chipType(fap)));
@@ -154,19 +148,30 @@ class TcamModel : public ShadowedModel {
   }
   bool write(Slot slot, U32 value) override {
     tcam().entryIs(bank, indexOf(slot), entryOf(slot, value), {value, AradLifBank::lifBankPortDefault()});
-    for (auto& missing : missing_) missing.erase(slot);
     return true;
   }
 
-  // The images of a generation that the region is cut for anew are not made from those of the other: it
-  // lacks each entry until it is written again, and the start sends its chips the empty rows.
-  void laidOutAnew(std::pair<bool, bool> before) override {
-    for (const bool jericho2 : {false, true}) {
-      if (!startedWith(jericho2) || (jericho2 ? before.second : before.first)) continue;
-      for (Slot slot = 0; slot < slots; ++slot) {
-        if (heldIn(slot) != 0) missing_[jericho2].insert(slot);
+  void joined(std::pair<bool, bool> generations) override { joined_ = generations; }
+  // The first start with a generation sends its chips what the images of the other held, which they had not
+  // been sent: the entries written before they came up, and not written since.
+  bool excuses(const Change& change, Start) const override {
+    const bool joined = isJericho2(change.place.fap) ? joined_.second : joined_.first;
+    return joined && change.before.empty() &&
+           (isIn<Hardware::TcamBankTable>(change.place) || isAnAction(change.place));
+  }
+
+  bool isAnAction(const Sim::Place& place) const {
+    using Hardware::TcamActionTable;
+    const Hardware::ChipType chipType = chips().chipType(place.fap);
+    for (U8 core = 0; core < 2 && TcamActionTable::hasIdentifier(chipType, /*variant=*/0, core); ++core) {
+      for (U16 actionBank = 0; actionBank < 2 * VornTcam::numTcamBanks; ++actionBank) {
+        const Sim::Place first =
+            chips().placeOf<TcamActionTable>(place.fap, 0, {.core = core, .arrayIndex = actionBank});
+        if (place.inTableOf(first) && place.index - first.index < TcamActionTable::entries(chipType, 0))
+          return true;
       }
     }
+    return false;
   }
 
   bool lacks(Slot slot) const override {
@@ -177,7 +182,7 @@ class TcamModel : public ShadowedModel {
   // entries written since it came up.
   void expectHolds(Slot slot, U32 held) const override {
     for (const U8 fap : present()) {
-      const U32 value = missing_[isJericho2(fap)].contains(slot) ? 0 : held;
+      const U32 value = held;
       const U32 size = bankSize(chips().chipType(fap));
       const bool sinceUp = cameLate(fap) && !startedWith(isJericho2(fap));
       if (indexOf(slot) >= size || (sinceUp && value == 0)) {
@@ -232,6 +237,7 @@ class TcamModel : public ShadowedModel {
   }
 
   U32 lastIndex_ = 0;
+  std::pair<bool, bool> joined_;
 };
 
 // The two TPIDs of one register.

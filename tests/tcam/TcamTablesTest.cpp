@@ -420,20 +420,23 @@ TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothin
 
 // Local memory is cut for the FAP types at the start. A smaller chip of the other generation that comes up
 // later gets none of the shadow, while each row that the agent writes reaches it directly; the chips that
-// were there keep theirs, and a restart comes up.
+// were there keep theirs. The next start makes the joiner's images from theirs, and sends it every entry
+// within its banks, the one written since it came up word for word.
 TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKeepTheirs) {
   struct Case {
     Hardware::ChipType first, joining;
     size_t directRows;  // those of one entry that the agent writes: a first-generation one has a mask row
+    U32 joinerAction;   // of the in-LIF of entry 0 of bank 0, as the joiner numbers it
   };
-  for (const auto& [first, joining, directRows] :
-       {Case{bcm88690B0, bcm88470A0, 3}, Case{bcm88375A0, bcm88480A0, 2}}) {
+  for (const auto& [first, joining, directRows, joinerAction] :
+       {Case{bcm88690B0, bcm88470A0, 3, 16385}, Case{bcm88375A0, bcm88480A0, 2, 32769}}) {
     SCOPED_TRACE(joining);
     Sim::Agent agent({first});
     auto& tcam = agent.add<Sim::TcamSection>();
     agent.vornStatus->maxFapsIs(2);
     agent.start();
     tcam.banks->inuseTcamBankMapIs(0x0801);
+    tcam.banks->setBankDb(0x0801, VornTcam::Database::ip4TunnelTermination);
     for (const U32 entry : {0, 2047}) {
       for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry + 1, 1});
     }
@@ -473,18 +476,54 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
               greEntry(2058));
 
     // The next start cuts the region for both generations. The images of the first move along, so its chip
-    // keeps every word; those of the joiner are not made from them, and the start sends it empty rows.
+    // keeps every word; those of the joiner are made from them.
     const Sim::Image kept = rowsOf(0);
+    const Sim::Image live = rowsOf(1);
     agent.restart();
     agent.settle();
-    EXPECT_TRUE(tcam.rows->keepsImagesOf(agent.vornStatus->fapType(1)));
+    const auto joiner = agent.vornStatus->fapType(1);
+    EXPECT_TRUE(tcam.rows->keepsImagesOf(joiner));
     EXPECT_EQ(rowsOf(0), kept);
     EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 2047, agent.vornStatus->fapType(0)),
               greEntry(2058));
     EXPECT_EQ(tcam.actions->readV4ShadowEntry(11, 2047, /*isAction0=*/true, agent.vornStatus->fapType(0)),
               34816);
-    EXPECT_THAT(rowsOf(1), IsEmpty());
+    const Sim::Image sent = rowsOf(1);
+    EXPECT_EQ(sent.size(), 3 * directRows);  // entry 0 of banks 0 and 11, and entry 1023 of bank 0
+    for (const auto& [place, words] : live) EXPECT_EQ(sent.at(place), words);
+    EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 0, joiner), greEntry(11));
+    EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 0, /*isAction0=*/true, joiner), joinerAction);
   }
+}
+
+// What the joiner's generation cannot hold, an IPv4 key on the first, is not made for it, with a trace: the
+// start sends it an empty row there.
+TEST(TcamDownload, TheFirstStartAfterAJoinMakesTheJoinerNoEntryThatItCannotHold) {
+  Sim::Agent agent({bcm88690B0});
+  auto& tcam = agent.add<Sim::TcamSection>();
+  agent.vornStatus->maxFapsIs(2);
+  agent.start();
+  tcam.banks->inuseTcamBankMapIs(0x0002);
+  tcam.banks->setBankDb(0x0002, VornTcam::Database::ip4TunnelTermination);
+  tcam.entryIs(1, 5, ip4Entry(), {9, 0});
+  tcam.entryIs(1, 6, greEntry(), {9, 0});
+  agent.addFap(1, bcm88375A0);
+  agent.bringUp(1);
+  agent.settle();
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("TcamTable/0");
+  agent.restart();
+  agent.settle();
+  Zel::traceSettingIs("");
+  EXPECT_FALSE(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 1, 5, fapTypeJericho).valid());
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 1, 6, fapTypeJericho), greEntry());
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 1, 5, fapTypeJericho2), ip4Entry());
+  EXPECT_THAT(agent.chips->row<TcamBankTable>(1, 2 * (2048 + 5)), testing::Each(0));
+  EXPECT_THAT(
+      capture.traces(),
+      testing::Contains("TunnelTerminationTcamTable: entry 5 of bank 1 that fapTypeJericho2 holds is not "
+                        "made for fapTypeJericho, which cannot hold it; it is dropped there"));
 }
 
 // A smaller chip of the same generation gets the entries within its banks, and the larger one still gets all.
