@@ -14,6 +14,15 @@ namespace {
 
 bool hasTcamPerCore(ChipType chipType) { return chipTypeToFapType(chipType) == Vorn::fapTypeJericho2; }
 
+// For the traces of a command that leaves a FAP out.
+std::string_view classNameOf(const Vorn::VornSchanCmdlet& cmd) {
+  std::string_view name = cmd.typeData().name;
+  name.remove_prefix(name.rfind(':') + 1);
+  return name;
+}
+
+constexpr U32 majorBit(Vorn::FapRevMajor major) { return U32{1} << Zel::valueOf(major); }
+
 FapMaskTypes rowMaskTypes(bool isMaskRow) {
   return isMaskRow ? firstGenerationMaskTypes() : bothGenerationsMaskTypes();
 }
@@ -66,10 +75,8 @@ bool TcamWriteCmd<Accessor>::reaches(Quillix::FapId fap, const Vorn::FapRevision
     } catch (const Zel::Error&) {
     }
   }
-  std::string_view name = this->typeData().name;
-  name.remove_prefix(name.rfind(':') + 1);
-  ZEL_TRACE(0, name, "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_, " is not sent to FAP ",
-            fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  ZEL_TRACE(0, classNameOf(*this), "::", __func__, " bank ", U32{bankId_}, " entry ", entryIndex_,
+            " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
   return false;
 }
 
@@ -260,6 +267,18 @@ TcamBulkCmd::TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask
       dmaAddr_(dmaAddr) {
   tableIs(std::move(table));
   setCoreInfo();
+  if (!vornStatus()) return;
+  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmaskOfType(fapType)) {
+    madeFor_ |= majorBit(vornStatus()->fapRevision(fap).major());
+  }
+}
+
+bool TcamBulkCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
+  const bool madeForIt = !madeFor_ || (madeFor_ & majorBit(fapRevision.major()));
+  if (madeForIt && endEntry() <= tcamBankEntries(fapRevision.chipType())) return true;
+  ZEL_TRACE(0, classNameOf(*this), "::", __func__, " bank ", U32{bankId_}, " images ", startIndex_, "+",
+            count_, " is not sent to FAP ", fap, " (", fapRevision.chipType(), "), which cannot hold it");
+  return false;
 }
 
 void TcamBulkCmd::setCoreInfo() {
@@ -276,6 +295,13 @@ TunnelTerminationTcamBulkCmd::TunnelTerminationTcamBulkCmd(Ptr<Quillix::HwTableB
                                                            Vorn::FapType fapType, U8 bankId, U32 startIndex,
                                                            U32 count, U64 dmaAddr)
     : TcamBulkCmd(std::move(table), fapmask, std::move(status), fapType, bankId, startIndex, count, dmaAddr) {
+}
+
+// The first generation takes an image for each row, the second one for each entry.
+U64 TunnelTerminationTcamBulkCmd::endEntry() const {
+  const U64 firstEntry = startIndex() / tcamRowsPerEntry;
+  if (fapType() == Vorn::fapTypeJericho2) return firstEntry + count();
+  return firstEntry + (U64{count()} + tcamRowsPerEntry - 1) / tcamRowsPerEntry;
 }
 
 void TunnelTerminationTcamBulkCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision,

@@ -140,6 +140,10 @@ ZEL_FACTORY(ip6VrfSelectionActionWriteCmdFactory, Ip6VrfSelectionActionWriteCmd)
 
 // What the two downloads share. They go to the FAPs of one type, which copy `count` images from `startIndex`
 // images past `dmaAddr`.
+//
+// The images are those that the chips of the mask took when the command was made: a chip of another revision
+// major may have banks of another size or number the in-LIFs otherwise. Such a chip, as one that replaced a
+// FAP while the command waited on the ring, is left out, and is served by its own download.
 class TcamBulkCmd : public Vorn::VornSchanCmdlet {
   ZEL_TYPE(TcamBulkCmd)
   ZEL_INPUT(fapType, Vorn::FapType)
@@ -154,13 +158,21 @@ class TcamBulkCmd : public Vorn::VornSchanCmdlet {
 
   U32 dwc_write() const override { return SchanCmdletBuf::dmaDownloadWords; }
   FapMaskTypes fapMaskTypesList() const override { return fapTypeToFapMaskTypeList(fapType_); }
+  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
 
  protected:
   TcamBulkCmd(Ptr<Quillix::HwTableBase> table, const Quillix::Fapmask& fapmask,
               Ptr<const Vorn::Status> status, Vorn::FapType fapType, U8 bankId, U32 startIndex, U32 count,
               U64 dmaAddr);
 
+  // One past the last entry of the bank that the images land in.
+  virtual U64 endEntry() const = 0;
   void fillSource(SchanCmdletBuf* buf, U32 imageSize, bool skipOddRows) const;
+
+ private:
+  // A bit for each revision major of the FAPs of the mask and the type present when the command was made.
+  // None where there was no such FAP: the command then goes to any chip whose bank holds its run.
+  U32 madeFor_ = 0;
 };
 
 // In the bank `startIndex` counts rows, two for each entry, also where the source has one image for each.
@@ -171,6 +183,9 @@ class TunnelTerminationTcamBulkCmd : public TcamBulkCmd {
                   U8 bankId, U32 startIndex, U32 count, U64 dmaAddr);
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  U64 endEntry() const override;
 };
 ZEL_FACTORY(tunnelTerminationTcamBulkCmdFactory, TunnelTerminationTcamBulkCmd)
 
@@ -182,6 +197,9 @@ class TunnelTerminationActionBulkCmd : public TcamBulkCmd {
   ZEL_INPUT(isAction0, bool)
 
   void fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId) const override;
+
+ private:
+  U64 endEntry() const override { return U64{startIndex()} + count(); }
 };
 ZEL_FACTORY(tunnelTerminationActionBulkCmdFactory, TunnelTerminationActionBulkCmd)
 

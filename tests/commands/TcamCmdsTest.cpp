@@ -233,4 +233,42 @@ TEST(TcamCmds, ADownloadGoesToOneFapTypeAndSkipsTheImagesBeforeItsStart) {
                                                     "1.1 6/18/36/0 @1103011 1088 5 8 0 20 0"));
 }
 
+// A download carries the images that the chips of its type took when it was made. A chip of another revision
+// in a FAP's place may keep its banks or number its in-LIFs otherwise, and is left out; so is a chip whose
+// bank the run leaves, where no chip of the type was there to make the download for.
+TEST(TcamCmds, ADownloadReachesOnlyTheRevisionsThatItWasMadeForAndWithinTheirBanks) {
+  const auto sentTo = [](const Switch& system, const Ptr<const Quillix::SchanCmd>& cmd) {
+    std::vector<U32> faps;
+    for (const Message& message : system.messages(cmd)) faps.push_back(message.route.fap);
+    return faps;
+  };
+  const auto rows = [](const Switch& system, U32 start) {
+    return tunnelTerminationTcamBulkCmdFactory(nullptr, allFaps, system.status, fapTypeJericho, 3, start,
+                                               2048, 0x5'0000'1000);
+  };
+  const Switch system{4, 4};
+  const auto high = rows(system, 2048);
+  const auto actions = tunnelTerminationActionBulkCmdFactory(nullptr, allFaps, system.status, fapTypeJericho,
+                                                             3, 0, 1024, 0x5'0000'1000, true);
+  const Switch bare{10};
+  const auto early = rows(bare, 2048);
+  const auto low = rows(bare, 0);
+  for (const Switch* replaced : {&system, &bare}) {
+    replaced->status->fapIs(1, Hardware::Vorn::FapRevision::of(Hardware::ChipType::bcm88470A0));
+  }
+
+  const Zel::Capture capture;
+  Zel::traceSettingIs("SchanCmdTypes/0");
+  EXPECT_THAT(sentTo(system, high), ElementsAre(0));
+  EXPECT_THAT(sentTo(system, actions), ElementsAre(0));
+  EXPECT_THAT(sentTo(bare, early), IsEmpty());
+  EXPECT_THAT(sentTo(bare, low), ElementsAre(1));
+  Zel::traceSettingIs("");
+  const std::string left = " is not sent to FAP 1 (BCM88470_A0), which cannot hold it";
+  EXPECT_THAT(capture.traces(),
+              ElementsAre("TunnelTerminationTcamBulkCmd::reaches bank 3 images 2048+2048" + left,
+                          "TunnelTerminationActionBulkCmd::reaches bank 3 images 0+1024" + left,
+                          "TunnelTerminationTcamBulkCmd::reaches bank 3 images 2048+2048" + left));
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "sim/TcamSection.h"
 #include "sim/TemporaryDirectory.h"
 #include "tests/support/Child.h"
+#include "tests/support/Generations.h"
 
 namespace {
 
@@ -783,6 +784,62 @@ TEST(TcamDownload, AVrfSelectionActionCutBesideAJerichoIsDownloadedWhole) {
   EXPECT_EQ(vrfs(5), 0x45612300);
   EXPECT_EQ(vrfs(6), 0x45612300);
   EXPECT_EQ(tcam.vrfActions->readShadow(3, 6, fapTypeJericho2), Ip6VrfSelectionActionInfo(0x123, 0x456));
+}
+
+// A download waits on the ring while its FAP is replaced by a chip of another revision, whose banks are half
+// the size and which numbers the in-LIFs otherwise. None of it is sent to the new chip, which would take its
+// rows past the bank, where the fill ended the process, and its actions with the wrong in-LIFs, and on the
+// second generation the bank's second half in the next bank: the chip holds what its own download gives it.
+TEST(TcamDownload, AChipThatReplacesAFapWhileItsDownloadWaitsGetsNoneOfIt) {
+  struct Case {
+    Hardware::ChipType first, replacing;
+    U32 replacingAction;  // what the new chip holds for in-LIF (2, bank 3)
+  };
+  for (const auto& [first, replacing, replacingAction] :
+       {Case{bcm88375A0, bcm88470A0, 49155}, Case{bcm88690B0, bcm88480A0, 49154 << 12}}) {
+    SCOPED_TRACE(replacing);
+    Sim::Agent agent({first, first});
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.fapRevProperties->properties(Hardware::Vorn::majorBcm88480)->lifEntriesPerBankIs(16384);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(0x0002);
+    tcam.banks->bankDbIs(1, VornTcam::Database::ip4TunnelTermination);
+    for (const U32 entry : {5, 1500}) tcam.entryIs(1, entry, greEntry(entry), {2, 3});
+    if (first == bcm88690B0) {
+      tcam.vrfBanks->inuseTcamBankMapIs(0x0030);
+      tcam.vrfSelectionIs(4, 1500, true, vrfEntry, {0x123, 0x456});
+    }
+    agent.settle();
+    const auto tcamOf = [&](Quillix::FapId fap) {
+      return entriesOn(agent, {fap}, [&](const Sim::Place& place) {
+        return !place.inTableOf(agent.chips->placeOf<TcamBankTable>(fap, 0)) &&
+               !place.inTableOf(agent.chips->placeOf<Hardware::TcamActionTable>(fap, 0));
+      });
+    };
+    const Sim::Image written = tcamOf(0);
+
+    agent.chips->hold();
+    for (const HwTableBase* table : std::initializer_list<const HwTableBase*>{
+             tcam.rows.get(), tcam.actions.get(), tcam.vrfRows.get(), tcam.vrfActions.get()}) {
+      agent.rings.ipv4Tt.config->send(table->download(table->name(), {1}));
+    }
+    const auto traces = Support::joinUnderWay(agent, 1, replacing);
+    const std::string left = Zel::join({" is not sent to FAP 1 (", replacing, "), which cannot hold it"});
+    EXPECT_THAT(traces,
+                testing::Contains("TunnelTerminationTcamBulkCmd::reaches bank 1 images 0+2048" + left));
+    EXPECT_THAT(traces,
+                testing::Contains("TunnelTerminationActionBulkCmd::reaches bank 1 images 0+2048" + left));
+    EXPECT_EQ(tcamOf(0), written);
+    const U8 actionBank = swTcamBankToHwActionBankId(replacing, 1, /*isAction0=*/true);
+    EXPECT_EQ(agent.chips->row<Hardware::TcamActionTable>(1, 5, {.arrayIndex = actionBank}).at(0),
+              replacingAction);
+    EXPECT_TRUE(agent.chips->fields<TcamBankTable>(1, 2 * (1024 + 5)).tcamCpuCmdValid());
+
+    const Sim::Image replaced = tcamOf(1);
+    agent.chips->wipe(1);
+    agent.bringUp(1);
+    EXPECT_EQ(tcamOf(1), replaced);
+  }
 }
 
 TEST(TcamZeroTable, WipesAroundTheSyncedEntriesFromWithinItsRegion) {
