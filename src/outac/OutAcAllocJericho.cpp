@@ -100,6 +100,7 @@ void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
   if (refusesReserved(index, entry, fapIds.get())) return;
   ZEL_ASSERT(fapIds && fapIds->allLive());
 
+  reserved_.push_back(*entry);
   for (const auto& [fapId, live] : fapIds->fap()) {
     const Ptr<FapOutAcManager> outAcMgr = fapMgrSet()->manager(fapId);
     if (!outAcMgr) continue;
@@ -114,6 +115,19 @@ void OutAcAllocSm::handleReservedAc(OutAcIndex index) {
     }
     ZEL_TRACE(8, "Adding index ", index, " for fapId ", fapId);
     doInstall(fapId, acKey, index);
+  }
+}
+
+// What a FAP's chip could not take before, or what was withdrawn from it, goes to the index that the FAP has
+// held for it since the entry was taken.
+void OutAcAllocSm::doInstallReserved(Vorn::FapId fapId) {
+  if (reserved_.empty() || !fapMgrSet()->manager(fapId)) return;
+  for (const OutAcReservedEntry& entry : reserved_) {
+    const OutAcKey acKey({fapId.toQuillix()}, entry.format(), poolCommon, Vorn::vtAppInvalid);
+    const OutAcEntry* held = status_->acEntry().find(acKey);
+    if ((held && held->acIndex() == entry.index()) || chipRefusal(fapId, acKey)) continue;
+    ZEL_TRACE(8, "Adding index ", entry.index(), " for fapId ", fapId);
+    doInstall(fapId, acKey, entry.index());
   }
 }
 

@@ -120,8 +120,9 @@ const char* OutAcAllocSm::chipRefusal(Vorn::FapId fapId, const OutAcKey& acKey) 
 }
 
 // Once a FAP's chip is known, an out-AC that it cannot take is withdrawn, as if its request had gone; the
-// request stays, to be served when it changes on a chip that can. A FAP that leaves keeps its out-ACs until
-// they are withdrawn.
+// request stays, to be served when it changes on a chip that can. A reserved one comes back, as at a start,
+// once a chip that can take it is in the FAP's place. A FAP that leaves keeps its out-ACs until they are
+// withdrawn.
 void OutAcAllocSm::handleFapRevision(Vorn::FapId fapId) {
   const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
   if (!revision) return;
@@ -135,6 +136,7 @@ void OutAcAllocSm::handleFapRevision(Vorn::FapId fapId) {
               ": withdrawn from FAP ", fapId, " (", chipType, ")");
     doWithdraw(fapId, entry.acKey(), entry.acIndex());
   }
+  doInstallReserved(fapId);
 }
 
 void OutAcAllocSm::doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {

@@ -117,6 +117,7 @@ class OutAcAllocSm : public Zel::Reactor {
   // Frees the index, clears the entry (on Jericho2 its record in the shadow) and withdraws the status.
   void doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   bool refusesReserved(OutAcIndex index, const OutAcReservedEntry* entry, const FapIds* fapIds) const;
+  void doInstallReserved(Vorn::FapId fapId);
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) const;
   void doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey);
@@ -141,6 +142,8 @@ class OutAcAllocSm : public Zel::Reactor {
   // room.
   const U32 fapCount_ = vornStatus_->maxFaps();
   bool started_ = false;  // unlike mdbEedbEntryConfig, which a host may clear
+  // The reserved entries taken, whose indices every FAP holds for them from then on.
+  std::vector<OutAcReservedEntry> reserved_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

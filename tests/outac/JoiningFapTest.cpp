@@ -117,6 +117,33 @@ TEST(OutAcJoiningFap, AJerichoKeyWithdrawnFromAJericho2LeavesNothingForTheChipAf
   EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 8);
 }
 
+// A reserved out-AC is the machine's own, on every FAP of the first generation. A FAP whose chip turns out to
+// be a Jericho2, at the start or later, holds none; a Jericho that takes its place later is given every one,
+// as at a start, and a request still gets none of their indices.
+TEST(OutAcJoiningFap, AJerichoThatTakesTheFapOfAJericho2GetsTheReservedOutAcs) {
+  const OutAcReservedEntry reserved(5, OutAcFormat(EedbAcFormat(EedbArrFormat::etpsAc, 9, 0, 0)));
+  const OutAcKey reservedKey({1}, reserved.format(), poolCommon, Hardware::Vorn::vtAppInvalid);
+  for (const ChipType atStart : {notYetUp, Sim::jericho2}) {
+    SCOPED_TRACE(atStart == notYetUp ? "a Jericho2 after the start" : "a Jericho2 from the start");
+    Switch box({Sim::jericho, atStart});
+    box.outAc.reservedConfig->entryIs(reserved);
+    box.agent.addFap(1, Sim::jericho2);
+    box.agent.settle();
+    const auto& status = *box.outAc.table.status;
+    EXPECT_FALSE(status.acEntryHas(nullOutAc(1)));
+    EXPECT_FALSE(status.acEntryHas(reservedKey));
+
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.settle();
+    EXPECT_TRUE(status.acEntryHas(nullOutAc(1)));
+    EXPECT_TRUE(status.acEntryHas(reservedKey));
+    EXPECT_EQ(box.onChip(1, 5, acPair).ac1ActionVid1(), 9);
+    EXPECT_EQ(box.onChip(0, 5, acPair).ac1ActionVid1(), 9);
+    EXPECT_EQ(box.request(key(8, 1)), 1);
+    EXPECT_EQ(box.request(key(9, 1)), 2);
+  }
+}
+
 struct Generations {
   ChipType first, joining;
 };
