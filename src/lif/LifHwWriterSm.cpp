@@ -52,23 +52,29 @@ void LifHwWriterSm::handleInitialized() {
 
 // After a kill local memory alone holds what the last agent wrote. What this layout places elsewhere no
 // request can claim again: it is withdrawn, from the shadow and from the first generation, which is
-// downloaded from the shadow. Of the entries, only a VTEP's bank follows the layout, so only the bank where
-// the other generation keeps VTEPs can hold one that this layout does not, as a Jericho2's VTEP in bank 3
-// after a Jericho joined. The map's own entries are the in-LIF machine's to forget.
+// downloaded from the shadow. So is every record past the end of a bank in this layout, as a VTEP at the top
+// of bank 1 after a BCM88470 halved the banks of a BCM88375 switch, which the larger chips would keep without
+// an owner. Within the banks, only a VTEP's bank follows the layout, so only the bank where the other
+// generation keeps VTEPs can hold one that this layout does not, as a Jericho2's VTEP in bank 3 after a
+// Jericho joined. The map's own entries are the in-LIF machine's to forget.
 void LifHwWriterSm::withdrawMisplaced(const InLifCapacity& capacity) {
   const Vorn::FapType layout = capacity.layoutFapType();
-  const AradLifBank bank =
+  const AradLifBank otherVtepBank =
       vtepLifBank(layout == Vorn::fapTypeJericho ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho);
-  if (bank == vtepLifBank(layout)) return;
-  for (U32 index = 0, size = capacity.logicalBankSize(bank); index < size; ++index) {
-    const VornLifIndex lifIndex(index, bank);
-    const AradLifEntry entry = lifTableShadow_->lifEntry(lifIndex);
-    if (!entry || capacity.canHold(lifIndex, entry) || lifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex)) {
-      continue;
+  for (const AradLifBank bank :
+       {AradLifBank::lifBankWellKnown(), AradLifBank::lifBankAc(), AradLifBank::lifBankTunnel()}) {
+    for (U32 index = bank == otherVtepBank ? 0 : capacity.logicalBankSize(bank);
+         index < AradIhpLifTable::recordsPerBank; ++index) {
+      const VornLifIndex lifIndex(index, bank);
+      const AradLifEntry entry = lifTableShadow_->lifEntry(lifIndex);
+      if (!entry || capacity.canHold(lifIndex, entry) ||
+          lifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex)) {
+        continue;
+      }
+      ZEL_TRACE(0, "LifHwWriterSm::", __func__, " ", lifIndex, " of local memory cannot hold ", entry,
+                " in this layout: it is withdrawn");
+      handleLifEntryWrite(lifIndex);
     }
-    ZEL_TRACE(0, "LifHwWriterSm::", __func__, " ", lifIndex, " of local memory cannot hold ", entry,
-              " in this layout: it is withdrawn");
-    handleLifEntryWrite(lifIndex);
   }
 }
 

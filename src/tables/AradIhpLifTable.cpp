@@ -18,7 +18,7 @@ using Quillix::Fapmask, Quillix::SchanCmds;
 constexpr U32 largeBankSize = 32768;
 constexpr U32 smallBankSize = 16384;
 
-// In the order of their regions, each of which has room for a large bank.
+// In the order of their regions.
 constexpr AradLifBank shadowedBanks[] = {AradLifBank::lifBankWellKnown(), AradLifBank::lifBankAc(),
                                          AradLifBank::lifBankTunnel()};
 
@@ -58,7 +58,7 @@ AradIhpLifTable::AradIhpLifTable(Pilko::String name, Ptr<const Vorn::Status> sta
     : HwTableBase(std::move(name), std::move(status), std::move(fapRevProperties)),
       inLifCapacity_(std::move(inLifCapacity)) {}
 
-U32 AradIhpLifTable::maxEntries() const { return std::size(shadowedBanks) * largeBankSize; }
+U32 AradIhpLifTable::maxEntries() const { return std::size(shadowedBanks) * recordsPerBank; }
 
 U32 AradIhpLifTable::entrySize() const {
   static_assert(sizeof(Record) == 48 && std::endian::native == std::endian::little);
@@ -67,9 +67,9 @@ U32 AradIhpLifTable::entrySize() const {
 
 U32 AradIhpLifTable::lifEntryOffset(const VornLifIndex& index) const {
   ZEL_ASSERT(index.startingBank().managedByVornTunnel());
-  ZEL_ASSERT(index.index() < largeBankSize);
+  ZEL_ASSERT(index.index() < recordsPerBank);
   const U32 region = index.startingBank().value() - shadowedBanks[0].value();
-  return (region * largeBankSize + index.index()) * sizeof(Record);
+  return (region * recordsPerBank + index.index()) * sizeof(Record);
 }
 
 AradIhpLifTable::Record AradIhpLifTable::recordAt(U32 offset) const {

@@ -19,6 +19,9 @@ class AradIhpLifTable : public HwTableBase {
   ZEL_INPUT(inLifCapacity, Ptr<const InLifCapacity>)
   ZEL_ATTR(lifDownloadQueue, Ptr<LifDownloadQueue>, nullptr)  // must be set before a download
 
+  // Each bank's region has room for the records of the largest chip's bank, whatever the layout.
+  static constexpr U32 recordsPerBank = 32768;
+
   TableType type() const override { return TableType::inLif; }
   U32 maxEntries() const override;
   U32 entrySize() const override;

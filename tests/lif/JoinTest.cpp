@@ -426,6 +426,49 @@ TEST(LifJoin, AMisplacedEntryOfLocalMemoryIsWithdrawnNotDownloaded) {
   EXPECT_THAT(s.onChip(1, served), testing::Contains(1));
 }
 
+// A BCM88470 joined a BCM88375 switch, so the next start gives the banks half the rows: the VTEPs that the
+// first start placed at the top of bank 1 lie past the bank. After a kill, whose map is rebuilt from local
+// memory, such a record is withdrawn from the shadow and from the BCM88375, which is not sent it again; after
+// a restart in place its map entry is forgotten and withdrawn likewise. Its request is served within the
+// bank.
+TEST(LifJoin, ARecordPastTheBankOfTheStartIsWithdrawn) {
+  const VornLifIndex formerVtep(32768 - 4095, AradLifBank::lifBankWellKnown());
+  for (const bool kill : {true, false}) {
+    SCOPED_TRACE(kill ? "after a kill" : "after a restart in place");
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> s;
+    s.emplace(std::vector{Sim::jericho}, directory.path());
+    s->agent.vornStatus->maxFapsIs(2);
+    s->start();
+    EXPECT_EQ(s->request(appA, vtep(1)), formerVtep);
+    s->agent.addFap(1, ChipType::bcm88470A0);
+    s->agent.bringUp(1);
+    s->agent.settle();
+    ASSERT_FALSE(s->onChip(0, formerVtep).empty());
+
+    const Zel::Capture capture;
+    Zel::traceSettingIs("LifHwWriterSm/0");
+    if (kill) {
+      s.reset();
+      s.emplace(std::vector{Sim::jericho, ChipType::bcm88470A0}, directory.path());
+      s->start();
+      s->agent.bringUp(0);
+    } else {
+      s->agent.restart();
+    }
+    s->agent.settle();
+    Zel::traceSettingIs("");
+    EXPECT_EQ(traced(capture, formerVtep.stringValue() + " of local memory cannot hold " +
+                                  vtep(1).stringValue() + " in this layout: it is withdrawn"),
+              kill ? 1 : 0);
+    EXPECT_FALSE(s->lif.table.shadow->lifEntry(formerVtep));
+    EXPECT_THAT(s->onChip(0, formerVtep), testing::Each(0));
+    const VornLifIndex served = s->request(appA, vtep(1));
+    EXPECT_EQ(served, VornLifIndex(16384 - 4095, AradLifBank::lifBankWellKnown()));
+    EXPECT_THAT(s->onChip(1, served), testing::Contains(1));
+  }
+}
+
 // In the first generation's layout two entries of an extended bank share a row for their additional data. A
 // VTEP that the Jericho2 placed beside a tunnel entry of bank 3 lends that row nothing at the next start,
 // not even until it is forgotten.

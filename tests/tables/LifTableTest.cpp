@@ -82,7 +82,7 @@ TEST(LifTable, WhatHasNoRecordEndsTheProcess) {
   EXPECT_DEATH(shadow.lifEntry({}), "!!index");
   EXPECT_DEATH(shadow.lifEntryRaw({}), "!!hwIndex");
   EXPECT_DEATH(shadow.lifUniqueKey({0, 0}), "managedByVornTunnel");
-  EXPECT_DEATH(box.write({32768, 1}, ac(1)), R"(index\(\) < largeBankSize)");
+  EXPECT_DEATH(box.write({32768, 1}, ac(1)), R"(index\(\) < recordsPerBank)");
   EXPECT_DEATH(box.write({}, ac(1)), "swLifIndex must be valid for Lif shadow");
   EXPECT_DEATH(shadow.processWriteCmd(box.cmd(true, {1, 1}, {1, 1}, ac(1))), "must be in swIndex format");
 
