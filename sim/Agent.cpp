@@ -78,6 +78,11 @@ void Agent::addFap(Quillix::FapId fap, Hardware::ChipType chipType) {
   if (download_) coprocessor->fapsUpIs(coprocessor->fapsUp() | Fapmask{fap});
 }
 
+void Agent::removeFap(Quillix::FapId fap) {
+  coprocessor->fapsUpIs(coprocessor->fapsUp() - Fapmask{fap});
+  vornStatus->fapDel(fap);
+}
+
 void Agent::bringUp(Quillix::FapId fap) {
   coprocessor->fapsUpIs(coprocessor->fapsUp() - Fapmask{fap});
   coprocessor->fapsUpIs(coprocessor->fapsUp() | Fapmask{fap});

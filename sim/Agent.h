@@ -98,6 +98,9 @@ class Agent {
   void advance(Zel::Seconds seconds);
 
   void addFap(Quillix::FapId fap, Hardware::ChipType chipType);
+  // The FAP's line card goes out: the chip status and the coprocessor lose it. Its chip keeps what it holds
+  // until another is plugged in.
+  void removeFap(Quillix::FapId fap);
   // Has all the FAP's tables written again, as after chips->wipe(fap).
   void bringUp(Quillix::FapId fap);
 

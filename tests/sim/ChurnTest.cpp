@@ -112,6 +112,30 @@ class Run {
     check();
   }
 
+  // A line card goes out amid the churn, and a fresh one of the same chip takes its place. Meanwhile the
+  // switch serves the requests of the FAPs left; then the new chip is brought all that its FAP's status says.
+  void swapLineCard() {
+    // A switch of one FAP keeps its line card, and has that chip reloaded instead.
+    if (stage_.comingUp) return reloadChip();
+    const U8 fap = fate_.oneOf(faps);
+    SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " swapped");
+    churn(wishes_.below(longestBurst / 8));
+    {
+      SCOPED_TRACE("while it is out");
+      stage_.away = fap;
+      agent().removeFap(fap);
+      churn(wishes_.below(longestBurst / 8));
+      check();
+    }
+    agent().chips->wipe(fap);
+    stage_.away = std::nullopt;
+    agent().addFap(fap, stage_.chipTypes[fap]);
+    for (const auto& model : models_) model->cameUp(fap);
+    agent().bringUp(fap);
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
+
   // The downloads write what the single writes did, and bring it all back to a blank chip.
   void reloadChip() {
     SCOPED_TRACE("reload");
@@ -295,7 +319,14 @@ class WholeSwitch : public testing::TestWithParam<Generation> {
 
 TEST_P(WholeSwitch, Churn) {
   using R = Churn::Run;
-  play({&R::restartInFlight, &R::killHitlessly, &R::reloadChip, &R::killInFlight, &R::restartHitlessly});
+  play({&R::restartInFlight, &R::killHitlessly, &R::reloadChip, &R::killInFlight, &R::restartHitlessly,
+        &R::swapLineCard});
+}
+
+// The start after a swap is as hitless as any other.
+TEST_P(WholeSwitch, LineCardSwap) {
+  using R = Churn::Run;
+  play({&R::swapLineCard, &R::restartHitlessly, &R::swapLineCard, &R::killHitlessly});
 }
 
 TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Churn::Run::killHitlessly}); }

@@ -48,6 +48,7 @@ class GlemModel : public Model {
 
   void request(Slot slot, Variant variant) override {
     if (!exists(slot)) return;
+    stranded_.erase(slot);
     // A request set again to the local out-LIF that it has is not handled again.
     const U32 localOutlif = localOutlifOf(slot, variant);
     const auto [held, isNew] = configured_.try_emplace(slot, localOutlif);
@@ -73,6 +74,7 @@ class GlemModel : public Model {
     if (!exists(slot)) return;
     early_.erase(slot);
     configured_.erase(slot);
+    if (!isPresent(fapOf(slot))) stranded_.insert(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
       case Kind::l2: config.localOutlifL2SubIntfDel(l2(slot)); break;
@@ -143,8 +145,20 @@ class GlemModel : public Model {
       expectSteady(slot, global);
       EXPECT_EQ(owners.emplace(global, identityOf(slot)).first->second, identityOf(slot));
       EXPECT_EQ(globals.emplace(identityOf(slot), global).first->second, global);
-      EXPECT_EQ(GlemPayloadLif(entry.payload()).localOutlif(), localOutlifOf(slot, variant));
-      locals_[fapOf(slot)][global].insert(localOutlifOf(slot, variant));
+      // One changed while its FAP was away keeps the entry that it had.
+      const U32 local = GlemPayloadLif(entry.payload()).localOutlif();
+      EXPECT_TRUE(local == localOutlifOf(slot, variant) || early_.contains(slot)) << "slot " << slot;
+      locals_[fapOf(slot)][global].insert(local);
+    }
+    // The last requests of an identity, withdrawn while their FAP was away, keep its entry and global
+    // out-LIF.
+    std::erase_if(stranded_, [&](Slot slot) { return !answerTo(slot).key().valid(); });
+    for (const Slot slot : stranded_) {
+      const GlemEntry entry = answerTo(slot);
+      ++served;
+      requesting.insert(identityOf(slot));
+      owners.emplace(entry.key().globalOutlif(), identityOf(slot));
+      locals_[fapOf(slot)][entry.key().globalOutlif()].insert(GlemPayloadLif(entry.payload()).localOutlif());
     }
 
     const GlemStatus& status = *glem().status;
@@ -210,6 +224,8 @@ class GlemModel : public Model {
   std::set<Slot> early_;
   // The local out-LIF that each request was last set to.
   std::map<Slot, U32> configured_;
+  // Withdrawn while their FAP was away, and still in the status.
+  std::set<Slot> stranded_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
   std::map<Memory, Entries> orphans_;

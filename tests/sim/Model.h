@@ -48,6 +48,8 @@ struct Stage {
   std::vector<Hardware::ChipType> chipTypes;
   // The FAP that comes up in the middle of the run, until it has.
   std::optional<U8> comingUp;
+  // The FAP whose line card is out, until a fresh one is in.
+  std::optional<U8> away;
   // Whether to fill the pools that cannot be made small, which is slow.
   bool ballast = false;
   std::unique_ptr<Sim::WholeSwitch> agent;
@@ -71,7 +73,8 @@ class Model {
   void beforeStart(Start start, Random& random);
   void afterStart(Start start, Random& random);
 
-  // A FAP has been added, and is about to be brought up.
+  // A FAP has been added, and is about to be brought up: one that comes up late, or a fresh chip in the place
+  // of one that went away.
   virtual void cameUp(U8) {}
 
   // For when the ring is idle and startup is over.
@@ -120,7 +123,9 @@ class Model {
   bool anyJericho2() const { return isJericho2(0) || isJericho2(1); }
   // The FAPs that are up, and whether one is.
   std::vector<U8> present() const;
-  bool isPresent(U8 fap) const { return stage_.comingUp != fap; }
+  bool isPresent(U8 fap) const { return stage_.comingUp != fap && stage_.away != fap; }
+  // Whether the FAP is present, or away for a while.
+  bool isKnown(U8 fap) const { return stage_.comingUp != fap; }
   // Whether the FAP has come up since the last start, and whether a Jericho2 or a first-generation chip was
   // up at that start.
   bool cameLate(U8 fap) const { return isPresent(fap) && !upAtStart_.contains(fap); }

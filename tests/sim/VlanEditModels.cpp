@@ -270,6 +270,7 @@ class IvecModel : public Model {
     const auto llvp = ivec().directStatus->ivecDirectAppResponseSet(vtAppVttLlvp);
     for (const auto& [format, response] : llvp->ivecDirectResponse()) someRefused_ |= !response.success();
     edits_.clear();
+    unread_ = false;
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       if (!isServed(slot, variant)) {
@@ -289,11 +290,20 @@ class IvecModel : public Model {
     for (const auto& [format, index] : ivec().mapping->ivecIndex()) {
       mapped += format.outerVidSrc() == VidSource::outerTag;
     }
-    EXPECT_EQ(mapped, edits_.size());
-    // A Jericho2 that comes up brings its indices.
-    const bool withJericho2 = std::ranges::any_of(present(), [&](U8 fap) { return isJericho2(fap); });
-    EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
-              withJericho2 ? 128 : 64);
+    // A profile's edits are read from the chips of its kind, which may all be away.
+    EXPECT_TRUE(unread_ ? mapped >= edits_.size() : mapped == edits_.size()) << mapped;
+    // A Jericho2 that comes up brings its indices. While one is away beside a Jericho, those past 63 are
+    // passed over as the queue meets them, and given back when it returns.
+    const auto knownJericho2 = [&](bool present) {
+      return std::ranges::any_of(
+          faps, [&](U8 fap) { return isJericho2(fap) && isKnown(fap) && isPresent(fap) == present; });
+    };
+    const size_t indices = ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size();
+    if (knownJericho2(true) || !knownJericho2(false)) {
+      EXPECT_EQ(indices, knownJericho2(true) ? 128 : 64);
+    } else {
+      EXPECT_TRUE(indices >= 64 && indices <= 128) << indices;
+    }
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -301,6 +311,7 @@ class IvecModel : public Model {
   void expectProfile(Slot slot, Variant variant) {
     const IveProfile profile = requestOf(slot, variant).iveProfile();
     expectSteady(slot, profile.value());
+    unread_ |= std::ranges::none_of(present(), [&](U8 fap) { return isJericho2(fap) == dynamic_; });
     for (const U8 fap : present()) {
       if (isJericho2(fap) != dynamic_) continue;
       const FapType fapType = agent().vornStatus->fapType(fap);
@@ -344,6 +355,7 @@ class IvecModel : public Model {
   }
 
   std::map<U32, U32> edits_;  // by index
+  bool unread_ = false;       // whether some profile had no chip to read its edits from
   bool someRefused_ = false, retried_ = false;
   U32 tpidLimit_ = 7, profileLimit_ = 255;
   bool dynamic_ = false;
