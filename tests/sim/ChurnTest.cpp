@@ -252,15 +252,22 @@ class Run {
     check();
   }
 
-  // But for the first start with a generation more, which lays local memory out anew.
+  // The first start with a generation more lays local memory out anew, and carries every record over that the
+  // new layout can hold: it too changes no word that the models do not excuse.
   void expectHitless(Start how) {
-    if (newLayout_) {
-      start(how);
-      return check();
-    }
     SCOPED_TRACE(how == Start::restarted ? "hitless restart" : "hitless kill");
-    for (const Change& change : changesBy([&] { start(how); })) {
-      ASSERT_TRUE(anyModel(&Model::excuses, change, how)) << change;
+    const bool relaidOut = newLayout_;
+    if (relaidOut) Zel::traceSettingIs("*/0");
+    std::vector<Pilko::String> traces;
+    const std::vector<Change> changes = changesBy([&] {
+      start(how);
+      traces = output_.traces();
+    });
+    if (relaidOut) Zel::traceSettingIs("");
+    for (const Change& change : changes) {
+      ASSERT_TRUE(anyModel(&Model::excuses, change, how))
+          << change << (relaidOut ? "\nat the first start after a join, which traced " : "")
+          << (relaidOut ? testing::PrintToString(traces) : "");
     }
   }
 

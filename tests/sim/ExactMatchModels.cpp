@@ -77,21 +77,14 @@ class SemModel : public Model {
   bool goesBeforeStart(Slot, Start) const override { return false; }
   void prepare(Start) override { agent().sem.tableSize = tableSize; }
 
-  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it;
-  // nor after a start for other generations than the last, which lays local memory out anew. A restart
-  // leaves the ring to finish what the last agent queued, so such a start looks once that has landed.
+  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it. A
+  // start for other generations than the last, which lays local memory out anew, carries every key over or
+  // withdraws it, so a restart leaves no key on a chip that the shadow does not know.
   void started(Start start) override {
     reviewed_ = audited_ = false;
     refusedBefore_ = refused_;
     overflowedBefore_ = overflowed_;
-    const std::pair generations{startedWith(false), startedWith(true)};
-    const bool relaidOut = std::exchange(generations_, generations).value_or(generations) != generations;
-    if (start == Start::restarted) {
-      lookForOrphans_ = lookForOrphans_ || relaidOut;
-    } else {
-      lookForOrphans_ = false;
-      findOrphans();
-    }
+    if (start != Start::restarted) findOrphans();
   }
 
   void findOrphans() {
@@ -163,7 +156,6 @@ class SemModel : public Model {
   }
 
   void expectInPlace() override {
-    if (std::exchange(lookForOrphans_, false)) findOrphans();
     Results expected[std::size(faps)];
     std::map<U8, U32> used;
     std::vector<Slot> overflowing;
@@ -244,8 +236,6 @@ class SemModel : public Model {
   const SemKeyType keyType_;
   const U32 keys_;
   std::map<Memory, std::set<U32>> orphans_;
-  std::optional<std::pair<bool, bool>> generations_;  // at the last start
-  bool lookForOrphans_ = false;
   // At the last check, and at the last one before the last start.
   std::set<U32> refused_, refusedBefore_;
   bool overflowed_ = false, overflowedBefore_ = false;

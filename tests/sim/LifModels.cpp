@@ -101,8 +101,9 @@ class LifModel : public Model {
   // A survivor that is not requested again is never cleared. The banks follow the oldest FAP at the start.
   void started(Start) override {
     const bool firstGeneration = startedWith(/*jericho2=*/false);
-    if (std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration)
-      letAllGo();
+    renumbered_ =
+        std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration;
+    if (renumbered_) letAllGo();
     for (const VornLifIndex& index : shadowedIndices()) {
       if (lif().table.shadow->lifEntry(index)) leftovers_.insert(index);
     }
@@ -222,6 +223,9 @@ class LifModel : public Model {
   bool excuses(const Change& change, Start) const override {
     std::set<VornLifIndex> moved;
     for (const Slot slot : newlyPlaced()) moved.insert(answerTo(slot));
+    // The layout of the other generation numbers the rows of the extended banks anew, and the writer writes
+    // what the last agent left at the rows of this one.
+    if (renumbered_) moved.insert(leftovers_.begin(), leftovers_.end());
     const U8 fap = change.place.fap;
     return std::ranges::any_of(moved, [&](const VornLifIndex& index) {
       if (change.place == lif().placeOf(fap, index)) return true;
@@ -229,12 +233,14 @@ class LifModel : public Model {
         return false;
       }
       const VornLifIndex other(index.index() ^ 1, index.startingBank());
-      return moved.contains(other) || halfOf(change.before, other) == halfOf(change.after, other);
+      return moved.contains(other) || change.before.empty() ||
+             halfOf(change.before, other) == halfOf(change.after, other);
     });
   }
 
   std::set<VornLifIndex> leftovers_, uniqueSurvivors_;
   std::optional<bool> firstGeneration_;  // at the last start
+  bool renumbered_ = false;              // by the last start
 };
 
 // The five settings that rewrite well-known entries.
