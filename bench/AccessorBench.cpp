@@ -13,13 +13,8 @@ using Hardware::LifTable;
 
 constexpr int entryBytes = LifTable::storageBytes;
 
-void accessorFill(benchmark::State& state) {
-  alignas(U32) U8 buf[entryBytes] = {};
-  ChipType chip = ChipType::bcm88690B0;
-  U8 variant = 3;
-  U8 value = 1;
-  const size_t allocationsBefore = Bench::allocations();
-  for (auto _ : state) {
+struct AccessorFill {
+  void step() {
     benchmark::DoNotOptimize(chip);
     benchmark::DoNotOptimize(variant);
     benchmark::DoNotOptimize(value);
@@ -38,10 +33,12 @@ void accessorFill(benchmark::State& state) {
     entry.globInLifIs(value);
     benchmark::DoNotOptimize(buf);
   }
-  const size_t allocations = Bench::allocations() - allocationsBefore;
-  state.counters["allocations"] = static_cast<double>(allocations);
-}
-BENCHMARK(accessorFill);
+
+  alignas(U32) U8 buf[entryBytes] = {};
+  ChipType chip = ChipType::bcm88690B0;
+  U8 variant = 3;
+  U8 value = 1;
+};
 
 void merge(U8* at, U32 mask, U32 bits) {
   U32 word;
@@ -50,14 +47,8 @@ void merge(U8* at, U32 mask, U32 bits) {
   std::memcpy(at, &word, sizeof word);
 }
 
-void plainFill(benchmark::State& state) {
-  alignas(U32) U8 buf[entryBytes] = {};
-  struct {
-    U16 offset, width;
-  } fields[] = {{24, 5},  {29, 17}, {46, 3},  {49, 3},   {52, 3},   {58, 17},
-                {75, 21}, {96, 10}, {106, 8}, {114, 22}, {138, 14}, {152, 22}};
-  U8 value = 1;
-  for (auto _ : state) {
+struct PlainFill {
+  void step() {
     benchmark::DoNotOptimize(fields);
     benchmark::DoNotOptimize(value);
     for (const auto [offset, width] : fields) {
@@ -70,8 +61,27 @@ void plainFill(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(buf);
   }
+
+  alignas(U32) U8 buf[entryBytes] = {};
+  struct {
+    U16 offset, width;
+  } fields[12] = {{24, 5},  {29, 17}, {46, 3},  {49, 3},   {52, 3},   {58, 17},
+                  {75, 21}, {96, 10}, {106, 8}, {114, 22}, {138, 14}, {152, 22}};
+  U8 value = 1;
+};
+
+// Each turn counts its allocations as well as its time.
+Bench::Loop accessorFill() {
+  return [fill = std::make_shared<AccessorFill>(), batch = U64(1)](Bench::Round& round) mutable {
+    const size_t before = Bench::allocations();
+    const double seconds = Bench::turn([&] { fill->step(); }, batch);
+    const size_t allocations = Bench::allocations() - before;
+    round.seconds["accessorFill"] = seconds;
+    round.counters["accessorFill"]["allocations"] = double(allocations);
+  };
 }
-BENCHMARK(plainFill);
+
+const bool loops[] = {Bench::loop({"accessorFill"}, accessorFill), Bench::turns<PlainFill>("plainFill", 1)};
 
 const auto timeLimit =
     Bench::Limit::ratio("Accessor and 12 setters / plain word updates", "accessorFill", "plainFill", 2);

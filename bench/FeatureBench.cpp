@@ -11,36 +11,38 @@ constexpr U16 fewVlans = 256;
 constexpr U16 allVlans = 4094;
 
 // Every VLAN has both features whenever the timed withdrawal begins.
-void withdrawFromEachVlan(benchmark::State& state, auto withdraw) {
-  const U16 vlans = state.range(0);
-  Sim::Agent agent({Sim::jericho2});
-  auto& features = agent.add<Sim::FeatureSection>();
-  agent.start();
-  for (auto _ : state) {
-    state.PauseTiming();
+template <auto withdraw>
+struct WithdrawFromEachVlan {
+  explicit WithdrawFromEachVlan(U16 vlans) : vlans(vlans) { agent.start(); }
+
+  void prepare() {
     for (U16 vlan = 1; vlan <= vlans; ++vlan) {
       features.vlanIs(vlan, EtreeRole::leaf);
       features.suppression->hwEnableArpSnoopingOnVlan(vlan);
     }
-    state.ResumeTiming();
+  }
+  void step() {
     for (U16 vlan = 1; vlan <= vlans; ++vlan) withdraw(features, vlan);
+    // Exactly the other feature's requests are left.
+    ZEL_ASSERT(features.requests->request().size() == vlans * Hardware::Vorn::maxCoresPerFap);
   }
-  if (features.requests->request().size() != vlans * Hardware::Vorn::maxCoresPerFap) {
-    state.SkipWithError("exactly the other feature's requests should be left");
-  }
-  state.SetItemsProcessed(state.iterations() * vlans);
-}
 
-void arpWithdraw(benchmark::State& state) {
-  withdrawFromEachVlan(
-      state, [](auto& features, U16 vlan) { features.suppression->hwDisableArpSnoopingOnVlan(vlan); });
-}
-BENCHMARK(arpWithdraw)->Arg(fewVlans)->Arg(allVlans);
+  const U16 vlans;
+  Sim::Agent agent{{Sim::jericho2}};
+  Sim::FeatureSection& features = agent.add<Sim::FeatureSection>();
+};
 
-void etreeWithdraw(benchmark::State& state) {
-  withdrawFromEachVlan(state, [](auto& features, U16 vlan) { features.vlanIs(vlan, EtreeRole::root); });
-}
-BENCHMARK(etreeWithdraw)->Arg(fewVlans)->Arg(allVlans);
+using ArpWithdraw = WithdrawFromEachVlan<[](Sim::FeatureSection& features, U16 vlan) {
+  features.suppression->hwDisableArpSnoopingOnVlan(vlan);
+}>;
+using EtreeWithdraw = WithdrawFromEachVlan<[](Sim::FeatureSection& features, U16 vlan) {
+  features.vlanIs(vlan, EtreeRole::root);
+}>;
+
+const bool loops[] = {Bench::turns<ArpWithdraw>("arpWithdraw/256", fewVlans, fewVlans),
+                      Bench::turns<ArpWithdraw>("arpWithdraw/4094", allVlans, allVlans),
+                      Bench::turns<EtreeWithdraw>("etreeWithdraw/256", fewVlans, fewVlans),
+                      Bench::turns<EtreeWithdraw>("etreeWithdraw/4094", allVlans, allVlans)};
 
 const Bench::Limit limits[] = {Bench::Limit::ratio("ARP feature withdrawal per VLAN, 4,094 VLANs / 256",
                                                    "arpWithdraw/4094", "arpWithdraw/256", 2.5),

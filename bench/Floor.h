@@ -9,19 +9,21 @@
 
 namespace Bench {
 
-// Times filling an empty map with `keys`, per key. Tearing it down is not counted.
+// Fills an empty map with the keys, per key. Tearing it down is not counted.
 template <class Key>
-void insertionFloor(benchmark::State& state, const std::vector<Key>& keys) {
+struct InsertionFloor {
   using Hash = decltype([](const Key& key) { return Zel::hashOf(key); });
-  for (auto _ : state) {
-    std::unordered_map<Key, U32, Hash> map;
+
+  explicit InsertionFloor(const auto& makeKeys) : keys(makeKeys()) {}
+
+  void prepare() { decltype(map)().swap(map); }
+  void step() {
     for (const Key& key : keys) map.emplace(key, 1);
     benchmark::DoNotOptimize(map);
-    state.PauseTiming();
-    decltype(map)().swap(map);
-    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * keys.size());
-}
+
+  const std::vector<Key> keys;
+  std::unordered_map<Key, U32, Hash> map;
+};
 
 }  // namespace Bench

@@ -51,11 +51,8 @@ double heapPerLif() {
 // Taken before any benchmark has run, since free slabs that one left behind would hide part of it.
 const double bytesPerLif = heapPerLif();
 
-void lifHeap(benchmark::State& state) {
-  for (auto _ : state) benchmark::ClobberMemory();
-  state.counters["bytes"] = bytesPerLif;
-}
-BENCHMARK(lifHeap)->Iterations(1);
+const bool heapLoop =
+    loop({"lifHeap"}, [] { return [](Round& round) { round.counters["lifHeap"]["bytes"] = bytesPerLif; }; });
 
 const Limit heapLimit =
     Limit::counter("in-LIF: heap for each live entry, in bytes", "lifHeap", "bytes", 1024);

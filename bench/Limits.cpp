@@ -1,64 +1,130 @@
-// Runs the benchmarks and prints one row for each limit. With --smoke each runs briefly and none is judged.
+// Runs the loops and prints one row for each limit. With --smoke each loop runs one round and none is judged.
 #include "Limits.h"
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <vector>
+#include <numeric>
+#include <regex>
 
 namespace Bench {
 namespace {
+
+// Each limit's figure is the median of the pairs that its group's rounds take: after one round that is not
+// judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`.
+constexpr size_t fewestRounds = 21;
+constexpr double judgedSeconds = 2;
 
 std::vector<Limit>& limits() {
   static std::vector<Limit> all;
   return all;
 }
 
-// Keeps each benchmark's fastest repetition: other load on the machine only ever adds time.
-class Results : public benchmark::BenchmarkReporter {
- public:
-  struct Result {
-    double seconds;
-    benchmark::UserCounters counters;
-  };
+struct Registered {
+  std::vector<std::string> steps;
+  std::function<Loop()> make;
+};
 
-  bool ReportContext(const Context&) override { return true; }
+std::vector<Registered>& loops() {
+  static std::vector<Registered> all;
+  return all;
+}
 
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) {
-        std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
-        failed = true;
-      }
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      const auto rate = run.counters.find("items_per_second");
-      const Result result{rate != run.counters.end() ? 1 / rate->second.value
-                                                     : run.cpu_accumulated_time / double(run.iterations),
-                          run.counters};
-      const std::string& args = run.run_name.args;
-      Result& kept = best.try_emplace(run.run_name.function_name + (args.empty() ? "" : "/" + args), result)
-                         .first->second;
-      if (result.seconds < kept.seconds) kept = result;
-    }
+// The loops that the limits name together, each with the limits on their steps: the first group holds the
+// first limit, and each group's limits are in the order in which they were defined.
+struct Group {
+  std::vector<size_t> loops;
+  std::vector<const Limit*> limits;
+};
+
+std::vector<Group> groups(const std::regex& filter) {
+  std::map<std::string, size_t> loopOf;
+  for (size_t n = 0; n < loops().size(); ++n) {
+    for (const std::string& step : loops()[n].steps) loopOf.emplace(step, n);
   }
+  std::vector<size_t> groupOf(loops().size());
+  std::iota(groupOf.begin(), groupOf.end(), 0);
+  const auto root = [&](size_t n) {
+    while (groupOf[n] != n) n = groupOf[n];
+    return n;
+  };
+  std::vector<const Limit*> judged;
+  for (const Limit& limit : limits()) {
+    const std::string& floor = limit.floor.empty() ? limit.measured : limit.floor;
+    if (!loopOf.contains(limit.measured) || !loopOf.contains(floor)) {
+      std::fprintf(stderr, "%s: no loop times its steps\n", limit.what.c_str());
+      std::exit(2);
+    }
+    if (!std::regex_search(limit.measured, filter) || !std::regex_search(floor, filter)) continue;
+    groupOf[root(loopOf.at(floor))] = root(loopOf.at(limit.measured));
+    judged.push_back(&limit);
+  }
+  std::vector<Group> all;
+  std::map<size_t, size_t> groupAt;  // by the root of its loops
+  for (const Limit* limit : judged) {
+    const auto [at, added] = groupAt.try_emplace(root(loopOf.at(limit->measured)), all.size());
+    if (added) all.emplace_back();
+    all[at->second].limits.push_back(limit);
+  }
+  for (size_t n = 0; n < loops().size(); ++n) {
+    if (groupAt.contains(root(n))) all[groupAt.at(root(n))].loops.push_back(n);
+  }
+  return all;
+}
 
-  std::map<std::string, Result> best;
-  bool failed = false;
+// Runs the group's loops in alternation, forwards and backwards in turn, so that no step always follows the
+// same one. Returns what each judged round measured.
+std::vector<Round> run(const Group& group, bool smoke) {
+  std::vector<Loop> built;
+  for (size_t n : group.loops) built.push_back(loops()[n].make());
+  std::vector<Round> measured;
+  const double start = cpuSeconds();
+  while (measured.size() < (smoke ? 1 : 1 + fewestRounds) ||
+         (!smoke && cpuSeconds() - start < judgedSeconds)) {
+    Round& round = measured.emplace_back();
+    const bool forwards = measured.size() % 2 == 1;
+    for (size_t k = 0; k < built.size(); ++k) built[forwards ? k : built.size() - 1 - k](round);
+  }
+  if (!smoke) measured.erase(measured.begin());
+  return measured;
+}
+
+// The median of `values`, with the lowest and the highest.
+struct Spread {
+  explicit Spread(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    median = values[values.size() / 2];
+    lowest = values.front();
+    highest = values.back();
+  }
+  double median, lowest, highest;
 };
 
 // Prints the limit's row and tells whether it is kept.
-bool judge(const Limit& limit, const Results& results, bool smoke) {
-  const Results::Result& measured = results.best.at(limit.measured);
+bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
   const bool isRatio = limit.counterName.empty();
-  const double floor = isRatio ? results.best.at(limit.floor).seconds : 0;
-  const double figure = isRatio ? measured.seconds / floor : measured.counters.at(limit.counterName).value;
+  std::vector<double> figures, sides, floors;
+  for (const Round& round : measured) {
+    if (isRatio) {
+      sides.push_back(round.seconds.at(limit.measured));
+      floors.push_back(round.seconds.at(limit.floor));
+      figures.push_back(sides.back() / floors.back());
+    } else {
+      figures.push_back(round.counters.at(limit.measured).at(limit.counterName));
+    }
+  }
+  const Spread spread(figures);
+  const double figure = isRatio ? spread.median : spread.highest;
   const char* verdict = smoke ? "ran" : figure <= limit.most ? "ok" : "MISSED";
   const char* unit = isRatio ? "x" : " ";
   std::printf("%-64s %8.2f%s %8.2f%s  %-6s", limit.what.c_str(), figure, unit, limit.most, unit, verdict);
-  if (isRatio) std::printf(" %.1f ns / %.1f ns", measured.seconds * 1e9, floor * 1e9);
+  if (isRatio) {
+    std::printf(" %.2f-%.2fx of %-4zu %.1f ns / %.1f ns", spread.lowest, spread.highest, figures.size(),
+                Spread(sides).median * 1e9, Spread(floors).median * 1e9);
+  }
   std::printf("\n");
   return smoke || figure <= limit.most;
 }
@@ -73,40 +139,47 @@ Limit Limit::counter(std::string what, std::string measured, std::string name, d
   return limits().emplace_back(Limit{std::move(what), std::move(measured), {}, std::move(name), most});
 }
 
+bool loop(std::vector<std::string> steps, std::function<Loop()> make) {
+  loops().push_back({std::move(steps), std::move(make)});
+  return true;
+}
+
+double cpuSeconds() {
+  timespec now;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 }  // namespace Bench
 
 int main(int argc, char** argv) {
   // By default malloc keeps small blocks and gives large ones back to the kernel. A large table would then
-  // pay for its page faults in every iteration, and the floor or the small table that it is held against
-  // once.
+  // pay for its page faults in every round, and the floor or the small table that it is held against once.
   constexpr int largestHeapBlock = 32 << 20;  // the most that glibc allows
   mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, -1);
 
+  constexpr std::string_view filterFlag = "--benchmark_filter=";
   const bool smoke = argc == 2 && std::strcmp(argv[1], "--smoke") == 0;
-  const bool filtered = argc > 1 && !smoke;
-  std::string minTime = smoke ? "--benchmark_min_time=0.001" : "--benchmark_min_time=0.1";
-  std::string repetitions = smoke ? "--benchmark_repetitions=1" : "--benchmark_repetitions=8";
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  std::vector<char*> args{argv[0], minTime.data(), repetitions.data(), interleave.data()};
-  if (filtered) args.insert(args.end(), argv + 1, argv + argc);
-  int count = int(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
-
-  Bench::Results results;
-  benchmark::RunSpecifiedBenchmarks(&results);
-
-  std::printf("%-64s %9s %9s\n", "", "measured", "limit");
-  bool kept = true;
-  for (const Bench::Limit& limit : Bench::limits()) {
-    if (results.best.contains(limit.measured) &&
-        (limit.floor.empty() || results.best.contains(limit.floor))) {
-      kept &= Bench::judge(limit, results, smoke);
-    } else if (!filtered) {
-      std::printf("%-64s did not run\n", limit.what.c_str());
-      results.failed = true;
+  std::regex filter("");
+  if (argc == 2 && std::string_view(argv[1]).starts_with(filterFlag)) {
+    try {
+      filter = std::regex(argv[1] + filterFlag.size());
+    } catch (const std::regex_error& error) {
+      std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
+      return 2;
     }
+  } else if (argc > 1 && !smoke) {
+    std::fprintf(stderr, "usage: %s [--smoke | %.*sREGEX]\n", argv[0], int(filterFlag.size()),
+                 filterFlag.data());
+    return 2;
   }
-  return results.failed || !kept;
+
+  std::printf("%-64s %9s %9s  %-6s %s\n", "", "measured", "limit", "", smoke ? "" : "pairs");
+  bool kept = true;
+  for (const Bench::Group& group : Bench::groups(filter)) {
+    const std::vector<Bench::Round> measured = Bench::run(group, smoke);
+    for (const Bench::Limit* limit : group.limits) kept &= Bench::judge(*limit, measured, smoke);
+  }
+  return !kept;
 }

@@ -29,33 +29,48 @@ struct HeldSwitch {
   Sim::Agent agent;
 };
 
-// Registers the road's benchmarks, for a table that holds `full` entries, and their limits.
+// Times one step of the road, per request, from what the step before it left.
+template <class Road>
+double timeStep(Road& road, auto step, U32 count) {
+  road.dropWrites();
+  const double start = cpuSeconds();
+  (road.*step)();
+  return (cpuSeconds() - start) / count;
+}
+
+// Registers the road's loops, for a table that holds `full` entries, and their limits.
 template <class Road>
 bool measureRoad(const std::string& name, Hardware::ChipType chip, U32 full, double timesFloor) {
-  using Step = void (Road::*)();
-  const auto measure = [&](const std::string& what, U32 count, Step prepare, Step step) {
-    benchmark::RegisterBenchmark((name + what).c_str(), [=](benchmark::State& state) {
-      Road road(chip, count);
-      road.add();
-      for (auto _ : state) {
-        state.PauseTiming();
-        (road.*prepare)();
-        road.dropWrites();
-        state.ResumeTiming();
-        (road.*step)();
-      }
-      state.SetItemsProcessed(state.iterations() * count);
-    });
-    return name + what;
-  };
-  const std::string add = measure(" add", full, &Road::withdraw, &Road::add);
-  const std::string addFew = measure(" add few", full / 16, &Road::withdraw, &Road::add);
-  const std::string withdraw = measure(" withdraw", full, &Road::add, &Road::withdraw);
-  const std::string restart = measure(" restart", full, &Road::stop, &Road::start);
-  const std::string floor = name + " floor";
-  benchmark::RegisterBenchmark(floor.c_str(), [=](benchmark::State& state) {
-    const auto keys = Road(chip, full).keys;
-    insertionFloor(state, keys);
+  const std::string add = name + " add", addFew = name + " add few", withdraw = name + " withdraw",
+                    restart = name + " restart", floor = name + " floor";
+  // Withdrawing and adding every request, each from what the other left, with a turn at the floor and at a
+  // table a sixteenth full beside each adding.
+  loop({withdraw, add, floor, addFew}, [=] {
+    const auto road = std::make_shared<Road>(chip, full);
+    const auto few = std::make_shared<Road>(chip, full / 16);
+    const auto floorMap = std::make_shared<InsertionFloor<typename decltype(Road::keys)::value_type>>(
+        [&] { return road->keys; });
+    road->add();
+    few->add();
+    return [=](Round& round) {
+      round.seconds[withdraw] = timeStep(*road, &Road::withdraw, full);
+      round.seconds[add] = timeStep(*road, &Road::add, full);
+      round.seconds[floor] = turn([&] { floorMap->prepare(); }, [&] { floorMap->step(); }) / full;
+      const auto prepareFew = [&] {
+        few->withdraw();
+        few->dropWrites();
+      };
+      round.seconds[addFew] = turn(prepareFew, [&] { few->add(); }) / (full / 16);
+    };
+  });
+  // Restarts of another switch that holds every request, in turn with the adding.
+  loop({restart}, [=] {
+    const auto road = std::make_shared<Road>(chip, full);
+    road->add();
+    return [=](Round& round) {
+      road->stop();
+      round.seconds[restart] = timeStep(*road, &Road::start, full);
+    };
   });
 
   Limit::ratio(Zel::join({name, ": request to status, ", full, " entries / floor"}), add, floor, timesFloor);

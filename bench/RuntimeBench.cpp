@@ -12,8 +12,10 @@ ZEL_TRACE_FACILITY("RuntimeBench")
 
 using Key = std::array<U64, 8>;
 
+constexpr U64 keyCount = 32768;
+
 std::vector<Key> keys() {
-  std::vector<Key> all(32768);
+  std::vector<Key> all(keyCount);
   for (U64 n = 0; n < all.size(); ++n) all[n] = {4, n, n << 20};
   return all;
 }
@@ -29,48 +31,41 @@ struct Subscriber : Zel::Reactor {
   U64 sum = 0;
 };
 
-void mapWrite(benchmark::State& state) {
-  const std::vector<Key> all = keys();
-  const auto counts = Zel::create<Counts>();
-  const auto subscriber = Zel::create<Subscriber>(*counts);
-  for (auto _ : state) {
+struct MapWrite {
+  void prepare() { counts->countDelAll(); }
+  void step() {
     for (const Key& key : all) counts->countIs(key, 1);
-    state.PauseTiming();
-    counts->countDelAll();
-    state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * all.size());
-}
-BENCHMARK(mapWrite);
 
-void mapWriteFloor(benchmark::State& state) { insertionFloor(state, keys()); }
-BENCHMARK(mapWriteFloor);
+  const std::vector<Key> all = keys();
+  const Ptr<Counts> counts = Zel::create<Counts>();
+  const Ptr<Subscriber> subscriber = Zel::create<Subscriber>(*counts);
+};
+
+const bool mapWriteLoops[] = {turns<MapWrite>("mapWrite", keyCount),
+                              turns<InsertionFloor<Key>>("mapWriteFloor", keyCount, keys)};
 
 const Limit mapWriteLimit = Limit::ratio("map write with one subscriber", "mapWrite", "mapWriteFloor", 1.5);
 
-// Eight to an iteration, so that the loop's own cost does not hide theirs.
-void repeat(benchmark::State& state, auto test) {
-  for (auto _ : state) {
+// Eight to a step, so that the loop's own cost does not hide theirs.
+template <auto test>
+struct Repeat {
+  void step() {
 #pragma GCC unroll 8
     for (int n = 0; n < 8; ++n) {
       test();
       benchmark::ClobberMemory();
     }
   }
-}
+};
 
-void traceOff(benchmark::State& state) {
-  repeat(state, [] { ZEL_TRACE(8, "keys: ", keys().size()); });
-}
-BENCHMARK(traceOff);
+using TraceOff = Repeat<[] { ZEL_TRACE(8, "keys: ", keys().size()); }>;
+using FlagTest = Repeat<[] {
+  if (globalFlag) [[unlikely]]
+    keys();
+}>;
 
-void flagTest(benchmark::State& state) {
-  repeat(state, [] {
-    if (globalFlag) [[unlikely]]
-      keys();
-  });
-}
-BENCHMARK(flagTest);
+const bool traceLoops[] = {turns<TraceOff>("traceOff", 1), turns<FlagTest>("flagTest", 1)};
 
 const Limit traceLimit = Limit::ratio("trace that is off, against a global flag", "traceOff", "flagTest", 2);
 
