@@ -28,14 +28,15 @@ FapMaskTypes rowMaskTypes(bool isMaskRow) {
 }
 
 // A bank that no chip has, or an entry that no chip of the command's holds, cannot be written. A chip whose
-// bank is shorter than the entry is left out when the command is sent.
-void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex) {
+// bank is shorter than the entry is left out when the command is sent. A withdrawal always goes through: it
+// clears the images of the chips that are away, which get them back when they return.
+void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex, bool valid) {
   if (!cmd.vornStatus()) Zel::raise<Zel::NullArgumentError>(cmd.typeData().name, " has no chip status");
   if (bankId >= VornTcam::numTcamBanks) {
     Zel::raise<Zel::RangeError>("bankId ", U32{bankId}, " >= ", U32{VornTcam::numTcamBanks}, " not allowed");
   }
   const Quillix::Fapmask faps = cmd.fapmask() & cmd.vornStatus()->fapmask();
-  if (!faps) return;
+  if (!valid || !faps) return;
   U32 entries = 0;
   for (const Quillix::FapId fap : faps) {
     entries = std::max(entries, tcamBankEntries(cmd.vornStatus()->fapRevision(fap).chipType()));
@@ -92,7 +93,7 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
       ip6Info_(ip6Info),
       greInfo_(greInfo),
       mask_(mask) {
-  checkPlace(*this, bankId, entryIndex);
+  checkPlace(*this, bankId, entryIndex, valid);
   forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool) {
     if (mask && fapRev.fapType() == Vorn::fapTypeJericho2) return;  // it has no mask row
     checkTunnelTerminationEntry(fapRev, entryType, valid, ip6Info);
@@ -162,7 +163,7 @@ TunnelTerminationActionWriteCmd::TunnelTerminationActionWriteCmd(Ptr<Quillix::Hw
                                                                  U8 bankId, U32 entryIndex, bool isAction0)
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       isAction0_(isAction0) {
-  checkPlace(*this, bankId, entryIndex);
+  checkPlace(*this, bankId, entryIndex, valid);
 }
 
 bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) const {
@@ -170,7 +171,7 @@ bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) con
 }
 
 void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperties>& shadowProperties) const {
-  checkPlace(*this, bankId(), entryIndex());
+  checkPlace(*this, bankId(), entryIndex(), valid());
   if (!valid() || !isAction0_) return;  // the action word is zero
   forEachEncoding(*this, entryIndex(), [&](const Vorn::FapRevision& fapRev, bool written) {
     checkTcamAction(fapRev.chipType(), lifIndex(), vornStatus(), db(),
@@ -204,7 +205,7 @@ Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
       ip6VrfSelectionInfo_(ip6VrfSelectionInfo),
       programSecondBank_(programSecondBank),
       mask_(mask) {
-  checkPlace(*this, bankId, entryIndex);
+  checkPlace(*this, bankId, entryIndex, valid);
   forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionEntry(fapRev, valid, ip6VrfSelectionInfo);
   });
@@ -237,7 +238,7 @@ Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTabl
     : TcamWriteCmd(std::move(table), fapmask, std::move(status), valid, bankId, entryIndex),
       isAction0_(isAction0),
       programSecondBank_(programSecondBank) {
-  checkPlace(*this, bankId, entryIndex);
+  checkPlace(*this, bankId, entryIndex, valid);
   forEachEncoding(*this, entryIndex, [valid](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionAction(fapRev);
   });

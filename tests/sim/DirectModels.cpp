@@ -146,8 +146,18 @@ class TcamModel : public ShadowedModel {
     for (const U8 fap : present()) size = std::min(size, bankSize(chips().chipType(fap)));
     lastIndex_ = size - 1;
   }
+  // An entry that no chip present holds is refused, while its withdrawal goes through.
   bool write(Slot slot, U32 value) override {
-    tcam().entryIs(bank, indexOf(slot), entryOf(slot, value), {value, AradLifBank::lifBankPortDefault()});
+    const auto write = [&] {
+      tcam().entryIs(bank, indexOf(slot), entryOf(slot, value), {value, AradLifBank::lifBankPortDefault()});
+    };
+    if (value != 0 && std::ranges::none_of(present(), [&](U8 fap) {
+          return indexOf(slot) < bankSize(chips().chipType(fap));
+        })) {
+      EXPECT_THROW(write(), Zel::RangeError) << "entry " << indexOf(slot);
+      return false;
+    }
+    write();
     return true;
   }
 

@@ -727,6 +727,34 @@ TEST(TcamDownload, AChipThatComesBackFreshGetsWhatChangedWhileItsTypeWasAway) {
   }
 }
 
+// With the chip of the larger banks out, an entry that only it holds cannot be written, but its withdrawal
+// goes through: the chip that comes back holds none of it, and keeps the entry that was not withdrawn.
+TEST(TcamDownload, AnEntryThatOnlyTheChipAwayHoldsIsRefusedButWithdrawnMeanwhile) {
+  Switch system({bcm88375A0, bcm88480A0});
+  Sim::Agent& agent = system.agent;
+  auto& tcam = system.tcam;
+  tcam.banks->inuseTcamBankMapIs(0x0001);
+  tcam.entryIs(0, 2046, greEntry(1), {1, 1});
+  tcam.entryIs(0, 2047, greEntry(2), {2, 1});
+  agent.settle();
+  const Words kept = agent.chips->row<TcamBankTable>(0, 2 * 2046);
+  const U32 keptAction = tcam.actions->readV4ShadowEntry(0, 2046, /*isAction0=*/true, fapTypeJericho);
+  ASSERT_NE(agent.chips->fields<TcamBankTable>(0, 2 * 2047).tcamCpuCmdValid(), 0);
+
+  agent.vornStatus->fapDel(0);
+  EXPECT_THROW(tcam.entryIs(0, 2046, greEntry(3), {3, 1}), Zel::RangeError);
+  tcam.entryIs(0, 2047, {false, tcamEntryTypeGreTunnel});
+  agent.settle();
+  agent.chips->wipe(0);
+  agent.addFap(0, bcm88375A0);
+  agent.bringUp(0);
+  agent.settle();
+  EXPECT_EQ(agent.chips->row<TcamBankTable>(0, 2 * 2046), kept);
+  EXPECT_EQ(agent.chips->fields<TcamBankTable>(0, 2 * 2047).tcamCpuCmdValid(), 0);
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 2046, /*isAction0=*/true, fapTypeJericho), keptAction);
+  EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 2047, /*isAction0=*/true, fapTypeJericho), 0);
+}
+
 // A start while the only FAP is out cuts the region for the FAP type that the switch had: the FAP comes back
 // to every entry, those written meanwhile too, as a switch that kept it holds them.
 TEST(TcamDownload, AStartWhileTheOnlyFapIsOutKeepsTheEntriesForItsReturn) {
