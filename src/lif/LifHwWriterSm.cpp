@@ -144,13 +144,13 @@ Ptr<AradLifWriteCmd> LifHwWriterSm::additionalDataCmd(const VornLifIndex& lifInd
                                                       LifUniqueKey uniqueKey) const {
   const VornLifIndex neighbour(lifIndex.index() ^ 1u, lifIndex.startingBank());
   const LifEntryAndUniqueKey* held = lifIndexToEntry_->lifEntryAndUniqueKey().find(neighbour);
+  // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
+  // Unless this layout cannot hold it at its index: then it is the last layout's, which the start withdraws
+  // or the in-LIF machine forgets, and its data is not written again.
+  const AradLifEntry neighbourEntry = held ? held->entry() : lifTableShadow_->lifEntry(neighbour);
   U64 neighbourData = 0;
-  if (!held) {
-    // After a kill the neighbour may be a survivor that carries traffic but has not been requested again yet.
-    neighbourData = lifTableShadow_->lifEntry(neighbour).additionalData();
-  } else if (held->entry().startingBank(layoutFapType()) == neighbour.startingBank()) {
-    // Unless it is the last layout's, which the in-LIF machine forgets.
-    neighbourData = resolvedData(neighbour, held->entry());
+  if (neighbourEntry && lifTableShadow_->inLifCapacity()->canHold(neighbour, neighbourEntry)) {
+    neighbourData = held ? resolvedData(neighbour, neighbourEntry) : neighbourEntry.additionalData();
   }
   const bool odd = lifIndex.index() & 1u;
   const VornHwLifIndex row = lifIndex.additionalDataLifIndex();

@@ -501,5 +501,39 @@ TEST(LifJoin, AMisplacedNeighbourLendsNothingToTheRowThatItWouldShare) {
   }
 }
 
+// After a kill both VTEPs of a pair that the Jericho2 placed in bank 3 are withdrawn, one after the other:
+// the row that they would share on the Jericho that joined is never sent the data of the one still to go.
+TEST(LifJoin, MisplacedNeighboursOfLocalMemoryLendEachOtherNothing) {
+  const Sim::TemporaryDirectory directory;
+  const VornLifIndex even(0, AradLifBank::lifBankTunnel()), odd(1, AradLifBank::lifBankTunnel());
+  {
+    Switch s({Sim::jericho2}, directory.path());
+    s.lif.table.bankSize = 64;
+    s.agent.vornStatus->maxFapsIs(2);
+    s.start();
+    for (const auto& [index, data] : {std::pair{even, 0x111}, std::pair{odd, 0x222}}) {
+      AradLifEntry entry = vtep(data);
+      entry.additionalDataIs(data);
+      ASSERT_EQ(s.request(appA, entry), index);
+    }
+    s.agent.addFap(1, Sim::jericho);
+    s.agent.bringUp(1);
+    s.agent.settle();
+  }
+  Switch s({Sim::jericho2, Sim::jericho}, directory.path());
+  s.lif.table.bankSize = 64;
+  std::vector<Sim::Words> shared;
+  s.agent.chips->onWrite = [&](const Sim::Place& place, const Sim::Words&, const Sim::Words& after) {
+    if (place == s.lif.placeOf(1, even.additionalDataLifIndex())) shared.push_back(after);
+  };
+  s.start();
+  s.agent.bringUp(1);
+  s.agent.settle();
+  ASSERT_FALSE(shared.empty());
+  for (const Sim::Words& row : shared) EXPECT_THAT(row, testing::Each(0));
+  EXPECT_FALSE(s.lif.table.shadow->lifEntry(even));
+  EXPECT_FALSE(s.lif.table.shadow->lifEntry(odd));
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel
