@@ -48,7 +48,6 @@ class GlemModel : public Model {
 
   void request(Slot slot, Variant variant) override {
     if (!exists(slot)) return;
-    stranded_.erase(slot);
     // A request set again to the local out-LIF that it has is not handled again.
     const U32 localOutlif = localOutlifOf(slot, variant);
     const auto [held, isNew] = configured_.try_emplace(slot, localOutlif);
@@ -74,7 +73,6 @@ class GlemModel : public Model {
     if (!exists(slot)) return;
     early_.erase(slot);
     configured_.erase(slot);
-    if (!isPresent(fapOf(slot))) stranded_.insert(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
       case Kind::l2: config.localOutlifL2SubIntfDel(l2(slot)); break;
@@ -145,22 +143,11 @@ class GlemModel : public Model {
       expectSteady(slot, global);
       EXPECT_EQ(owners.emplace(global, identityOf(slot)).first->second, identityOf(slot));
       EXPECT_EQ(globals.emplace(identityOf(slot), global).first->second, global);
-      // One changed while its FAP was away keeps the entry that it had.
+      // Only one asked for while its FAP was away may differ: it waits until its local out-LIF changes.
       const U32 local = GlemPayloadLif(entry.payload()).localOutlif();
       EXPECT_TRUE(local == localOutlifOf(slot, variant) || early_.contains(slot)) << "slot " << slot;
       locals_[fapOf(slot)][global].insert(local);
     }
-    // The last requests of an identity, withdrawn while their FAP was away, keep its entry and global
-    // out-LIF.
-    std::erase_if(stranded_, [&](Slot slot) { return !answerTo(slot).key().valid(); });
-    for (const Slot slot : stranded_) {
-      const GlemEntry entry = answerTo(slot);
-      ++served;
-      requesting.insert(identityOf(slot));
-      owners.emplace(entry.key().globalOutlif(), identityOf(slot));
-      locals_[fapOf(slot)][entry.key().globalOutlif()].insert(GlemPayloadLif(entry.payload()).localOutlif());
-    }
-
     const GlemStatus& status = *glem().status;
     EXPECT_EQ(status.glemEntryL2SubIntf().size() + status.glemEntryPwxSubIntf().size() +
                   status.glemEntryTapAgg().size() + status.glemEntryOamPortVlanIntf().size(),
@@ -224,8 +211,6 @@ class GlemModel : public Model {
   std::set<Slot> early_;
   // The local out-LIF that each request was last set to.
   std::map<Slot, U32> configured_;
-  // Withdrawn while their FAP was away, and still in the status.
-  std::set<Slot> stranded_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
   std::map<Memory, Entries> orphans_;
