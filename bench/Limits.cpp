@@ -14,9 +14,12 @@ namespace Bench {
 namespace {
 
 // Each limit's figure is the median of the pairs that its group's rounds take: after one round that is not
-// judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`.
+// judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`. The rounds of every
+// group are spread over the whole run, in `slices` passes over the groups, so that a spell in which the
+// machine runs slower takes a share of each group's pairs rather than all of one group's.
 constexpr size_t fewestRounds = 21;
 constexpr double judgedSeconds = 2;
+constexpr size_t slices = 8;
 
 std::vector<Limit>& limits() {
   static std::vector<Limit> all;
@@ -75,20 +78,46 @@ std::vector<Group> groups(const std::regex& filter) {
   return all;
 }
 
-// Runs the group's loops in alternation, forwards and backwards in turn, so that no step always follows the
-// same one. Returns what each judged round measured.
-std::vector<Round> run(const Group& group, bool smoke) {
-  std::vector<Loop> built;
-  for (size_t n : group.loops) built.push_back(loops()[n].make());
-  std::vector<Round> measured;
-  const double start = cpuSeconds();
-  while (measured.size() < (smoke ? 1 : 1 + fewestRounds) ||
-         (!smoke && cpuSeconds() - start < judgedSeconds)) {
+// A group's loops, built, and the rounds that they have measured.
+struct Running {
+  explicit Running(const Group& group) {
+    for (size_t n : group.loops) built.push_back(loops()[n].make());
+  }
+
+  // Runs the loops in alternation, forwards and backwards in turn, so that no step always follows the same
+  // one.
+  void round() {
+    const double start = cpuSeconds();
     Round& round = measured.emplace_back();
     const bool forwards = measured.size() % 2 == 1;
     for (size_t k = 0; k < built.size(); ++k) built[forwards ? k : built.size() - 1 - k](round);
+    seconds += cpuSeconds() - start;
   }
-  if (!smoke) measured.erase(measured.begin());
+
+  std::vector<Loop> built;
+  std::vector<Round> measured;
+  double seconds = 0;
+};
+
+// Runs every group's rounds and returns what each judged round measured, by group.
+std::vector<std::vector<Round>> run(const std::vector<Group>& groups, bool smoke) {
+  std::vector<Running> running(groups.begin(), groups.end());
+  for (Running& group : running) {
+    group.round();
+    if (smoke) continue;
+    group.measured.clear();
+    group.seconds = 0;
+  }
+  for (size_t slice = 1; !smoke && slice <= slices; ++slice) {
+    for (Running& group : running) {
+      while (group.measured.size() < fewestRounds * slice / slices ||
+             group.seconds < judgedSeconds * double(slice) / slices) {
+        group.round();
+      }
+    }
+  }
+  std::vector<std::vector<Round>> measured;
+  for (Running& group : running) measured.push_back(std::move(group.measured));
   return measured;
 }
 
@@ -177,9 +206,10 @@ int main(int argc, char** argv) {
 
   std::printf("%-64s %9s %9s  %-6s %s\n", "", "measured", "limit", "", smoke ? "" : "pairs");
   bool kept = true;
-  for (const Bench::Group& group : Bench::groups(filter)) {
-    const std::vector<Bench::Round> measured = Bench::run(group, smoke);
-    for (const Bench::Limit* limit : group.limits) kept &= Bench::judge(*limit, measured, smoke);
+  const std::vector<Bench::Group> groups = Bench::groups(filter);
+  const std::vector<std::vector<Bench::Round>> measured = Bench::run(groups, smoke);
+  for (size_t n = 0; n < groups.size(); ++n) {
+    for (const Bench::Limit* limit : groups[n].limits) kept &= Bench::judge(*limit, measured[n], smoke);
   }
   return !kept;
 }

@@ -44,7 +44,9 @@ bool measureRoad(const std::string& name, Hardware::ChipType chip, U32 full, dou
   const std::string add = name + " add", addFew = name + " add few", withdraw = name + " withdraw",
                     restart = name + " restart", floor = name + " floor";
   // Withdrawing and adding every request, each from what the other left, with a turn at the floor and at a
-  // table a sixteenth full beside each adding.
+  // table a sixteenth full beside them. A round's first step is not timed: it brings back into the caches
+  // what the other loops took out of them, so that each timed step follows the other one on the same table,
+  // as it does back to back. The table is full when every other round begins, and empty when the rest do.
   loop({withdraw, add, floor, addFew}, [=] {
     const auto road = std::make_shared<Road>(chip, full);
     const auto few = std::make_shared<Road>(chip, full / 16);
@@ -52,9 +54,17 @@ bool measureRoad(const std::string& name, Hardware::ChipType chip, U32 full, dou
         [&] { return road->keys; });
     road->add();
     few->add();
-    return [=](Round& round) {
-      round.seconds[withdraw] = timeStep(*road, &Road::withdraw, full);
-      round.seconds[add] = timeStep(*road, &Road::add, full);
+    return [=, filled = true](Round& round) mutable {
+      if (filled) {
+        timeStep(*road, &Road::withdraw, full);
+        round.seconds[add] = timeStep(*road, &Road::add, full);
+        round.seconds[withdraw] = timeStep(*road, &Road::withdraw, full);
+      } else {
+        timeStep(*road, &Road::add, full);
+        round.seconds[withdraw] = timeStep(*road, &Road::withdraw, full);
+        round.seconds[add] = timeStep(*road, &Road::add, full);
+      }
+      filled = !filled;
       round.seconds[floor] = turn([&] { floorMap->prepare(); }, [&] { floorMap->step(); }) / full;
       const auto prepareFew = [&] {
         few->withdraw();
