@@ -57,7 +57,8 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
   // The copy is what each FAP's GLEM is to hold, also for a FAP that the chip status has lost, as while its
   // line card is out: a withdrawal meanwhile is not kept for the chip that comes in its place.
   const Vorn::FapType fapType = vornStatus_->fapType(fapId);
-  if (isGlemSupported(fapId) || fapType == Vorn::fapTypeUnknown || Vorn::inSimulation()) {
+  const bool supported = isGlemSupported(fapId);
+  if (supported || fapType == Vorn::fapTypeUnknown || Vorn::inSimulation()) {
     const FapGlobalOutlif global(key.globalOutlif(), fapId);
     switch (code) {
       case GlemCmdCode::glemWrite:
@@ -69,7 +70,7 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
     }
   }
 
-  if (!isGlemSupported(fapId)) {
+  if (!supported) {
     ZEL_TRACE(8, "GlemSm::", __func__, " glem is not supported on fapId:", fapId, " fapType:", fapType);
     return;
   }

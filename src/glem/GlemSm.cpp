@@ -128,12 +128,11 @@ std::optional<EmLocalOutlif> firstOnFap(const CountingOutlifMapping& mapping, Vo
 template <class Kind>
 void GlemSm::doReplay() {
   if (!config_) return;
-  for (const auto& [request, localOutlif] : Kind::requests(*this)) doRequest<Kind>(request);
+  for (const auto& [request, localOutlif] : Kind::requests(*this)) doRequest<Kind>(request, &localOutlif);
 }
 
 template <class Kind>
-void GlemSm::doRequest(const typename Kind::Request& request) {
-  const EmLocalOutlif* localOutlif = Kind::requests(*this).find(request);
+void GlemSm::doRequest(const typename Kind::Request& request, const EmLocalOutlif* localOutlif) {
   ZEL_TRACE(8, "GlemSm::", Kind::handler, " request:", request, " add:", localOutlif != nullptr);
   // An OAM request's VLAN is a tag of its key, which a VLAN past the tags cannot be.
   if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
@@ -204,7 +203,7 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = doMap<Kind>(Kind::identity(request), globalOutlif);
+    mapping = Kind::made(*this, Kind::identity(request), globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
@@ -264,7 +263,7 @@ Ptr<typename Kind::Mapping> GlemSm::doRemap(const typename Kind::Request& reques
   ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request,
             " finds no mapping for globalOutlif:", globalOutlif, ", which is made again");
   const auto identity = Kind::identity(request);
-  const auto mapping = doMap<Kind>(identity, globalOutlif);
+  const auto mapping = Kind::made(*this, identity, globalOutlif);
   for (const auto& [counted, yes] : Kind::counted(*this)) {
     const GlemEntry* held = Kind::entries(*this).find(counted);
     if (Kind::identity(counted) != identity || !held || !holdsLif(*held)) continue;
@@ -375,17 +374,21 @@ Ptr<const GlobalOutlifMappingOamPortVlanIntf> GlemSm::globalOutlifMappingOamPort
 }
 
 void GlemSm::handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request) {
-  doRequest<L2SubIntf>(request);
+  doRequest<L2SubIntf>(request, config_->localOutlifL2SubIntf().find(request));
 }
 
 void GlemSm::handleLocalOutlifPwxSubIntf(const GlemRequestPwxSubIntf& request) {
-  doRequest<PwxSubIntf>(request);
+  doRequest<PwxSubIntf>(request, config_->localOutlifPwxSubIntf().find(request));
 }
 
-void GlemSm::handleLocalOutlifTapAgg(const GlemRequestTapAgg& request) { doRequest<TapAgg>(request); }
+void GlemSm::handleLocalOutlifTapAgg(const GlemRequestTapAgg& request) {
+  doRequest<TapAgg>(request, config_->localOutlifTapAgg().find(request));
+}
 
 void GlemSm::handleLocalOutlifOamPortVlanIntf(const GlemRequestOamPortVlan& request) {
-  if (toggleCfmUpMepL2FppEnabled()) doRequest<OamPortVlanIntf>(request);
+  if (toggleCfmUpMepL2FppEnabled()) {
+    doRequest<OamPortVlanIntf>(request, config_->localOutlifOamPortVlanIntf().find(request));
+  }
 }
 
 void GlemSm::handleLocalOutlifL2SubIntf() {

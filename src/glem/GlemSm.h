@@ -123,7 +123,7 @@ class GlemSm : public Zel::Reactor {
   template <class Kind>
   void doReplay();
   template <class Kind>
-  void doRequest(const typename Kind::Request& request);
+  void doRequest(const typename Kind::Request& request, const Vorn::EmLocalOutlif* localOutlif);
   template <class Kind>
   void doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
              Vorn::EmLocalOutlif localOutlif);

@@ -203,26 +203,28 @@ void GlobalOutlifAllocSm::free(Outlif globalOutlif, OutlifAppId appId) {
 void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, OutlifAppId appId,
                                       void (Ulo::HBitmap::*change)(U32)) {
   if (!globalOutlif.valid()) return;
-  const U32 offset = Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif);
+  U32 offset = Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif);
   ZEL_ASSERT(offset != Ulo::HBitmap::null());
   ZEL_TRACE(8, "GlemSm::", caller, " globalOutlif:", globalOutlif, " offset:", offset, " appId:", appId);
-  if (belongsTo(globalOutlif, appId)) {
-    (freeBmpOf(appId)->*change)(offset);
+  if (Ulo::HBitmap* freeBmp = bitOf(globalOutlif, appId, offset)) {
+    (freeBmp->*change)(offset);
   } else {
     ZEL_TRACE(0, "GlemSm::", caller, " globalOutlif:", globalOutlif, " is not of appId:", appId);
   }
 }
 
 bool GlobalOutlifAllocSm::isFree(Outlif globalOutlif, OutlifAppId appId) const {
-  return belongsTo(globalOutlif, appId) &&
-         freeBmpOf(appId)->isBitSet(Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif));
+  U32 offset = 0;
+  const Ulo::HBitmap* freeBmp = bitOf(globalOutlif, appId, offset);
+  return freeBmp && freeBmp->isBitSet(offset);
 }
 
-bool GlobalOutlifAllocSm::belongsTo(Outlif globalOutlif, OutlifAppId appId) const {
-  const Ulo::HBitmap* freeBmp = freeBmpOf(appId);
-  if (!freeBmp) return false;
+Ulo::HBitmap* GlobalOutlifAllocSm::bitOf(Outlif globalOutlif, OutlifAppId appId, U32& offset) const {
+  Ulo::HBitmap* freeBmp = freeBmpOf(appId);
+  if (!freeBmp) return nullptr;
   const Numbering numbering(vornStatus_, numbering_, appId);
-  return numbering.numbers(globalOutlif, appId) && numbering.offsetOf(globalOutlif) < freeBmp->size();
+  offset = numbering.offsetOf(globalOutlif);
+  return numbering.numbers(globalOutlif, appId) && offset < freeBmp->size() ? freeBmp : nullptr;
 }
 
 Ulo::HBitmap* GlobalOutlifAllocSm::freeBmpOf(OutlifAppId appId) const {
