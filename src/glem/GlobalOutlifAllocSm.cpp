@@ -37,6 +37,12 @@ struct Numbering {
   U32 strideShift = 0;
 };
 
+// Whether the class's bitmap has a place for the out-LIF, that is, whether the class could have given it out.
+bool holds(const Ulo::HBitmap* freeBmp, const Numbering& numbering, Outlif globalOutlif, OutlifAppId appId) {
+  return freeBmp && numbering.numbers(globalOutlif, appId) &&
+         numbering.offsetOf(globalOutlif) < freeBmp->size();
+}
+
 // In the order in which their bitmaps are made.
 constexpr OutlifAppId classes[] = {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf, Vorn::outlifAppTapAgg,
                                    Vorn::outlifAppOamPortVlan};
@@ -203,10 +209,12 @@ void GlobalOutlifAllocSm::free(Outlif globalOutlif, OutlifAppId appId) {
 void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, OutlifAppId appId,
                                       void (Ulo::HBitmap::*change)(U32)) {
   if (!globalOutlif.valid()) return;
-  U32 offset = Numbering(vornStatus_, numbering_, appId).offsetOf(globalOutlif);
+  const Numbering numbering(vornStatus_, numbering_, appId);
+  const U32 offset = numbering.offsetOf(globalOutlif);
   ZEL_ASSERT(offset != Ulo::HBitmap::null());
   ZEL_TRACE(8, "GlemSm::", caller, " globalOutlif:", globalOutlif, " offset:", offset, " appId:", appId);
-  if (Ulo::HBitmap* freeBmp = bitOf(globalOutlif, appId, offset)) {
+  Ulo::HBitmap* freeBmp = freeBmpOf(appId);
+  if (holds(freeBmp, numbering, globalOutlif, appId)) {
     (freeBmp->*change)(offset);
   } else {
     ZEL_TRACE(0, "GlemSm::", caller, " globalOutlif:", globalOutlif, " is not of appId:", appId);
@@ -214,17 +222,11 @@ void GlobalOutlifAllocSm::doChangeBit(const char* caller, Outlif globalOutlif, O
 }
 
 bool GlobalOutlifAllocSm::isFree(Outlif globalOutlif, OutlifAppId appId) const {
-  U32 offset = 0;
-  const Ulo::HBitmap* freeBmp = bitOf(globalOutlif, appId, offset);
-  return freeBmp && freeBmp->isBitSet(offset);
-}
-
-Ulo::HBitmap* GlobalOutlifAllocSm::bitOf(Outlif globalOutlif, OutlifAppId appId, U32& offset) const {
-  Ulo::HBitmap* freeBmp = freeBmpOf(appId);
-  if (!freeBmp) return nullptr;
+  const Ulo::HBitmap* freeBmp = freeBmpOf(appId);
+  if (!freeBmp) return false;
   const Numbering numbering(vornStatus_, numbering_, appId);
-  offset = numbering.offsetOf(globalOutlif);
-  return numbering.numbers(globalOutlif, appId) && offset < freeBmp->size() ? freeBmp : nullptr;
+  return holds(freeBmp, numbering, globalOutlif, appId) &&
+         freeBmp->isBitSet(numbering.offsetOf(globalOutlif));
 }
 
 Ulo::HBitmap* GlobalOutlifAllocSm::freeBmpOf(OutlifAppId appId) const {

@@ -67,8 +67,6 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
  private:
   Vorn::FapType survivorsNumbering() const;
   Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
-  // The bitmap that holds the out-LIF, and its offset there; null if the class could not have given it out.
-  Ulo::HBitmap* bitOf(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId, U32& offset) const;
   void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
                    void (Ulo::HBitmap::*change)(U32));
   const Vorn::Outlif* survivorOf(const GlobalOutlifReqKey& reqKey) const;
