@@ -189,7 +189,7 @@ void OutAcAllocSm::doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, 
 
   ZEL_SASSERT(mdbEedbTable(), "the table manager has no ", VornMdb::ManagedTableId::managedTableEedb);
   const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
-  const Ptr<OutAcWriteCmd> cmd = writeAcCmd(fapId, pool, index, acKey.acFormat(), acKey.innerOutlif());
+  const Ptr<OutAcWriteCmd> cmd = makeWriteCmd(shadow, fapId, index, acKey.acFormat(), acKey.innerOutlif());
   mdbEedbTable()->cacheWriteCmd(cmd);
   batch->cmdEnq(cmd);
   shadow.acKeyIs(fapId.value(), index, acKey);
@@ -198,10 +198,15 @@ void OutAcAllocSm::doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, 
 
 Ptr<OutAcWriteCmd> OutAcAllocSm::writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
                                             const EedbAcFormat& format, Vorn::Outlif nextOutlif) const {
+  return makeWriteCmd(eedbAcInfo_->shadowOf(pool), fapId, index, format, nextOutlif);
+}
+
+Ptr<OutAcWriteCmd> OutAcAllocSm::makeWriteCmd(const VornEedbAcTable& shadow, Vorn::FapId fapId,
+                                              OutAcIndex index, const EedbAcFormat& format,
+                                              Vorn::Outlif nextOutlif) const {
   ZEL_TRACE(7, "writeAcCmd: fapId: ", fapId, " acIndex: ", index);
   // Only a first-generation entry holds a second out-AC, which the command reads from this shadow. The
   // table's own type says so at the cost of a call, where a failing cast walks the class tree.
-  const VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(pool);
   const auto* halves =
       shadow.type() == TableType::jerichoEedbAc ? static_cast<const JerichoEedbAcTable*>(&shadow) : nullptr;
   return outAcWriteCmdFactory({Quillix::FapId(fapId.value())}, vornStatus_, index, format, nextOutlif,

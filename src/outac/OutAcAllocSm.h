@@ -121,6 +121,9 @@ class OutAcAllocSm : public Zel::Reactor {
   void doInstall(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void requireWritable(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey) const;
   void doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, const OutAcKey& acKey);
+  // writeAcCmd for the shadow of the index's pool.
+  Ptr<OutAcWriteCmd> makeWriteCmd(const VornEedbAcTable& shadow, Vorn::FapId fapId, OutAcIndex index,
+                                  const EedbAcFormat& format, Vorn::Outlif nextOutlif) const;
 
   void doStartJericho();
   void doServeJericho(const OutAcKey& acKey);
