@@ -12,8 +12,10 @@ using Quillix::Fapmask, Quillix::SchanCmds;
 
 constexpr J2OutAcShadowEntry blankRecord;
 
+// The empty key's format is clear, so a record whose first two format words are not is settled without
+// making its key.
 bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
-  return record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
+  return record.dword0() == 0 && record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
 }
 
 void occupy(OffsetMap& map, OutAcShadowOffset offset, OutAcIndex acIndex) {
