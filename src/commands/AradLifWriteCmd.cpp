@@ -61,10 +61,11 @@ bool AradLifWriteCmd::holds(const Vorn::FapRevision& fapRevision, Vorn::FapType 
 }
 
 bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  const VornHwLifIndex row = lifIndexOn(fapRevision.major());
+  const Vorn::FapType layout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+  const VornHwLifIndex row = lifIndexOn(layout, fapRevision.major());
   ZEL_ASSERT(row.startingBank() < AradLifBank::lifBankMax());
   ZEL_ASSERT(fapRevProperties());
-  if (holds(fapRevision, InLifCapacity::layoutFapTypeOf(*vornStatus()), row, *fapRevProperties_)) [[likely]]
+  if (holds(fapRevision, layout, row, *fapRevProperties_)) [[likely]]
     return true;
   if (lifEntry()) {  // an empty row holds no entry
     ZEL_TRACE(0, "AradLifWriteCmd::", __func__, " ", lifEntry_, " of row ", row, " is not sent to FAP ", fap,
@@ -74,12 +75,17 @@ bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRe
 }
 
 VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
+  return isHwIndex_ ? lifIndexOn(Vorn::fapTypeUnknown, major)
+                    : lifIndexOn(InLifCapacity::layoutFapTypeOf(*vornStatus()), major);
+}
+
+VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapType layout, Vorn::FapRevMajor major) const {
   if (isHwIndex_) {
     ZEL_SASSERT(!!hwLifIndex(), "isHwIndex == true but hwLifIndex is not set");
     return hwLifIndex_;
   }
   ZEL_SASSERT(!!swLifIndex(), "isHwIndex == false but swLifIndex is not set");
-  return swLifIndex_.hwLifIndex(InLifCapacity::layoutFapTypeOf(*vornStatus()), major);
+  return swLifIndex_.hwLifIndex(layout, major);
 }
 
 void AradLifWriteCmd::fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,

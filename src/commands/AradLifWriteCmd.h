@@ -59,6 +59,8 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
 
  private:
   VornHwLifIndex lifIndexOn(Vorn::FapRevMajor major) const;
+  // The same in the layout given, which a row that the command names outright ignores.
+  VornHwLifIndex lifIndexOn(Vorn::FapType layout, Vorn::FapRevMajor major) const;
 };
 ZEL_FACTORY(aradLifWriteCmdFactory, AradLifWriteCmd)
 

@@ -13,23 +13,25 @@ LifHwWrapper::LifHwWrapper(AradLifBank bank, Ptr<VornMdb::TableManager> mdbTable
       cmdRingConfig_(std::move(cmdRingConfig)),
       batch_(std::move(batch)) {}
 
-void LifHwWrapper::cmdEnq(const Ptr<AradLifWriteCmd>& cmd) {
+void LifHwWrapper::route(AradLifBank bank, VornMdb::TableManager& mdbTableManager, Quillix::SchanCmds& batch,
+                         const Ptr<AradLifWriteCmd>& cmd) {
   using enum VornMdb::ManagedTableId;
-  ZEL_SASSERT_AS(bank_ < AradLifBank::lifBankMax(), "false", "Unknown lifBank ", bank_);
-  if (bank_ == AradLifBank::lifBankPortDefault() || bank_ == AradLifBank::lifBankAc()) {
-    return doEnq(managedTableInLif1, cmd);
+  ZEL_SASSERT_AS(bank < AradLifBank::lifBankMax(), "false", "Unknown lifBank ", bank);
+  if (bank == AradLifBank::lifBankPortDefault() || bank == AradLifBank::lifBankAc()) {
+    return doEnq(mdbTableManager.table(managedTableInLif1), batch, cmd);
   }
   // Jericho2 holds these two banks twice.
-  doEnq(managedTableInLif2, cmd);
+  doEnq(mdbTableManager.table(managedTableInLif2), batch, cmd);
   const Ptr<AradLifWriteCmd> copy = aradLifWriteCmdFactory(
       cmd->fapmask() & VornMdb::Utils::mdbFapmask(cmd->vornStatus()), cmd->vornStatus(), cmd->isHwIndex(),
       cmd->swLifIndex(), cmd->hwLifIndex(), cmd->lifEntry(), cmd->uniqueKey(), cmd->fapRevProperties());
-  doEnq(managedTableInLif3, copy);
+  doEnq(mdbTableManager.table(managedTableInLif3), batch, copy);
 }
 
-void LifHwWrapper::doEnq(VornMdb::ManagedTableId table, const Ptr<AradLifWriteCmd>& cmd) {
-  mdbTableManager_->table(table).cacheWriteCmd(cmd);
-  batch_->cmdEnq(cmd);
+void LifHwWrapper::doEnq(VornMdb::ManagedTableBase& table, Quillix::SchanCmds& batch,
+                         const Ptr<AradLifWriteCmd>& cmd) {
+  table.cacheWriteCmd(cmd);
+  batch.cmdEnq(cmd);
 }
 
 void LifHwWrapper::batchEnq() { cmdRingConfig_->send(batch_); }

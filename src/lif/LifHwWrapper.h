@@ -17,12 +17,17 @@ class LifHwWrapper : public Pilko::Node {
   ZEL_INPUT(cmdRingConfig, Ptr<Quillix::CmdRingConfig>)
   ZEL_INPUT(batch, Ptr<Quillix::SchanCmds>)
 
-  void cmdEnq(const Ptr<AradLifWriteCmd>& cmd);
+  void cmdEnq(const Ptr<AradLifWriteCmd>& cmd) { route(bank_, *mdbTableManager_, *batch_, cmd); }
   void batchEnq();
   ZEL_FUNCTIONS(cmdEnq, batchEnq)
 
+  // What cmdEnq does, for a writer that makes no wrapper for each write.
+  static void route(AradLifBank bank, VornMdb::TableManager& mdbTableManager, Quillix::SchanCmds& batch,
+                    const Ptr<AradLifWriteCmd>& cmd);
+
  private:
-  void doEnq(VornMdb::ManagedTableId table, const Ptr<AradLifWriteCmd>& cmd);
+  static void doEnq(VornMdb::ManagedTableBase& table, Quillix::SchanCmds& batch,
+                    const Ptr<AradLifWriteCmd>& cmd);
 };
 ZEL_FACTORY(lifHwWrapperFactory, LifHwWrapper)
 

@@ -96,13 +96,14 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   }
 
   ZEL_TRACE(8, "LifHwWriteSm::", __func__, " index ", lifIndex.index());
-  const Ptr<LifHwWrapper> write = beginWrite(Fapmask::allFaps(), lifIndex, entry, held.uniqueKey());
+  const Ptr<Quillix::SchanCmds> batch = beginWrite(Fapmask::allFaps(), lifIndex, entry, held.uniqueKey());
   if (layoutFapType() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
     ZEL_TRACE(8, "LifHwWriteSm::", __func__, " additionalDataEntryIndex ",
               lifIndex.additionalDataLifIndex().index());
-    write->cmdEnq(additionalDataCmd(lifIndex, entry.additionalData(), held.uniqueKey()));
+    LifHwWrapper::route(lifIndex.startingBank(), *mdbTableManager_, *batch,
+                        additionalDataCmd(lifIndex, entry.additionalData(), held.uniqueKey()));
   }
-  write->batchEnq();
+  cmdRingConfig_->send(batch);
 }
 
 void LifHwWriterSm::handleWellKnownLifWrite(const VornLifIndex& lifIndex) {
@@ -116,7 +117,7 @@ void LifHwWriterSm::handleWellKnownLifWrite(const VornLifIndex& lifIndex) {
   const Fapmask fapmask = lifIndex.startingBank() == AradLifBank::lifBankWellKnown()
                               ? Fapmask::allFaps()
                               : VornMdb::Utils::mdbFapmask(vornStatus_);
-  beginWrite(fapmask, lifIndex, held.entry(), held.uniqueKey())->batchEnq();
+  cmdRingConfig_->send(beginWrite(fapmask, lifIndex, held.entry(), held.uniqueKey()));
 }
 
 Vorn::FapType LifHwWriterSm::layoutFapType() const {
@@ -124,18 +125,17 @@ Vorn::FapType LifHwWriterSm::layoutFapType() const {
 }
 
 // Mirrors the entry in the shadow, and returns a new batch that holds its command for the FAPs that can hold
-// it.
-Ptr<LifHwWrapper> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLifIndex& lifIndex,
-                                            const AradLifEntry& entry, LifUniqueKey uniqueKey) {
+// it, handed to the managed tables of its bank.
+Ptr<Quillix::SchanCmds> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLifIndex& lifIndex,
+                                                  const AradLifEntry& entry, LifUniqueKey uniqueKey) {
   const VornHwLifIndex row = lifIndex.hwLifIndex(layoutFapType(), Vorn::majorBcm88375);
   const Ptr<AradLifWriteCmd> cmd =
       aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(fapmask, row, entry), vornStatus_,
                              /*isHwIndex=*/false, lifIndex, row, entry, uniqueKey, fapRevProperties_);
   lifTableShadow_->processWriteCmd(cmd);
-  Ptr<LifHwWrapper> write = lifHwWrapperFactory(lifIndex.startingBank(), mdbTableManager_, cmdRingConfig_,
-                                                Quillix::schanCmdsFactory());
-  write->cmdEnq(cmd);
-  return write;
+  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  LifHwWrapper::route(lifIndex.startingBank(), *mdbTableManager_, *batch, cmd);
+  return batch;
 }
 
 // The row that an even index and the next share, from the data just written at `lifIndex` and the

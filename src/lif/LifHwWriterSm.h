@@ -57,8 +57,8 @@ class LifHwWriterSm : public Zel::Reactor {
  private:
   void withdrawMisplaced(const InLifCapacity& capacity);
   Vorn::FapType layoutFapType() const;
-  Ptr<LifHwWrapper> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
-                               const AradLifEntry& entry, LifUniqueKey uniqueKey);
+  Ptr<Quillix::SchanCmds> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
+                                     const AradLifEntry& entry, LifUniqueKey uniqueKey);
   Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, U64 data,
                                          LifUniqueKey uniqueKey) const;
   // The additional data that the entry at `lifIndex` is written with.

@@ -30,10 +30,13 @@ bool VornHwLifIndex::existsOn(Vorn::FapRevMajor major, const FapRevProperties& p
 
 U32 VornHwLifIndex::hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const {
   ZEL_ASSERT(properties);
-  ZEL_SASSERT_AS(existsOn(major, *properties),
+  // existsOn, with the bank size looked up once.
+  const bool inBanks = startingBank_ < AradLifBank::lifBankMax();
+  const U32 bankSize = inBanks ? properties->of(major).lifEntriesPerBank() : 0;
+  ZEL_SASSERT_AS(inBanks && index_ < bankSize,
                  "startingBank_ < AradLifBank::lifBankMax() && index_ < bankSize", *this,
                  " does not exist on FAP revision major ", major);
-  return startingBank_.value() * properties->of(major).lifEntriesPerBank() + index_;
+  return startingBank_.value() * bankSize + index_;
 }
 
 U16 VornHwLifIndex::schanLifBank(Vorn::FapRevMajor major,
