@@ -88,6 +88,37 @@ TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
   }
 }
 
+// A key long enough that maps hash it once for several.
+struct LongKey {
+  U64 words[3];
+  bool operator==(const LongKey&) const = default;
+  auto operator<=>(const LongKey&) const = default;
+  U64 hash() const { return Zel::hashOf(words[0], words[1], words[2]); }
+};
+
+static_assert(Zel::LastHashed<LongKey>::kept);
+
+// Maps that share a key type, used in turn and each with its own keys, find what each holds.
+TEST(HashMap2018, MapsOfOneLongKeyTypeUsedInTurnAgreeWithStandardMaps) {
+  Zel::HashMap2018<LongKey, U32> maps[2];
+  std::map<LongKey, U32> models[2];
+  std::mt19937 random(1);
+  for (U32 step = 0; step < 20000; ++step) {
+    const U32 n = random() % 2;
+    const LongKey key{random() % 2, 7, random() % 150};
+    if (random() % 2) {
+      ASSERT_EQ(maps[n].tryEmplace(key, step).second, models[n].emplace(key, step).second);
+    } else {
+      ASSERT_EQ(maps[n].erase(key), models[n].erase(key) == 1);
+    }
+    for (const U32 other : {0u, 1u}) {
+      const U32* found = maps[other].find(key);
+      const auto modelled = models[other].find(key);
+      ASSERT_EQ(found ? *found : ~0u, modelled == models[other].end() ? ~0u : modelled->second);
+    }
+  }
+}
+
 TEST(RQueue, KeepsOrderAndPositionsAcrossGrowthAndTheWrap) {
   Pilko::RQueue<int> queue(0xfffffffd);
   for (int n = 0; n < 6; ++n) queue.enq(n);

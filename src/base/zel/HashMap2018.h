@@ -18,6 +18,33 @@
 
 namespace Zel {
 
+template <class K>
+U32 hashedTag(const K& key) {
+  return static_cast<U32>(hashOf(key)) | U32{1} << 31;
+}
+
+// A change goes from map to map under one key, and each map would hash it anew. So the tag of the last long
+// key hashed is kept for the next map that is given the same bytes, unless threads share the maps.
+template <class K>
+struct LastHashed {
+  static constexpr bool kept =
+      std::conjunction_v<std::is_trivially_copyable<K>, std::is_default_constructible<K>> &&
+      sizeof(K) > 2 * sizeof(U64);
+
+  K key;
+  U32 tag = 0;  // no key yet
+};
+template <class K>
+inline LastHashed<K> lastHashed;
+
+template <class K>
+[[gnu::noinline]] U32 keptTag(const K& key) {
+  if (Pilko::threadControl) return hashedTag(key);
+  LastHashed<K>& last = lastHashed<K>;
+  if (last.tag == 0 || std::memcmp(&last.key, &key, sizeof(K)) != 0) last = {key, hashedTag(key)};
+  return last.tag;
+}
+
 template <class K, class V, class KeyOf = void>
 class HashMap2018 {
   static constexpr bool keyed = !std::is_void_v<KeyOf>;
@@ -180,7 +207,13 @@ class HashMap2018 {
     }
   };
 
-  static U32 tagOf(const K& key) { return static_cast<U32>(hashOf(key)) | U32{1} << 31; }
+  static U32 tagOf(const K& key) {
+    if constexpr (LastHashed<K>::kept) {
+      return keptTag(key);
+    } else {
+      return hashedTag(key);
+    }
+  }
 
   Stored* find(const K& key, U32 tag) const {
     const U32* link = empty() ? nullptr : linkTo(key, tag);
