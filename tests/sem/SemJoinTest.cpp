@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 
-#include "base/zel/Output.h"
 #include "base/zel/Trace.h"
 #include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
@@ -8,6 +7,7 @@
 #include "sim/SemSection.h"
 #include "sim/TcamSection.h"
 #include "tests/support/Generations.h"
+#include "tests/support/Traces.h"
 
 // A FAP of the other generation comes up beside one that holds entries at the bounds of its own.
 namespace Hardware::VornTunnel {
@@ -137,15 +137,13 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
     sw->configure(d.cases);
     for (const Case& c : d.cases) EXPECT_EQ(sw->status(c.entry), SemTableStatusEntry(success, c.payload));
 
-    Zel::Capture capture;
-    Zel::traceSettingIs("SemShadow/0,SemTableSm/0");
-    sw->addFap(1, d.joiner);
-    sw->bringUp(1);
-    sw->settle();
-    Zel::traceSettingIs("");
+    const auto traces = Support::tracesOf("SemShadow/0,SemTableSm/0", [&] {
+      sw->addFap(1, d.joiner);
+      sw->bringUp(1);
+      sw->settle();
+    });
     EXPECT_EQ(exactMatchEntries(*sw, 0), d.firstEntriesAfterJoin);
     EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
-    const auto traces = capture.traces();
     for (const Case& c : d.cases) {
       SCOPED_TRACE(c.entry);
       EXPECT_EQ(sw->status(c.entry),
@@ -259,13 +257,12 @@ TEST(SemJoin, AnEntryThatTheNewLayoutHasNoRoomForIsWithdrawnByTheAudit) {
   agent.addFap(1, ChipType::bcm88480A0);
   agent.settle();
 
-  const Zel::Capture capture;
-  Zel::traceSettingIs("ShadowLib/0");
-  agent.restart();
-  agent.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::tracesOf("ShadowLib/0", [&] {
+    agent.restart();
+    agent.settle();
+  });
   EXPECT_EQ(
-      std::ranges::count_if(capture.traces(),
+      std::ranges::count_if(traces,
                             [](const auto& line) {
                               return line.starts_with("table isemInnerEth cannot hold the entry of key ");
                             }),
@@ -316,12 +313,11 @@ TEST(SemJoin, AFirstGenerationChipThatComesUpCountsTheKeysHeld) {
   for (const U32 number : {1, 2, 3}) sem.isemA.config->configIs(label(number), basic(number));
   agent.settle();
 
-  const Zel::Capture capture;
-  Zel::traceSettingIs("SemTableSm/0");
-  agent.addFap(1, Sim::jericho);
-  agent.bringUp(1);
-  agent.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::tracesOf("SemTableSm/0", [&] {
+    agent.addFap(1, Sim::jericho);
+    agent.bringUp(1);
+    agent.settle();
+  });
   std::vector<U32> held, waiting;
   for (const U32 number : {1, 2, 3}) {
     (status(number).status() == success ? held : waiting).push_back(number);
@@ -330,8 +326,8 @@ TEST(SemJoin, AFirstGenerationChipThatComesUpCountsTheKeysHeld) {
   ASSERT_EQ(held.size(), 2u);
   ASSERT_EQ(waiting.size(), 1u);
   EXPECT_EQ(status(waiting[0]).status(), full);
-  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(Zel::join(
-                                    {"configEntry:", label(waiting[0]), " -> ", basic(waiting[0]),
+  EXPECT_THAT(traces, testing::Contains(testing::EndsWith(
+                          Zel::join({"configEntry:", label(waiting[0]), " -> ", basic(waiting[0]),
                                      " finds no room on FAPs {1}, which have come up: withdrawn"}))));
   EXPECT_EQ(exactMatchEntries(agent, 0), 4u);  // a label and its copy each
   EXPECT_EQ(exactMatchEntries(agent, 1), 2u);
@@ -407,16 +403,15 @@ TEST(SemJoin, AJerichoThatComesUpBesideTablesWithoutATrackerIsServedUncounted) {
   sem.isemA.config->configIs(label(1), basic(1));
   agent.settle();
 
-  const Zel::Capture capture;
-  Zel::traceSettingIs("SemTableSm/0");
-  agent.addFap(1, Sim::jericho);
-  agent.bringUp(1);
-  sem.isemA.config->configIs(label(2), basic(2));
-  agent.settle();
-  Zel::traceSettingIs("");
-  EXPECT_THAT(capture.traces(), testing::Contains(testing::EndsWith(
-                                    "FAPs {1} of the first generation are present, but the table "
-                                    "has no tracker: their keys are not counted")));
+  const auto traces = Support::tracesOf("SemTableSm/0", [&] {
+    agent.addFap(1, Sim::jericho);
+    agent.bringUp(1);
+    sem.isemA.config->configIs(label(2), basic(2));
+    agent.settle();
+  });
+  EXPECT_THAT(traces, testing::Contains(
+                          testing::EndsWith("FAPs {1} of the first generation are present, but the table "
+                                            "has no tracker: their keys are not counted")));
   for (const U32 number : {1, 2}) {
     EXPECT_EQ(sem.isemA.status->status(label(number)), SemTableStatusEntry(success, basic(number)));
   }

@@ -3,9 +3,8 @@
 
 #include <vector>
 
-#include "base/zel/Output.h"
-#include "base/zel/Trace.h"
 #include "sim/Agent.h"
+#include "tests/support/Traces.h"
 
 namespace Support {
 
@@ -17,12 +16,10 @@ inline const std::vector<Hardware::ChipType> jerichoOnly{Sim::jericho}, jericho2
 inline std::vector<Pilko::String> joinUnderWay(Sim::Agent& agent, Quillix::FapId fap,
                                                Hardware::ChipType chipType) {
   agent.addFap(fap, chipType);
-  const Zel::Capture capture;
-  Zel::traceSettingIs("SchanCmdTypes/0");
-  agent.chips->release();
-  agent.settle();
-  Zel::traceSettingIs("");
-  return capture.traces();
+  return tracesOf("SchanCmdTypes/0", [&] {
+    agent.chips->release();
+    agent.settle();
+  });
 }
 
 }  // namespace Support

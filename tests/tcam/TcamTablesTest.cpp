@@ -6,7 +6,6 @@
 #include "accessors/FwdActProfileTable.h"
 #include "accessors/TcamActionTable.h"
 #include "base/zel/FastTrace.h"
-#include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
 #include "commands/TcamBanks.h"
@@ -18,6 +17,7 @@
 #include "sim/TemporaryDirectory.h"
 #include "tests/support/Child.h"
 #include "tests/support/Generations.h"
+#include "tests/support/Traces.h"
 
 namespace {
 
@@ -356,11 +356,9 @@ TEST(TcamDownload, TracesItsChunksAndTheBanksThatItSkips) {
     const std::vector<testing::Matcher<std::string>> expected = {
         testing::StartsWith(opening + "download fapmask "), name + "::download0,0,1024,1024", skipped,
         testing::StartsWith(closing + "::download issued " + std::to_string(commands) + " commands, took ")};
-    Zel::Capture capture;
-    Zel::traceSettingIs("TcamTable/019");
-    download(*table);
-    Zel::traceSettingIs("");
-    EXPECT_THAT(capture.traces(), testing::IsSupersetOf(expected)) << table->name();
+    EXPECT_THAT(Support::tracesOf("TcamTable/019", [&] { download(*table); }),
+                testing::IsSupersetOf(expected))
+        << table->name();
   }
 }
 
@@ -451,17 +449,16 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     };
     const Sim::Image written = rowsOf(0);
 
-    Zel::Capture capture;
-    Zel::traceSettingIs("TcamTable/0");
-    agent.addFap(1, joining);
-    agent.bringUp(1);
-    agent.settle();
-    Zel::traceSettingIs("");
+    const auto traces = Support::tracesOf("TcamTable/0", [&] {
+      agent.addFap(1, joining);
+      agent.bringUp(1);
+      agent.settle();
+    });
     EXPECT_THAT(rowsOf(1), IsEmpty());
     std::ostringstream leftOut;
     leftOut << "TunnelTerminationTcamTable::download bank 11 is not sent to FAP 1 (" << joining
             << "), which local memory keeps no images for";
-    EXPECT_THAT(capture.traces(), testing::Contains(leftOut.str()));
+    EXPECT_THAT(traces, testing::Contains(leftOut.str()));
 
     tcam.entryIs(0, 1023, greEntry(), {7, 1});
     agent.chips->wipe(0);
@@ -512,19 +509,17 @@ TEST(TcamDownload, TheFirstStartAfterAJoinMakesTheJoinerNoEntryThatItCannotHold)
   agent.bringUp(1);
   agent.settle();
 
-  const Zel::Capture capture;
-  Zel::traceSettingIs("TcamTable/0");
-  agent.restart();
-  agent.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::tracesOf("TcamTable/0", [&] {
+    agent.restart();
+    agent.settle();
+  });
   EXPECT_FALSE(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 1, 5, fapTypeJericho).valid());
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 1, 6, fapTypeJericho), greEntry());
   EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 1, 5, fapTypeJericho2), ip4Entry());
   EXPECT_THAT(agent.chips->row<TcamBankTable>(1, 2 * (2048 + 5)), testing::Each(0));
-  EXPECT_THAT(
-      capture.traces(),
-      testing::Contains("TunnelTerminationTcamTable: entry 5 of bank 1 that fapTypeJericho2 holds is not "
-                        "made for fapTypeJericho, which cannot hold it; it is dropped there"));
+  EXPECT_THAT(traces, testing::Contains(
+                          "TunnelTerminationTcamTable: entry 5 of bank 1 that fapTypeJericho2 holds is not "
+                          "made for fapTypeJericho, which cannot hold it; it is dropped there"));
 }
 
 // A smaller chip of the same generation gets the entries within its banks, and the larger one still gets all.
@@ -537,23 +532,21 @@ TEST(TcamDownload, AChipWithSmallerBanksThatJoinsGetsTheEntriesWithinThem) {
   for (const U32 entry : {0, 1023, 2047}) tcam.entryIs(11, entry, greEntry(entry), {entry + 1, 1});
   const Sim::Image written = entriesOn(agent, {0});
 
-  Zel::Capture capture;
-  Zel::traceSettingIs("TcamTable/0");
-  agent.addFap(1, bcm88480A0);
-  agent.bringUp(1);
-  agent.chips->wipe(0);
-  agent.bringUp(0);
-  agent.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::tracesOf("TcamTable/0", [&] {
+    agent.addFap(1, bcm88480A0);
+    agent.bringUp(1);
+    agent.chips->wipe(0);
+    agent.bringUp(0);
+    agent.settle();
+  });
   EXPECT_EQ(entriesOn(agent, {0}), written);
   for (const U32 entry : {0, 1023}) {
     EXPECT_EQ(agent.chips->row<TcamBankTable>(1, 2 * (11 * 1024 + entry)),
               agent.chips->row<TcamBankTable>(0, 2 * (11 * 2048 + entry)))
         << entry;
   }
-  EXPECT_THAT(capture.traces(),
-              testing::Contains("TunnelTerminationTcamTable::download entry 2047 of bank 11 is "
-                                "not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
+  EXPECT_THAT(traces, testing::Contains("TunnelTerminationTcamTable::download entry 2047 of bank 11 is "
+                                        "not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
 }
 
 // An action names its in-LIF by the row's number in the table, and the chips of one generation count the
@@ -675,18 +668,16 @@ TEST(TcamDownload, AnActionOfABankWithoutItsDatabaseIsNotSentToAChipThatNumbersI
   tcam.entryIs(1, 5, greEntry(), {5, 2});
   agent.settle();
   agent.chips->wipe(1);
-  const Zel::Capture capture;
-  Zel::traceSettingIs("TcamTable/0");
-  agent.bringUp(1);
-  agent.settle();
-  Zel::traceSettingIs("");
+  const auto traces = Support::tracesOf("TcamTable/0", [&] {
+    agent.bringUp(1);
+    agent.settle();
+  });
   const U8 actionBank = swTcamBankToHwActionBankId(bcm88480A0, 1, /*isAction0=*/true);
   EXPECT_THAT(agent.chips->row<Hardware::TcamActionTable>(1, 5, {.arrayIndex = actionBank}), IsEmpty());
   EXPECT_THAT(agent.chips->row<Hardware::TcamActionTable>(1, 4, {.arrayIndex = actionBank}),
               ElementsAre(0, 0));
-  EXPECT_THAT(capture.traces(),
-              testing::Contains("TunnelTerminationActionTable::download action of entry 5 of "
-                                "bank 1 is not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
+  EXPECT_THAT(traces, testing::Contains("TunnelTerminationActionTable::download action of entry 5 of "
+                                        "bank 1 is not sent to FAP 1 (BCM88480_A0), which cannot hold it"));
 }
 
 // The images of a FAP type whose chips are all away are kept current: a chip that comes back fresh is
