@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <regex>
 
@@ -16,10 +17,14 @@ namespace {
 // Each limit's figure is the median of the pairs that its group's rounds take: after one round that is not
 // judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`. The rounds of every
 // group are spread over the whole run, in `slices` passes over the groups, so that a spell in which the
-// machine runs slower takes a share of each group's pairs rather than all of one group's.
+// machine runs slower takes a share of each group's pairs rather than all of one group's. A limit against a
+// floor of the machine's leaves out the pairs of such a spell, in which that floor took more than `slowFloor`
+// times its lower quartile.
 constexpr size_t fewestRounds = 21;
 constexpr double judgedSeconds = 2;
 constexpr size_t slices = 8;
+
+constexpr double slowFloor = 1.2;
 
 std::vector<Limit>& limits() {
   static std::vector<Limit> all;
@@ -132,15 +137,28 @@ struct Spread {
   double median, lowest, highest;
 };
 
+// The time above which the limit's floor ran slow, in seconds.
+double slowFloorSeconds(const Limit& limit, const std::vector<Round>& measured) {
+  if (!limit.floorGaugesMachine) return std::numeric_limits<double>::infinity();
+  std::vector<double> floors;
+  for (const Round& round : measured) floors.push_back(round.seconds.at(limit.floor));
+  const auto lowerQuartile = floors.begin() + ptrdiff_t(floors.size() / 4);
+  std::nth_element(floors.begin(), lowerQuartile, floors.end());
+  return slowFloor * *lowerQuartile;
+}
+
 // Prints the limit's row and tells whether it is kept.
 bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
   const bool isRatio = limit.counterName.empty();
+  const double slow = isRatio ? slowFloorSeconds(limit, measured) : 0;
   std::vector<double> figures, sides, floors;
   for (const Round& round : measured) {
     if (isRatio) {
+      const double floor = round.seconds.at(limit.floor);
+      if (floor > slow) continue;
       sides.push_back(round.seconds.at(limit.measured));
-      floors.push_back(round.seconds.at(limit.floor));
-      figures.push_back(sides.back() / floors.back());
+      floors.push_back(floor);
+      figures.push_back(sides.back() / floor);
     } else {
       figures.push_back(round.counters.at(limit.measured).at(limit.counterName));
     }
@@ -151,8 +169,8 @@ bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
   const char* unit = isRatio ? "x" : " ";
   std::printf("%-64s %8.2f%s %8.2f%s  %-6s", limit.what.c_str(), figure, unit, limit.most, unit, verdict);
   if (isRatio) {
-    std::printf(" %.2f-%.2fx of %-4zu %.1f ns / %.1f ns", spread.lowest, spread.highest, figures.size(),
-                Spread(sides).median * 1e9, Spread(floors).median * 1e9);
+    std::printf(" %.2f-%.2fx of %3zu/%-3zu %.1f ns / %.1f ns", spread.lowest, spread.highest, figures.size(),
+                measured.size(), Spread(sides).median * 1e9, Spread(floors).median * 1e9);
   }
   std::printf("\n");
   return smoke || figure <= limit.most;
@@ -162,6 +180,10 @@ bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
 
 Limit Limit::ratio(std::string what, std::string measured, std::string floor, double most) {
   return limits().emplace_back(Limit{std::move(what), std::move(measured), std::move(floor), {}, most});
+}
+
+Limit Limit::againstFloor(std::string what, std::string measured, std::string floor, double most) {
+  return limits().emplace_back(Limit{std::move(what), std::move(measured), std::move(floor), {}, most, true});
 }
 
 Limit Limit::counter(std::string what, std::string measured, std::string name, double most) {

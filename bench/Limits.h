@@ -18,11 +18,15 @@ namespace Bench {
 struct Limit {
   // The time of `measured` is at most `most` times that of `floor`, judged on the median of their pairs.
   static Limit ratio(std::string what, std::string measured, std::string floor, double most);
+  // The same against a floor of the machine's rather than ours, such as InsertionFloor. A pair in which it
+  // ran slow was taken while the machine did, which slows a large table more than the floor: it is set aside.
+  static Limit againstFloor(std::string what, std::string measured, std::string floor, double most);
   // The counter `name` that `measured` reports is at most `most` in every round.
   static Limit counter(std::string what, std::string measured, std::string name, double most);
 
   std::string what, measured, floor, counterName;
   double most;
+  bool floorGaugesMachine = false;
 };
 
 // What one round of a loop measured.

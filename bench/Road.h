@@ -83,7 +83,8 @@ bool measureRoad(const std::string& name, Hardware::ChipType chip, U32 full, dou
     };
   });
 
-  Limit::ratio(Zel::join({name, ": request to status, ", full, " entries / floor"}), add, floor, timesFloor);
+  Limit::againstFloor(Zel::join({name, ": request to status, ", full, " entries / floor"}), add, floor,
+                      timesFloor);
   Limit::ratio(name + ": full table / one 1/16 full", add, addFew, 2.5);
   Limit::ratio(name + ": withdrawal / adding", withdraw, add, 1.5);
   Limit::ratio(name + ": restart / filling", restart, add, 1.5);

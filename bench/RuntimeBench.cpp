@@ -45,7 +45,8 @@ struct MapWrite {
 const bool mapWriteLoops[] = {turns<MapWrite>("mapWrite", keyCount),
                               turns<InsertionFloor<Key>>("mapWriteFloor", keyCount, keys)};
 
-const Limit mapWriteLimit = Limit::ratio("map write with one subscriber", "mapWrite", "mapWriteFloor", 1.5);
+const Limit mapWriteLimit =
+    Limit::againstFloor("map write with one subscriber", "mapWrite", "mapWriteFloor", 1.5);
 
 // Eight to a step, so that the loop's own cost does not hide theirs.
 template <auto test>
