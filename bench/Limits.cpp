@@ -85,7 +85,9 @@ std::vector<Group> groups(const std::regex& filter) {
 
 // A group's loops, built, and the rounds that they have measured.
 struct Running {
-  explicit Running(const Group& group) {
+  explicit Running(const Group& group)
+      : timed(std::ranges::any_of(group.limits,
+                                  [](const Limit* limit) { return limit->counterName.empty(); })) {
     for (size_t n : group.loops) built.push_back(loops()[n].make());
   }
 
@@ -99,6 +101,7 @@ struct Running {
     seconds += cpuSeconds() - start;
   }
 
+  const bool timed;  // a counter needs no more than the fewest rounds
   std::vector<Loop> built;
   std::vector<Round> measured;
   double seconds = 0;
@@ -116,7 +119,7 @@ std::vector<std::vector<Round>> run(const std::vector<Group>& groups, bool smoke
   for (size_t slice = 1; !smoke && slice <= slices; ++slice) {
     for (Running& group : running) {
       while (group.measured.size() < fewestRounds * slice / slices ||
-             group.seconds < judgedSeconds * double(slice) / slices) {
+             (group.timed && group.seconds < judgedSeconds * double(slice) / slices)) {
         group.round();
       }
     }
