@@ -140,10 +140,10 @@ class OutAcAllocSm : public Zel::Reactor {
   bool heldFromStartup(const OutAcKey& acKey) const;
 
   // Settled at the start, since indices must go back to where they came from.
-  const bool jericho2Mode_ = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
   // The shadows and the bitmaps were laid out for these FAPs: a FAP id that the count reaches later has no
   // room.
-  const U32 fapCount_ = vornStatus_->maxFaps();
+  const U32 fapCount_ = vornStatus_->layoutInForce().maxFaps();
   bool started_ = false;  // unlike mdbEedbEntryConfig, which a host may clear
   // The reserved entries taken, whose indices every FAP holds for them from then on.
   std::vector<OutAcReservedEntry> reserved_;
