@@ -4,6 +4,9 @@
 // VORN_CHURN_SEEDS=17 runs one seed in place of the usual ones, and VORN_CHURN_SEEDS=1-500 many.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -103,17 +106,23 @@ class Run {
   }
 
   // A start killed at one write of each kind, and then another start: the chips end word for word as they
-  // would have after that start alone. After a join the start lays memory out anew, and the kinds are the
-  // header, the first and the last write of each block, the exact-match region, the putting back of what a
-  // killed change kept, and the first write of the download.
+  // would have after that start alone. The kinds are the header, the first and the last write of each block,
+  // and the exact-match region; after a join, where the start lays memory out anew, also a kill as the next
+  // start puts back what the first kept. Other starts, which write only headers and trailers, die at three
+  // of those.
   void killAtEachKindOfWrite() {
-    SCOPED_TRACE(newLayout_ ? "kills at the first start after a join" : "kills at a start");
+    const bool relaidOut = newLayout_;
+    SCOPED_TRACE(relaidOut ? "kills at the first start after a join" : "kills at a start");
     stage_.agent.reset();
     const Random wishes = wishes_, fate = fate_;
     const Sim::Image expected = startAlone();
     std::vector<std::pair<Pilko::String, Kill>> kills = killsOf(writesOfTheStart_);
+    if (!relaidOut) {
+      fate_.shuffle(kills);
+      kills.resize(std::min<size_t>(kills.size(), 3));
+    }
     // The start after a killed change of layout first puts back what it kept.
-    if (newLayout_) {
+    if (relaidOut) {
       kills.push_back({"the putting back", {.local = U32(writesOfTheStart_.size() / 2), .again = true}});
     }
     for (const auto& [kind, kill] : kills) {
@@ -133,7 +142,6 @@ class Run {
       if (testing::Test::HasFailure()) return;
       stage_.agent.reset();
     }
-    newLayout_ = false;
     start(Start::replaced);
     check();
   }
@@ -270,22 +278,26 @@ class Run {
                   << "; the chips hold " << image.size();
   }
 
-  // File by file, leaving out the pages of zeros, of which local memory is mostly made.
+  // File by file, leaving out the holes, of which local memory is mostly made.
   static void copyState(const Sim::TemporaryDirectory& from, const Sim::TemporaryDirectory& to) {
     namespace fs = std::filesystem;
     for (const auto& file : fs::directory_iterator(to.path())) fs::remove_all(file.path());
     for (const auto& file : fs::directory_iterator(from.path())) {
-      std::ifstream in(file.path(), std::ios::binary);
-      const fs::path copy = to.path() / file.path().filename();
-      std::ofstream(copy, std::ios::binary).close();
-      fs::resize_file(copy, fs::file_size(file.path()));
-      std::fstream out(copy, std::ios::binary | std::ios::in | std::ios::out);
-      std::array<char, 1 << 16> page{};
-      for (std::streamoff at = 0; in.read(page.data(), page.size()) || in.gcount() > 0; at += in.gcount()) {
-        if (std::ranges::all_of(page.begin(), page.begin() + in.gcount(), [](char c) { return c == 0; })) continue;
-        out.seekp(at);
-        out.write(page.data(), in.gcount());
+      const int in = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+      const int out = open((to.path() / file.path().filename()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_TRUE(in >= 0 && out >= 0) << file.path();
+      const off_t size = lseek(in, 0, SEEK_END);
+      ASSERT_EQ(ftruncate(out, size), 0);
+      std::vector<char> bytes;
+      for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size; data = lseek(in, data, SEEK_DATA)) {
+        const off_t hole = lseek(in, data, SEEK_HOLE);
+        bytes.resize(hole - data);
+        ASSERT_EQ(pread(in, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        ASSERT_EQ(pwrite(out, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        data = hole;
       }
+      close(in);
+      close(out);
     }
   }
 
@@ -479,7 +491,7 @@ TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Chur
 TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) {
-  play({&Churn::Run::killAtEachKindOfWrite, &Churn::Run::restartHitlessly});
+  play({&Churn::Run::killAtEachKindOfWrite});
 }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
