@@ -222,8 +222,7 @@ AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vo
       fapRevProperties_(std::move(fapRevProperties)) {}
 
 bool AradISemWriteCmd::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
-  if (takes(request_, fapRevision, vornStatus()->layoutFapType(), fapRevProperties_))
-      [[likely]]
+  if (takes(request_, fapRevision, vornStatus()->layoutFapType(), fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "AradISemWriteCmd::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
             fapRevision.chipType(), "), which cannot hold it");

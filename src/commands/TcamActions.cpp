@@ -124,8 +124,8 @@ void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const V
 U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
                           Database db, bool v6VxlanTunnel, VxlanType vxlanTunnelType,
                           const Ptr<const FapRevProperties>& fapRevProperties) {
-  const U32 inLif = lifIndex.isemOffset(status->layoutFapType(),
-                                        chipTypeToFapRevMajor(chipType), fapRevProperties);
+  const U32 inLif =
+      lifIndex.isemOffset(status->layoutFapType(), chipTypeToFapRevMajor(chipType), fapRevProperties);
   if (chipTypeToFapType(chipType) != Vorn::fapTypeJericho2) return inLif;
   const bool ip4 = db == Database::ip4TunnelTermination;
   ZEL_SASSERT_AS(ip4 || db == Database::ip6TunnelTermination, "false", "Unexpected db:", db);

@@ -17,7 +17,7 @@ FheiIveSizeTable::FheiIveSizeTable(Pilko::String name, Ptr<const Vorn::Status> s
       fheiIveSizeRegEntries_(std::move(fheiIveSizeRegEntries)) {}
 
 U16 FheiIveSizeTable::numIvecs() const {
-  return vornStatus()->layoutFapType() == Vorn::fapTypeJericho2 ? Vorn::IvecIndex::null
+  return vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho2 ? Vorn::IvecIndex::null
                                                                     : Vorn::IvecIndex::firstGenerationLimit;
 }
 

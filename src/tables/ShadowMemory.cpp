@@ -8,10 +8,10 @@
 // hold. A table that the layout before did not frame starts empty. The exact-match region moves with the end
 // of the blocks.
 //
-// A start that changes any of this, or the layout recorded beside the chunk (StoredLayout), first keeps a copy
-// of every byte that the layout before holds, which the next start puts back if this one dies before the new
-// layout is whole. That costs one copy of the laid-out part of the chunk, at the first start after a change of
-// chips, and nothing at any other.
+// A start that changes any of this, or the layout recorded beside the chunk (StoredLayout), first keeps a
+// copy of every byte that the layout before holds, which the next start puts back if this one dies before the
+// new layout is whole. That costs one copy of the laid-out part of the chunk, at the first start after a
+// change of chips, and nothing at any other.
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -212,7 +212,8 @@ void HwTableAccess::createHwShadow() {
   for (const auto& [name, table] : hwShadow_->table()) {
     inherited.push_back(inheritance(*tolvaneChunk_, blocks, headerOf(*table), header.tableOffset[i++]));
   }
-  const bool regionStored = laidOutBefore && stored.totalSize >= sizeof stored && stored.totalSize < tolvaneChunk_->size();
+  const bool regionStored =
+      laidOutBefore && stored.totalSize >= sizeof stored && stored.totalSize < tolvaneChunk_->size();
   std::vector<U8> region;
   U64 storedEnd = 0;  // of the bytes that the layout before this one holds
   if (regionStored) {
@@ -221,10 +222,12 @@ void HwTableAccess::createHwShadow() {
     const U64 regionBytes = ShadowLib::TableManager::storedBytes(from);
     // With the word behind it that ends the tables, as far as the chunk has room.
     storedEnd = std::min<U64>(stored.totalSize + regionBytes + sizeof(U32), tolvaneChunk_->size());
-    if (stored.totalSize != header.totalSize) region.assign(from.begin(), from.begin() + (storedEnd - stored.totalSize));
+    if (stored.totalSize != header.totalSize)
+      region.assign(from.begin(), from.begin() + (storedEnd - stored.totalSize));
   }
 
-  // A start with the layout before keeps it as it is. Any other keeps a copy of it until the new one is whole.
+  // A start with the layout before keeps it as it is. Any other keeps a copy of it until the new one is
+  // whole.
   const auto keep = [&] { storedLayout.keep(storedEnd); };
   stored.magic = MemoryHeader::complete;
   header.magic = MemoryHeader::complete;

@@ -55,7 +55,8 @@ std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCutFor() const {
   for (U32 rest = layout.majors(); rest != 0; rest &= rest - 1) {
     majors.insert(majors.begin(), Vorn::FapRevMajor{static_cast<U32>(std::countr_zero(rest))});
   }
-  if (majors.empty() && layout.oldest() != Vorn::fapTypeUnknown) majors.push_back(fapRevOf(layout.oldest()).major());
+  if (majors.empty() && layout.oldest() != Vorn::fapTypeUnknown)
+    majors.push_back(fapRevOf(layout.oldest()).major());
   return majors;
 }
 

@@ -1,13 +1,13 @@
 // The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their
 // order, so that a chip can copy a whole bank by DMA. Each FAP type has images of its own.
 //
-// The region is cut once, for the FAP types of the switch's layout when the table is first sized, which is when
-// local memory is laid out: those present then and those that it held before. A FAP type that comes up later
-// has no images in it until the next start: its chips get none of the table, and its
-// writes are not mirrored. A type that the region was cut for keeps its images current while its chips are
-// away, so that they come back to what the others hold; an entry that the type cannot hold is an image of
-// zeros there. The other figures follow the chips present at the time of the call. A FAP type or a revision
-// major without properties ends the process. A write is mirrored whatever its FAP mask.
+// The region is cut once, for the FAP types of the switch's layout when the table is first sized, which is
+// when local memory is laid out: those present then and those that it held before. A FAP type that comes up
+// later has no images in it until the next start: its chips get none of the table, and its writes are not
+// mirrored. A type that the region was cut for keeps its images current while its chips are away, so that
+// they come back to what the others hold; an entry that the type cannot hold is an image of zeros there. The
+// other figures follow the chips present at the time of the call. A FAP type or a revision major without
+// properties ends the process. A write is mirrored whatever its FAP mask.
 //
 // At a start while every FAP is out, the region is cut for the switch's oldest FAP type, which the in-LIF
 // layout follows too.

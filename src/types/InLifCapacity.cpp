@@ -44,8 +44,7 @@ U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
   if (inSimulation_) return simulationBankSize_;
   const Vorn::FapType oldest = layoutFapType();
   if (oldest == Vorn::fapTypeJericho) {
-    const U32 rows =
-        layout().serves(Vorn::majorBcm88470) ? smallJerichoBankRows : jerichoBankRows;
+    const U32 rows = layout().serves(Vorn::majorBcm88470) ? smallJerichoBankRows : jerichoBankRows;
     // Two extended in-LIFs share a third row for their additional data.
     return bank.useExtendedLif() ? 2 * rows / 3 : rows;
   }

@@ -1,8 +1,8 @@
 // How many in-LIF indices each bank offers on this system's chips, and which of them must never be handed
 // out. Only the counters of indices in use change after construction; the banks keep those current.
 //
-// The capacity follows the layout that the chip status gives (Vorn::Status::layoutInForce), as does everything
-// else that places an in-LIF, so that any number of capacities name the same rows.
+// The capacity follows the layout that the chip status gives (Vorn::Status::layoutInForce), as does
+// everything else that places an in-LIF, so that any number of capacities name the same rows.
 #pragma once
 
 #include "platform/agent/AradLifEntry.h"

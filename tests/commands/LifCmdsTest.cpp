@@ -47,8 +47,8 @@ TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
   }
 }
 
-// The layout is the one that the start set for the switch: a Jericho that joined since does not change it, nor
-// do any number of in-LIF capacities made for the status.
+// The layout is the one that the start set for the switch: a Jericho that joined since does not change it,
+// nor do any number of in-LIF capacities made for the status.
 TEST(InLifWrite, TheRowsFollowTheLayoutWhateverCapacitiesExist) {
   Switch system{10};
   system.start();

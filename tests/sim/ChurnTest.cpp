@@ -2,9 +2,8 @@
 // restarts, kills and chip reloads between them. Every model is checked whenever the ring is idle.
 //
 // VORN_CHURN_SEEDS=17 runs one seed in place of the usual ones, and VORN_CHURN_SEEDS=1-500 many.
-#include <gmock/gmock.h>
-
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -224,7 +223,8 @@ class Run {
   std::vector<std::pair<Pilko::String, Kill>> killsOf(const std::vector<U64>& writes) const {
     // The memory header that the start wrote: the end of the blocks, their count and their places.
     std::array<U32, 48> header{};
-    std::ifstream(state_.path() + "/chunk-shadows.mem").read(reinterpret_cast<char*>(header.data()), sizeof header);
+    std::ifstream(state_.path() + "/chunk-shadows.mem")
+        .read(reinterpret_cast<char*>(header.data()), sizeof header);
     const U32 totalSize = header[1];
     const std::span<const U32> offsets(&header[3], std::min<U32>(header[2], header.size() - 3));
     std::map<Pilko::String, std::pair<U32, U32>> firstAndLast;
@@ -284,12 +284,14 @@ class Run {
     for (const auto& file : fs::directory_iterator(to.path())) fs::remove_all(file.path());
     for (const auto& file : fs::directory_iterator(from.path())) {
       const int in = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
-      const int out = open((to.path() / file.path().filename()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      const int out =
+          open((to.path() / file.path().filename()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
       ASSERT_TRUE(in >= 0 && out >= 0) << file.path();
       const off_t size = lseek(in, 0, SEEK_END);
       ASSERT_EQ(ftruncate(out, size), 0);
       std::vector<char> bytes;
-      for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size; data = lseek(in, data, SEEK_DATA)) {
+      for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size;
+           data = lseek(in, data, SEEK_DATA)) {
         const off_t hole = lseek(in, data, SEEK_HOLE);
         bytes.resize(hole - data);
         ASSERT_EQ(pread(in, bytes.data(), bytes.size(), data), std::ssize(bytes));
@@ -448,7 +450,7 @@ class Run {
   Zel::Capture output_;
   const Sim::TemporaryDirectory state_;
   const Sim::TemporaryDirectory pristine_;  // what a start that kills interrupt found
-  std::vector<U64> writesOfTheStart_;  // where its writes to local memory land
+  std::vector<U64> writesOfTheStart_;       // where its writes to local memory land
   Stage stage_;
   Models models_;
 };
@@ -490,9 +492,7 @@ TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Chur
 
 TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
-TEST_P(WholeSwitch, KillAtEachKindOfWrite) {
-  play({&Churn::Run::killAtEachKindOfWrite});
-}
+TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
 

@@ -1,7 +1,7 @@
 // What a switch's local memory is laid out for: the chip models that it serves and the FAP count. The
-// decisions that hold for the whole switch (the in-LIF layout, the size of each shadow, the out-AC generation)
-// follow from it alone, so that they change only where it does. It grows and never shrinks: a chip model that
-// has left is still served, so that its line card comes back to the same layout.
+// decisions that hold for the whole switch (the in-LIF layout, the size of each shadow, the out-AC
+// generation) follow from it alone, so that they change only where it does. It grows and never shrinks: a
+// chip model that has left is still served, so that its line card comes back to the same layout.
 #pragma once
 
 #include <algorithm>
@@ -36,7 +36,8 @@ class SwitchLayout {
   // Serving `other` as well.
   constexpr SwitchLayout joinedWith(const SwitchLayout& other) const {
     const U32 majors = majors_ | other.majors_;
-    const FapType oldest = majors != 0 ? fapRevMajorToFapType(FapRevMajor{static_cast<U32>(std::countr_zero(majors))})
+    const FapType oldest = majors != 0
+                               ? fapRevMajorToFapType(FapRevMajor{static_cast<U32>(std::countr_zero(majors))})
                            : other.oldest_ != fapTypeUnknown ? other.oldest_
                                                              : oldest_;
     return {majors, oldest, std::max(maxFaps_, other.maxFaps_)};

@@ -49,7 +49,7 @@ class TableManager : public Pilko::Node {
 
   Ptr<Tolvane::TolvaneChunk> chunk_;
   std::span<U8> region_;
-  U64 regionOffset_ = 0;  // in the chunk
+  U64 regionOffset_ = 0;                              // in the chunk
   std::span<U8> stored_;                              // the region, and whatever of the chunk follows it
   Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
   U64 inUseEnd_ = 0;                                  // where the last of them ends
