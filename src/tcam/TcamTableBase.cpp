@@ -1,7 +1,6 @@
 #include "tcam/TcamTableBase.h"
 
 #include <algorithm>
-#include <bit>
 #include <ranges>
 #include <span>
 
@@ -53,7 +52,7 @@ std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCutFor() const {
   const Vorn::SwitchLayout layout = vornStatus()->layoutInForce();
   std::vector<Vorn::FapRevMajor> majors;
   for (U32 rest = layout.majors(); rest != 0; rest &= rest - 1) {
-    majors.insert(majors.begin(), Vorn::FapRevMajor{static_cast<U32>(std::countr_zero(rest))});
+    majors.insert(majors.begin(), Vorn::SwitchLayout::lowestOf(rest));
   }
   if (majors.empty() && layout.oldest() != Vorn::fapTypeUnknown)
     majors.push_back(fapRevOf(layout.oldest()).major());

@@ -22,13 +22,17 @@ class SwitchLayout {
       : majors_(majors), oldest_(oldest), maxFaps_(maxFaps) {}
 
   static constexpr U32 bitOf(FapRevMajor major) { return U32{1} << Zel::valueOf(major); }
+  // The oldest major of the bits, which are not all clear.
+  static constexpr FapRevMajor lowestOf(U32 majors) {
+    return FapRevMajor{static_cast<U32>(std::countr_zero(majors))};
+  }
 
   // Nothing: no start has laid memory out.
   constexpr bool empty() const { return majors_ == 0 && oldest_ == fapTypeUnknown && maxFaps_ == 0; }
   constexpr bool serves(FapRevMajor major) const { return (majors_ & bitOf(major)) != 0; }
   constexpr bool serves(FapType type) const {
     for (U32 rest = majors_; rest != 0; rest &= rest - 1) {
-      if (fapRevMajorToFapType(FapRevMajor{static_cast<U32>(std::countr_zero(rest))}) == type) return true;
+      if (fapRevMajorToFapType(lowestOf(rest)) == type) return true;
     }
     return false;
   }
@@ -36,8 +40,7 @@ class SwitchLayout {
   // Serving `other` as well.
   constexpr SwitchLayout joinedWith(const SwitchLayout& other) const {
     const U32 majors = majors_ | other.majors_;
-    const FapType oldest = majors != 0
-                               ? fapRevMajorToFapType(FapRevMajor{static_cast<U32>(std::countr_zero(majors))})
+    const FapType oldest = majors != 0                       ? fapRevMajorToFapType(lowestOf(majors))
                            : other.oldest_ != fapTypeUnknown ? other.oldest_
                                                              : oldest_;
     return {majors, oldest, std::max(maxFaps_, other.maxFaps_)};
