@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/zel/Clock.h"
+#include "bench/Allocations.h"
 #include "tests/base/Model.h"
 
 namespace Sample {
@@ -306,6 +307,129 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
   EXPECT_EQ(sm->total(), 11u);
   root->hasNotificationActiveIs(false);
   EXPECT_FALSE(sm->hasNotificationActive());
+}
+
+// Counts the changes of a config's counts. A Bank keeps it under its number.
+class CountSm : public Zel::Reactor {
+  ZEL_TYPE(CountSm)
+  ZEL_CONSTRUCTOR(CountSm, U32 number, Ptr<const Config> config)
+      : number_(number), config_(std::move(config)) {
+    watch(config_->count(), [this](U32) { heard_ += 1; });
+  }
+  ZEL_INPUT(number, U32)
+  ZEL_INPUT(config, Ptr<const Config>)
+  U32 heard() const { return heard_; }
+
+ private:
+  U32 heard_ = 0;
+};
+
+class Bank : public Zel::Reactor {
+  ZEL_TYPE(Bank)
+  ZEL_CONSTRUCTOR(Bank) = default;
+  ZEL_OWNED_MAP(countSm, U32, CountSm)
+};
+
+// Machines that a refused removal of all puts back are owned and react as before: one that was off stays off
+// until its owner is switched on.
+TEST_F(ReactorTest, ARefusedRemovalOfAllPutsBackMachinesThatReact) {
+  const auto bank = Bank::BankIs();
+  for (const U32 number : {1, 2, 3, 4}) bank->countSmIs(number, config);
+  bank->countSm(3)->hasNotificationActiveIs(false);
+  int passes = 0;
+  probe->watch(bank->countSm(), [&](U32) {
+    if (passes++ == 2) throw Zel::RangeError("refused");
+  });
+  EXPECT_THROW(bank->countSmDelAll(), Zel::RangeError);
+  ASSERT_EQ(bank->countSm().size(), 4u);
+
+  config->countIs(1, 1);
+  for (const U32 number : {1, 2, 3, 4})
+    EXPECT_EQ(bank->countSm(number)->heard(), number == 3 ? 0u : 1u) << number;
+  bank->hasNotificationActiveIs(false);
+  config->countIs(1, 2);
+  bank->hasNotificationActiveIs(true);
+  config->countIs(1, 3);
+  for (const U32 number : {1, 2, 3, 4})
+    EXPECT_EQ(bank->countSm(number)->heard(), number == 3 ? 1u : 2u) << number;
+}
+
+// A handler that refuses the put-back too is passed over: every entry is back, every other handler hears so,
+// and the caller gets the error that caused the put-back.
+TEST_F(ReactorTest, APutBackThatAHandlerRefusesIsComplete) {
+  int passes = -1;
+  bool puttingBack = false;
+  probe->watch(config->count(), [&](U32) {
+    if (puttingBack) throw Zel::Error("put-back refused");
+    if (passes >= 0 && passes-- == 0) {
+      puttingBack = true;
+      throw Zel::RangeError("refused");
+    }
+  });
+  const auto witness = watchCount("");
+  for (const U32 key : {1, 2, 3, 4}) config->countIs(key, key);
+  taken();
+
+  const std::tuple<const char*, int, std::function<void()>, std::vector<Pilko::String>> changes[] = {
+      {"a new value", 0, [&] { config->countIs(1, 5); }, {"1"}},
+      {"a removal of all", 2, [&] { config->countDelAll(); }, {"1", "2", "3", "2", "1"}},
+  };
+  for (const auto& [what, pass, change, heard] : changes) {
+    passes = pass;
+    puttingBack = false;
+    EXPECT_THROW(change(), Zel::RangeError) << what;
+    EXPECT_EQ(taken(), heard) << what;
+    for (const U32 key : {1, 2, 3, 4}) EXPECT_EQ(config->count(key), key) << what;
+  }
+}
+
+// A take out of turn that a handler refuses puts the element back in its place, and those before it in
+// theirs.
+TEST_F(ReactorTest, ARefusedTakeOutOfTurnIsUndone) {
+  Zel::Queue<U32, Zel::Options{}.mode()> queue;
+  for (const U32 element : {10, 11, 12, 13}) queue.enq(*config, element);
+  int passes = 1;
+  probe->watch(queue, [&](U32 position) {
+    seen.push_back(Zel::join({position, '=', queue.get(position)}));
+    if (passes-- == 0) throw Zel::RangeError("refused");
+  });
+  EXPECT_THROW(queue.take(*config, 2), Zel::RangeError);
+  EXPECT_THAT(taken(), ElementsAre("0=0", "1=10", "0=10", "1=11"));
+  const auto elements = [&] {
+    std::vector<U32> walked;
+    for (const U32 element : queue) walked.push_back(element);
+    return walked;
+  };
+  EXPECT_THAT(elements(), ElementsAre(10, 11, 12, 13));
+  EXPECT_EQ(queue.frontPosition(), 0u);
+
+  EXPECT_EQ(queue.take(*config, 2), 12u);
+  EXPECT_THAT(taken(), ElementsAre("0=0", "1=10", "2=11"));
+  EXPECT_THAT(elements(), ElementsAre(10, 11, 13));
+}
+
+// A removal that nothing watches keeps nothing for a put-back.
+TEST_F(ReactorTest, NothingIsAllocatedWhereNothingWatches) {
+  for (U32 key = 0; key < 64; ++key) {
+    config->itemIs(key, 0);
+    config->countIs(key, 1);
+    config->sortedIs(key, 1);
+    config->jobEnq(key);
+  }
+  config->colourIs(Colour::red);
+  Zel::Queue<U32, Zel::Options{}.mode()> queue;
+  for (const U32 element : {10, 11, 12, 13}) queue.enq(*config, element);
+  const S32 nodes = Pilko::liveNodes;
+  const size_t before = Bench::allocations();
+  config->itemDel(0);
+  config->itemDelAll();
+  config->countDelAll();
+  config->sortedDelAll();
+  config->colourDelAll();
+  config->jobDelAll();
+  queue.take(*config, 2);
+  EXPECT_EQ(Bench::allocations(), before);
+  EXPECT_EQ(Pilko::liveNodes, nodes - 64);
 }
 
 // Runs `last` as it goes.

@@ -95,21 +95,20 @@ class Collection : public Publisher<K, mode> {
     if (!added) Storage::valueOf(*entry) = value;
   }
 
-  // Takes each entry with `takeOne(key)`, which publishes. If a handler throws, the entries already taken
-  // are put back with `putBack(entry)` and published again.
+  // Takes each entry with `takeOne(key)`, which publishes and returns what it took, its key first. If a
+  // handler throws, every entry taken is put back with `putBack(taken)` before any is published again, last
+  // taken first: a hashed entry then takes the slot that it left, and so its place in a walk.
   template <class Take, class PutBack>
   void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
     const Ptr<const Pilko::Node> keep(&node);
-    std::vector<Entry> taken;
+    std::vector<typename std::invoke_result_t<Take, const K&>::value_type> taken;
     try {
       for (const auto& entry : entries_) {
         if (auto one = takeOne(entry.first)) taken.push_back(std::move(*one));
       }
     } catch (...) {
-      for (const Entry& entry : taken) {
-        putBack(entry);
-        this->publish(node, entry.first);
-      }
+      for (auto one = taken.rbegin(); one != taken.rend(); ++one) putBack(*one);
+      for (auto one = taken.rbegin(); one != taken.rend(); ++one) this->publishPutBack(node, one->first);
       throw;
     }
   }
@@ -229,7 +228,16 @@ class Queue : public Publisher<U32, mode> {
     if (!has(position)) return T{};
     const U32 front = elements_.frontPosition();
     T element = elements_.take(position);
-    for (U32 changed = front; changed != position + 1; ++changed) this->publish(node, changed);
+    if (!this->watched()) return element;
+    const Ptr<const Pilko::Node> keep(&node);
+    U32 published = front;
+    try {
+      for (; published != position + 1; ++published) this->publish(node, published);
+    } catch (...) {
+      if (has(position) || frontPosition() == position + 1) elements_.putBack(position, std::move(element));
+      for (U32 changed = front; changed != published + 1; ++changed) this->publishPutBack(node, changed);
+      throw;
+    }
     return element;
   }
 
@@ -259,10 +267,10 @@ class Queue : public Publisher<U32, mode> {
     try {
       while (!empty()) taken.push_back(deq(node));
     } catch (...) {
-      for (; !taken.empty(); taken.pop_back()) {
-        elements_.requeue(std::move(taken.back()));
-        this->publish(node, elements_.frontPosition());
-      }
+      const U32 count = taken.size();
+      for (; !taken.empty(); taken.pop_back()) elements_.requeue(std::move(taken.back()));
+      const U32 front = frontPosition();
+      for (U32 position = front + count; position-- != front;) this->publishPutBack(node, position);
       throw;
     }
   }

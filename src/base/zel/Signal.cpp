@@ -55,7 +55,9 @@ inline bool Reactor::isAbandoned() const {
   return isInMachine() && owner_->isAbandoned();
 }
 
-void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
+// Runs `run(subscription)` for each subscription that may hear the change.
+template <class Run>
+void SignalBase::visit(const Pilko::Node& publisher, Run run) const {
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
   Delivery delivery(first_, first_->previous_);
   while (const Subscription* subscription = delivery.next) {
@@ -64,8 +66,12 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
     if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
     if (reactor.isAbandoned()) continue;
     const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
-    subscription->run(key);
+    run(*subscription);
   }
+}
+
+void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
+  visit(publisher, [key](const Subscription& subscription) { subscription.run(key); });
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
@@ -73,9 +79,21 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo und
     deliver(publisher, key);
   } catch (...) {
     undo();
-    if (watched()) deliver(publisher, key);
+    deliverPutBack(publisher, key);
     throw;
   }
+}
+
+// The error that caused the put-back is the caller's, and a handler that refuses the put-back must not keep
+// the handlers after it from hearing it.
+void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
+  if (!watched()) return;
+  visit(publisher, [key](const Subscription& subscription) {
+    try {
+      subscription.run(key);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): passed over, as above
+    }
+  });
 }
 
 }  // namespace Zel
