@@ -232,16 +232,16 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
   const auto sm = root->sumSmIs(config, log);
   const auto state = [&] {
     Pilko::String text;
-    // A hashed collection may walk in another order once an entry is put back.
-    text += Zel::join({"counts ", config->count().size(), ' ', config->count(1), ' ', config->count(2)});
+    // An entry put back keeps its place in a walk.
+    for (const auto& [key, value] : config->count()) text += Zel::join({" count", key, '=', value});
     for (const auto& [key, value] : config->sorted()) text += Zel::join({" sorted", key, '=', value});
     for (const auto& [port, route] : config->route()) text += Zel::join({" route", port, '=', route.label()});
     for (const Colour colour : config->colour()) text += Zel::join({" ", colour});
     for (const U32 job : config->job()) text += Zel::join({" job", job});
     text += Zel::join({" at0=", config->job(0), " at1=", config->job(1)});  // positions are kept
     text += Zel::join({" weight", config->weight(1), config->peer() == peer ? " peer" : " other peer"});
-    text += Zel::join({" items ", config->item().size(), config->item(1) == item ? " 1" : " other 1"});
-    text += Zel::join({config->item(2) ? config->item(2)->size() : 0});
+    for (const auto& [key, held] : config->item()) text += Zel::join({" item", key, '=', held->size()});
+    text += config->item(1) == item ? " same 1" : " other 1";
     return Zel::join({text, " sums", sm->item().size(), root->sumSm() == sm ? " sm" : " other sm"});
   };
 

@@ -95,9 +95,10 @@ class Collection : public Publisher<K, mode> {
     if (!added) Storage::valueOf(*entry) = value;
   }
 
-  // Takes each entry with `takeOne(key)`, which publishes and returns what it took, its key first. If a
-  // handler throws, every entry taken is put back with `putBack(taken)` before any is published again, last
-  // taken first: a hashed entry then takes the slot that it left, and so its place in a walk.
+  // Takes each entry with `takeOne(key)`, which keeps the storage's memory, publishes and returns what it
+  // took, its key first. If a handler throws, every entry taken is put back with `putBack(taken)` before any
+  // is published again, last taken first: a hashed entry then takes the slot that it left, and so its place
+  // in a walk.
   template <class Take, class PutBack>
   void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
     const Ptr<const Pilko::Node> keep(&node);
@@ -108,9 +109,11 @@ class Collection : public Publisher<K, mode> {
       }
     } catch (...) {
       for (auto one = taken.rbegin(); one != taken.rend(); ++one) putBack(*one);
+      entries_.releaseIfEmpty();
       for (auto one = taken.rbegin(); one != taken.rend(); ++one) this->publishPutBack(node, one->first);
       throw;
     }
+    entries_.releaseIfEmpty();
   }
 
   Storage entries_;
@@ -135,7 +138,7 @@ class Map : public Collection<K, V, mode, KeyOf> {
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return this->entries_.clear();
     this->takeAll(
-        node, [&](const K& key) { return take(node, key); },
+        node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
         [this](const Entry& entry) { this->restore(entry.first, entry.second); });
   }
 
@@ -151,8 +154,8 @@ class Map : public Collection<K, V, mode, KeyOf> {
     this->publish(node, key, [this](const K& added) { this->entries_.erase(added); });
   }
 
-  std::optional<Entry> take(const Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
+  std::optional<Entry> take(const Pilko::Node& node, const K& key, bool keepMemory = false) {
+    auto entry = this->entries_.take(key, keepMemory);
     if (entry)
       this->publish(node, entry->first, [&](const K&) { this->restore(entry->first, entry->second); });
     return entry;

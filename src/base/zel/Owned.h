@@ -152,7 +152,7 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
       return this->entries_.clear();
     }
     this->takeAll(
-        node, [&](const K& key) { return take(node, key); },
+        node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
         [&](const Taken& taken) {
           putBack(node, taken.first, taken.second);
           switchBack(*taken.second, taken.wasOn);
@@ -170,8 +170,8 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
   };
 
   // Switched off only once no handler can put it back.
-  std::optional<Taken> take(Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
+  std::optional<Taken> take(Pilko::Node& node, const K& key, bool keepMemory = false) {
+    auto entry = this->entries_.take(key, keepMemory);
     if (!entry) return std::nullopt;
     entry->second->handleParent(nullptr);
     this->publish(node, entry->first, [&](const K&) { putBack(node, entry->first, entry->second); });
