@@ -383,29 +383,60 @@ TEST_F(ReactorTest, APutBackThatAHandlerRefusesIsComplete) {
   }
 }
 
-// A take out of turn that a handler refuses puts the element back in its place, and those before it in
-// theirs.
-TEST_F(ReactorTest, ARefusedTakeOutOfTurnIsUndone) {
-  Zel::Queue<U32, Zel::Options{}.mode()> queue;
-  for (const U32 element : {10, 11, 12, 13}) queue.enq(*config, element);
-  int passes = 1;
-  probe->watch(queue, [&](U32 position) {
-    seen.push_back(Zel::join({position, '=', queue.get(position)}));
-    if (passes-- == 0) throw Zel::RangeError("refused");
-  });
-  EXPECT_THROW(queue.take(*config, 2), Zel::RangeError);
-  EXPECT_THAT(taken(), ElementsAre("0=0", "1=10", "0=10", "1=11"));
-  const auto elements = [&] {
+// A queue's change that a handler refuses is undone, also where a handler before it changed the queue too. A
+// take out of turn goes back to its place, and those before it to theirs.
+TEST_F(ReactorTest, AQueueChangeThatAHandlerRefusesIsUndone) {
+  using Queue = Zel::Queue<U32, Zel::Options{}.mode()>;
+  const struct {
+    const char* what;
+    std::vector<U32> queued;
+    std::function<void(Queue&)> first, change;  // what the first handler does, once
+    std::vector<Pilko::String> heard;
+    std::vector<U32> left;
+    U32 front;
+  } changes[] = {
+      {"a take",
+       {10, 11, 12, 13},
+       [](Queue&) {},
+       [&](Queue& queue) { queue.take(*config, 2); },
+       {"0=0", "1=10", "0=10", "1=11"},
+       {10, 11, 12, 13},
+       0},
+      {"an enq dequeued at once",
+       {},
+       [&](Queue& queue) { queue.deq(*config); },
+       [&](Queue& queue) { queue.enq(*config, 20); },
+       {"0=0", "0=0", "0=0"},
+       {},
+       1},
+      {"an enq with another behind it",
+       {10},
+       [&](Queue& queue) { queue.enq(*config, 21); },
+       [&](Queue& queue) { queue.enq(*config, 20); },
+       {"2=21", "1=20", "0=0", "1=10"},
+       {10, 21},
+       1},
+  };
+  for (const auto& [what, queued, first, change, heard, left, front] : changes) {
+    Queue queue;
+    for (const U32 element : queued) queue.enq(*config, element);
+    bool done = false;
+    int passes = 1;
+    const auto watcher = Zel::create<Probe>();
+    watcher->watch(queue, [&](U32) {
+      if (!std::exchange(done, true)) first(queue);
+    });
+    watcher->watch(queue, [&](U32 position) {
+      seen.push_back(Zel::join({position, '=', queue.get(position)}));
+      if (passes-- == 0) throw Zel::RangeError("refused");
+    });
+    EXPECT_THROW(change(queue), Zel::RangeError) << what;
+    EXPECT_EQ(taken(), heard) << what;
     std::vector<U32> walked;
     for (const U32 element : queue) walked.push_back(element);
-    return walked;
-  };
-  EXPECT_THAT(elements(), ElementsAre(10, 11, 12, 13));
-  EXPECT_EQ(queue.frontPosition(), 0u);
-
-  EXPECT_EQ(queue.take(*config, 2), 12u);
-  EXPECT_THAT(taken(), ElementsAre("0=0", "1=10", "2=11"));
-  EXPECT_THAT(elements(), ElementsAre(10, 11, 13));
+    EXPECT_EQ(walked, left) << what;
+    EXPECT_EQ(queue.frontPosition(), front) << what;
+  }
 }
 
 // A removal that nothing watches keeps nothing for a put-back.

@@ -248,9 +248,8 @@ class Queue : public Publisher<U32, mode> {
   auto end() const { return elements_.end(); }
 
   void enq(const Pilko::Node& node, T element) {
-    this->publish(node, elements_.enq(std::move(element)), [this](U32 position) {
-      if (elements_.endPosition() == position + 1) elements_.dropBack();
-    });
+    this->publish(node, elements_.enq(std::move(element)),
+                  [&](U32 position) { dropRefused(node, position); });
   }
 
   T deq(const Pilko::Node& node) {
@@ -279,6 +278,16 @@ class Queue : public Publisher<U32, mode> {
   }
 
  private:
+  // A handler may have dequeued the element meanwhile, or queued others behind it: then those before it move
+  // up one place, as in a take.
+  void dropRefused(const Pilko::Node& node, U32 position) {
+    if (!has(position)) return;
+    if (position + 1 == endPosition()) return elements_.dropBack();
+    const U32 front = frontPosition();
+    elements_.take(position);
+    for (U32 moved = front; moved != position; ++moved) this->publishPutBack(node, moved);
+  }
+
   Pilko::RQueue<T> elements_;
 };
 
