@@ -387,35 +387,25 @@ TEST_F(ReactorTest, APutBackThatAHandlerRefusesIsComplete) {
 // take out of turn goes back to its place, and those before it to theirs.
 TEST_F(ReactorTest, AQueueChangeThatAHandlerRefusesIsUndone) {
   using Queue = Zel::Queue<U32, Zel::Options{}.mode()>;
+  using Action = std::function<void(Queue&)>;
+  const Action nothing = [](Queue&) {};
+  const Action deq = [&](Queue& queue) { queue.deq(*config); };
+  const auto enq = [&](U32 element) -> Action {
+    return [&, element](Queue& queue) { queue.enq(*config, element); };
+  };
+  const Action take = [&](Queue& queue) { queue.take(*config, 2); };
   const struct {
     const char* what;
     std::vector<U32> queued;
-    std::function<void(Queue&)> first, change;  // what the first handler does, once
+    Action first, change;  // what the first handler does, once
     std::vector<Pilko::String> heard;
     std::vector<U32> left;
     U32 front;
   } changes[] = {
-      {"a take",
-       {10, 11, 12, 13},
-       [](Queue&) {},
-       [&](Queue& queue) { queue.take(*config, 2); },
-       {"0=0", "1=10", "0=10", "1=11"},
-       {10, 11, 12, 13},
-       0},
-      {"an enq dequeued at once",
-       {},
-       [&](Queue& queue) { queue.deq(*config); },
-       [&](Queue& queue) { queue.enq(*config, 20); },
-       {"0=0", "0=0", "0=0"},
-       {},
-       1},
-      {"an enq with another behind it",
-       {10},
-       [&](Queue& queue) { queue.enq(*config, 21); },
-       [&](Queue& queue) { queue.enq(*config, 20); },
-       {"2=21", "1=20", "0=0", "1=10"},
-       {10, 21},
-       1},
+      {"a take", {10, 11, 12, 13}, nothing, take, {"0=0", "1=10", "0=10", "1=11"}, {10, 11, 12, 13}, 0},
+      {"an enq dequeued at once", {}, deq, enq(20), {"0=0", "0=0", "0=0"}, {}, 1},
+      {"an enq with another behind it", {10}, enq(21), enq(20), {"2=21", "1=20", "0=0", "1=10"}, {10, 21}, 1},
+      {"a deq whose next is dequeued too", {10, 11}, deq, deq, {"1=0", "0=0", "1=10", "0=0"}, {10}, 1},
   };
   for (const auto& [what, queued, first, change, heard, left, front] : changes) {
     Queue queue;

@@ -256,9 +256,7 @@ class Queue : public Publisher<U32, mode> {
     if (empty()) return T{};
     const U32 position = elements_.frontPosition();
     T element = elements_.deq();
-    this->publish(node, position, [&](U32) {
-      if (elements_.frontPosition() == position + 1) elements_.requeue(element);
-    });
+    this->publish(node, position, [&](U32) { requeueRefused(node, position, element); });
     return element;
   }
 
@@ -286,6 +284,13 @@ class Queue : public Publisher<U32, mode> {
     const U32 front = frontPosition();
     elements_.take(position);
     for (U32 moved = front; moved != position; ++moved) this->publishPutBack(node, moved);
+  }
+
+  // A handler may have dequeued others meanwhile: the element is then the front again, at another position.
+  void requeueRefused(const Pilko::Node& node, U32 position, const T& element) {
+    const bool inPlace = frontPosition() == position + 1;
+    elements_.requeue(element);
+    if (!inPlace) this->publishPutBack(node, frontPosition());
   }
 
   Pilko::RQueue<T> elements_;
