@@ -354,6 +354,40 @@ TEST_F(ReactorTest, ARefusedRemovalOfAllPutsBackMachinesThatReact) {
     EXPECT_EQ(bank->countSm(number)->heard(), number == 3 ? 1u : 2u) << number;
 }
 
+// A machine that a handler makes in place of one whose removal is refused goes, switched off, and the one
+// removed is back.
+TEST_F(ReactorTest, AMachineMadeInPlaceOfARefusedRemovalGoes) {
+  const auto bank = Bank::BankIs();
+  const auto root = Root::RootIs();
+  const auto counter = bank->countSmIs(1, config);
+  const auto sum = root->sumSmIs(config, log);
+  Ptr<Zel::Reactor> made;
+  int passes = 1;
+  const auto refuser = [&] {
+    if (passes-- == 0) throw Zel::RangeError("refused");
+  };
+  probe->watch(bank->countSm(), [&](U32) {
+    if (!bank->countSmHas(1)) made = bank->countSmIs(1, log);
+  });
+  probe->watch(bank->countSm(), [&](U32) { refuser(); });
+  probe->watch(root->sumSmAttr(), [&] {
+    if (!root->sumSm()) made = root->sumSmIs(log, log);
+  });
+  probe->watch(root->sumSmAttr(), refuser);
+
+  EXPECT_THROW(bank->countSmDel(1), Zel::RangeError);
+  EXPECT_EQ(bank->countSm(1), counter);
+  EXPECT_FALSE(made->hasNotificationActive());
+  passes = 1;
+  EXPECT_THROW(root->sumSmDel(), Zel::RangeError);
+  EXPECT_EQ(root->sumSm(), sum);
+  EXPECT_FALSE(made->hasNotificationActive());
+  root->hasNotificationActiveIs(false);
+  root->hasNotificationActiveIs(true);
+  EXPECT_FALSE(made->hasNotificationActive());
+  EXPECT_TRUE(sum->hasNotificationActive() && counter->hasNotificationActive());
+}
+
 // A handler that refuses the put-back too is passed over: every entry is back, every other handler hears so,
 // and the caller gets the error that caused the put-back.
 TEST_F(ReactorTest, APutBackThatAHandlerRefusesIsComplete) {

@@ -115,14 +115,14 @@ class Owned : public Publisher<void, mode> {
     if (old) old.node()->handleParent(nullptr);
     held_ = made;
     made->handleParent(&node);
-    this->publish(node, [&] {
-      if (const Ptr<T> refused = take()) switchOff(*refused);
-      restore(node, old);
-    });
+    this->publish(node, [&] { restore(node, old); });
     return made;
   }
 
+  // What is held now, the refused node or one that a handler has made meanwhile, goes switched off.
   void restore(Pilko::Node& node, const Ptr<T>& old) {
+    if (held_ == old) return;
+    if (const Ptr<T> refused = take()) switchOff(*refused);
     held_ = old;
     if (old) old.node()->handleParent(&node);
   }
@@ -179,7 +179,12 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
     return Taken{std::move(*entry), wasOn};
   }
 
+  // A node that a handler has made under the key meanwhile goes switched off.
   void putBack(Pilko::Node& node, const K& key, const Ptr<T>& held) {
+    if (const Ptr<T> made = this->get(key); made && made != held) {
+      made->handleParent(nullptr);
+      switchOff(*made);
+    }
     this->restore(key, held);
     held->handleParent(&node);
   }
