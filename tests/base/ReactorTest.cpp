@@ -138,6 +138,19 @@ TEST_F(ReactorTest, KeyAndPublisherOutliveAHandlerThatDestroysThem) {
   EXPECT_EQ(seen.back(), "b7");
 }
 
+// A handler that drops the publisher and refuses the change: the change is put back, and heard so, while the
+// publisher lives.
+TEST_F(ReactorTest, APublisherOutlivesThePutBackOfAHandlerThatDropsIt) {
+  Config* const raw = config.get();
+  raw->countIs(1, 1);
+  const auto dropper = watchCount("", [&](U32) {
+    if (std::exchange(config, nullptr)) throw Zel::RangeError("refused");
+  });
+  probe->watch(raw->count(), [&](U32 key) { seen.push_back(Zel::join({key, '=', raw->count(key)})); });
+  EXPECT_THROW(raw->countIs(1, 2), Zel::RangeError);
+  EXPECT_THAT(taken(), ElementsAre("1", "1", "1=1"));
+}
+
 TEST_F(ReactorTest, ChangesAreLostWhileOffOrAZombie) {
   const auto root = Root::RootIs();
   const auto sm = root->sumSmIs(config, log);

@@ -55,10 +55,9 @@ inline bool Reactor::isAbandoned() const {
   return isInMachine() && owner_->isAbandoned();
 }
 
-// Runs `run(subscription)` for each subscription that may hear the change.
+// Runs `run(subscription)` for each subscription that may hear the change. The caller keeps the publisher.
 template <class Run>
-void SignalBase::visit(const Pilko::Node& publisher, Run run) const {
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+void SignalBase::visit(Run run) const {
   Delivery delivery(first_, first_->previous_);
   while (const Subscription* subscription = delivery.next) {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
@@ -71,12 +70,15 @@ void SignalBase::visit(const Pilko::Node& publisher, Run run) const {
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
-  visit(publisher, [key](const Subscription& subscription) { subscription.run(key); });
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  visit([key](const Subscription& subscription) { subscription.run(key); });
 }
 
+// The undo reaches into the publisher, which a handler may have dropped before it threw.
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
   try {
-    deliver(publisher, key);
+    visit([key](const Subscription& subscription) { subscription.run(key); });
   } catch (...) {
     undo();
     deliverPutBack(publisher, key);
@@ -88,10 +90,11 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo und
 // the handlers after it from hearing it.
 void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
   if (!watched()) return;
-  visit(publisher, [key](const Subscription& subscription) {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  visit([key](const Subscription& subscription) {
     try {
       subscription.run(key);
-    } catch (...) {  // NOLINT(bugprone-empty-catch): passed over, as above
+    } catch (...) {  // dropped: the caller hears its own error
     }
   });
 }

@@ -74,7 +74,7 @@ class SignalBase {
   friend Subscription;
 
   template <class Run>
-  void visit(const Pilko::Node& publisher, Run run) const;
+  void visit(Run run) const;
   void link(Subscription& subscription) const;
   void unlink(Subscription& subscription) const;
 
