@@ -20,6 +20,8 @@ class AradLifSm : public Zel::Reactor {
    public:
     void handleUniqueReq(LifUniqueKey key);
     void handleUniqueReq();
+    // Those keys that hold no index.
+    void handleUnservedReq();
 
    private:
     void onNotifier() override;
@@ -122,13 +124,19 @@ class AradLifSm : public Zel::Reactor {
  private:
   void watchFeatures();
   void watchConfig();
+  void watchLifIndexMgr();
+  void serveWaiting();
   void forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const;
   bool accepts(const AradLifEntry& entry) const;
   VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key, bool byUniqueKey);
   void doRelease(const VornLifIndex& held);
 
   Ptr<const LifConfig> watchedConfig_;
+  Ptr<const LifIndexMgrSm> watchedLifIndexMgr_;
   bool started_ = false;
+  // Whether a request has gone without an index in startup mode, which may have been for want of room that
+  // survivors held.
+  bool waiting_ = false;
 };
 ZEL_FACTORY(aradLifSmFactory, AradLifSm)
 
