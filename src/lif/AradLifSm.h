@@ -1,6 +1,8 @@
 // The root of in-LIF management. It places the well-known entries, gives each request an index, and answers
 // the applications. An index is always published in lifIndexToEntry before any status shows it, so the
 // hardware writer, which watches that map, has queued the write before an application can use the index.
+// A request that the index manager leaves without one in startup mode, for want of room that survivors hold,
+// is served again when the agent ends the mode.
 //
 // The writer writes of the well-known map only what changes and what the shadow lacks when it starts, so it
 // must be made before this machine.
