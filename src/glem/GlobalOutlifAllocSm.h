@@ -1,5 +1,6 @@
-// Hands out global out-LIFs from one range for each application class. A request is answered before the call
-// that makes it returns, with the null out-LIF if its class is full; such an answer is not reconsidered.
+// Hands out global out-LIFs from one range for each application class. Outside startup mode a request is
+// answered before the call that makes it returns, with the null out-LIF if its class is full; such an answer
+// is not reconsidered.
 //
 // The machine starts in startup mode: the responses that it finds are moved aside and their out-LIFs held, so
 // that each request that comes back gets its own again. Only the agent ends the mode, which frees the rest. A
