@@ -154,9 +154,11 @@ void GlemSm::doRequest(const typename Kind::Request& request, const EmLocalOutli
   }
 }
 
-// Whether a FAP takes the local out-LIF for the request, with a trace in the request's name if none does.
+// Whether a FAP takes the local out-LIF for the request, with a trace in the request's name if none does. It
+// is a part of every request's road, and costs no call.
 template <class Kind>
-bool GlemSm::isServable(const typename Kind::Request& request, EmLocalOutlif localOutlif) const {
+[[gnu::always_inline]] inline bool GlemSm::isServable(const typename Kind::Request& request,
+                                                      EmLocalOutlif localOutlif) const {
   const Vorn::FapId fapId = localOutlif.fapId();
   if constexpr (std::is_same_v<Kind, TapAgg>) {
     ZEL_TRACE(8, "GlemSm::", Kind::handler, " localOutLif=", localOutlif);
