@@ -220,8 +220,9 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
     ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", *held, " is not mapped");
   }
   // One that moves to another FAP leaves the former one as a withdrawal would.
-  if (former && former->fapId() != fapId)
+  if (former && former->fapId() != fapId) {
     doUnmap<Kind>(*mapping, *held, *std::exchange(former, std::nullopt));
+  }
   const GlemEntry entry(FapGlobalOutlif(mapping->globalOutlif(), fapId).glemKey(), payload);
   if (moveRequest(*mapping, former, localOutlif)) {
     fapWriteGlem(entry);
@@ -398,8 +399,9 @@ void GlemSm::doClearRest(Quillix::FapId fap) {
     if (appId == Vorn::outlifAppOamPortVlan && !oam) continue;
     const U32 first = globalOutlifIndex(vornStatus_, fap, appId);
     for (U32 globalOutlif = first; globalOutlif < first + 2 * globalOutlifCount(appId); ++globalOutlif) {
-      if (!held.contains(globalOutlif))
+      if (!held.contains(globalOutlif)) {
         fapClearGlem({FapGlobalOutlif(globalOutlif, fap).glemKey(), Vorn::GlemPayload()});
+      }
     }
   }
 }
