@@ -283,15 +283,18 @@ void IvecSm::handleFaps() {
   ZEL_TRACE(0, __func__, " fapmask ", vornStatus_->fapmask());
   doQueueFreeIndices();
   std::vector<std::tuple<VtAppId, IvecRequest, const char*>> unheldRequests;
+  std::vector<std::pair<VtAppId, IvecRequest>> misplaced;
   for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
     for (const auto& [request, response] : responses->ivecResponse()) {
       if (!response.success()) continue;
-      if (const char* why = unheld(request)) unheldRequests.emplace_back(app, request, why);
+      const char* why = unheld(request);
+      if (why == indexUnheld) {
+        misplaced.emplace_back(app, request);
+      } else if (why) {
+        unheldRequests.emplace_back(app, request, why);
+      }
     }
   }
-  std::ranges::stable_partition(unheldRequests, [](const auto& unheldRequest) {
-    return std::get<const char*>(unheldRequest) != indexUnheld;
-  });
   std::vector<std::pair<VtAppId, IvecFormat>> unheldFormats;
   for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
     for (const auto& [format, response] : responses->ivecDirectResponse()) {
@@ -304,11 +307,14 @@ void IvecSm::handleFaps() {
   }
   for (const auto& [app, format] : unheldFormats) doRefuseDirect(app, format);
   std::vector<std::pair<VtAppId, IvecRequest>> refused;
-  for (const auto& [app, request, why] : unheldRequests) {
-    if (why == indexUnheld && doMoveBelow(request)) continue;
-    ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", request, " of app ", app, ": ", why);
+  const auto withdraw = [&](VtAppId app, const IvecRequest& request, const char* why) {
+    ZEL_TRACE(0, "IvecSm::handleFaps withdraws ", request, " of app ", app, ": ", why);
     doRefuse(app, request);
     refused.emplace_back(app, request);
+  };
+  for (const auto& [app, request, why] : unheldRequests) withdraw(app, request, why);
+  for (const auto& [app, request] : misplaced) {
+    if (!doMoveBelow(request)) withdraw(app, request, indexUnheld);
   }
   doRetryChipRefused();
   chipRefused_.insert(refused.begin(), refused.end());
