@@ -860,6 +860,35 @@ TEST(IvecJoin, AnEditPastSixtyThreeMovesBelowWhenARowOfBothChipsNeedsIt) {
   EXPECT_EQ(box.response(1, early), IvecResponse(true, 4));
 }
 
+// A Jericho joined while the agent was down: the start serves the direct grant past 63 anew, and the edit
+// moves below 64 with the rows that only the Jericho2 has.
+TEST(IvecJoin, AStartMovesADirectGrantPastSixtyThreeBelow) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecRequest far(30, {{25, edit(0)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(far);
+  ASSERT_EQ(box.directIndex(2, edit(0)), 64);
+  // Room for the edits that the Jericho's reserved ones displace from 1 to 3, and one more.
+  for (U8 number = 110; number < 114; ++number) box.direct(9)->ivecFormatDel(edit(number));
+  box.agent.settle();
+
+  box.agent.stop();
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.start();
+  box.agent.bringUp(1);
+  box.agent.settle();
+  const IvecIndex moved = box.index(edit(0));
+  EXPECT_LT(moved.value(), IvecIndex::firstGenerationLimit);
+  EXPECT_EQ(box.directIndex(2, edit(0)), moved);
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  const Sim::Chips& chips = *box.agent.chips;
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(),
+            moved.value());
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, moved.value()), chips.row<Hardware::IvecTable>(0, 64));
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, moved.value()).outerVidSrc(), U8(VidSource::outerTag));
+}
+
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
 // the Jericho2 has takes one past 63, and a direct request none. The Jericho's line card goes out: a request
 // of both chips' rows gets one past 63 too, and moves below 64 when the Jericho comes back, or is refused if
