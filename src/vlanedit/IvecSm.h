@@ -8,8 +8,9 @@
 //
 // While a first-generation FAP is present, an edit gets the first index below 64 in the free queue's order,
 // and the rest keep theirs. Only an edit whose rows no such FAP has gets one past them, and only when none
-// below is free. Once a request needs such an edit in a row that a first-generation chip has, or a Jericho
-// comes up beside it, the edit moves below 64 without a hit, or the request is refused where none is free.
+// below is free. Once a request needs such an edit in a row that a first-generation chip has, or directly, or
+// a Jericho comes up beside it, the edit moves below 64 without a hit, or the request is refused where none
+// is free.
 //
 // A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
 // FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot hold is withdrawn
