@@ -63,6 +63,15 @@ struct Switch {
     }
   }
 
+  // A FAP that comes up while no agent runs, brought up after the start.
+  void joinWhileDown(Quillix::FapId fap, ChipType chipType) {
+    agent.stop();
+    agent.addFap(fap, chipType);
+    agent.start();
+    agent.bringUp(fap);
+    agent.settle();
+  }
+
   // The batches and version increments since the last call or settle().
   std::pair<U32, U64> sent() {
     const std::pair result(ring.cmdBatchCount(),
@@ -605,11 +614,7 @@ TEST(IvecJoin, ARequestRefusedAtAStartGivesBackEveryEdit) {
   ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 65));
   box.agent.settle();
 
-  box.agent.stop();
-  box.agent.addFap(1, Sim::jericho);
-  box.agent.start();
-  box.agent.bringUp(1);
-  box.agent.settle();
+  box.joinWhileDown(1, Sim::jericho);
   EXPECT_EQ(box.response(1, request), IvecResponse(false, 6));
   for (const IvecFormat& gone : {edit(0), edit(1)}) {
     EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
@@ -873,11 +878,7 @@ TEST(IvecJoin, AStartMovesADirectGrantPastSixtyThreeBelow) {
   for (U8 number = 110; number < 114; ++number) box.direct(9)->ivecFormatDel(edit(number));
   box.agent.settle();
 
-  box.agent.stop();
-  box.agent.addFap(1, Sim::jericho);
-  box.agent.start();
-  box.agent.bringUp(1);
-  box.agent.settle();
+  box.joinWhileDown(1, Sim::jericho);
   const IvecIndex moved = box.index(edit(0));
   EXPECT_LT(moved.value(), IvecIndex::firstGenerationLimit);
   EXPECT_EQ(box.directIndex(2, edit(0)), moved);
