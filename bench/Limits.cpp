@@ -228,7 +228,7 @@ pid_t startCounting(size_t loop, const std::string& directory) {
       "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX,-AVX2,-AVX512F,-AVX512VL,-AVX512BW,-BMI1,-BMI2,-LZCNT,-MOVBE,-"
       "ERMS,"
       "-FSRM,-SSSE3,-SSE4_1,-SSE4_2,-POPCNT:glibc.cpu.x86_data_cache_size=32768:"
-      "glibc.cpu.x86_shared_cache_size=2097152";
+      "glibc.cpu.x86_shared_cache_size=2097152:glibc.cpu.x86_non_temporal_threshold=1572864";
   char* const environment[] = {paths, tunables, nullptr};
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
