@@ -63,8 +63,8 @@ constexpr const char* simulatedCaches[] = {"--I1=32768,8,64", "--D1=32768,8,64",
 // A step's counted cost is its instructions, plus 10 for each miss of a first-level cache and 100 for each
 // miss of the last level: the weights of the cycle estimate that callgrind's viewer derives. A line from the
 // next level costs a core about a dozen cycles, and one from memory a few hundred, of which an out-of-order
-// core overlaps most with other work and other misses; a road here retires about two instructions a cycle.
-// Reads and writes weigh alike. The weights are part of every limit's yardstick: they do not change.
+// core overlaps most with other work and other misses; a road here retires two or three instructions a
+// cycle. Reads and writes weigh alike. The weights are part of every limit's yardstick: they do not change.
 constexpr double firstLevelMiss = 10;
 constexpr double lastLevelMiss = 100;
 
@@ -224,11 +224,13 @@ pid_t startCounting(size_t loop, const std::string& directory) {
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   char paths[] = "PATH=/usr/bin:/bin";
+  // The threshold for copies that bypass the caches is three quarters of the last level, as glibc derives it.
   char tunables[] =
-      "GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX,-AVX2,-AVX512F,-AVX512VL,-AVX512BW,-BMI1,-BMI2,-LZCNT,-MOVBE,-"
-      "ERMS,"
-      "-FSRM,-SSSE3,-SSE4_1,-SSE4_2,-POPCNT:glibc.cpu.x86_data_cache_size=32768:"
-      "glibc.cpu.x86_shared_cache_size=2097152:glibc.cpu.x86_non_temporal_threshold=1572864";
+      "GLIBC_TUNABLES="
+      "glibc.cpu.hwcaps=-AVX,-AVX2,-AVX512F,-AVX512VL,-AVX512BW,-BMI1,-BMI2,-LZCNT,-MOVBE,-ERMS,-FSRM,-SSSE3,"
+      "-SSE4_1,-SSE4_2,-POPCNT:"
+      "glibc.cpu.x86_data_cache_size=32768:glibc.cpu.x86_shared_cache_size=2097152:"
+      "glibc.cpu.x86_non_temporal_threshold=1572864";
   char* const environment[] = {paths, tunables, nullptr};
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
