@@ -105,11 +105,7 @@ class Run {
     churn(wishes_.below(longestBurst / 8));
     const U8 fap = *std::exchange(stage_.comingUp, std::nullopt);
     newLayout_ = true;
-    agent().addFap(fap, stage_.chipTypes[fap]);
-    for (const auto& model : models_) model->cameUp(fap);
-    agent().bringUp(fap);
-    churn(wishes_.below(longestBurst / 8));
-    check();
+    plugIn(fap);
   }
 
   // A line card goes out amid the churn, and a fresh one of the same chip takes its place. Meanwhile the
@@ -119,21 +115,13 @@ class Run {
     if (stage_.comingUp) return reloadChip();
     const U8 fap = fate_.oneOf(faps);
     SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " swapped");
-    churn(wishes_.below(longestBurst / 8));
     {
       SCOPED_TRACE("while it is out");
-      stage_.away = fap;
-      agent().removeFap(fap);
-      churn(wishes_.below(longestBurst / 8));
+      takeOut(fap);
       check();
     }
     agent().chips->wipe(fap);
-    stage_.away = std::nullopt;
-    agent().addFap(fap, stage_.chipTypes[fap]);
-    for (const auto& model : models_) model->cameUp(fap);
-    agent().bringUp(fap);
-    churn(wishes_.below(longestBurst / 8));
-    check();
+    plugIn(fap);
   }
 
   // A line card goes out amid the churn and stays out across a start. Then the same card is put back, its
@@ -143,12 +131,9 @@ class Run {
     if (stage_.comingUp) return reloadChip();
     const U8 fap = fate_.oneOf(faps);
     SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " out across a start");
-    churn(wishes_.below(longestBurst / 8));
     {
       SCOPED_TRACE("while it is out");
-      stage_.away = fap;
-      agent().removeFap(fap);
-      churn(wishes_.below(longestBurst / 8));
+      takeOut(fap);
       start(fate_.percent(50) ? Start::restarted : Start::killed);
       churn(wishes_.below(longestBurst / 8));
       check();
@@ -156,12 +141,7 @@ class Run {
     const bool fresh = fate_.percent(30);
     SCOPED_TRACE(fresh ? "put back with a fresh chip" : "put back as it was");
     if (fresh) agent().chips->wipe(fap);
-    stage_.away = std::nullopt;
-    agent().addFap(fap, stage_.chipTypes[fap]);
-    for (const auto& model : models_) model->cameUp(fap);
-    agent().bringUp(fap);
-    churn(wishes_.below(longestBurst / 8));
-    check();
+    plugIn(fap);
     expectHitless(fate_.percent(50) ? Start::restarted : Start::killed);
   }
 
@@ -215,6 +195,24 @@ class Run {
   }
 
   Sim::WholeSwitch& agent() { return *stage_.agent; }
+
+  // The FAP's line card goes out amid the churn, and the switch serves the requests of the FAPs left.
+  void takeOut(U8 fap) {
+    churn(wishes_.below(longestBurst / 8));
+    stage_.away = fap;
+    agent().removeFap(fap);
+    churn(wishes_.below(longestBurst / 8));
+  }
+
+  // A line card is put in for the FAP, and its chip is brought all that the FAP's status says.
+  void plugIn(U8 fap) {
+    stage_.away = std::nullopt;
+    agent().addFap(fap, stage_.chipTypes[fap]);
+    for (const auto& model : models_) model->cameUp(fap);
+    agent().bringUp(fap);
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
 
   void step(bool agentRuns) { models_[wishes_.below(models_.size())]->step(wishes_, fullness_, agentRuns); }
 
