@@ -109,6 +109,8 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
               " not enough room to add entry, returning empty cmdBatch");
     return cmds;
   }
+  // What is stored reaches a FAP that is away with the download when it comes back.
+  if (entry.isAdd() && !undelivered_.empty()) deliveredTo(fapmask, entry.key());
 
   cmds->cmdEnq(cmd);
   enqTwins(cmd, cmds);
