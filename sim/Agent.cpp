@@ -2,6 +2,7 @@
 
 #include "sem/SemShadow.h"
 #include "tables/HwTableAccess.h"
+#include "tables/StoredLayout.h"
 #include "vlanedit/VlanTrans.h"
 
 namespace Sim {
@@ -34,6 +35,8 @@ Section& Agent::adopt(std::unique_ptr<Section> section) {
 void Agent::start() {
   ZEL_SASSERT(!hwShadow, "the agent is already running");
   hwShadow = Quillix::hwShadowFactory();
+  // Before anything is sized or placed.
+  vornStatus->layoutIs(Hardware::VornTunnel::StoredLayout(*localMemory).toServe(*vornStatus));
   inLifCapacity = Hardware::VornTunnel::inLifCapacityFactory(
       vornStatus, mdbCapabilities, inLifBankSize.has_value(), inLifBankSize.value_or(0));
   root = Hardware::VornTunnel::vlanTransFactory("vlanTrans");

@@ -21,7 +21,7 @@ constexpr auto eedb = VornMdb::ManagedTableId::managedTableEedb;
 }  // namespace
 
 bool OutAcTableSection::onJericho2() const {
-  return agent_.vornStatus->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  return agent_.vornStatus->layoutFapType() == Vorn::fapTypeJericho2;
 }
 
 Place OutAcTableSection::placeOf(Quillix::FapId fap, OutAcIndex index, OutAcPool pool) const {
@@ -35,7 +35,7 @@ Place OutAcTableSection::placeOf(Quillix::FapId fap, OutAcIndex index, OutAcPool
 
 void OutAcTableSection::registerShadows() {
   const U32 entries = entriesPerBank.value_or(
-      agent_.fapRevProperties->of(agent_.vornStatus->oldestFapInSystem()).eedbEntriesPerBank());
+      agent_.fapRevProperties->of(agent_.vornStatus->layoutFapType()).eedbEntriesPerBank());
   acInfo = eedbAcInfoFactory();
   const auto add = [&](auto factory, const char* name, OutAcPool pool, Vorn::EedbBank bank) {
     const auto shadow = factory(name, agent_.vornStatus, agent_.fapRevProperties, entries);

@@ -6,7 +6,6 @@
 #include "commands/SemFrame.h"
 #include "platform/agent/SemKeyViews.h"
 #include "platform/chip/Status.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -223,8 +222,7 @@ AradISemWriteCmd::AradISemWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vo
       fapRevProperties_(std::move(fapRevProperties)) {}
 
 bool AradISemWriteCmd::reaches(Quillix::FapId fap, const FapRevision& fapRevision) const {
-  if (takes(request_, fapRevision, InLifCapacity::layoutFapTypeOf(*vornStatus()), fapRevProperties_))
-      [[likely]]
+  if (takes(request_, fapRevision, vornStatus()->layoutFapType(), fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "AradISemWriteCmd::", __func__, " ", request_, " is not sent to FAP ", fap, " (",
             fapRevision.chipType(), "), which cannot hold it");
@@ -288,7 +286,7 @@ U8 AradISemWriteCmd::requestVariant(Vorn::FapRevMajor major) const {
 
 U32 AradISemWriteCmd::hwResult(Vorn::FapRevMajor major) const {
   if (!request_.isAdd()) return 0;
-  return request_.key().hwPayload(request_.payload(), InLifCapacity::layoutFapTypeOf(*vornStatus()), major,
+  return request_.key().hwPayload(request_.payload(), vornStatus()->layoutFapType(), major,
                                   fapRevProperties_);
 }
 

@@ -2,7 +2,6 @@
 
 #include "accessors/LifTable.h"
 #include "base/zel/Trace.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -61,7 +60,7 @@ bool AradLifWriteCmd::holds(const Vorn::FapRevision& fapRevision, Vorn::FapType 
 }
 
 bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  const Vorn::FapType layout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+  const Vorn::FapType layout = vornStatus()->layoutFapType();
   const VornHwLifIndex row = lifIndexOn(layout, fapRevision.major());
   ZEL_ASSERT(row.startingBank() < AradLifBank::lifBankMax());
   ZEL_ASSERT(fapRevProperties());
@@ -76,7 +75,7 @@ bool AradLifWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRe
 
 VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapRevMajor major) const {
   return isHwIndex_ ? lifIndexOn(Vorn::fapTypeUnknown, major)
-                    : lifIndexOn(InLifCapacity::layoutFapTypeOf(*vornStatus()), major);
+                    : lifIndexOn(vornStatus()->layoutFapType(), major);
 }
 
 VornHwLifIndex AradLifWriteCmd::lifIndexOn(Vorn::FapType layout, Vorn::FapRevMajor major) const {

@@ -56,11 +56,11 @@ AradLifAcMp getEvpnInLifForVsi(U32 vsi, Bridging::EtreeRole role, bool flag, Vor
                                const Ptr<const Vorn::Status>& vornStatus) {
   AradLifAcMp entry(acMpCommon);
   add(entry, evpnCommon);
-  if (vsi != 0 && !vornStatus->fapmaskOfType(Vorn::fapTypeJericho).empty()) {
+  if (vsi != 0 && vornStatus->layoutInForce().serves(Vorn::fapTypeJericho)) {
     add(entry, evpnWithVsi);
     set(entry, vsiField, vsi);
   }
-  const bool jericho2 = vornStatus->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  const bool jericho2 = vornStatus->layoutFapType() == Vorn::fapTypeJericho2;
   if (jericho2) {
     add(entry, evpnOnJericho2);
     set(entry, globalInLifField, globalInLif.value());

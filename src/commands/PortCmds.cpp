@@ -2,7 +2,6 @@
 
 #include "accessors/IngressPpPortToVd.h"
 #include "base/zel/Trace.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 ZEL_TRACE_FACILITY("SchanCmdTypes")
@@ -74,7 +73,7 @@ FapMaskTypes VttPpPortConfigWriteCmd::fapMaskTypesList() const {
 }
 
 bool VttPpPortConfigWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
-  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+  const Vorn::FapType inLifLayout = vornStatus()->layoutFapType();
   if (takes(fapRevision, inLifLayout, swLifIndex_, fapPortId_, fapRevProperties_)) [[likely]]
     return true;
   ZEL_TRACE(0, "VttPpPortConfigWriteCmd::", __func__, " pp port ", entryIndex_, " in-LIF ", swLifIndex_,
@@ -88,7 +87,7 @@ void VttPpPortConfigWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const Vorn::F
             " coreId: ", coreId);
   auto entry = beginWrite(buf, fapRevision, coreId, entryIndex_);
   if (swLifIndex_) {
-    const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+    const Vorn::FapType inLifLayout = vornStatus()->layoutFapType();
     entry.defaultPortLifIs(swLifIndex_.hwOffset(inLifLayout, fapRevision.major(), fapRevProperties_));
   }
   entry.mappedPpPortIs(static_cast<U16>(fapPortId_.value()));

@@ -4,7 +4,6 @@
 #include "commands/AradESemWriteCmd.h"
 #include "commands/AradISemWriteCmd.h"
 #include "platform/chip/Status.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("VornTunnelCommonUtils")
 ZEL_TRACE_FACILITY("VornTunnelCommonUtils")
@@ -81,7 +80,7 @@ Quillix::Fapmask fapsUnableToTake(const SemEntry& entry, const Quillix::Fapmask&
                                   const Vorn::Status& status,
                                   const Ptr<const FapRevProperties>& fapRevProperties) {
   const bool esem = keyToSemTableType(entry.key()) == SemTableType::esem;
-  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(status);
+  const Vorn::FapType inLifLayout = status.layoutFapType();
   Quillix::Fapmask unable;
   for (const auto& [revision, faps] : status.fapmaskByRevision()) {
     const Quillix::Fapmask asked = faps & fapmask;

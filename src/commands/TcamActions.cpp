@@ -6,7 +6,6 @@
 #include "accessors/TcamActionTable.h"
 #include "platform/chip/FapRevProperties.h"
 #include "platform/chip/Status.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("SchanCmdTypes")
 
@@ -112,7 +111,7 @@ void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const V
                      Database db, const Ptr<const FapRevProperties>& fapRevProperties) {
   if (!fapRevProperties) Zel::raise<Zel::NullArgumentError>("a TCAM action has no fapRevProperties");
   const Vorn::FapRevMajor major = chipTypeToFapRevMajor(chipType);
-  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*status);
+  const Vorn::FapType inLifLayout = status->layoutFapType();
   if (!lifIndex.hwLifIndex(inLifLayout, major).existsOn(major, *fapRevProperties)) {
     Zel::raise<Zel::RangeError>(lifIndex, " not allowed on ", chipType);
   }
@@ -125,8 +124,8 @@ void checkTcamAction(ChipType chipType, VornLifIndex lifIndex, const Ptr<const V
 U32 formatTcamActionEntry(ChipType chipType, VornLifIndex lifIndex, const Ptr<const Vorn::Status>& status,
                           Database db, bool v6VxlanTunnel, VxlanType vxlanTunnelType,
                           const Ptr<const FapRevProperties>& fapRevProperties) {
-  const U32 inLif = lifIndex.isemOffset(InLifCapacity::layoutFapTypeOf(*status),
-                                        chipTypeToFapRevMajor(chipType), fapRevProperties);
+  const U32 inLif =
+      lifIndex.isemOffset(status->layoutFapType(), chipTypeToFapRevMajor(chipType), fapRevProperties);
   if (chipTypeToFapType(chipType) != Vorn::fapTypeJericho2) return inLif;
   const bool ip4 = db == Database::ip4TunnelTermination;
   ZEL_SASSERT_AS(ip4 || db == Database::ip6TunnelTermination, "false", "Unexpected db:", db);

@@ -30,7 +30,7 @@ void checkIp6VrfSelectionAction(const Vorn::FapRevision& fapRev);
 U32 formatIp6VrfSelectionTcamAction(ChipType chipType, Ip6VrfSelectionActionInfo info, U32* out);
 
 // The in-LIF is placed in the layout that the in-LIFs of the status's switch follow on every FAP
-// (InLifCapacity::layoutFapTypeOf).
+// (Vorn::Status::layoutFapType).
 //
 // Raises the range error for a valid action that the chip type cannot hold: of an in-LIF that it lacks,
 // without the properties that place the in-LIF, or, on the second generation, of a database that terminates

@@ -1,5 +1,8 @@
 #include "lif/AradLifSm.h"
 
+#include <utility>
+#include <vector>
+
 #include "base/zel/Trace.h"
 #include "lif/LifHwWriterSm.h"
 
@@ -32,6 +35,7 @@ AradLifSm::AradLifSm(Ptr<LifAppConfigDir> appConfigDir, Ptr<LifAppStatusDir> app
       evpnMplsConfig_(std::move(evpnMplsConfig)) {
   follow(appConfigDir_->appConfig(), lifAppConfig_);
   watch(configAttr(), &AradLifSm::watchConfig);
+  watch(lifIndexMgrAttr(), &AradLifSm::watchLifIndexMgr);
   watchFeatures();
   handleInitialized();
 }
@@ -40,6 +44,24 @@ void AradLifSm::watchConfig() {
   if (watchedConfig_) unwatch(watchedConfig_->lifRequest());
   watchedConfig_ = config();
   if (watchedConfig_) watch(watchedConfig_->lifRequest(), &AradLifSm::handleLifRequest);
+}
+
+void AradLifSm::watchLifIndexMgr() {
+  if (watchedLifIndexMgr_) unwatch(watchedLifIndexMgr_->startupModeAttr());
+  watchedLifIndexMgr_ = lifIndexMgr();
+  if (watchedLifIndexMgr_) watch(watchedLifIndexMgr_->startupModeAttr(), &AradLifSm::serveWaiting);
+}
+
+// Once startup mode ends, the survivors that nobody asked for again leave their indices: the requests that
+// waited for room meanwhile are served, in the order of a start.
+void AradLifSm::serveWaiting() {
+  if (lifIndexMgr()->startupMode() || !std::exchange(waiting_, false)) return;
+  for (const auto& [app, reactor] : lifAppConfig()) reactor->handleUnservedReq();
+  std::vector<AradLifEntry> unserved;
+  for (const auto& [entry, lifIndex] : status()->lifEntry()) {
+    if (!lifIndex && config()->lifRequestHas(entry)) unserved.push_back(entry);
+  }
+  for (const AradLifEntry& entry : unserved) handleLifRequest(entry);
 }
 
 void AradLifSm::handleInitialized() {
@@ -141,7 +163,11 @@ VornLifIndex AradLifSm::doProgram(VornLifIndex held, const AradLifEntry& entry, 
   }
   if (held) ZEL_TRACE(2, "Lif entry has already been programmed at index ", held);
   const VornLifIndex lifIndex = held ? held : lifIndexMgr()->alloc(entry, byUniqueKey);
-  if (lifIndex) lifIndexToEntry_->lifEntryAndUniqueKeyIs(lifIndex, {entry, key});
+  if (lifIndex) {
+    lifIndexToEntry_->lifEntryAndUniqueKeyIs(lifIndex, {entry, key});
+  } else if (lifIndexMgr()->startupMode()) {
+    waiting_ = true;
+  }
   return lifIndex;
 }
 
@@ -162,6 +188,13 @@ void AradLifSm::NestedSm_LifAppConfig::onNotifier() {
 void AradLifSm::NestedSm_LifAppConfig::handleUniqueReq() {
   if (!sm().initialized()) return;
   for (const auto& [key, entry] : notifier().uniqueReq()) handleUniqueReq(key);
+}
+
+void AradLifSm::NestedSm_LifAppConfig::handleUnservedReq() {
+  const Ptr<const LifAppStatus> appStatus = sm().appStatusDir_->appStatus(notifier().app());
+  for (const auto& [key, entry] : notifier().uniqueReq()) {
+    if (!appStatus || !appStatus->uniqueLifEntryHas(key)) handleUniqueReq(key);
+  }
 }
 
 void AradLifSm::NestedSm_LifAppConfig::handleUniqueReq(LifUniqueKey key) {

@@ -1,6 +1,8 @@
 // The root of in-LIF management. It places the well-known entries, gives each request an index, and answers
 // the applications. An index is always published in lifIndexToEntry before any status shows it, so the
 // hardware writer, which watches that map, has queued the write before an application can use the index.
+// A request that the index manager leaves without one in startup mode, for want of room that survivors hold,
+// is served again when the agent ends the mode.
 //
 // The writer writes of the well-known map only what changes and what the shadow lacks when it starts, so it
 // must be made before this machine.
@@ -20,6 +22,8 @@ class AradLifSm : public Zel::Reactor {
    public:
     void handleUniqueReq(LifUniqueKey key);
     void handleUniqueReq();
+    // Those keys that hold no index.
+    void handleUnservedReq();
 
    private:
     void onNotifier() override;
@@ -122,13 +126,19 @@ class AradLifSm : public Zel::Reactor {
  private:
   void watchFeatures();
   void watchConfig();
+  void watchLifIndexMgr();
+  void serveWaiting();
   void forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const;
   bool accepts(const AradLifEntry& entry) const;
   VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key, bool byUniqueKey);
   void doRelease(const VornLifIndex& held);
 
   Ptr<const LifConfig> watchedConfig_;
+  Ptr<const LifIndexMgrSm> watchedLifIndexMgr_;
   bool started_ = false;
+  // Whether a request has gone without an index in startup mode, which may have been for want of room that
+  // survivors held.
+  bool waiting_ = false;
 };
 ZEL_FACTORY(aradLifSmFactory, AradLifSm)
 

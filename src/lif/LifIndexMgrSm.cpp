@@ -98,13 +98,14 @@ VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
   return lifIndex;
 }
 
-// A search among the survivors, or around them, may end startup mode.
+// In startup mode no entry takes the index of a survivor, which may yet be requested again: one that finds
+// none other waits, without an index, for the end of the mode. It costs that entry alone.
 U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey) {
   if (allocateHitless(entry) && !byUniqueKey) {
     if (const U32 index = survivingIndex(lb, entry); index != LifBank::noIndex) return index;
   }
   if (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId()))) {
-    if (const U32 index = unclaimedIndex(lb, entry); index != LifBank::noIndex) return index;
+    return unclaimedIndex(lb, entry);
   }
   const U32 lowest = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/false);
   if (!startupMode() || lowest == LifBank::noIndex) return lowest;
@@ -114,19 +115,19 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
   if (!survivor || survivor.noHitlessFlag() || VornLifIndex(lowest, lb.bankId()).isWellKnownIndex()) {
     return lowest;
   }
-  const U32 other = unclaimedIndex(lb, entry);
-  return other != LifBank::noIndex ? other : lowest;
+  return unclaimedIndex(lb, entry);
 }
 
-// The index that the entry had before the restart, if any.
+// The index that the entry had before the restart, if any. One that it had in another bank is left to the
+// end of startup mode, and the entry is served as a new one.
 U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) {
   const VornLifIndex old = startupLifEntryToIndex({entry, LifUniqueKey()});
   if (!old) return LifBank::noIndex;
   if (old.startingBank() != lb.bankId()) {
-    startupModeIs(false);
     ZEL_TRACE(0,
               "A dynamic entry bank assignment is inconsistent. "
-              "VornTunnel is unable to perform hitless InLif recovery");
+              "VornTunnel is unable to perform hitless InLif recovery for ",
+              entry);
     return LifBank::noIndex;
   }
   numEntriesReusedInc();
@@ -136,11 +137,10 @@ U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) 
 }
 
 // An index that no survivor can come back for, if any.
-U32 LifIndexMgrSm::unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) {
+U32 LifIndexMgrSm::unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) const {
   const U32 index = lb.preferredIndex(entry.lifType(), entry.noHitlessFlag(), /*hitless=*/true);
   if (index == LifBank::noIndex) {
-    startupModeIs(false);
-    ZEL_TRACE(0, "VornTunnel is unable to perform hitless InLif recovery");
+    ZEL_TRACE(0, "VornTunnel is unable to perform hitless InLif recovery for ", entry);
     return index;
   }
   ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(index), "lb->freeBmp()->isBitSet( index )",

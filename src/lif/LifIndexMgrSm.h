@@ -1,8 +1,9 @@
 // Picks, marks and frees in-LIF indices.
 //
 // It starts in startup mode, in which an entry that had an index before the restart gets that index again,
-// and a new entry gets one that no survivor holds. The agent ends the mode; so does finding that it cannot be
-// honoured.
+// and a new entry gets one that no survivor holds. Only the agent ends the mode. An entry that it cannot
+// serve so, as one whose bank has room only where survivors were, gets no index until then: no survivor loses
+// its own for it.
 #pragma once
 
 #include "lif/LifBank.h"
@@ -25,7 +26,8 @@ class LifIndexMgrSm : public Zel::Reactor {
   ZEL_ATTR(initialized, bool, false)
 
   bool allocateHitless(const AradLifEntry& entry) const { return startupMode() && !entry.noHitlessFlag(); }
-  // The index, already marked, or the null index if the entry's bank is full.
+  // The index, already marked, or the null index if the entry's bank is full, or has room in startup mode
+  // only where survivors were.
   VornLifIndex alloc(const AradLifEntry& entry, bool byUniqueKey);
   void free(const VornLifIndex& lifIndex);
   void mark(const VornLifIndex& lifIndex, LifType type);
@@ -43,7 +45,7 @@ class LifIndexMgrSm : public Zel::Reactor {
   void doCreateBanks();
   U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey);
   U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry);
-  U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry);
+  U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) const;
 };
 ZEL_FACTORY(lifIndexMgrSmFactory, LifIndexMgrSm)
 

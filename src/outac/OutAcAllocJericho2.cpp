@@ -1,4 +1,6 @@
 // OutAcAllocSm on Jericho2.
+#include <utility>
+
 #include "base/zel/Trace.h"
 #include "outac/OutAcAllocSm.h"
 #include "tables/J2EedbAcTable.h"
@@ -50,12 +52,14 @@ void OutAcAllocSm::startupModeIs(bool on) {
   if (std::exchange(startupMode_, on) != on) handleStartupMode();
 }
 
+// The leftovers are freed ahead of the requests that waited for their room.
 void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
     if (!status_->acEntryHas(acKey)) doReleaseMdb(fapOf(acKey), acKey, entry.acIndex());
   }
+  for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
 bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
@@ -156,10 +160,10 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
   if (failed) ZEL_TRACE(4, responseHandler, " allocation failed");
 
   if (failed && startupMode_) {
-    // The leftovers are freed ahead of the new request.
-    ZEL_TRACE(4, responseHandler, " exit startupMode and retry");
-    startupModeIs(false);
-    handleAcRequestMdb(acKey);
+    // The room may be a survivor's that nobody has asked for again yet. The key alone waits, unanswered, for
+    // the end of startup mode, and every survivor of its FAP can still come back for its own index.
+    ZEL_TRACE(4, responseHandler, " acKey: ", acKey, " waits for the end of startupMode");
+    if (config_->acRequestHas(acKey)) waiting_.push_back(acKey);
   } else if (config_->acRequestHas(acKey) && !refusesLate(answer.fapId(), acKey)) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
     if (!failed) doWrite(answer.fapId(), acKey.pool(), index, acKey);

@@ -214,7 +214,7 @@ Ptr<OutAcWriteCmd> OutAcAllocSm::makeWriteCmd(const VornEedbAcTable& shadow, Vor
 }
 
 bool OutAcAllocSm::indexIsValid(OutAcPool pool, OutAcIndex index) const {
-  if (vornStatus_->oldestFapInSystem() != Vorn::fapTypeJericho || pool == OutAcPool::poolSviEgress) {
+  if (vornStatus_->layoutFapType() != Vorn::fapTypeJericho || pool == OutAcPool::poolSviEgress) {
     return index < nAcs_;
   }
   const bool ofL3Pool = index >= firstL3SubintfOutAc && index <= lastL3SubintfOutAc;

@@ -10,8 +10,9 @@
 // has no status and waits for its next change, and a restart allocates everything afresh.
 //
 // On Jericho2 the table manager's allocator gives them out on a later turn of the loop, and a failure is
-// published as the invalid index. While startup mode lasts, a key of startupStatus gets its old index back;
-// the end of the mode frees what nobody has asked for again.
+// published as the invalid index. While startup mode lasts, a key of startupStatus gets its old index back,
+// and a new key that finds no room waits unanswered; the end of the mode frees what nobody has asked for
+// again, and then serves those that waited.
 #pragma once
 
 #include "outac/FapOutAcManager.h"
@@ -140,13 +141,15 @@ class OutAcAllocSm : public Zel::Reactor {
   bool heldFromStartup(const OutAcKey& acKey) const;
 
   // Settled at the start, since indices must go back to where they came from.
-  const bool jericho2Mode_ = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
   // The shadows and the bitmaps were laid out for these FAPs: a FAP id that the count reaches later has no
   // room.
-  const U32 fapCount_ = vornStatus_->maxFaps();
+  const U32 fapCount_ = vornStatus_->layoutInForce().maxFaps();
   bool started_ = false;  // unlike mdbEedbEntryConfig, which a host may clear
   // The reserved entries taken, whose indices every FAP holds for them from then on.
   std::vector<OutAcReservedEntry> reserved_;
+  // On Jericho2, the keys whose allocation failed in startup mode, in the order of their answers.
+  std::vector<OutAcKey> waiting_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

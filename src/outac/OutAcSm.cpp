@@ -60,8 +60,8 @@ void OutAcSm::handleInitialized() {
 }
 
 OutAcIndexSet OutAcSm::reserveOutAc() {
-  const bool jerichoMode = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho;
-  const bool jericho2Mode = vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho2;
+  const bool jerichoMode = vornStatus_->layoutFapType() == Vorn::fapTypeJericho;
+  const bool jericho2Mode = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
   ZEL_TRACE(7, "OutAcSm::", __func__, ": jerichoMode ", jerichoMode, " jericho2Mode ", jericho2Mode);
   if (!jericho2Mode) reservedConfig_->entryIs({indexNullOutAc(), OutAcFormat()});
 

@@ -68,7 +68,7 @@ Sizes sizesOf(SemKeyType keyType) {
   return index < numSemKeyTypes ? sizes[index] : Sizes{keyType, 0, 0, 0};
 }
 
-bool allJericho2(const Vorn::Status& status) { return status.oldestFapInSystem() == Vorn::fapTypeJericho2; }
+bool allJericho2(const Vorn::Status& status) { return status.layoutFapType() == Vorn::fapTypeJericho2; }
 
 // Whether a VNI has an entry for each core.
 bool divergentVni(const Vorn::Status& status) {
@@ -93,7 +93,7 @@ U32 SemShadowConstants::numEntries(SemKeyType keyType, const Ptr<const Vorn::Sta
   const Sizes row = sizesOf(keyType);
   U32 entries = allJericho2(*status) ? row.entriesJericho2 : row.entries;
   if (keyType == isemVxlanVni && divergentVni(*status)) entries = isemVxlanVniDivergentNumEntries();
-  if (status->fapRevMajorHas(Vorn::majorBcm88480) && halfScaleForQ2a(keyType)) entries /= 2;
+  if (status->layoutInForce().serves(Vorn::majorBcm88480) && halfScaleForQ2a(keyType)) entries /= 2;
   ZEL_TRACE(0, "SemShadowConstants::", __func__, " keyType ", keyType, " number of entries ", entries);
   return entries;
 }

@@ -18,12 +18,12 @@ static_assert(isidEntries % entriesPerDownloadCmd == 0);
 
 }  // namespace
 
-// Until the table has its data area, what the oldest FAP needs; from then on what the area holds, the whole
-// table or nothing, whichever FAPs come and go. A Jericho that is out keeps its rows in the area, and gets
-// them back when it comes up again.
+// Until the table has its data area, what the oldest FAP type of the layout needs; from then on what the area
+// holds, the whole table or nothing, whichever FAPs come and go. A Jericho that is out keeps its rows in the
+// area, and gets them back when it comes up again.
 U32 AradEpniIsidTable::maxEntries() const {
   if (tolvaneOffset() != 0) return areaHolds(0, U64{isidEntries} * entrySize()) ? isidEntries : 0;
-  return vornStatus()->oldestFapInSystem() == Vorn::fapTypeJericho2 ? 0 : isidEntries;
+  return vornStatus()->layoutFapType() == Vorn::fapTypeJericho2 ? 0 : isidEntries;
 }
 
 U32 AradEpniIsidTable::keptEntries() const { return tolvaneOffset() != 0 ? maxEntries() : 0; }

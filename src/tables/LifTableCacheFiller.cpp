@@ -2,7 +2,6 @@
 
 #include "base/zel/Trace.h"
 #include "commands/AradLifWriteCmd.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("VornTunnelMdbTypes")
 ZEL_TRACE_FACILITY("VornTunnelMdbTypes")
@@ -43,7 +42,7 @@ void LifTableCacheFiller::fillCacheHelper(const Ptr<VornMdb::ManagedTableBase>& 
                                           const Ptr<const LifIndexToEntry>& map, AradLifBank bank) const {
   ZEL_TRACE(8, "LifTableCacheFiller::", __func__, " fapmask = ", fapmask, " lifBank = ", bank);
   constexpr VornLifIndex unusedSwIndex(0, AradLifBank::lifBankPortDefault());
-  const Vorn::FapType layoutFapType = InLifCapacity::layoutFapTypeOf(*vornStatus_);
+  const Vorn::FapType layoutFapType = vornStatus_->layoutFapType();
   for (const auto& [index, held] : map->lifEntryAndUniqueKey()) {
     if (index.startingBank() != bank) continue;
     const VornHwLifIndex row = index.hwLifIndex(layoutFapType, Vorn::majorBcm88690);

@@ -12,7 +12,6 @@
 #include "commands/PrtVirtualPortCmds.h"
 #include "tables/DownloadTimer.h"
 #include "tables/LifProfileRows.h"
-#include "types/InLifCapacity.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
@@ -95,7 +94,7 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
   ZEL_TRACE(0, "DefaultPortLifTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
-  const Vorn::FapType inLifLayout = InLifCapacity::layoutFapTypeOf(*vornStatus());
+  const Vorn::FapType inLifLayout = vornStatus()->layoutFapType();
   forEachPpPort<VttInPpPortConfig0>(
       *this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
         const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();

@@ -7,6 +7,11 @@
 // data is read out before anything is written, its new area cleared, and the table takes back what it can
 // hold. A table that the layout before did not frame starts empty. The exact-match region moves with the end
 // of the blocks.
+//
+// A start that changes any of this, or the layout recorded beside the chunk (StoredLayout), first keeps a
+// copy of every byte that the layout before holds, which the next start puts back if this one dies before the
+// new layout is whole. That costs one copy of the laid-out part of the chunk, at the first start after a
+// change of chips, and nothing at any other.
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -21,6 +26,7 @@
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "tables/HwTableAccess.h"
+#include "tables/StoredLayout.h"
 
 ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
@@ -179,6 +185,8 @@ void HwTableAccess::requireUnlaidOut() const {
 void HwTableAccess::createHwShadow() {
   requireUnlaidOut();
   laidOut_ = true;
+  StoredLayout storedLayout(*tolvaneChunk_);
+  const Vorn::SwitchLayout layout = vornStatus_->layoutInForce();
   MemoryHeader stored;
   tolvaneChunk_->read(0, &stored, sizeof stored);
   // A header that a layout began or completed. Memory that holds none is left as it is.
@@ -204,14 +212,33 @@ void HwTableAccess::createHwShadow() {
   for (const auto& [name, table] : hwShadow_->table()) {
     inherited.push_back(inheritance(*tolvaneChunk_, blocks, headerOf(*table), header.tableOffset[i++]));
   }
+  const bool regionStored =
+      laidOutBefore && stored.totalSize >= sizeof stored && stored.totalSize < tolvaneChunk_->size();
   std::vector<U8> region;
-  if (laidOutBefore && stored.totalSize != header.totalSize && stored.totalSize >= sizeof stored &&
-      stored.totalSize < tolvaneChunk_->size()) {
+  U64 storedEnd = 0;  // of the bytes that the layout before this one holds
+  if (regionStored) {
     const auto from =
         std::as_const(*tolvaneChunk_).bytes(stored.totalSize, tolvaneChunk_->size() - stored.totalSize);
-    region.assign(from.begin(), from.begin() + ShadowLib::TableManager::storedBytes(from));
+    const U64 regionBytes = ShadowLib::TableManager::storedBytes(from);
+    // With the word behind it that ends the tables, as far as the chunk has room.
+    storedEnd = std::min<U64>(stored.totalSize + regionBytes + sizeof(U32), tolvaneChunk_->size());
+    if (stored.totalSize != header.totalSize)
+      region.assign(from.begin(), from.begin() + (storedEnd - stored.totalSize));
   }
 
+  // A start with the layout before keeps it as it is. Any other keeps a copy of it until the new one is
+  // whole.
+  const auto keep = [&] { storedLayout.keep(storedEnd); };
+  stored.magic = MemoryHeader::complete;
+  header.magic = MemoryHeader::complete;
+  const bool sameBlocks = std::memcmp(&stored, &header, sizeof header) == 0 &&
+                          std::ranges::all_of(inherited, [](const Inheritance& inheritance) {
+                            return inheritance.kind == Inheritance::kept;
+                          });
+  if (!sameBlocks || storedLayout.recorded() != layout) keep();
+  if (storedLayout.recorded() != layout) storedLayout.recordIs(layout);
+
+  header.magic = 0;
   tolvaneChunk_->write(0, &header, sizeof header);
   i = 0;
   for (const auto& [name, table] : hwShadow_->table()) {
@@ -222,17 +249,19 @@ void HwTableAccess::createHwShadow() {
   if (!region.empty()) {
     ZEL_TRACE(0, "HwTableAccess::createHwShadow the exact-match region moves from ", stored.totalSize, " to ",
               header.totalSize);
-    // With the word behind it that ends the tables, as far as the chunk has room.
-    region.resize(std::min<U64>(region.size() + sizeof(U32), tolvaneChunk_->size() - header.totalSize));
+    region.resize(std::min<U64>(region.size(), tolvaneChunk_->size() - header.totalSize));
     tolvaneChunk_->write(header.totalSize, region.data(), region.size());
   }
 
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);
+  tableManager_->beforeRelayout = keep;
   registerSemShadowTables(tableManager_, semShadow_, vornStatus_, fapRevProperties_);
+  tableManager_->beforeRelayout = nullptr;
   for (const auto& [keyType, table] : semShadow_->table()) hwShadow_->tableIs(table);
 
   header.magic = MemoryHeader::complete;
   tolvaneChunk_->write(0, &header, sizeof header);
+  storedLayout.drop();
   createCmdRing();
 }
 

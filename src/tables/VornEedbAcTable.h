@@ -18,7 +18,8 @@ class VornEedbAcTable : public HwTableBase {
   ZEL_ATTR(downloadQueue, Ptr<OutAcDownloadQueue>, nullptr)
   ZEL_ATTR(simulationVmid, bool, false)
 
-  Quillix::FapId maxFaps() const { return vornStatus()->maxFaps(); }
+  // Of the switch's layout, which a FAP id reached later does not change.
+  Quillix::FapId maxFaps() const { return vornStatus()->layoutInForce().maxFaps(); }
   // How many records a FAP's region has for each entry of the bank.
   U8 numShadowsPerFap() const { return getNumShadowsPerFap(); }
   U32 recordsPerFap() const { return maxEntriesPerBank_ * numShadowsPerFap(); }

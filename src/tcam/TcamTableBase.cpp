@@ -37,16 +37,25 @@ U32 sumOf(const std::vector<std::pair<Vorn::FapType, U32>>& entries) {
 
 }  // namespace
 
-U32 TcamTableBase::entriesPerBank() const { return banksOf(majorsCutFor(), *fapRevProperties()).first; }
+U32 TcamTableBase::entriesPerBank() const { return banksOf(majorsCounted(), *fapRevProperties()).first; }
 
 U32 TcamTableBase::shadowEntriesPerBank() const {
-  return banksOf(majorsCutFor(), *fapRevProperties()).second;
+  return banksOf(majorsCounted(), *fapRevProperties()).second;
+}
+
+std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCounted() const {
+  std::vector<Vorn::FapRevMajor> majors = Vorn::supportedFapRevMajors(vornStatus(), Vorn::fapTypeUnknown);
+  return majors.empty() ? majorsCutFor() : majors;
 }
 
 std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCutFor() const {
-  std::vector<Vorn::FapRevMajor> majors = Vorn::supportedFapRevMajors(vornStatus(), Vorn::fapTypeUnknown);
-  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
-  if (majors.empty() && oldest != Vorn::fapTypeUnknown) majors.push_back(fapRevOf(oldest).major());
+  const Vorn::SwitchLayout layout = vornStatus()->layoutInForce();
+  std::vector<Vorn::FapRevMajor> majors;
+  for (U32 rest = layout.majors(); rest != 0; rest &= rest - 1) {
+    majors.insert(majors.begin(), Vorn::SwitchLayout::lowestOf(rest));
+  }
+  if (majors.empty() && layout.oldest() != Vorn::fapTypeUnknown)
+    majors.push_back(fapRevOf(layout.oldest()).major());
   return majors;
 }
 

@@ -1,12 +1,13 @@
 // The geometry that all TCAM shadows share. The shadow of a bank is an exact image of its rows, in their
 // order, so that a chip can copy a whole bank by DMA. Each FAP type has images of its own.
 //
-// The region is cut once, for the FAP types present when the table is first sized, which is when local memory
-// is laid out. A FAP type that comes up later has no images in it: its chips get none of the table, and its
-// writes are not mirrored. A type that the region was cut for keeps its images current while its chips are
-// away, so that they come back to what the others hold; an entry that the type cannot hold is an image of
-// zeros there. The other figures follow the chips present at the time of the call. A FAP type or a revision
-// major without properties ends the process. A write is mirrored whatever its FAP mask.
+// The region is cut once, for the FAP types of the switch's layout when the table is first sized, which is
+// when local memory is laid out: those present then and those that it held before. A FAP type that comes up
+// later has no images in it until the next start: its chips get none of the table, and its writes are not
+// mirrored. A type that the region was cut for keeps its images current while its chips are away, so that
+// they come back to what the others hold; an entry that the type cannot hold is an image of zeros there. The
+// other figures follow the chips present at the time of the call. A FAP type or a revision major without
+// properties ends the process. A write is mirrored whatever its FAP mask.
 //
 // At a start while every FAP is out, the region is cut for the switch's oldest FAP type, which the in-LIF
 // layout follows too.
@@ -66,9 +67,11 @@ class TcamTableBase : public HwTableBase {
 
   using HwTableBase::HwTableBase;
 
-  // The revision majors that the region is cut for and the TCAM figures follow: those present, or, while
-  // every FAP is out, the one that the images of the switch's oldest FAP type are encoded for, as the in-LIF
-  // layout follows that type too. None before any FAP was known.
+  // Those present, or while every FAP is out those that the region is cut for.
+  std::vector<Vorn::FapRevMajor> majorsCounted() const;
+  // The revision majors that the region is cut for: those of the switch's layout, or, where it has none, the
+  // one that the images of its oldest FAP type are encoded for, as the in-LIF layout follows that type too.
+  // None before any FAP was known.
   std::vector<Vorn::FapRevMajor> majorsCutFor() const;
   // The bytes of an action image that the region was cut for, over majorsCutFor(), which is not empty then.
   // 0 in a table of rows.

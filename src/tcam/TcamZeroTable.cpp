@@ -51,7 +51,7 @@ Ptr<Quillix::SchanCmds> TcamZeroTable::download(const Pilko::String& name,
     DUOLOG(0, "not supported on fapmask, bypassing download");
     return batch;
   }
-  if (syncedRestartEntry().empty() || vornStatus()->oldestFapInSystem() != Vorn::fapTypeJericho2) {
+  if (syncedRestartEntry().empty() || vornStatus()->layoutFapType() != Vorn::fapTypeJericho2) {
     return TunnelTerminationTcamTable::download(name, fapmask);
   }
   const Zel::Seconds startTime = Zel::System::currentTime();

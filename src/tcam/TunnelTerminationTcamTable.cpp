@@ -217,7 +217,7 @@ bool TunnelTerminationTcamTable::isV6TcamEntry(U8 bank, U32 entryIndex) const {
 }
 
 bool TunnelTerminationTcamTable::hasPrefixOf(TcamEntryType entryType, U8 bank, U32 entryIndex) const {
-  const Vorn::FapType oldest = vornStatus()->oldestFapInSystem();
+  const Vorn::FapType oldest = vornStatus()->layoutFapType();
   if (oldest == Vorn::fapTypeJericho) return false;
   const Vorn::FapRevision fapRev = fapRevOf(oldest);
   const auto [prefixLen, prefixBits] = getPrefixInfo(entryType, fapRev);

@@ -1,7 +1,5 @@
 #include "types/InLifCapacity.h"
 
-#include <vector>
-
 ZEL_SOURCE("InLifCapacity")
 
 namespace Hardware::VornTunnel {
@@ -24,12 +22,6 @@ constexpr U32 inLifIndexOf(U32 mdbEntry) {
   return mdbEntry / mdbEntriesPerInLif - InLifCapacity::mdbInLifReservedEntries();
 }
 
-// The capacities alive, in the order made. There is one for each start of an agent, and rarely two.
-std::vector<const InLifCapacity*>& capacities() {
-  static std::vector<const InLifCapacity*> made;
-  return made;
-}
-
 }  // namespace
 
 InLifCapacity::InLifCapacity(Ptr<const Vorn::Status> vornStatus,
@@ -39,32 +31,20 @@ InLifCapacity::InLifCapacity(Ptr<const Vorn::Status> vornStatus,
       mdbCapabilitiesStatus_(std::move(mdbCapabilitiesStatus)),
       inSimulation_(inSimulation),
       simulationBankSize_(simulationBankSize) {
-  layoutFapType();  // decided now, where FAPs are known, even without chips
+  layout();  // decided now, where FAPs are known, even without chips
   handleInitialized();
-  capacities().push_back(this);
 }
 
-InLifCapacity::~InLifCapacity() { std::erase(capacities(), this); }
-
-Vorn::FapType InLifCapacity::layoutFapTypeOf(const Vorn::Status& status) {
-  const auto& made = capacities();
-  for (auto capacity = made.rbegin(); capacity != made.rend(); ++capacity) {
-    if ((*capacity)->vornStatus_.get() == &status) return (*capacity)->layoutFapType();
-  }
-  return status.oldestFapInSystem();
-}
-
-Vorn::FapType InLifCapacity::layoutFapType() const {
-  if (layoutFapType_ == Vorn::fapTypeUnknown) layoutFapType_ = vornStatus_->oldestFapInSystem();
-  return layoutFapType_;
+const Vorn::SwitchLayout& InLifCapacity::layout() const {
+  if (layout_.oldest() == Vorn::fapTypeUnknown) layout_ = vornStatus_->layoutInForce();
+  return layout_;
 }
 
 U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
   if (inSimulation_) return simulationBankSize_;
   const Vorn::FapType oldest = layoutFapType();
   if (oldest == Vorn::fapTypeJericho) {
-    const U32 rows =
-        vornStatus_->fapRevMajorHas(Vorn::majorBcm88470) ? smallJerichoBankRows : jerichoBankRows;
+    const U32 rows = layout().serves(Vorn::majorBcm88470) ? smallJerichoBankRows : jerichoBankRows;
     // Two extended in-LIFs share a third row for their additional data.
     return bank.useExtendedLif() ? 2 * rows / 3 : rows;
   }

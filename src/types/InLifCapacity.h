@@ -1,9 +1,8 @@
 // How many in-LIF indices each bank offers on this system's chips, and which of them must never be handed
 // out. Only the counters of indices in use change after construction; the banks keep those current.
 //
-// The capacity also decides the layout that every FAP's in-LIFs follow, and is where everything that places
-// an in-LIF reads it: a command or a shadow that is given only the chip status finds the capacity made for
-// that status through layoutFapTypeOf.
+// The capacity follows the layout that the chip status gives (Vorn::Status::layoutInForce), as does
+// everything else that places an in-LIF, so that any number of capacities name the same rows.
 #pragma once
 
 #include "platform/agent/AradLifEntry.h"
@@ -18,7 +17,6 @@ class InLifCapacity : public Pilko::Node {
   ZEL_CONSTRUCTOR(InLifCapacity, Ptr<const Vorn::Status> vornStatus,
                   Ptr<const VornMdb::CapabilitiesStatus> mdbCapabilitiesStatus, bool inSimulation,
                   U32 simulationBankSize);
-  ~InLifCapacity() override;
   ZEL_INPUT(vornStatus, Ptr<const Vorn::Status>)
   ZEL_INPUT(mdbCapabilitiesStatus, Ptr<const VornMdb::CapabilitiesStatus>)
   // Without chips every bank has simulationBankSize indices, all of them usable.
@@ -31,12 +29,10 @@ class InLifCapacity : public Pilko::Node {
   // The in-LIF positions at the start of each Jericho2 table, which the extended banks leave to the others.
   static constexpr U32 mdbInLifReservedEntries() { return 256; }
 
-  // The FAP type whose layout and numbering the in-LIFs follow: the oldest FAP's when the capacity is made,
-  // or when it is first asked if no FAP was known then. A FAP that joins later changes neither.
-  Vorn::FapType layoutFapType() const;
-  // That of the capacity made last for the status, of those alive; without one, the oldest FAP's, as no
-  // in-LIF has been laid out yet.
-  static Vorn::FapType layoutFapTypeOf(const Vorn::Status& status);
+  // The FAP type whose layout and numbering the in-LIFs follow: that of the status's layout when the
+  // capacity is made, or when it is first asked if no FAP was known then. A FAP that joins later changes
+  // neither.
+  Vorn::FapType layoutFapType() const { return layout().oldest(); }
   U32 logicalBankSize(AradLifBank bank) const;
   // Whether this layout can hold the entry at the index: one of the entry's starting bank, that the bank has
   // and does not withhold.
@@ -45,8 +41,9 @@ class InLifCapacity : public Pilko::Node {
   ZEL_FUNCTIONS(mdbInLifReservedEntries, logicalBankSize, handleInitialized)
 
  private:
-  mutable Vorn::FapType layoutFapType_ = Vorn::fapTypeUnknown;
+  mutable Vorn::SwitchLayout layout_;
 
+  const Vorn::SwitchLayout& layout() const;
   Ptr<const VornMdb::TableCapabilities> capabilitiesOf(VornMdb::PhysicalTableId table) const;
   void doMarkReserved(VornMdb::PhysicalTableId table, AradLifBank bank);
 };

@@ -625,7 +625,7 @@ U16 IvecSm::indexLimit() const {
 }
 
 U8 IvecSm::reservedIvecs() const {
-  return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
+  return vornStatus_->layoutFapType() == Vorn::fapTypeJericho ? jerichoTpidProfiles : 1;
 }
 
 // An edit of the mapping that its index's row does not bear out is forgotten: its users are served anew. Of

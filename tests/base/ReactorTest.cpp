@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/zel/Clock.h"
+#include "bench/Allocations.h"
 #include "tests/base/Model.h"
 
 namespace Sample {
@@ -137,6 +138,19 @@ TEST_F(ReactorTest, KeyAndPublisherOutliveAHandlerThatDestroysThem) {
   EXPECT_EQ(seen.back(), "b7");
 }
 
+// A handler that drops the publisher and refuses the change: the change is put back, and heard so, while the
+// publisher lives.
+TEST_F(ReactorTest, APublisherOutlivesThePutBackOfAHandlerThatDropsIt) {
+  Config* const raw = config.get();
+  raw->countIs(1, 1);
+  const auto dropper = watchCount("", [&](U32) {
+    if (std::exchange(config, nullptr)) throw Zel::RangeError("refused");
+  });
+  probe->watch(raw->count(), [&](U32 key) { seen.push_back(Zel::join({key, '=', raw->count(key)})); });
+  EXPECT_THROW(raw->countIs(1, 2), Zel::RangeError);
+  EXPECT_THAT(taken(), ElementsAre("1", "1", "1=1"));
+}
+
 TEST_F(ReactorTest, ChangesAreLostWhileOffOrAZombie) {
   const auto root = Root::RootIs();
   const auto sm = root->sumSmIs(config, log);
@@ -231,16 +245,16 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
   const auto sm = root->sumSmIs(config, log);
   const auto state = [&] {
     Pilko::String text;
-    // A hashed collection may walk in another order once an entry is put back.
-    text += Zel::join({"counts ", config->count().size(), ' ', config->count(1), ' ', config->count(2)});
+    // An entry put back keeps its place in a walk.
+    for (const auto& [key, value] : config->count()) text += Zel::join({" count", key, '=', value});
     for (const auto& [key, value] : config->sorted()) text += Zel::join({" sorted", key, '=', value});
     for (const auto& [port, route] : config->route()) text += Zel::join({" route", port, '=', route.label()});
     for (const Colour colour : config->colour()) text += Zel::join({" ", colour});
     for (const U32 job : config->job()) text += Zel::join({" job", job});
     text += Zel::join({" at0=", config->job(0), " at1=", config->job(1)});  // positions are kept
     text += Zel::join({" weight", config->weight(1), config->peer() == peer ? " peer" : " other peer"});
-    text += Zel::join({" items ", config->item().size(), config->item(1) == item ? " 1" : " other 1"});
-    text += Zel::join({config->item(2) ? config->item(2)->size() : 0});
+    for (const auto& [key, held] : config->item()) text += Zel::join({" item", key, '=', held->size()});
+    text += config->item(1) == item ? " same 1" : " other 1";
     return Zel::join({text, " sums", sm->item().size(), root->sumSm() == sm ? " sm" : " other sm"});
   };
 
@@ -306,6 +320,184 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
   EXPECT_EQ(sm->total(), 11u);
   root->hasNotificationActiveIs(false);
   EXPECT_FALSE(sm->hasNotificationActive());
+}
+
+// Counts the changes of a config's counts. A Bank keeps it under its number.
+class CountSm : public Zel::Reactor {
+  ZEL_TYPE(CountSm)
+  ZEL_CONSTRUCTOR(CountSm, U32 number, Ptr<const Config> config)
+      : number_(number), config_(std::move(config)) {
+    watch(config_->count(), [this](U32) { heard_ += 1; });
+  }
+  ZEL_INPUT(number, U32)
+  ZEL_INPUT(config, Ptr<const Config>)
+  U32 heard() const { return heard_; }
+
+ private:
+  U32 heard_ = 0;
+};
+
+class Bank : public Zel::Reactor {
+  ZEL_TYPE(Bank)
+  ZEL_CONSTRUCTOR(Bank) = default;
+  ZEL_OWNED_MAP(countSm, U32, CountSm)
+};
+
+// Machines that a refused removal of all puts back are owned and react as before: one that was off stays off
+// until its owner is switched on.
+TEST_F(ReactorTest, ARefusedRemovalOfAllPutsBackMachinesThatReact) {
+  const auto bank = Bank::BankIs();
+  for (const U32 number : {1, 2, 3, 4}) bank->countSmIs(number, config);
+  bank->countSm(3)->hasNotificationActiveIs(false);
+  int passes = 0;
+  probe->watch(bank->countSm(), [&](U32) {
+    if (passes++ == 2) throw Zel::RangeError("refused");
+  });
+  EXPECT_THROW(bank->countSmDelAll(), Zel::RangeError);
+  ASSERT_EQ(bank->countSm().size(), 4u);
+
+  config->countIs(1, 1);
+  for (const U32 number : {1, 2, 3, 4})
+    EXPECT_EQ(bank->countSm(number)->heard(), number == 3 ? 0u : 1u) << number;
+  bank->hasNotificationActiveIs(false);
+  config->countIs(1, 2);
+  bank->hasNotificationActiveIs(true);
+  config->countIs(1, 3);
+  for (const U32 number : {1, 2, 3, 4})
+    EXPECT_EQ(bank->countSm(number)->heard(), number == 3 ? 1u : 2u) << number;
+}
+
+// A machine that a handler makes in place of one whose removal is refused goes, switched off, and the one
+// removed is back.
+TEST_F(ReactorTest, AMachineMadeInPlaceOfARefusedRemovalGoes) {
+  const auto bank = Bank::BankIs();
+  const auto root = Root::RootIs();
+  const auto counter = bank->countSmIs(1, config);
+  const auto sum = root->sumSmIs(config, log);
+  Ptr<Zel::Reactor> made;
+  int passes = 1;
+  const auto refuser = [&] {
+    if (passes-- == 0) throw Zel::RangeError("refused");
+  };
+  probe->watch(bank->countSm(), [&](U32) {
+    if (!bank->countSmHas(1)) made = bank->countSmIs(1, log);
+  });
+  probe->watch(bank->countSm(), [&](U32) { refuser(); });
+  probe->watch(root->sumSmAttr(), [&] {
+    if (!root->sumSm()) made = root->sumSmIs(log, log);
+  });
+  probe->watch(root->sumSmAttr(), refuser);
+
+  EXPECT_THROW(bank->countSmDel(1), Zel::RangeError);
+  EXPECT_EQ(bank->countSm(1), counter);
+  EXPECT_FALSE(made->hasNotificationActive());
+  passes = 1;
+  EXPECT_THROW(root->sumSmDel(), Zel::RangeError);
+  EXPECT_EQ(root->sumSm(), sum);
+  EXPECT_FALSE(made->hasNotificationActive());
+  root->hasNotificationActiveIs(false);
+  root->hasNotificationActiveIs(true);
+  EXPECT_FALSE(made->hasNotificationActive());
+  EXPECT_TRUE(sum->hasNotificationActive() && counter->hasNotificationActive());
+}
+
+// A handler that refuses the put-back too is passed over: every entry is back, every other handler hears so,
+// and the caller gets the error that caused the put-back.
+TEST_F(ReactorTest, APutBackThatAHandlerRefusesIsComplete) {
+  int passes = -1;
+  bool puttingBack = false;
+  probe->watch(config->count(), [&](U32) {
+    if (puttingBack) throw Zel::Error("put-back refused");
+    if (passes >= 0 && passes-- == 0) {
+      puttingBack = true;
+      throw Zel::RangeError("refused");
+    }
+  });
+  const auto witness = watchCount("");
+  for (const U32 key : {1, 2, 3, 4}) config->countIs(key, key);
+  taken();
+
+  const std::tuple<const char*, int, std::function<void()>, std::vector<Pilko::String>> changes[] = {
+      {"a new value", 0, [&] { config->countIs(1, 5); }, {"1"}},
+      {"a removal of all", 2, [&] { config->countDelAll(); }, {"1", "2", "3", "2", "1"}},
+  };
+  for (const auto& [what, pass, change, heard] : changes) {
+    passes = pass;
+    puttingBack = false;
+    EXPECT_THROW(change(), Zel::RangeError) << what;
+    EXPECT_EQ(taken(), heard) << what;
+    for (const U32 key : {1, 2, 3, 4}) EXPECT_EQ(config->count(key), key) << what;
+  }
+}
+
+// A queue's change that a handler refuses is undone, also where a handler before it changed the queue too. A
+// take out of turn goes back to its place, and those before it to theirs.
+TEST_F(ReactorTest, AQueueChangeThatAHandlerRefusesIsUndone) {
+  using Queue = Zel::Queue<U32, Zel::Options{}.mode()>;
+  using Action = std::function<void(Queue&)>;
+  const Action nothing = [](Queue&) {};
+  const Action deq = [&](Queue& queue) { queue.deq(*config); };
+  const auto enq = [&](U32 element) -> Action {
+    return [&, element](Queue& queue) { queue.enq(*config, element); };
+  };
+  const Action take = [&](Queue& queue) { queue.take(*config, 2); };
+  const struct {
+    const char* what;
+    std::vector<U32> queued;
+    Action first, change;  // what the first handler does, once
+    std::vector<Pilko::String> heard;
+    std::vector<U32> left;
+    U32 front;
+  } changes[] = {
+      {"a take", {10, 11, 12, 13}, nothing, take, {"0=0", "1=10", "0=10", "1=11"}, {10, 11, 12, 13}, 0},
+      {"an enq dequeued at once", {}, deq, enq(20), {"0=0", "0=0", "0=0"}, {}, 1},
+      {"an enq with another behind it", {10}, enq(21), enq(20), {"2=21", "1=20", "0=0", "1=10"}, {10, 21}, 1},
+      {"a deq whose next is dequeued too", {10, 11}, deq, deq, {"1=0", "0=0", "1=10", "0=0"}, {10}, 1},
+  };
+  for (const auto& [what, queued, first, change, heard, left, front] : changes) {
+    Queue queue;
+    for (const U32 element : queued) queue.enq(*config, element);
+    bool done = false;
+    int passes = 1;
+    const auto watcher = Zel::create<Probe>();
+    watcher->watch(queue, [&](U32) {
+      if (!std::exchange(done, true)) first(queue);
+    });
+    watcher->watch(queue, [&](U32 position) {
+      seen.push_back(Zel::join({position, '=', queue.get(position)}));
+      if (passes-- == 0) throw Zel::RangeError("refused");
+    });
+    EXPECT_THROW(change(queue), Zel::RangeError) << what;
+    EXPECT_EQ(taken(), heard) << what;
+    std::vector<U32> walked;
+    for (const U32 element : queue) walked.push_back(element);
+    EXPECT_EQ(walked, left) << what;
+    EXPECT_EQ(queue.frontPosition(), front) << what;
+  }
+}
+
+// A removal that nothing watches keeps nothing for a put-back.
+TEST_F(ReactorTest, NothingIsAllocatedWhereNothingWatches) {
+  for (U32 key = 0; key < 64; ++key) {
+    config->itemIs(key, 0);
+    config->countIs(key, 1);
+    config->sortedIs(key, 1);
+    config->jobEnq(key);
+  }
+  config->colourIs(Colour::red);
+  Zel::Queue<U32, Zel::Options{}.mode()> queue;
+  for (const U32 element : {10, 11, 12, 13}) queue.enq(*config, element);
+  const S32 nodes = Pilko::liveNodes;
+  const size_t before = Bench::allocations();
+  config->itemDel(0);
+  config->itemDelAll();
+  config->countDelAll();
+  config->sortedDelAll();
+  config->colourDelAll();
+  config->jobDelAll();
+  queue.take(*config, 2);
+  EXPECT_EQ(Bench::allocations(), before);
+  EXPECT_EQ(Pilko::liveNodes, nodes - 64);
 }
 
 // Runs `last` as it goes.

@@ -3,6 +3,7 @@
 #include "commands/AradLifWriteCmd.h"
 #include "commands/LifProfileAttributesWriteCmd.h"
 #include "tests/commands/Switch.h"
+#include "types/InLifCapacity.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -44,6 +45,21 @@ TEST(InLifWrite, EachGenerationGetsItsWholeEntryInTheRowOfTheOldest) {
     EXPECT_EQ(entryBits, expected[route.fap].entryBits);
     EXPECT_EQ(cmd->entryIndexOn(revision), expected[route.fap].entryIndex);
   }
+}
+
+// The layout is the one that the start set for the switch: a Jericho that joined since does not change it,
+// nor do any number of in-LIF capacities made for the status.
+TEST(InLifWrite, TheRowsFollowTheLayoutWhateverCapacitiesExist) {
+  Switch system{10};
+  system.start();
+  system.status->fapIs(1, Vorn::FapRevision::of(ChipType::bcm88375A0));
+  const auto sent = [&] { return system.sent(lifWrite(system, false, {5, 2}, {})); };
+  const std::vector<std::string> alone = sent();
+  EXPECT_THAT(alone, ElementsAre(testing::StartsWith("0.0 9/10/1/80 @10005 ")));
+  const auto first = inLifCapacityFactory(system.status, nullptr, true, 16);
+  EXPECT_EQ(sent(), alone);
+  const auto second = inLifCapacityFactory(system.status, nullptr, true, 64);
+  EXPECT_EQ(sent(), alone);
 }
 
 TEST(InLifWrite, TheHardwareFormIgnoresTheSoftwareIndex) {

@@ -166,14 +166,15 @@ TEST_F(SemCmds, IsemRequestKeepsTheAddressOfVariant0) {
 }
 
 // In the first generation's layout in-LIF 0x2345 of bank 2 lies in row 0x34e8 of that bank on every chip. The
-// layout is that of the FAPs present at the start, whatever FAPs have joined since.
+// layout is the one that the start set, whatever FAPs have joined since, and however many capacities exist.
 TEST_F(SemCmds, AnInLifResultFollowsTheInLifLayout) {
   const SemEntry entry(semAdd, SemKey(isemMplsLabel), SemPayload(0x123451));
   const auto inLifOf = [&](ChipType first, ChipType second) {
     const auto chips = Vorn::statusFactory();
     chips->fapIs(0, Vorn::FapRevision::of(first));
-    const auto capacity = inLifCapacityFactory(chips, nullptr, true, 16);
+    chips->layoutIs(chips->layoutOfFapsPresent());
     chips->fapIs(1, Vorn::FapRevision::of(second));
+    const auto capacity = inLifCapacityFactory(chips, nullptr, true, 16);
     Sent sent(aradISemWriteCmdFactory({1}, chips, physicalTableIsem2, SemTableType::isemA, entry, false,
                                       properties),
               bcm88690B0);

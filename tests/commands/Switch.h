@@ -7,7 +7,6 @@
 #include "platform/chip/Status.h"
 #include "platform/schan/SchanDevice.h"
 #include "platform/schan/VornSchanCmdlet.h"
-#include "types/InLifCapacity.h"
 
 namespace CommandTest {
 
@@ -28,12 +27,11 @@ struct Switch {
   std::vector<std::string> sent(const Ptr<const Quillix::SchanCmd>& cmd) const;
 
   // Lays the in-LIFs out as a start does, for the FAPs present: FAPs that join later follow that layout.
-  void start() { capacity = Hardware::VornTunnel::inLifCapacityFactory(status, nullptr, true, 16); }
+  void start() { status->layoutIs(status->layoutOfFapsPresent()); }
 
   const Ptr<Hardware::Vorn::Status> status = Hardware::Vorn::statusFactory();
   const Ptr<Hardware::VornTunnel::FapRevProperties> properties =
       Hardware::VornTunnel::fapRevPropertiesFactory();
-  Ptr<Hardware::VornTunnel::InLifCapacity> capacity;
 };
 
 std::vector<U32> numbersOf(const Ptr<const Hardware::Vorn::FapMaskTypeList>& maskTypes);

@@ -90,7 +90,7 @@ TEST(LifRequest, AFullBankAnswersNothingAndDoesNotRetry) {
   for (U32 n = 0; n < 21845; ++n) ASSERT_EQ(s.request(appA, ac(n)).index(), n);
   s.agent.settle();
   EXPECT_FALSE(s.request(appB, ac(30000)));
-  EXPECT_FALSE(s.indexMgr().startupMode());
+  EXPECT_TRUE(s.indexMgr().startupMode()) << "the one request is refused, not the mode ended";
   EXPECT_EQ(s.inUse(2), 21845u);
   EXPECT_TRUE(s.lif.lifSm->status()->lifEntryHas(ac(30000)));
   EXPECT_FALSE(s.request(appB, ac(30000)) || s.lif.status(appB)->lifEntryHas(ac(30000)));

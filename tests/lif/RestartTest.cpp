@@ -3,6 +3,7 @@
 #include "base/zel/Trace.h"
 #include "tests/lif/Switch.h"
 #include "tests/support/Child.h"
+#include "tests/support/Traces.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -121,7 +122,9 @@ TEST(LifRestart, ANoHitlessEntryLeavesAnOverflowedVtepItsIndex) {
   EXPECT_EQ(s.request(appB, vtep(4095)), VornLifIndex(30, 1));
 }
 
-TEST(LifRestart, ASurvivorInAnotherBankEndsStartupMode) {
+// Only the entry whose survivor lies in another bank loses its claim: it is served as a new one, around the
+// others.
+TEST(LifRestart, ASurvivorInAnotherBankCostsThatEntryAlone) {
   Switch s({Sim::jericho});
   s.start();
   const auto survivors = LifIndexToEntry::LifIndexToEntryIs();
@@ -129,8 +132,48 @@ TEST(LifRestart, ASurvivorInAnotherBankEndsStartupMode) {
   survivors->lifEntryAndUniqueKeyIs({0, 2}, {ac(2), 0});
   const auto manager = lifIndexMgrSmFactory(s.agent.vornStatus, s.lif.table.capacity, survivors);
   EXPECT_EQ(manager->alloc(ac(2), /*byUniqueKey=*/true), VornLifIndex(1, 2));
-  EXPECT_EQ(manager->alloc(ac(1), /*byUniqueKey=*/false), VornLifIndex(0, 2));
-  EXPECT_FALSE(manager->startupMode());
+  const auto traces = Support::tracesOf(
+      "LifMgrSm/0", [&] { EXPECT_EQ(manager->alloc(ac(1), /*byUniqueKey=*/false), VornLifIndex(2, 2)); });
+  EXPECT_THAT(traces, testing::ElementsAre("A dynamic entry bank assignment is inconsistent. VornTunnel is "
+                                           "unable to perform hitless InLif recovery for " +
+                                           ac(1).stringValue()));
+  EXPECT_TRUE(manager->startupMode());
+  EXPECT_EQ(manager->alloc(ac(2), /*byUniqueKey=*/false), VornLifIndex(0, 2));
+}
+
+// A bank full of survivors has no room for a new entry until startup mode ends: the new requests wait for it
+// without an index, and every survivor keeps its own. Then the survivors that nobody asked for again leave
+// theirs, unique keys take them first, and a request that still finds none stays unanswered.
+TEST(LifRestart, RequestsThatFindRoomOnlyWhereSurvivorsWereWaitForTheEndOfStartupMode) {
+  Switch s({Sim::jericho});
+  s.lif.table.bankSize = 40;
+  s.start();
+  for (U64 n = 0; n < 40; ++n) ASSERT_EQ(s.request(appA, ac(n)), VornLifIndex(n, 2));
+  s.agent.stop();
+  s.lif.config(appA)->reqCountDel(ac(3));
+  s.lif.config(appA)->reqCountDel(ac(7));
+  s.start();
+  const auto traces = Support::tracesOf("LifMgrSm/0", [&] {
+    EXPECT_FALSE(s.request(appB, ac(100)));
+    EXPECT_FALSE(s.requestUnique(appB, 1, ac(101)));
+    EXPECT_FALSE(s.request(appB, ac(102)));
+  });
+  EXPECT_EQ(traces.size(), 3u);
+  EXPECT_EQ(traces.back(),
+            "VornTunnel is unable to perform hitless InLif recovery for " + ac(102).stringValue());
+  EXPECT_TRUE(s.indexMgr().startupMode());
+  for (U64 n = 0; n < 40; ++n) {
+    if (n == 3 || n == 7) continue;
+    EXPECT_EQ(s.lif.status(appA)->lifEntry(ac(n)), VornLifIndex(n, 2)) << n;
+  }
+
+  s.agent.endStartup();
+  EXPECT_EQ(s.lif.status(appB)->uniqueLifEntry(1), VornLifIndex(3, 2));
+  const auto status = s.lif.lifSm->status();
+  EXPECT_EQ(std::set({status->lifEntry(ac(100)), status->lifEntry(ac(102))}),
+            std::set({VornLifIndex(7, 2), VornLifIndex()}));
+  EXPECT_EQ(s.inUse(2), 40u);
+  EXPECT_THAT(s.onChip(0, VornLifIndex(3, 2)), testing::Contains(101));
 }
 
 TEST(LifRestart, RefusedRequestsLeaveNothingThatStopsTheNextStart) {

@@ -135,7 +135,9 @@ TEST(OutAcJericho2, ARequestMadeWhileTheAgentWasDownIsServedBesideTheSurvivorsOf
   EXPECT_EQ(box.outAc.indexOf(key(3, 0)), 0);
 }
 
-TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsUntilTheSpaceRunsOut) {
+// A new key that finds no room in startup mode waits for its end, unanswered: the survivors that come back
+// later keep their indices. Then the leftovers are freed, and the key takes the room of one.
+TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsAndWaitForTheEndOfStartupMode) {
   const Sim::TemporaryDirectory directory;
   Support::runUntilKilled([&] {
     Switch box({Sim::jericho2}, smallBank, directory.path());
@@ -147,12 +149,21 @@ TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsUntilTheSpaceRunsOut) {
   Switch box({Sim::jericho2}, smallBank, directory.path());
   EXPECT_EQ(box.request(key(1)), 2);
   EXPECT_EQ(box.request(key(100)), 0);
+  EXPECT_EQ(box.request(key(2)), std::nullopt);
+  EXPECT_EQ(box.request(key(3)), std::nullopt);
+  box.withdraw(key(3));
   EXPECT_TRUE(box.allocSm().startupMode());
-  EXPECT_EQ(box.request(key(2)), 1);
-  EXPECT_FALSE(box.allocSm().startupMode());
-  // An answered and a failed allocation, two frees, and the retry.
-  EXPECT_EQ(box.allocSm().currentRequestId(), 5);
-  EXPECT_EQ(inUse(box), 3);
+  EXPECT_EQ(box.request(key(101)), 1);
+  EXPECT_EQ(inUse(box), 4);
+
+  box.agent.endStartup();
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(key(2)), 3);
+  EXPECT_EQ(box.outAc.indexOf(key(3)), std::nullopt);
+  // One answered and two failed allocations, a third as the request of key 3 went, the free of the leftover,
+  // and the retry.
+  EXPECT_EQ(box.allocSm().currentRequestId(), 6);
+  EXPECT_EQ(inUse(box), 4);
 }
 
 TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {

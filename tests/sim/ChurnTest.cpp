@@ -2,7 +2,12 @@
 // restarts, kills and chip reloads between them. Every model is checked whenever the ring is idle.
 //
 // VORN_CHURN_SEEDS=17 runs one seed in place of the usual ones, and VORN_CHURN_SEEDS=1-500 many.
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "base/zel/Output.h"
 #include "tests/sim/Model.h"
@@ -99,6 +104,47 @@ class Run {
     });
   }
 
+  // A start killed at one write of each kind, and then another start: the chips end word for word as they
+  // would have after that start alone. The kinds are the header, the first and the last write of each block,
+  // and the exact-match region; after a join, where the start lays memory out anew, also a kill as the next
+  // start puts back what the first kept. Other starts, which write only headers and trailers, die at three
+  // of those.
+  void killAtEachKindOfWrite() {
+    const bool relaidOut = newLayout_;
+    SCOPED_TRACE(relaidOut ? "kills at the first start after a join" : "kills at a start");
+    stage_.agent.reset();
+    const Random wishes = wishes_, fate = fate_;
+    const Sim::Image expected = startAlone();
+    std::vector<std::pair<Pilko::String, Kill>> kills = killsOf(writesOfTheStart_);
+    if (!relaidOut) {
+      fate_.shuffle(kills);
+      kills.resize(std::min<size_t>(kills.size(), 3));
+    }
+    // The start after a killed change of layout first puts back what it kept.
+    if (relaidOut) {
+      kills.push_back({"the putting back", {.local = U32(writesOfTheStart_.size() / 2), .again = true}});
+    }
+    for (const auto& [kind, kill] : kills) {
+      SCOPED_TRACE(testing::Message() << "killed at " << kind);
+      copyState(pristine_, state_);
+      for (const Kill& death : {kill, Kill{.local = 0}}) {
+        wishes_ = wishes;
+        fate_ = fate;
+        dieAtWrite(death);
+        if (testing::Test::HasFailure() || !kill.again) break;
+      }
+      wishes_ = wishes;
+      fate_ = fate;
+      start(Start::replaced);
+      check();
+      expectImage(expected);
+      if (testing::Test::HasFailure()) return;
+      stage_.agent.reset();
+    }
+    start(Start::replaced);
+    check();
+  }
+
   // A line card comes up amid the churn, with what the FAP present holds at the bounds of its generation.
   void comeUp() {
     SCOPED_TRACE("FAP comes up");
@@ -155,6 +201,108 @@ class Run {
   static constexpr Zel::Seconds longestTimer = 0.01;
   using OnWrite = decltype(Sim::Chips::onWrite);
 
+  // Where a child dies: at the local-memory write of that number of its start, or at the chip write of that
+  // number; and whether the next start dies too, as it puts back what the first one kept.
+  struct Kill {
+    std::optional<U32> local, chip;
+    bool again = false;
+  };
+
+  // The start alone, from a copy of the state that it found. Notes its writes to local memory.
+  Sim::Image startAlone() {
+    copyState(state_, pristine_);
+    writesOfTheStart_.clear();
+    start(Start::replaced, [this](U64 offset, U64) { writesOfTheStart_.push_back(offset); });
+    check();
+    Sim::Image image = agent().chips->image();
+    stage_.agent.reset();
+    return image;
+  }
+
+  // One kill for each kind of write of the start, by the blocks that its layout has.
+  std::vector<std::pair<Pilko::String, Kill>> killsOf(const std::vector<U64>& writes) const {
+    // The memory header that the start wrote: the end of the blocks, their count and their places.
+    std::array<U32, 48> header{};
+    std::ifstream(state_.path() + "/chunk-shadows.mem")
+        .read(reinterpret_cast<char*>(header.data()), sizeof header);
+    const U32 totalSize = header[1];
+    const std::span<const U32> offsets(&header[3], std::min<U32>(header[2], header.size() - 3));
+    std::map<Pilko::String, std::pair<U32, U32>> firstAndLast;
+    for (U32 n = 0; n < writes.size(); ++n) {
+      const U64 offset = writes[n];
+      Pilko::String kind = offset < sizeof header ? "the header" : "the exact-match region";
+      if (offset >= sizeof header && offset < totalSize) {
+        const auto block = std::ranges::upper_bound(offsets, offset) - offsets.begin() - 1;
+        kind = Zel::join({"block ", block});
+      }
+      const auto [at, added] = firstAndLast.try_emplace(kind, n, n);
+      at->second.second = n;
+    }
+    std::vector<std::pair<Pilko::String, Kill>> kills;
+    for (const auto& [kind, range] : firstAndLast) {
+      kills.push_back({kind + ", its first write", {.local = range.first}});
+      if (range.second != range.first) kills.push_back({kind + ", its last write", {.local = range.second}});
+    }
+    return kills;
+  }
+
+  // A child starts an agent on the state as it is and dies at the kill's write.
+  void dieAtWrite(const Kill& kill) {
+    Support::runUntilKilled([&] {
+      if (kill.local) {
+        start(Start::replaced, [writes = *kill.local](U64, U64) mutable {
+          if (writes-- == 0) Support::killSelf();
+        });
+      } else {
+        onWrite_ = killAfter(*kill.chip);
+        start(Start::replaced);
+      }
+      check();
+      Support::killSelf();
+    });
+    onWrite_ = nullptr;
+  }
+
+  void expectImage(const Sim::Image& expected) const {
+    const Sim::Image image = stage_.agent->chips->image();
+    if (image == expected) return;
+    U32 differing = 0;
+    for (const auto& [place, words] : expected) {
+      const auto found = image.find(place);
+      if (found != image.end() && found->second == words) continue;
+      if (differing++ == 0) {
+        ADD_FAILURE() << Change{place, words, found == image.end() ? Sim::Words{} : found->second};
+      }
+    }
+    ADD_FAILURE() << differing << " places differ from those of the start alone, of " << expected.size()
+                  << "; the chips hold " << image.size();
+  }
+
+  // File by file, leaving out the holes, of which local memory is mostly made.
+  static void copyState(const Sim::TemporaryDirectory& from, const Sim::TemporaryDirectory& to) {
+    namespace fs = std::filesystem;
+    for (const auto& file : fs::directory_iterator(to.path())) fs::remove_all(file.path());
+    for (const auto& file : fs::directory_iterator(from.path())) {
+      const int in = open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
+      const int out =
+          open((to.path() / file.path().filename()).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_TRUE(in >= 0 && out >= 0) << file.path();
+      const off_t size = lseek(in, 0, SEEK_END);
+      ASSERT_EQ(ftruncate(out, size), 0);
+      std::vector<char> bytes;
+      for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size;
+           data = lseek(in, data, SEEK_DATA)) {
+        const off_t hole = lseek(in, data, SEEK_HOLE);
+        bytes.resize(hole - data);
+        ASSERT_EQ(pread(in, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        ASSERT_EQ(pwrite(out, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        data = hole;
+      }
+      close(in);
+      close(out);
+    }
+  }
+
   static OnWrite killAfter(U32 writes) {
     return [writes](const auto&...) mutable {
       if (writes-- == 0) Support::killSelf();
@@ -206,7 +354,7 @@ class Run {
     agent().settle();
   }
 
-  void start(Start how) {
+  void start(Start how, std::function<void(U64, U64)> onLocalWrite = nullptr) {
     if (how == Start::restarted) {
       agent().stop();
     } else {
@@ -215,12 +363,14 @@ class Run {
       if (stage_.comingUp) chipTypes[*stage_.comingUp] = Hardware::ChipType::unknown;
       stage_.agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state_.path()});
       agent().chips->onWrite = onWrite_;
+      agent().localMemory->onWrite = std::move(onLocalWrite);
       // As the agent does for the FAPs that it expects.
       agent().vornStatus->maxFapsIs(chipTypes.size());
     }
     for (const auto& model : models_) model->beforeStart(how, fate_);
     newLayout_ = false;
     agent().start();
+    agent().localMemory->onWrite = nullptr;
     // The applications may be quicker than the download, or slower.
     if (fate_.percent(50)) stir();
     for (const auto& model : models_) model->afterStart(how, fate_);
@@ -299,6 +449,8 @@ class Run {
   OnWrite onWrite_;         // for the chips of the next agent
   Zel::Capture output_;
   const Sim::TemporaryDirectory state_;
+  const Sim::TemporaryDirectory pristine_;  // what a start that kills interrupt found
+  std::vector<U64> writesOfTheStart_;       // where its writes to local memory land
   Stage stage_;
   Models models_;
 };
@@ -339,6 +491,8 @@ TEST_P(WholeSwitch, LineCardSwap) {
 TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Churn::Run::killHitlessly}); }
 
 TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
+
+TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
 

@@ -54,8 +54,14 @@ class LifModel : public Model {
       return lif().table.lifIndexToEntry->externalInLifDataIs(slot - firstDataSlot + 1, 0x500 + variant);
     }
     change(slot, variant, variant);
-    // A refusal is not reconsidered, so a second application is told the same.
-    if (lif().lifSm && (isUnique(slot) || !requested().contains(slot ^ 1))) expectServedOrFull(slot, variant);
+    // A refusal is not reconsidered, so a second application is told the same. In startup mode a request
+    // that finds room only where survivors were waits for its end.
+    if (!lif().lifSm || (!isUnique(slot) && requested().contains(slot ^ 1)) || answerTo(slot)) return;
+    if (lif().lifSm->lifIndexMgr()->startupMode()) {
+      waiting_.insert(slot);
+    } else {
+      expectFull(slot, variant);
+    }
   }
 
   void change(Slot slot, Variant, Variant to) override {
@@ -66,6 +72,7 @@ class LifModel : public Model {
   }
 
   void withdraw(Slot slot, Variant) override {
+    waiting_.erase(slot);
     if (slot >= firstDataSlot) {
       lif().table.lifIndexToEntry->externalInLifDataDel(slot - firstDataSlot + 1);
     } else if (isUnique(slot)) {
@@ -75,8 +82,7 @@ class LifModel : public Model {
     }
   }
 
-  void expectServedOrFull(Slot slot, Variant variant) const {
-    if (answerTo(slot)) return;
+  void expectFull(Slot slot, Variant variant) const {
     // The banks are those of the oldest FAP at the start.
     const auto oldest =
         startedWith(/*jericho2=*/false) ? Hardware::Vorn::fapTypeJericho : Hardware::Vorn::fapTypeJericho2;
@@ -92,11 +98,7 @@ class LifModel : public Model {
     return indices;
   }
 
-  void prepare(Start) override {
-    lif().table.bankSize = bankSize;
-    uniqueSurvivors_.clear();
-    for (Slot slot = firstUniqueSlot; slot < firstDataSlot; ++slot) uniqueSurvivors_.insert(answerTo(slot));
-  }
+  void prepare(Start) override { lif().table.bankSize = bankSize; }
 
   // A survivor that is not requested again is never cleared. The banks follow the oldest FAP at the start.
   void started(Start) override {
@@ -114,9 +116,9 @@ class LifModel : public Model {
     for (const auto& [index, held] : lif().table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
       ++copies[held.entry()];
     }
-    // When a bank has no room beside its survivors, startup mode ends and those yet to come lose their claim.
-    const bool crowded = !lif().lifSm->lifIndexMgr()->startupMode();
-    EXPECT_TRUE(!crowded || someBankIsClaimedWhole()) << "startup mode has ended for no reason";
+    // A bank that has no room beside its survivors costs their claims nothing.
+    EXPECT_TRUE(lif().lifSm->lifIndexMgr()->startupMode())
+        << "startup mode has ended before the agent ended it";
 
     for (const auto& [slot, variant] : wanted()) {
       if (slot >= firstDataSlot) continue;
@@ -124,7 +126,7 @@ class LifModel : public Model {
         const U32 number = slot / 2;
         // Only the status knows a unique index. The shadow knows a shared one by the entry, if it holds that
         // whole and has no leftover copy of it.
-        if (isUnique(slot) || crowded || hasExternalData(number) || isTooWideForShadow(number) ||
+        if (isUnique(slot) || hasExternalData(number) || isTooWideForShadow(number) ||
             copies[entryOf(number)] > 1) {
           letGo(slot);
         }
@@ -132,18 +134,11 @@ class LifModel : public Model {
     }
   }
 
-  // Survivors count even if they have been withdrawn since.
-  bool someBankIsClaimedWhole() const {
-    std::set<AradLifBank> withRoom;
-    for (const VornLifIndex& index : shadowedIndices()) {
-      const bool claimed = lif().table.startupLifIndexToEntry->lifEntryAndUniqueKeyHas(index) ||
-                           uniqueSurvivors_.contains(index) || lif().table.shadow->lifEntry(index);
-      if (!claimed) withRoom.insert(index.startingBank());
-    }
-    return withRoom.size() < AradLifBank::count - 1;
-  }
-
   void expectInPlace() override {
+    // Startup mode has ended, and served those that waited for it as far as their banks had room.
+    for (const Slot slot : std::exchange(waiting_, {})) {
+      if (requested().contains(slot) && !answerTo(slot)) expectFull(slot, requested().at(slot));
+    }
     std::map<VornLifIndex, Slot> owners;
     for (const auto& [slot, variant] : wanted()) {
       if (slot >= firstDataSlot) continue;
@@ -238,7 +233,8 @@ class LifModel : public Model {
     });
   }
 
-  std::set<VornLifIndex> leftovers_, uniqueSurvivors_;
+  std::set<VornLifIndex> leftovers_;
+  std::set<Slot> waiting_;               // for the end of startup mode
   std::optional<bool> firstGeneration_;  // at the last start
   bool renumbered_ = false;              // by the last start
 };

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
@@ -180,6 +181,50 @@ TEST_F(ShadowMemory, ATableThatMovesOrChangesSizeTakesItsRecordsAlong) {
           "HwTableAccess::createHwShadow b was laid out elsewhere before: it takes its records along",
           "c has no room for its record 1 of 4 bytes that the layout before this one held; it is dropped",
       }));
+}
+
+// The first start records the layout of the chips present. Only a chip that it does not serve changes it, and
+// only then does a start keep a copy of local memory; a FAP that is out at a start changes nothing.
+TEST_F(ShadowMemory, TheLayoutIsRecordedAndOnlyGrows) {
+  using Hardware::Vorn::SwitchLayout;
+  constexpr U32 jericho = SwitchLayout::bitOf(Hardware::Vorn::majorBcm88375);
+  constexpr U32 jericho2 = SwitchLayout::bitOf(Hardware::Vorn::majorBcm88690);
+  const auto started = [&] {
+    const Zel::Capture capture;
+    Zel::traceSettingIs("HwTableAccess/0");
+    agent.restart();
+    Zel::traceSettingIs("");
+    return std::ranges::count_if(capture.traces(), [](const Pilko::String& trace) {
+      return trace.starts_with("Local memory is laid out anew: ");
+    });
+  };
+  start({{"a", {8}}});
+  EXPECT_EQ(agent.vornStatus->layout(), SwitchLayout(jericho, Hardware::Vorn::fapTypeJericho, 1));
+  EXPECT_EQ(started(), 0);
+
+  agent.addFap(1, Sim::jericho2);
+  EXPECT_EQ(started(), 1);
+  const SwitchLayout both(jericho | jericho2, Hardware::Vorn::fapTypeJericho, 2);
+  EXPECT_EQ(agent.vornStatus->layout(), both);
+  agent.removeFap(0);
+  EXPECT_EQ(started(), 0);
+  EXPECT_EQ(agent.vornStatus->layout(), both);
+
+  // A record that fails its checks is no record: the start lays out for the chips present.
+  agent.stop();
+  std::fstream file(agent.stateDirectory->pathOf("layout-shadows"),
+                    std::ios::in | std::ios::out | std::ios::binary);
+  const U32 damaged[] = {0x4c415931, jericho, 99, 2};
+  file.write(reinterpret_cast<const char*>(damaged), sizeof damaged);
+  file.close();
+  const Zel::Capture capture;
+  Zel::traceSettingIs("HwTableAccess/0");
+  agent.start();
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(),
+              testing::Contains(
+                  "The recorded layout of local memory is damaged: the layout follows the chips present"));
+  EXPECT_EQ(agent.vornStatus->layout(), SwitchLayout(jericho2, Hardware::Vorn::fapTypeJericho2, 2));
 }
 
 TEST_F(ShadowMemory, TheRingStartsEmptyOnZeroedDmaMemory) {

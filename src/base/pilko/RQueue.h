@@ -46,10 +46,16 @@ class RQueue {
     ZEL_ASSERT(!empty());
     ring_[slot(front_ + --size_)] = T{};
   }
-  void requeue(T value) {
+  void requeue(T value) { putBack(front_ - 1, std::move(value)); }
+
+  // Undoes take(position): those before it move back one place. Before the front, it undoes a deq.
+  void putBack(U32 position, T value) {
+    ZEL_ASSERT(position + 1 - front_ <= size_);
     if (size_ == ring_.size()) grow();
-    ring_[slot(--front_)] = std::move(value);
+    --front_;
     ++size_;
+    for (U32 at = front_; at != position; ++at) ring_[slot(at)] = std::move(ring_[slot(at + 1)]);
+    ring_[slot(position)] = std::move(value);
   }
 
   void clear() {

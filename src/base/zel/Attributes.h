@@ -95,23 +95,25 @@ class Collection : public Publisher<K, mode> {
     if (!added) Storage::valueOf(*entry) = value;
   }
 
-  // Takes each entry with `takeOne(key)`, which publishes. If a handler throws, the entries already taken
-  // are put back with `putBack(entry)` and published again.
+  // Takes each entry with `takeOne(key)`, which keeps the storage's memory, publishes and returns what it
+  // took, its key first. If a handler throws, every entry taken is put back with `putBack(taken)` before any
+  // is published again, last taken first: a hashed entry then takes the slot that it left, and so its place
+  // in a walk.
   template <class Take, class PutBack>
   void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
     const Ptr<const Pilko::Node> keep(&node);
-    std::vector<Entry> taken;
+    std::vector<typename std::invoke_result_t<Take, const K&>::value_type> taken;
     try {
       for (const auto& entry : entries_) {
         if (auto one = takeOne(entry.first)) taken.push_back(std::move(*one));
       }
     } catch (...) {
-      for (const Entry& entry : taken) {
-        putBack(entry);
-        this->publish(node, entry.first);
-      }
+      for (auto one = taken.rbegin(); one != taken.rend(); ++one) putBack(*one);
+      entries_.releaseIfEmpty();
+      for (auto one = taken.rbegin(); one != taken.rend(); ++one) this->publishPutBack(node, one->first);
       throw;
     }
+    entries_.releaseIfEmpty();
   }
 
   Storage entries_;
@@ -136,7 +138,7 @@ class Map : public Collection<K, V, mode, KeyOf> {
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return this->entries_.clear();
     this->takeAll(
-        node, [&](const K& key) { return take(node, key); },
+        node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
         [this](const Entry& entry) { this->restore(entry.first, entry.second); });
   }
 
@@ -152,8 +154,8 @@ class Map : public Collection<K, V, mode, KeyOf> {
     this->publish(node, key, [this](const K& added) { this->entries_.erase(added); });
   }
 
-  std::optional<Entry> take(const Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
+  std::optional<Entry> take(const Pilko::Node& node, const K& key, bool keepMemory = false) {
+    auto entry = this->entries_.take(key, keepMemory);
     if (entry)
       this->publish(node, entry->first, [&](const K&) { this->restore(entry->first, entry->second); });
     return entry;
@@ -229,7 +231,16 @@ class Queue : public Publisher<U32, mode> {
     if (!has(position)) return T{};
     const U32 front = elements_.frontPosition();
     T element = elements_.take(position);
-    for (U32 changed = front; changed != position + 1; ++changed) this->publish(node, changed);
+    if (!this->watched()) return element;
+    const Ptr<const Pilko::Node> keep(&node);
+    U32 published = front;
+    try {
+      for (; published != position + 1; ++published) this->publish(node, published);
+    } catch (...) {
+      if (has(position) || frontPosition() == position + 1) elements_.putBack(position, std::move(element));
+      for (U32 changed = front; changed != published + 1; ++changed) this->publishPutBack(node, changed);
+      throw;
+    }
     return element;
   }
 
@@ -237,18 +248,15 @@ class Queue : public Publisher<U32, mode> {
   auto end() const { return elements_.end(); }
 
   void enq(const Pilko::Node& node, T element) {
-    this->publish(node, elements_.enq(std::move(element)), [this](U32 position) {
-      if (elements_.endPosition() == position + 1) elements_.dropBack();
-    });
+    this->publish(node, elements_.enq(std::move(element)),
+                  [&](U32 position) { dropRefused(node, position); });
   }
 
   T deq(const Pilko::Node& node) {
     if (empty()) return T{};
     const U32 position = elements_.frontPosition();
     T element = elements_.deq();
-    this->publish(node, position, [&](U32) {
-      if (elements_.frontPosition() == position + 1) elements_.requeue(element);
-    });
+    this->publish(node, position, [&](U32) { requeueRefused(node, position, element); });
     return element;
   }
 
@@ -259,15 +267,32 @@ class Queue : public Publisher<U32, mode> {
     try {
       while (!empty()) taken.push_back(deq(node));
     } catch (...) {
-      for (; !taken.empty(); taken.pop_back()) {
-        elements_.requeue(std::move(taken.back()));
-        this->publish(node, elements_.frontPosition());
-      }
+      const U32 count = taken.size();
+      for (; !taken.empty(); taken.pop_back()) elements_.requeue(std::move(taken.back()));
+      const U32 front = frontPosition();
+      for (U32 position = front + count; position-- != front;) this->publishPutBack(node, position);
       throw;
     }
   }
 
  private:
+  // A handler may have dequeued the element meanwhile, or queued others behind it: then those before it move
+  // up one place, as in a take.
+  void dropRefused(const Pilko::Node& node, U32 position) {
+    if (!has(position)) return;
+    if (position + 1 == endPosition()) return elements_.dropBack();
+    const U32 front = frontPosition();
+    elements_.take(position);
+    for (U32 moved = front; moved != position; ++moved) this->publishPutBack(node, moved);
+  }
+
+  // A handler may have dequeued others meanwhile: the element is then the front again, at another position.
+  void requeueRefused(const Pilko::Node& node, U32 position, const T& element) {
+    const bool inPlace = frontPosition() == position + 1;
+    elements_.requeue(element);
+    if (!inPlace) this->publishPutBack(node, frontPosition());
+  }
+
   Pilko::RQueue<T> elements_;
 };
 

@@ -106,8 +106,9 @@ class HashMap2018 {
     return {add(tag, key, make()), true};
   }
 
-  // Removes and returns the key's entry.
-  std::optional<Entry> take(const K& key) {
+  // Removes and returns the key's entry. A map that this empties gives back its memory, unless it is kept for
+  // entries to be put back in the slots that they left; releaseIfEmpty() gives it back then.
+  std::optional<Entry> take(const K& key, bool keepMemory = false) {
     std::optional<Entry> taken;
     U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
     if (!link) return taken;
@@ -121,8 +122,11 @@ class HashMap2018 {
     slot.stored.~Stored();
     slot.tag = vacant;
     *link = std::exchange(slot.next, std::exchange(table_.firstVacant, index));
-    if (--table_.size == 0) std::exchange(table_, {}).deallocate();
+    if (--table_.size == 0 && !keepMemory) releaseIfEmpty();
     return taken;
+  }
+  void releaseIfEmpty() {
+    if (empty()) std::exchange(table_, {}).deallocate();
   }
   bool erase(const K& key) { return take(key).has_value(); }
 

@@ -38,11 +38,13 @@ class OrderedMap {
     return {map_.emplace_hint(at, key, make()), true};
   }
 
-  std::optional<Entry> take(const K& key) {
+  // Its memory goes with each entry.
+  std::optional<Entry> take(const K& key, bool /*keepMemory*/ = false) {
     auto node = map_.extract(key);
     if (!node) return std::nullopt;
     return Entry(std::move(node.key()), std::move(node.mapped()));
   }
+  void releaseIfEmpty() {}
   bool erase(const K& key) { return take(key).has_value(); }
   void clear() { std::map<K, V>().swap(map_); }
 

@@ -59,9 +59,19 @@ struct Instantiate<T, Creator<T, void(P...)>> {
   }
 };
 
+// Returns whether a machine was on, for switchBack.
 template <class T>
-void switchOff(T& node) {
-  if constexpr (std::is_base_of_v<Reactor, T>) node.hasNotificationActiveIs(false);
+bool switchOff(T& node) {
+  if constexpr (std::is_base_of_v<Reactor, T>) {
+    const bool on = node.hasNotificationActive();
+    node.hasNotificationActiveIs(false);
+    return on;
+  }
+  return false;
+}
+template <class T>
+void switchBack(T& node, bool on) {
+  if constexpr (std::is_base_of_v<Reactor, T>) node.hasNotificationActiveIs(on);
 }
 
 template <class T, Mode mode>
@@ -105,14 +115,14 @@ class Owned : public Publisher<void, mode> {
     if (old) old.node()->handleParent(nullptr);
     held_ = made;
     made->handleParent(&node);
-    this->publish(node, [&] {
-      if (const Ptr<T> refused = take()) switchOff(*refused);
-      restore(node, old);
-    });
+    this->publish(node, [&] { restore(node, old); });
     return made;
   }
 
+  // What is held now, the refused node or one that a handler has made meanwhile, goes switched off.
   void restore(Pilko::Node& node, const Ptr<T>& old) {
+    if (held_ == old) return;
+    if (const Ptr<T> refused = take()) switchOff(*refused);
     held_ = old;
     if (old) old.node()->handleParent(&node);
   }
@@ -132,27 +142,49 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
     return entry ? std::move(entry->second) : nullptr;
   }
 
+  // Where nothing watches, nothing is kept for a put-back.
   void delAll(Pilko::Node& node) {
+    if (!this->watched()) {
+      for (const auto& [key, held] : this->entries_) {
+        held->handleParent(nullptr);
+        switchOff(*held);
+      }
+      return this->entries_.clear();
+    }
     this->takeAll(
-        node, [&](const K& key) { return take(node, key); },
-        [&](const auto& entry) { putBack(node, entry.first, entry.second); });
+        node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
+        [&](const Taken& taken) {
+          putBack(node, taken.first, taken.second);
+          switchBack(*taken.second, taken.wasOn);
+        });
   }
 
  private:
   template <class, class>
   friend struct Instantiate;
 
+  // What a removal took, and whether its machine was on: a removal of all that is refused puts each machine
+  // back as it was.
+  struct Taken : Collection<K, Ptr<T>, mode>::Entry {
+    bool wasOn;
+  };
+
   // Switched off only once no handler can put it back.
-  auto take(Pilko::Node& node, const K& key) {
-    auto entry = this->entries_.take(key);
-    if (!entry) return entry;
+  std::optional<Taken> take(Pilko::Node& node, const K& key, bool keepMemory = false) {
+    auto entry = this->entries_.take(key, keepMemory);
+    if (!entry) return std::nullopt;
     entry->second->handleParent(nullptr);
     this->publish(node, entry->first, [&](const K&) { putBack(node, entry->first, entry->second); });
-    switchOff(*entry->second);
-    return entry;
+    const bool wasOn = switchOff(*entry->second);
+    return Taken{std::move(*entry), wasOn};
   }
 
+  // A node that a handler has made under the key meanwhile goes switched off.
   void putBack(Pilko::Node& node, const K& key, const Ptr<T>& held) {
+    if (const Ptr<T> made = this->get(key); made && made != held) {
+      made->handleParent(nullptr);
+      switchOff(*made);
+    }
     this->restore(key, held);
     held->handleParent(&node);
   }

@@ -55,8 +55,9 @@ inline bool Reactor::isAbandoned() const {
   return isInMachine() && owner_->isAbandoned();
 }
 
-void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+// Runs `run(subscription)` for each subscription that may hear the change. The caller keeps the publisher.
+template <class Run>
+void SignalBase::visit(Run run) const {
   Delivery delivery(first_, first_->previous_);
   while (const Subscription* subscription = delivery.next) {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
@@ -64,18 +65,38 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
     if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
     if (reactor.isAbandoned()) continue;
     const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
-    subscription->run(key);
+    run(*subscription);
   }
 }
 
+void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  visit([key](const Subscription& subscription) { subscription.run(key); });
+}
+
+// The undo reaches into the publisher, which a handler may have dropped before it threw.
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
   try {
-    deliver(publisher, key);
+    visit([key](const Subscription& subscription) { subscription.run(key); });
   } catch (...) {
     undo();
-    if (watched()) deliver(publisher, key);
+    deliverPutBack(publisher, key);
     throw;
   }
+}
+
+// The error that caused the put-back is the caller's, and a handler that refuses the put-back must not keep
+// the handlers after it from hearing it.
+void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
+  if (!watched()) return;
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  visit([key](const Subscription& subscription) {
+    try {
+      subscription.run(key);
+    } catch (...) {  // dropped: the caller hears its own error
+    }
+  });
 }
 
 }  // namespace Zel

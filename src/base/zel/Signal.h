@@ -3,7 +3,8 @@
 // Delivery is synchronous, in subscription order. A handler may subscribe (and is then told of later changes
 // only), unsubscribe, drop its own reactor or change the publisher: publisher, reactor and key outlive the
 // delivery. A handler that throws ends the delivery; the publisher's `undo` then puts its change back and
-// that is delivered too, so that the caller's error leaves every handler with what stands.
+// that is delivered too, to every handler, so that the caller's error leaves every handler with what stands.
+// A handler that refuses what is put back is passed over: the caller hears its own error.
 #pragma once
 
 #include "base/pilko/Node.h"
@@ -65,11 +66,15 @@ class SignalBase {
   void deliver(const Pilko::Node& publisher, const void* key) const;
   // If a handler throws: undoes the change, delivers what then stands and passes the error on.
   void deliver(const Pilko::Node& publisher, const void* key, Undo undo) const;
+  // A change that has been put back while an error is on its way to the caller, to every handler.
+  void deliverPutBack(const Pilko::Node& publisher, const void* key) const;
 
  private:
   friend Reactor;
   friend Subscription;
 
+  template <class Run>
+  void visit(Run run) const;
   void link(Subscription& subscription) const;
   void unlink(Subscription& subscription) const;
 
@@ -93,6 +98,12 @@ class Signal : public SignalBase {
     const auto undoCopy = [&] { undo(copy); };
     deliver(publisher, &copy, Undo(undoCopy));
   }
+  // A change put back after a refusal, while the error is on its way to the caller.
+  void publishPutBack(const Pilko::Node& publisher, const Key& key) {
+    if (!watched()) return;
+    const Key copy = key;
+    deliverPutBack(publisher, &copy);
+  }
 };
 
 template <>
@@ -111,6 +122,7 @@ class Signal<void> : public SignalBase {
 struct Silence {
   static constexpr bool watched() { return false; }
   static constexpr void publish(const auto&...) {}
+  static constexpr void publishPutBack(const auto&...) {}
 };
 
 }  // namespace Zel

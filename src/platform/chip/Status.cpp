@@ -77,6 +77,14 @@ Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
   return ofType;
 }
 
+SwitchLayout Status::layoutInForce() const { return layout().empty() ? layoutOfFapsPresent() : layout(); }
+
+SwitchLayout Status::layoutOfFapsPresent() const {
+  U32 majors = 0;
+  for (const auto& [major, type] : fapRevMajor()) majors |= SwitchLayout::bitOf(major);
+  return {majors, oldestFapInSystem(), maxFaps()};
+}
+
 void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place) {
   if (systemPort == SystemPhyPortId::null()) {
     Zel::raise<Zel::RangeError>("the null system port is not allowed");

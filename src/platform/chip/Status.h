@@ -10,6 +10,7 @@
 #include "base/zel/Members.h"
 #include "platform/chip/FapId.h"
 #include "platform/chip/FapTypeList.h"
+#include "platform/chip/SwitchLayout.h"
 
 namespace Hardware::Vorn {
 
@@ -30,6 +31,9 @@ class Status : public Pilko::Node {
   ZEL_MAP(fapRevMajor, FapRevMajor, FapType, .ordered = true)
   // The FAPs present. It changes last, so whoever watches it finds the rest up to date.
   ZEL_ATTR(fapmask, Quillix::Fapmask, Quillix::Fapmask())
+  // What local memory is laid out for, which a start sets before it makes any shadow: the layout recorded
+  // there, extended for the chips present. Left empty, the layout follows the FAPs present.
+  ZEL_ATTR(layout, SwitchLayout, SwitchLayout())
 
   ZEL_MAP(portMapToIntfId, PortMap, Qenet::IntfId)
   ZEL_MAP(intfIdToSystemPhyPortId, Qenet::IntfId, SystemPhyPortId, .ordered = true)
@@ -54,6 +58,13 @@ class Status : public Pilko::Node {
 
   // The FAPs present of one type.
   Quillix::Fapmask fapmaskOfType(FapType type) const;
+
+  // The layout set, or else the one of the FAPs present.
+  SwitchLayout layoutInForce() const;
+  // The FAP type whose layout and numbering the in-LIFs follow: the oldest that the layout serves.
+  FapType layoutFapType() const { return layoutInForce().oldest(); }
+  // The layout that the FAPs present need, whatever is set.
+  SwitchLayout layoutOfFapsPresent() const;
 
  private:
   void doUpdateMajors();

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/memory/StateDirectory.h"
@@ -39,6 +40,15 @@ SharedMapping::SharedMapping(const StateDirectory& directory, std::string_view n
   void* start = mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_SHARED, file, 0);
   if (start == MAP_FAILED) refuse(errno, " cannot be mapped");
   bytes_ = {static_cast<U8*>(start), size};
+}
+
+void SharedMapping::discardFrom(U64 offset) {
+  if (offset >= bytes_.size()) return;
+  // Where the file system cannot punch holes the bytes are cleared instead: they cost memory, not truth.
+  if (fallocate(file_.descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
+                static_cast<off_t>(bytes_.size() - offset)) != 0) {
+    std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(offset), bytes_.end(), 0);
+  }
 }
 
 SharedMapping::~SharedMapping() { munmap(bytes_.data(), bytes_.size()); }

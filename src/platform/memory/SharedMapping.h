@@ -27,6 +27,9 @@ class SharedMapping {
 
   // Aligned to a page.
   std::span<U8> bytes() const { return bytes_; }
+  // Gives the file's storage back from `offset`, which is a multiple of the page size, to the end: those
+  // bytes read as zeros again.
+  void discardFrom(U64 offset);
 
  private:
   struct File {

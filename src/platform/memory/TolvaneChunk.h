@@ -2,6 +2,8 @@
 // state directory, starts as zeros and has one holder at a time. An access beyond its end stops the process.
 #pragma once
 
+#include <functional>
+
 #include "base/zel/Entity.h"
 #include "platform/memory/StateDirectory.h"
 
@@ -17,6 +19,10 @@ class TolvaneChunk : public Zel::Entity {
   static constexpr U32 defaultSize = 64 << 20;
 
   U64 dmaAddr() const { return block_.address(); }
+  const StateDirectory& directory() const { return *directory_; }
+
+  // Told of every write and fill before it lands, as a test that kills the process at one needs.
+  std::function<void(U64 offset, U64 length)> onWrite;
 
   // The bytes in place.
   std::span<U8> bytes(U64 offset, U64 length) {

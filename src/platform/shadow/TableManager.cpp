@@ -42,6 +42,7 @@ std::ostream& operator<<(std::ostream& out, const KeyText& text) {
 
 void TableManager::setTolvane(Ptr<Tolvane::TolvaneChunk> chunk, U32 offset, U32 size) {
   region_ = chunk->bytes(offset, size);
+  regionOffset_ = offset;
   stored_ = chunk->bytes(offset, chunk->size() - offset);
   chunk_ = std::move(chunk);
   tables_.clear();
@@ -113,12 +114,14 @@ void TableManager::layOut(U64 offset, const Label& label) {
     // Their areas are about to be overwritten: what they held is read from a copy. A region smaller than the
     // last one can have cut their tail off.
     if (carried_.empty()) {
+      if (beforeRelayout) beforeRelayout();
       const auto from = stored_.subspan(offset);
       carried_.assign(from.begin(), from.begin() + storedBytes(from));
     }
   }
 
   U8* const block = &region_[offset];
+  if (chunk_->onWrite) chunk_->onWrite(regionOffset_ + offset, label.blockBytes() + sizeof(U32));
   commit<U32>(block, 0);
   commit<U32>(block + label.blockBytes(), 0);
   ManagedEmTable::format({block + sizeof(Label), label.areaBytes});

@@ -21,6 +21,10 @@ class TableManager : public Pilko::Node {
 
   ZEL_FUNCTIONS(setTolvane, manageEmShadow)
 
+  // Run before a stored table is first laid out anew, while the region is still as it was stored: the holder
+  // of the chunk keeps what the next process needs if this one dies before the tables are whole.
+  std::function<void()> beforeRelayout;
+
   // The bytes that the tables stored from the start of `from` take up.
   static U64 storedBytes(std::span<const U8> from);
 
@@ -45,6 +49,7 @@ class TableManager : public Pilko::Node {
 
   Ptr<Tolvane::TolvaneChunk> chunk_;
   std::span<U8> region_;
+  U64 regionOffset_ = 0;                              // in the chunk
   std::span<U8> stored_;                              // the region, and whatever of the chunk follows it
   Zel::OrderedMap<U64, Ptr<ManagedEmTable>> tables_;  // by the offset of their label
   U64 inUseEnd_ = 0;                                  // where the last of them ends
