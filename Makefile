@@ -2,6 +2,8 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := g++ cmake ninja-build ccache lld libgtest-dev libgmock-dev libbenchmark-dev
 CHECK_PACKAGES := clang-format-19 clang-tidy-19
 FUZZ_PACKAGES := clang-16 libclang-rt-16-dev
+# The bench counts each step under callgrind; its smoke run needs none.
+BENCH_PACKAGES := valgrind
 # Each target with the number of inputs that it tries after its regression inputs: with the fixed seed, every
 # run tries the same ones, in about a minute each.
 FUZZ_TARGETS := requests:300 restart:40
@@ -19,9 +21,14 @@ run: configure-release
 	@cmake --build build/release -j $(JOBS) --target vornrun
 	@build/release/sim/vornrun
 
-bench bench-smoke: configure-release
+# Valgrind comes before the configuration, which looks for its header.
+bench: bench-packages configure-release
 	cmake --build build/release -j $(JOBS) --target vornbench
-	build/release/bench/vornbench $(if $(findstring smoke,$@),--smoke)
+	build/release/bench/vornbench --jobs=$(JOBS)
+
+bench-smoke: configure-release
+	cmake --build build/release -j $(JOBS) --target vornbench
+	build/release/bench/vornbench --smoke
 
 check: check-format check-tidy check-sanitize
 
@@ -58,6 +65,9 @@ check-packages:
 
 fuzz-packages:
 	@tools/need-packages $(FUZZ_PACKAGES)
+
+bench-packages:
+	@tools/need-packages $(BENCH_PACKAGES)
 
 configure-%:
 	@tools/need-packages $(BUILD_PACKAGES)

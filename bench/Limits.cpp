@@ -1,21 +1,45 @@
-// Runs the loops and prints one row for each limit. With --smoke each loop runs one round and none is judged.
+// Runs the loops and prints one row for each limit. With --smoke each loop runs one round, under no
+// simulator, and none is judged.
 #include "Limits.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <regex>
+#include <thread>
+
+#include "base/zel/Print.h"
+
+// Callgrind's requests, where the build found its header. Without it they do nothing, and the bench refuses
+// to count.
+#ifdef VORN_CALLGRIND
+#include <valgrind/callgrind.h>
+constexpr bool callgrindBuilt = true;
+#else
+constexpr bool callgrindBuilt = false;
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS
+#endif
 
 namespace Bench {
 namespace {
 
-// Each limit's figure is the median of the pairs that its group's rounds take: after one round that is not
-// judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`. The rounds of every
+// Each limit's timed figure is the median of the pairs that its group's rounds take: after one round that is
+// not judged, as many as run in `judgedSeconds` of CPU time, and at least `fewestRounds`. The rounds of every
 // group are spread over the whole run, in `slices` passes over the groups, so that a spell in which the
 // machine runs slower takes a share of each group's pairs rather than all of one group's. A limit against a
 // floor of the machine's leaves out the pairs of such a spell, in which that floor took more than `slowFloor`
@@ -25,6 +49,30 @@ constexpr double judgedSeconds = 2;
 constexpr size_t slices = 8;
 
 constexpr double slowFloor = 1.2;
+
+// The counted run gives each loop a process of its own under callgrind, which takes one round of it: each
+// step there is prepared by an untimed run of its own or of the step before it, so that it finds the
+// simulated caches as it would back to back, and its cost is the same in every round.
+//
+// The simulated machine is the same for every build and host: first-level caches of 32 KiB, 8 ways, as
+// server cores have, and a last level of 2 MiB, 16 ways, one core's share of a server's shared last-level
+// cache (32 MiB over 15 cores on the machines that this bench is run on), since the rest of it belongs to the
+// other processes of the switch as much as to the agent.
+constexpr const char* simulatedCaches[] = {"--I1=32768,8,64", "--D1=32768,8,64", "--LL=2097152,16,64"};
+
+// A step's counted cost is its instructions, plus 10 for each miss of a first-level cache and 100 for each
+// miss of the last level: the weights of the cycle estimate that callgrind's viewer derives. A line from the
+// next level costs a core about a dozen cycles, and one from memory a few hundred, of which an out-of-order
+// core overlaps most with other work and other misses; a road here retires two or three instructions a
+// cycle. Reads and writes weigh alike. The weights are part of every limit's yardstick: they do not change.
+constexpr double firstLevelMiss = 10;
+constexpr double lastLevelMiss = 100;
+
+// In the counted run: where callgrind writes each dump of the costs, and how many it has written. The name
+// stays in the program's arguments, and each dump's is made on the stack, so that the heap is laid out alike
+// wherever the run's files are.
+const char* costFile = nullptr;
+size_t dumps = 0;
 
 std::vector<Limit>& limits() {
   static std::vector<Limit> all;
@@ -129,6 +177,129 @@ std::vector<std::vector<Round>> run(const std::vector<Group>& groups, bool smoke
   return measured;
 }
 
+// A limit's figure in the counted run, and the costs per item of its two steps (a counter has no floor).
+struct Counted {
+  double figure, measured, floor;
+};
+
+Counted counted(const Limit& limit, const Round& round) {
+  if (!limit.counterName.empty()) {
+    const double value = round.counters.at(limit.measured).at(limit.counterName);
+    return {value, value, 0};
+  }
+  const double measured = round.seconds.at(limit.measured), floor = round.seconds.at(limit.floor);
+  return {measured / floor, measured, floor};
+}
+
+// The counted run of one loop, in a process of its own under callgrind: prints what its round measured, a
+// line for each step's cost and for each counter, its fields separated by tabs.
+void countLoop(const Registered& registered) {
+  const Loop built = registered.make();
+  CALLGRIND_START_INSTRUMENTATION;
+  Round round;
+  built(round);
+  for (const auto& [step, cost] : round.seconds) std::printf("%s\t\t%.17g\n", step.c_str(), cost);
+  for (const auto& [step, counters] : round.counters) {
+    for (const auto& [name, value] : counters)
+      std::printf("%s\t%s\t%.17g\n", step.c_str(), name.c_str(), value);
+  }
+}
+
+// The files of one loop's counted run.
+std::string fileOf(const std::string& directory, const char* name, size_t loop) {
+  return Zel::join({directory, "/", name, ".", loop});
+}
+
+// Starts the counted run of the loop, its files in `directory`. It runs in the same environment on every
+// host, so that nothing of the host's but the program itself reaches it: glibc is told the simulated
+// machine's caches and takes its plainest copies and comparisons, whatever the host's processor offers.
+pid_t startCounting(size_t loop, const std::string& directory) {
+  static const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> command = {"valgrind", "--tool=callgrind", "-q", "--cache-sim=yes"};
+  command.insert(command.end(), std::begin(simulatedCaches), std::end(simulatedCaches));
+  command.insert(command.end(), {"--instr-atstart=no", "--collect-atstart=no", "--dump-line=no",
+                                 "--callgrind-out-file=" + fileOf(directory, "costs", loop), program,
+                                 Zel::join({"--counted=", loop, ":", fileOf(directory, "costs", loop)})});
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  char paths[] = "PATH=/usr/bin:/bin";
+  // The threshold for copies that bypass the caches is three quarters of the last level, as glibc derives it.
+  char tunables[] =
+      "GLIBC_TUNABLES="
+      "glibc.cpu.hwcaps=-AVX,-AVX2,-AVX512F,-AVX512VL,-AVX512BW,-BMI1,-BMI2,-LZCNT,-MOVBE,-ERMS,-FSRM,-SSSE3,"
+      "-SSE4_1,-SSE4_2,-POPCNT:"
+      "glibc.cpu.x86_data_cache_size=32768:glibc.cpu.x86_shared_cache_size=2097152:"
+      "glibc.cpu.x86_non_temporal_threshold=1572864";
+  char* const environment[] = {paths, tunables, nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  constexpr int created = O_WRONLY | O_CREAT | O_TRUNC;
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, fileOf(directory, "rows", loop).c_str(), created,
+                                   0600);
+  posix_spawn_file_actions_addopen(&files, STDERR_FILENO, fileOf(directory, "log", loop).c_str(), created,
+                                   0600);
+  pid_t pid = 0;
+  const int error = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environment);
+  posix_spawn_file_actions_destroy(&files);
+  if (error == 0) return pid;
+  std::fprintf(stderr, "valgrind: %s; `make bench` installs it\n", std::strerror(error));
+  return 0;
+}
+
+// Adds what the loop's counted run measured to `round`.
+void readCounted(size_t loop, const std::string& directory, Round& round) {
+  std::ifstream rows(fileOf(directory, "rows", loop));
+  for (std::string step, counter, value;
+       std::getline(rows, step, '\t') && std::getline(rows, counter, '\t') && std::getline(rows, value);) {
+    (counter.empty() ? round.seconds[step] : round.counters[step][counter]) = std::stod(value);
+  }
+}
+
+// What the counted runs of the groups' loops measured, by group: each loop's runs under callgrind, `jobs` at
+// a time. Returns nothing if one fails, after telling why.
+std::optional<std::vector<Round>> countAll(const std::vector<Group>& groups, unsigned jobs) {
+  if (!callgrindBuilt) {
+    std::fprintf(stderr,
+                 "built without valgrind/callgrind.h, so nothing can be counted: `make bench` installs it\n");
+    return std::nullopt;
+  }
+  std::string directory = (std::filesystem::temp_directory_path() / "vornbench-XXXXXX").string();
+  if (!mkdtemp(directory.data())) {
+    std::perror(directory.c_str());
+    return std::nullopt;
+  }
+  std::map<pid_t, size_t> running;  // the loop of each process
+  bool failed = false;
+  const auto waitForOne = [&] {
+    int status = 0;
+    const pid_t pid = wait(&status);
+    const size_t loop = running.at(pid);
+    running.erase(pid);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
+    std::fprintf(stderr, "the counted run of %s failed:\n", loops()[loop].steps.front().c_str());
+    std::ifstream log(fileOf(directory, "log", loop));
+    std::fprintf(stderr, "%s", std::string(std::istreambuf_iterator<char>(log), {}).c_str());
+    failed = true;
+  };
+  for (const Group& group : groups) {
+    for (size_t loop : group.loops) {
+      if (running.size() == jobs) waitForOne();
+      const pid_t pid = failed ? 0 : startCounting(loop, directory);
+      failed |= pid == 0;
+      if (pid != 0) running.emplace(pid, loop);
+    }
+  }
+  while (!running.empty()) waitForOne();
+  std::vector<Round> measured(groups.size());
+  for (size_t group = 0; group < groups.size() && !failed; ++group) {
+    for (size_t loop : groups[group].loops) readCounted(loop, directory, measured[group]);
+  }
+  std::filesystem::remove_all(directory);
+  if (failed) return std::nullopt;
+  return measured;
+}
+
 // The median of `values`, with the lowest and the highest.
 struct Spread {
   explicit Spread(std::vector<double> values) {
@@ -150,8 +321,8 @@ double slowFloorSeconds(const Limit& limit, const std::vector<Round>& measured) 
   return slowFloor * *lowerQuartile;
 }
 
-// Prints the limit's row and tells whether it is kept.
-bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
+// Prints the limit's row and tells whether it is kept: by its counted figure, or with --smoke not at all.
+bool judge(const Limit& limit, const std::vector<Round>& measured, const Counted* counted) {
   const bool isRatio = limit.counterName.empty();
   const double slow = isRatio ? slowFloorSeconds(limit, measured) : 0;
   std::vector<double> figures, sides, floors;
@@ -167,16 +338,21 @@ bool judge(const Limit& limit, const std::vector<Round>& measured, bool smoke) {
     }
   }
   const Spread spread(figures);
-  const double figure = isRatio ? spread.median : spread.highest;
-  const char* verdict = smoke ? "ran" : figure <= limit.most ? "ok" : "MISSED";
+  const double timed = isRatio ? spread.median : spread.highest;
+  const double figure = counted ? counted->figure : timed;
+  const char* verdict = !counted ? "ran" : figure <= limit.most ? "ok" : "MISSED";
   const char* unit = isRatio ? "x" : " ";
   std::printf("%-64s %8.2f%s %8.2f%s  %-6s", limit.what.c_str(), figure, unit, limit.most, unit, verdict);
-  if (isRatio) {
+  if (isRatio && counted) {
+    std::printf(" %10.3f / %9.3f  %6.2fx %.2f-%.2fx of %3zu/%-3zu %7.1f / %6.1f ns", counted->measured,
+                counted->floor, timed, spread.lowest, spread.highest, figures.size(), measured.size(),
+                Spread(sides).median * 1e9, Spread(floors).median * 1e9);
+  } else if (isRatio) {
     std::printf(" %.2f-%.2fx of %3zu/%-3zu %.1f ns / %.1f ns", spread.lowest, spread.highest, figures.size(),
                 measured.size(), Spread(sides).median * 1e9, Spread(floors).median * 1e9);
   }
   std::printf("\n");
-  return smoke || figure <= limit.most;
+  return !counted || figure <= limit.most;
 }
 
 }  // namespace
@@ -204,7 +380,66 @@ double cpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+bool counting() { return costFile != nullptr; }
+
+double startMeasuring() {
+  if (!counting()) return cpuSeconds();
+  CALLGRIND_TOGGLE_COLLECT;
+  return 0;
+}
+
+// In the counted run, the cost that callgrind has collected since its last dump, which it then clears: it
+// reads the dump's header, which lists the events and then their sums, and nothing more of it, so as to leave
+// the simulated caches as they were.
+double measured(double start) {
+  if (!counting()) return cpuSeconds() - start;
+  CALLGRIND_TOGGLE_COLLECT;
+  CALLGRIND_DUMP_STATS;
+  char file[PATH_MAX];
+  std::snprintf(file, sizeof file, "%s.%zu", costFile, ++dumps);
+  static char header[4096];
+  const int fd = open(file, O_RDONLY);
+  const ssize_t size = fd < 0 ? -1 : read(fd, header, sizeof header - 1);
+  if (fd >= 0) close(fd);
+  unlink(file);
+  header[std::max<ssize_t>(size, 0)] = 0;
+  const char* events = std::strstr(header, "\nevents:");
+  const char* sums = std::strstr(header, "\nsummary:");
+  if (!events || !sums) {
+    std::fprintf(stderr, "%s: no sums of costs in its first %zu bytes\n", file, sizeof header);
+    std::exit(2);
+  }
+  events += std::strlen("\nevents:");
+  sums += std::strlen("\nsummary:");
+  double cost = 0;
+  while (*events != '\n') {
+    char name[16];
+    int length = 0;
+    if (std::sscanf(events, " %15s%n", name, &length) != 1) break;
+    events += length;
+    char* end = nullptr;
+    const double count = std::strtod(sums, &end);  // absent at the end of the line where it is zero
+    sums = end;
+    const std::string_view event(name);
+    cost += event == "Ir"                                           ? count
+            : event == "I1mr" || event == "D1mr" || event == "D1mw" ? firstLevelMiss * count
+            : event == "ILmr" || event == "DLmr" || event == "DLmw" ? lastLevelMiss * count
+                                                                    : 0;
+  }
+  return cost;
+}
+
 }  // namespace Bench
+
+namespace {
+
+// The counted run's frames begin at the same place in the simulated caches whatever the length of the
+// program's path and environment above them.
+constexpr uintptr_t cacheWaySpan = 128 << 10;  // of the simulated last level, the largest
+
+int run(int argc, char** argv);
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // By default malloc keeps small blocks and gives large ones back to the kernel. A large table would then
@@ -213,28 +448,67 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, largestHeapBlock);
   mallopt(M_TRIM_THRESHOLD, -1);
 
-  constexpr std::string_view filterFlag = "--benchmark_filter=";
-  const bool smoke = argc == 2 && std::strcmp(argv[1], "--smoke") == 0;
+  if (RUNNING_ON_VALGRIND) {
+    char* below = static_cast<char*>(alloca(uintptr_t(__builtin_frame_address(0)) % cacheWaySpan));
+    benchmark::DoNotOptimize(below);
+  }
+  return run(argc, argv);
+}
+
+namespace {
+
+int run(int argc, char** argv) {
+  constexpr std::string_view filterFlag = "--benchmark_filter=", jobsFlag = "--jobs=",
+                             countedFlag = "--counted=";
+  bool smoke = false;
   std::regex filter("");
-  if (argc == 2 && std::string_view(argv[1]).starts_with(filterFlag)) {
-    try {
-      filter = std::regex(argv[1] + filterFlag.size());
-    } catch (const std::regex_error& error) {
-      std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
+  unsigned jobs = std::max(1U, std::thread::hardware_concurrency());
+  std::optional<size_t> countedLoop;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view argument(argv[n]);
+    if (argument == "--smoke") {
+      smoke = true;
+    } else if (argument.starts_with(filterFlag)) {
+      try {
+        filter = std::regex(argv[n] + filterFlag.size());
+      } catch (const std::regex_error& error) {
+        std::fprintf(stderr, "%s: %s\n", argv[n], error.what());
+        return 2;
+      }
+    } else if (argument.starts_with(jobsFlag) && std::atoi(argv[n] + jobsFlag.size()) > 0) {
+      jobs = unsigned(std::atoi(argv[n] + jobsFlag.size()));
+    } else if (argument.starts_with(countedFlag) && argument.find(':') != argument.npos) {
+      // Given by the timed run to each of its counted runs: the loop, and where callgrind writes its costs.
+      countedLoop = std::strtoul(argv[n] + countedFlag.size(), nullptr, 10);
+      Bench::costFile = argv[n] + argument.find(':') + 1;
+    } else {
+      std::fprintf(stderr, "usage: %s [--smoke | %.*sREGEX] [%.*sN]\n", argv[0], int(filterFlag.size()),
+                   filterFlag.data(), int(jobsFlag.size()), jobsFlag.data());
       return 2;
     }
-  } else if (argc > 1 && !smoke) {
-    std::fprintf(stderr, "usage: %s [--smoke | %.*sREGEX]\n", argv[0], int(filterFlag.size()),
-                 filterFlag.data());
-    return 2;
   }
 
-  std::printf("%-64s %9s %9s  %-6s %s\n", "", "measured", "limit", "", smoke ? "" : "pairs");
-  bool kept = true;
+  if (countedLoop) {
+    Bench::countLoop(Bench::loops().at(*countedLoop));
+    return 0;
+  }
   const std::vector<Bench::Group> groups = Bench::groups(filter);
+  std::optional<std::vector<Bench::Round>> counted;
+  if (!smoke && !(counted = Bench::countAll(groups, jobs))) return 2;
+
+  std::printf(
+      "%-64s %9s %9s  %-6s %s\n", "", smoke ? "measured" : "counted", "limit", "",
+      smoke ? "" : "   counted a step, each side     timed: median, spread, pairs, ns a step, each side");
+  bool kept = true;
   const std::vector<std::vector<Bench::Round>> measured = Bench::run(groups, smoke);
   for (size_t n = 0; n < groups.size(); ++n) {
-    for (const Bench::Limit* limit : groups[n].limits) kept &= Bench::judge(*limit, measured[n], smoke);
+    for (const Bench::Limit* limit : groups[n].limits) {
+      const std::optional<Bench::Counted> figures =
+          counted ? std::optional(Bench::counted(*limit, counted->at(n))) : std::nullopt;
+      kept &= Bench::judge(*limit, measured[n], figures ? &*figures : nullptr);
+    }
   }
   return !kept;
 }
+
+}  // namespace

@@ -1,5 +1,8 @@
-// The limits that `make bench` judges. A limit bounds the ratio of two steps' times, taken in pairs at the
-// same moments, so it holds on any machine, or else a counter that one step reports.
+// The limits that `make bench` judges. A limit bounds the ratio of two steps' costs, or else a counter that
+// one step reports. A ratio's verdict is counted: each step runs under callgrind's simulated machine, whose
+// instructions and cache misses are the same on every run and every host, so that the verdict is the build's.
+// Beside it the ratio of the steps' times, taken in pairs at the same moments, tells what this host made of
+// them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -45,43 +48,58 @@ bool loop(std::vector<std::string> steps, std::function<Loop()> make);
 // The CPU time that this thread has taken, in seconds.
 double cpuSeconds();
 
+// Whether this process is the counted run, under callgrind, rather than the timed one.
+bool counting();
+
+// Starts measuring a stretch of steps.
+double startMeasuring();
+// What the stretch that began at `start` took: its CPU seconds, or in the counted run its counted cost.
+double measured(double start);
+
 constexpr double turnSeconds = 0.005;
+// A turn of the counted run measures a step once, or a step that needs no preparation this many times.
+constexpr U64 countedBatch = 64;
+
+// Whether a turn has measured enough of its step.
+inline bool turnTaken(double taken, U64 runs) { return counting() ? runs != 0 : taken >= turnSeconds; }
 
 // A turn of a few milliseconds of one step, which runs as often as fills it, after `prepare` each time, which
 // is not timed. The first run is not timed either: it brings back into the caches what the other steps took
-// out of them, so that the turn times the step as it runs back to back. Returns the seconds per run.
+// out of them, so that the turn times the step as it runs back to back. Returns the seconds per run, or in
+// the counted run the cost of one.
 template <class Prepare, class Step>
 double turn(Prepare&& prepare, Step&& step) {
   prepare();
   step();
-  double timed = 0;
+  double taken = 0;
   U64 runs = 0;
-  while (timed < turnSeconds) {
+  while (!turnTaken(taken, runs)) {
     prepare();
-    const double start = cpuSeconds();
+    const double start = startMeasuring();
     step();
-    timed += cpuSeconds() - start;
+    taken += measured(start);
     ++runs;
   }
-  return timed / double(runs);
+  return taken / double(runs);
 }
 
 // The same for a step that needs no preparation, timed `batch` runs at a time, which grows until the clock's
 // own cost is lost in a batch's.
 template <class Step>
 double turn(Step&& step, U64& batch) {
+  if (counting()) batch = countedBatch;
   for (U64 n = 0; n < batch; ++n) step();
-  double timed = 0;
+  double taken = 0;
   U64 runs = 0;
-  while (timed < turnSeconds) {
-    const double start = cpuSeconds();
+  while (!turnTaken(taken, runs)) {
+    const double start = startMeasuring();
     for (U64 n = 0; n < batch; ++n) step();
-    const double seconds = cpuSeconds() - start;
-    timed += seconds;
+    const double cost = measured(start);
+    taken += cost;
     runs += batch;
-    if (seconds < turnSeconds / 32) batch *= 2;
+    if (!counting() && cost < turnSeconds / 32) batch *= 2;
   }
-  return timed / double(runs);
+  return taken / double(runs);
 }
 
 // Registers the loop of one step taken in turns, with `items` items in each run. `Steps` is built from `args`

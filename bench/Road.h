@@ -29,13 +29,13 @@ struct HeldSwitch {
   Sim::Agent agent;
 };
 
-// Times one step of the road, per request, from what the step before it left.
+// Measures one step of the road, per request, from what the step before it left.
 template <class Road>
 double timeStep(Road& road, auto step, U32 count) {
   road.dropWrites();
-  const double start = cpuSeconds();
+  const double start = startMeasuring();
   (road.*step)();
-  return (cpuSeconds() - start) / count;
+  return measured(start) / count;
 }
 
 // Registers the road's loops, for a table that holds `full` entries, and their limits.

@@ -1,6 +1,7 @@
 // Global out-LIFs and the GLEM. What they are learnt from again, the allocator's responses and the GLEM
 // table, outlasts a restart() but not a kill. After a kill the requests are served as if new, and an entry
-// that none of them writes again stays on its chip.
+// that none of them writes again stays on its chip, unless its FAP was not up at the start: a FAP that comes
+// up is cleared of all that its status does not hold.
 #pragma once
 
 #include <map>

@@ -154,9 +154,11 @@ void GlemSm::doRequest(const typename Kind::Request& request, const EmLocalOutli
   }
 }
 
+// Whether a FAP takes the local out-LIF for the request, with a trace in the request's name if none does. It
+// is a part of every request's road, and costs no call.
 template <class Kind>
-void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
-                   EmLocalOutlif localOutlif) {
+[[gnu::always_inline]] inline bool GlemSm::isServable(const typename Kind::Request& request,
+                                                      EmLocalOutlif localOutlif) const {
   const Vorn::FapId fapId = localOutlif.fapId();
   if constexpr (std::is_same_v<Kind, TapAgg>) {
     ZEL_TRACE(8, "GlemSm::", Kind::handler, " localOutLif=", localOutlif);
@@ -166,32 +168,35 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
     if (request.fapId().value() != fapId.value()) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
                 " is not on fapId:", request.fapId());
-      return;
+      return false;
     }
   }
   if (!localOutlif.fitsGlemPayload()) {
     ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " localOutlif:", localOutlif,
               " does not fit a GLEM payload");
-    return;
+    return false;
   }
-  if (checkedFapType(Kind::handler, fapId) == Vorn::fapTypeUnknown) {
-    // One that changes while its FAP is away gives up its entry, as a withdrawal would: the chip that comes
-    // up in the FAP's place is not to get an entry that no request owns.
-    const GlemEntry* held = Kind::entries(*this).find(request);
-    if (held && Kind::counted(*this).contains(request) &&
-        vornStatus_->fapType(held->key().fapId()) == Vorn::fapTypeUnknown) {
-      doRemove<Kind>(request, reqKey);
-    }
-    return;
-  }
-
+  const Vorn::FapType fapType = checkedFapType(Kind::handler, fapId);
+  if (fapType == Vorn::fapTypeUnknown) return false;
   if constexpr (std::is_same_v<Kind, OamPortVlanIntf>) {
-    if (!holdsOam(vornStatus_->fapType(fapId))) {
+    if (!holdsOam(fapType)) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " is not sent to FAP ", fapId, " (",
                 vornStatus_->fapRevision(fapId).chipType(), "), which cannot hold it");
-      return;
+      return false;
     }
   }
+  return true;
+}
+
+template <class Kind>
+void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
+                   EmLocalOutlif localOutlif) {
+  // One that changes to what cannot be served gives up what it held, as a withdrawal would.
+  if (!isServable<Kind>(request, localOutlif)) {
+    if (Kind::counted(*this).contains(request)) doRemove<Kind>(request, reqKey);
+    return;
+  }
+  const Vorn::FapId fapId = localOutlif.fapId();
   const Vorn::GlemPayload payload = localOutlif.glemPayload();
 
   auto mapping = Kind::mapping(*this, request);
@@ -213,6 +218,10 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
     former = localOutlifOf(*held);
   } else if (held) {
     ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", *held, " is not mapped");
+  }
+  // One that moves to another FAP leaves the former one as a withdrawal would.
+  if (former && former->fapId() != fapId) {
+    doUnmap<Kind>(*mapping, *held, *std::exchange(former, std::nullopt));
   }
   const GlemEntry entry(FapGlobalOutlif(mapping->globalOutlif(), fapId).glemKey(), payload);
   if (moveRequest(*mapping, former, localOutlif)) {
@@ -336,7 +345,65 @@ GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfi
     watch(config_->localOutlifOamPortVlanIntf(), &GlemSm::handleLocalOutlifOamPortVlanIntf);
   }
   if (flushRequest_) watch(flushRequest_->reqCountAttr(), &GlemSm::handleFlushRequest);
+  if (vornStatus_) {
+    faps_ = vornStatus_->fapmask();
+    watch(vornStatus_->fapmaskAttr(), &GlemSm::handleFapmask);
+  }
   handleInitialized();
+}
+
+// What a FAP that joins holds is not known: it may come back with what it held when it went, or from another
+// switch. So the requests of its local out-LIFs are served, or withdrawn if its chip cannot hold them, and
+// then every other entry that it may hold is deleted.
+void GlemSm::handleFapmask() {
+  const Quillix::Fapmask present = vornStatus_->fapmask();
+  const Quillix::Fapmask joined = present - std::exchange(faps_, present);
+  if (joined.empty()) return;
+  ZEL_TRACE(8, "GlemSm::", __func__, " joined:", joined);
+  doJoin<L2SubIntf>(joined);
+  doJoin<PwxSubIntf>(joined);
+  doJoin<TapAgg>(joined);
+  if (toggleCfmUpMepL2FppEnabled()) doJoin<OamPortVlanIntf>(joined);
+  for (const Quillix::FapId fap : joined) doClearRest(fap);
+}
+
+template <class Kind>
+void GlemSm::doJoin(const Quillix::Fapmask& joined) {
+  if (!config_) return;
+  for (const auto& [request, localOutlif] : Kind::requests(*this)) {
+    const Vorn::FapId fapId = localOutlif.fapId();
+    if (fapId.value() >= Quillix::FapId::count || !joined.fapId(fapId.toQuillix())) continue;
+    // Only an OAM request depends on the chip, which may not be the one that its FAP had.
+    const bool unheld = std::is_same_v<Kind, OamPortVlanIntf> && !holdsOam(vornStatus_->fapType(fapId));
+    if (!Kind::counted(*this).contains(request) || unheld) doRequest<Kind>(request, &localOutlif);
+  }
+}
+
+// Each class's range is twice as long as the class, so that it holds the first generation's numbering, in
+// which every second out-LIF is used, as well as the second's.
+void GlemSm::doClearRest(Quillix::FapId fap) {
+  Zel::HashMap2018<U32, bool> held;
+  const auto collect = [&](const auto& entries) {
+    for (const auto& [request, entry] : entries) {
+      if (entry.key().fapId() == fap.value()) held[entry.key().globalOutlif()] = true;
+    }
+  };
+  collect(status_->glemEntryL2SubIntf());
+  collect(status_->glemEntryPwxSubIntf());
+  collect(status_->glemEntryTapAgg());
+  collect(status_->glemEntryOamPortVlanIntf());
+
+  const bool oam = holdsOam(vornStatus_->fapType(fap));
+  for (const Vorn::OutlifAppId appId : {Vorn::outlifAppL2SubIntf, Vorn::outlifAppPwxSubIntf,
+                                        Vorn::outlifAppTapAgg, Vorn::outlifAppOamPortVlan}) {
+    if (appId == Vorn::outlifAppOamPortVlan && !oam) continue;
+    const U32 first = globalOutlifIndex(vornStatus_, fap, appId);
+    for (U32 globalOutlif = first; globalOutlif < first + 2 * globalOutlifCount(appId); ++globalOutlif) {
+      if (!held.contains(globalOutlif)) {
+        fapClearGlem({FapGlobalOutlif(globalOutlif, fap).glemKey(), Vorn::GlemPayload()});
+      }
+    }
+  }
 }
 
 void GlemSm::handleInitialized() {

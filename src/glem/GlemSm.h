@@ -1,10 +1,19 @@
 // Keeps each FAP's GLEM in step with the requests. All requests of one identity share a global out-LIF, and
 // those on one FAP share its entry. The write is queued before the status shows it, and nothing waits for it.
 //
-// A request on a FAP that does not exist, in a class that is full, for a local out-LIF past a GLEM payload,
-// of TAP aggregation or OAM whose local out-LIF is on another FAP than the request names, or of OAM on a VLAN
-// past the tags or on a FAP other than a Jericho2, gets no status and is not retried. Nor is one that comes
-// while the agent has taken the allocator's request set away by name.
+// A request that moves to another FAP, or changes to what cannot be served, leaves its former FAP at once, as
+// a withdrawal would: the entry there passes to another local out-LIF of the identity, or goes.
+//
+// A request in a class that is full, for a local out-LIF past a GLEM payload, of TAP aggregation or OAM whose
+// local out-LIF is on another FAP than the request names, or of OAM on a VLAN past the tags, gets no status
+// and is not retried. Nor is one that comes while the agent has taken the allocator's request set away by
+// name. One on a FAP that does not exist, or of OAM on a FAP other than a Jericho2, waits for such a FAP to
+// come.
+//
+// A FAP that comes, anew, back or with another chip, may hold entries from before, even of global out-LIFs
+// that have since gone to others: it is cleared of every entry that its status does not hold, and the status
+// of its requests follows what its chip can hold. The agent's flush request then writes the status to it. A
+// FAP that goes keeps its status until it comes back.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
@@ -120,10 +129,17 @@ class GlemSm : public Zel::Reactor {
   struct TapAgg;
   struct OamPortVlanIntf;
 
+  void handleFapmask();
+  template <class Kind>
+  void doJoin(const Quillix::Fapmask& joined);
+  void doClearRest(Quillix::FapId fap);
+
   template <class Kind>
   void doReplay();
   template <class Kind>
   void doRequest(const typename Kind::Request& request, const Vorn::EmLocalOutlif* localOutlif);
+  template <class Kind>
+  bool isServable(const typename Kind::Request& request, Vorn::EmLocalOutlif localOutlif) const;
   template <class Kind>
   void doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
              Vorn::EmLocalOutlif localOutlif);
@@ -151,6 +167,8 @@ class GlemSm : public Zel::Reactor {
   Zel::HashMap2018<GlemRequestPwxSubIntf, bool> countedPwxSubIntf_;
   Zel::HashMap2018<GlemRequestTapAgg, bool> countedTapAgg_;
   Zel::HashMap2018<GlemRequestOamPortVlan, bool> countedOamPortVlanIntf_;
+  // The FAPs present when the chip status last changed.
+  Quillix::Fapmask faps_;
 };
 ZEL_FACTORY(glemSmFactory, GlemSm)
 

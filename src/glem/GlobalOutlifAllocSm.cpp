@@ -162,13 +162,9 @@ void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
     startupStatus()->responseDel(reqKey);
   }
 
-  const Outlif globalOutlif = alloc(reqKey.appId());
-  // Freeing the survivors could not help a class that has no bitmap.
-  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) {
-    startupModeIs(false);
-    return handleRequest(reqKey);
-  }
-  status_->responseIs(reqKey, globalOutlif);
+  // A class that is full in startup mode may hold survivors whose requests are yet to come back. The request
+  // is refused rather than one of them moved; it costs that request alone.
+  status_->responseIs(reqKey, alloc(reqKey.appId()));
 }
 
 void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {

@@ -2,8 +2,9 @@
 // that makes it returns, with the null out-LIF if its class is full; such an answer is not reconsidered.
 //
 // The machine starts in startup mode: the responses that it finds are moved aside and their out-LIFs held, so
-// that each request that comes back gets its own again. The rest are freed when the agent ends the mode, or
-// when a class runs out.
+// that each request that comes back gets its own again. Only the agent ends the mode, which frees the rest. A
+// request that finds its class full meanwhile, as one whose room a survivor holds that nobody has asked for
+// again yet, is refused like any other: no survivor loses its out-LIF for it.
 #pragma once
 
 #include "base/ulo/HBitmap.h"

@@ -25,6 +25,8 @@ constexpr U8 jerichoTpidProfiles = 4;
 // The refusals that another set of chips may lift.
 constexpr const char* chipsRefuse = "a chip present cannot hold an edit";
 constexpr const char* noChipHasProfile = "no chip present has the profile with a tag format";
+// The one that a move below 64 lifts.
+constexpr const char* indexUnheld = "a chip present cannot hold the IVEC index of an edit";
 
 }  // namespace
 
@@ -59,30 +61,82 @@ IvecSm::IvecSm(Ptr<const IvecConfig> ivecConfig, Ptr<const IvecDirectConfig> ive
 
 IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
                                const IvecFormatSet& refIvecFormatSet) {
-  ZEL_TRACE(0, __func__, " ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
+  return doAllocate(ivecFormat, app, refIvecFormatSet, /*lowOnly=*/true);
+}
+
+// An edit that holds an index that a first-generation chip lacks moves below 64 once a user needs it there.
+IvecIndex IvecSm::doAllocate(const IvecFormat& ivecFormat, VtAppId app, const IvecFormatSet& refIvecFormatSet,
+                             bool lowOnly) {
+  ZEL_TRACE(0, "allocateIvec ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
     requireTaken(ivecFormat);
-    index = takeFreeIndex(/*direct=*/!refIvecFormatSet);
+    index = takeFreeIndex(lowOnly);
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
     ivecMapping_->ivecIndexIs(ivecFormat, index);
+  } else if (lowOnly && !firstGenerationHolds(index)) {
+    index = doMoveBelow(ivecFormat, index);
+    if (index == IvecIndex::null) return index;
   }
   ivecReferencesIs(ivecFormat)->referenceSetIs({app, refIvecFormatSet});
   return index;
 }
 
+// Without a hit: the edit is written at its new index before any row leads there, and the old index, freed
+// last, still holds it for the rows that a withdrawal left behind. A direct user is told its new index; only
+// a start finds one past 63 beside a Jericho, which it is about to serve again.
+IvecIndex IvecSm::doMoveBelow(const IvecFormat& ivecFormat, IvecIndex from) {
+  const IvecIndex to = takeFreeIndex(/*lowOnly=*/true);
+  if (to == IvecIndex::null) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", ivecFormat, " at ", from);
+    return to;
+  }
+  ZEL_TRACE(0, "IvecSm::", __func__, " moves ", ivecFormat, " from ", from, " to ", to);
+  programIvec(to, ivecFormat);
+  for (const auto& [profile, references] : iveProfileReferences_) {
+    for (const ReferenceKey& user : references->referenceSet()) {
+      for (const auto& [tagFormat, format] : user.ivecFormatSet().ivecFormats()) {
+        if (format != ivecFormat || ivectShadow_->ivectEntries()->ivecIndex({profile, tagFormat}) != from) {
+          continue;
+        }
+        cmdRingConfig_->send(ivectShadow_->addEntry(profile, tagFormat, to));
+      }
+    }
+  }
+  ivecMapping_->ivecIndexIs(ivecFormat, to);
+  if (const Ptr<const IvecReferences> references = ivecReferences(ivecFormat)) {
+    for (const ReferenceKey& user : references->referenceSet()) {
+      const auto responses =
+          user.ivecFormatSet() ? nullptr : ivecDirectStatus_->ivecDirectAppResponseSet(user.app());
+      if (responses && responses->ivecDirectResponse(ivecFormat).success()) {
+        responses->ivecDirectResponseIs(ivecFormat, Vorn::IvecDirectResponse(to));
+      }
+    }
+  }
+  freeIndexQueueEnq(from);
+  return to;
+}
+
+bool IvecSm::firstGenerationPresent() const {
+  return !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho).empty();
+}
+
+bool IvecSm::firstGenerationHolds(IvecIndex ivecIndex) const {
+  return ivecIndex.value() < IvecIndex::firstGenerationLimit || !firstGenerationPresent();
+}
+
 // While a first-generation FAP is present an edit goes below 64 if it can: to the first such index in the
-// queue's order, and the others keep their places. Only a direct request, which names its edit by index,
-// takes one past them, and only when none below is free.
+// queue's order, and the others keep their places. Only one whose rows no such FAP has takes one past them,
+// and only when none below is free; a direct request, which names its edit by index on every chip, does not.
 //
 // A host may queue by name an index that an edit holds or that lies past the range: it is passed over. One
 // that a host dropped from the queue is queued again once it runs dry.
-IvecIndex IvecSm::takeFreeIndex(bool direct) {
-  const bool firstGeneration = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho).empty();
+IvecIndex IvecSm::takeFreeIndex(bool lowOnly) {
+  const bool firstGeneration = firstGenerationPresent();
   for (bool refilled = false;; refilled = true) {
     IvecIndex index = firstGeneration ? takeFirstGenerationIndex() : takeFront();
-    if (index == IvecIndex::null && firstGeneration && direct) index = takeFront();
+    if (index == IvecIndex::null && firstGeneration && !lowOnly) index = takeFront();
     if (index != IvecIndex::null || refilled || !freeIndexQueue().empty()) return index;
     doQueueFreeIndices();
   }
@@ -222,36 +276,60 @@ void IvecSm::handleOldestFapInSystem() {
 // than those before it. A granted request that a chip present cannot hold now is withdrawn as the door would
 // have refused it had the FAP been there from the start: it gives back what it holds and is answered as
 // refused, until it is handled again or the FAPs change again. Its rows are not written, as a withdrawal
-// writes none, and the FAP's download leaves them out. What the chips refused before is served again if they
-// now take it.
+// writes none, and the FAP's download leaves them out. Only an edit that a first-generation row needs at an
+// index that the chip lacks moves instead, if an index below 64 is free; the withdrawals come first, so that
+// what they give back can serve it. What the chips refused before is served again if they now take it.
 void IvecSm::handleFaps() {
   ZEL_TRACE(0, __func__, " fapmask ", vornStatus_->fapmask());
   doQueueFreeIndices();
   std::vector<std::tuple<VtAppId, IvecRequest, const char*>> unheldRequests;
+  std::vector<std::pair<VtAppId, IvecRequest>> misplaced;
   for (const auto& [app, responses] : ivecStatus_->ivecAppResponseSet()) {
     for (const auto& [request, response] : responses->ivecResponse()) {
       if (!response.success()) continue;
-      if (const char* why = unheld(request)) unheldRequests.emplace_back(app, request, why);
+      const char* why = unheld(request);
+      if (why == indexUnheld) {
+        misplaced.emplace_back(app, request);
+      } else if (why) {
+        unheldRequests.emplace_back(app, request, why);
+      }
     }
   }
   std::vector<std::pair<VtAppId, IvecFormat>> unheldFormats;
   for (const auto& [app, responses] : ivecDirectStatus_->ivecDirectAppResponseSet()) {
     for (const auto& [format, response] : responses->ivecDirectResponse()) {
-      if (response.success() && !ivecShadow_->takes(format)) unheldFormats.emplace_back(app, format);
+      if (!response.success()) continue;
+      if (const char* why = unheldDirect(format, response.ivecIndex())) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", format, " of app ", app, ": ", why);
+        unheldFormats.emplace_back(app, format);
+      }
     }
   }
-  for (const auto& [app, request, why] : unheldRequests) {
-    ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", request, " of app ", app, ": ", why);
+  for (const auto& [app, format] : unheldFormats) doRefuseDirect(app, format);
+  std::vector<std::pair<VtAppId, IvecRequest>> refused;
+  const auto withdraw = [&](VtAppId app, const IvecRequest& request, const char* why) {
+    ZEL_TRACE(0, "IvecSm::handleFaps withdraws ", request, " of app ", app, ": ", why);
     doRefuse(app, request);
-  }
-  for (const auto& [app, format] : unheldFormats) {
-    ZEL_TRACE(0, "IvecSm::", __func__, " withdraws ", format, " of app ", app,
-              ": a chip present cannot hold it");
-    doRefuseDirect(app, format);
+    refused.emplace_back(app, request);
+  };
+  for (const auto& [app, request, why] : unheldRequests) withdraw(app, request, why);
+  for (const auto& [app, request] : misplaced) {
+    if (!doMoveBelow(request)) withdraw(app, request, indexUnheld);
   }
   doRetryChipRefused();
-  for (const auto& [app, request, why] : unheldRequests) chipRefused_.emplace(app, request);
-  for (const auto& [app, format] : unheldFormats) chipRefusedDirect_.emplace(app, format);
+  chipRefused_.insert(refused.begin(), refused.end());
+  chipRefusedDirect_.insert(unheldFormats.begin(), unheldFormats.end());
+}
+
+// Moves each edit of a granted request whose first-generation row cannot lead to its index.
+bool IvecSm::doMoveBelow(const IvecRequest& ivecRequest) {
+  for (const auto& [tagFormat, format] : ivecRequest.ivecFormatSet().ivecFormats()) {
+    const IvecIndex index = ivecMapping_->ivecIndex(format);
+    if (index == IvecIndex::null) return false;
+    if (ivectShadow_->fits({ivecRequest.iveProfile(), tagFormat}, index)) continue;
+    if (doMoveBelow(format, index) == IvecIndex::null) return false;
+  }
+  return true;
 }
 
 // What its application no longer asks for is forgotten; what the chips still refuse stays.
@@ -325,6 +403,12 @@ const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
   return nullptr;
 }
 
+const char* IvecSm::unheldDirect(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
+  if (!ivecShadow_->takes(ivecFormat)) return "a chip present cannot hold it";
+  if (!firstGenerationHolds(ivecIndex)) return "a chip present lacks its IVEC index";
+  return nullptr;
+}
+
 // The door's checks that the chips present may fail later, asked of the indices that the edits hold. What no
 // chip present has at all is held: the FAPs that have it may come back.
 const char* IvecSm::unheld(const IvecRequest& ivecRequest) const {
@@ -332,9 +416,7 @@ const char* IvecSm::unheld(const IvecRequest& ivecRequest) const {
     if (!ivecShadow_->takes(format)) return "a chip present cannot hold an edit";
     const IvectIndex key(ivecRequest.iveProfile(), tagFormat);
     if (!ivectShadow_->fits(key, 0)) return "a chip present lacks the profile with a tag format";
-    if (!ivectShadow_->fits(key, ivecMapping_->ivecIndex(format))) {
-      return "a chip present cannot hold the IVEC index of an edit";
-    }
+    if (!ivectShadow_->fits(key, ivecMapping_->ivecIndex(format))) return indexUnheld;
   }
   return nullptr;
 }
@@ -372,7 +454,7 @@ bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet::Formats& formats = set.ivecFormats();
   for (auto at = formats.begin(); at != formats.end(); ++at) {
     const auto& [tagFormat, format] = *at;
-    const IvecIndex index = allocateIvec(format, app, set);
+    const IvecIndex index = doAllocate(format, app, set, rowNeedsLowIndex(ivecRequest, format));
     if (index == IvecIndex::null) return doGiveBack(app, set, at);
     if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, index)) {
       ZEL_TRACE(0, "IvecSm::", __func__, " a chip present cannot hold IVEC index ", index, " of app ", app,
@@ -382,6 +464,16 @@ bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
     programIvect(ivecRequest.iveProfile(), tagFormat, index);
   }
   return true;
+}
+
+// Whether a first-generation chip present has a row of the request that leads to the edit.
+bool IvecSm::rowNeedsLowIndex(const IvecRequest& ivecRequest, const IvecFormat& ivecFormat) const {
+  if (!firstGenerationPresent()) return false;
+  const IvecIndex high(IvecIndex::firstGenerationLimit);
+  return std::ranges::any_of(ivecRequest.ivecFormatSet().ivecFormats(), [&](const auto& tagAndFormat) {
+    const auto& [tagFormat, format] = tagAndFormat;
+    return format == ivecFormat && !ivectShadow_->fits({ivecRequest.iveProfile(), tagFormat}, high);
+  });
 }
 
 // What a granted request of the same edits holds, under another profile or this one, stays.
@@ -492,6 +584,7 @@ void IvecSm::handleDirectIvecRequest(VtAppId app, const IvecFormat& ivecFormat) 
       return;
     }
     const IvecIndex index = allocateIvec(ivecFormat, app, {});
+    if (index == IvecIndex::null) return doRefuseDirect(app, ivecFormat);
     ivecDirectStatus_->ivecDirectAppResponseSetIs(app)->ivecDirectResponseIs(ivecFormat,
                                                                              Vorn::IvecDirectResponse(index));
     return;

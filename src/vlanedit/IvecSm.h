@@ -7,13 +7,17 @@
 // the FAPs present change and take it.
 //
 // While a first-generation FAP is present, an edit gets the first index below 64 in the free queue's order,
-// and the rest keep theirs. A direct request alone gets one past them, and only when none below is free.
+// and the rest keep theirs. Only an edit whose rows no such FAP has gets one past them, and only when none
+// below is free. Once a request needs such an edit in a row that a first-generation chip has, or directly, or
+// a Jericho comes up beside it, the edit moves below 64 without a hit, or the request is refused where none
+// is free.
 //
 // A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
 // FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot hold is withdrawn
 // with a trace as the door would have refused it: it is answered as refused and gives back what it holds,
-// until it is handled again. Its rows stay, as after any withdrawal, and the FAP's download leaves out what
-// it cannot hold. What no chip present has at all, as when a FAP goes away, keeps what it holds.
+// until it is handled again. So is a direct grant past 63 when a Jericho comes up. Its rows stay, as after
+// any withdrawal, and the FAP's download leaves out what it cannot hold. What no chip present has at all, as
+// when a FAP goes away, keeps what it holds.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
@@ -133,8 +137,9 @@ class IvecSm : public Zel::Reactor {
   Ptr<IvecReferences> doRecountUsers(const Vorn::IvecFormat& ivecFormat);
   // Why a request is answered with failure before it takes anything, or null.
   const char* refusal(const IvecRequest& ivecRequest) const;
-  // Why a chip present cannot hold a granted request, or null.
+  // Why a chip present cannot hold a granted request, or a direct grant, or null.
   const char* unheld(const IvecRequest& ivecRequest) const;
+  const char* unheldDirect(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex ivecIndex) const;
   void doServe(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   // Answers as refused, and gives back what the request holds.
   void doRefuse(Vorn::VtAppId app, const IvecRequest& ivecRequest);
@@ -148,8 +153,18 @@ class IvecSm : public Zel::Reactor {
   void doRelease(Vorn::VtAppId app, const IvecRequest& ivecRequest);
   bool usesAnyProfile(const ReferenceKey& user) const;
 
+  // `lowOnly` where a first-generation chip present needs the edit.
+  Vorn::IvecIndex doAllocate(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
+                             const IvecFormatSet& refIvecFormatSet, bool lowOnly);
+  bool rowNeedsLowIndex(const IvecRequest& ivecRequest, const Vorn::IvecFormat& ivecFormat) const;
+  // The edit's new index, or null, and no change, if none below 64 is free.
+  Vorn::IvecIndex doMoveBelow(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex from);
+  bool doMoveBelow(const IvecRequest& ivecRequest);
+  bool firstGenerationPresent() const;
+  bool firstGenerationHolds(Vorn::IvecIndex ivecIndex) const;
+
   using Indices = std::bitset<Vorn::IvecIndex::null>;
-  Vorn::IvecIndex takeFreeIndex(bool direct);
+  Vorn::IvecIndex takeFreeIndex(bool lowOnly);
   Vorn::IvecIndex takeFront();
   Vorn::IvecIndex takeFirstGenerationIndex();
   bool isFree(Vorn::IvecIndex ivecIndex) const;

@@ -121,18 +121,25 @@ TEST_F(Allocator, RequestsThatAreAlreadyThereAreAnsweredOnce) {
   EXPECT_EQ(ask(key(1)), 0x10ffe);
 }
 
-TEST_F(Allocator, AFullClassEndsStartupModeAndThenRefuses) {
+// A class full in startup mode costs the request that finds it so, not a survivor its out-LIF: the request is
+// refused, and the mode goes on. The refusal stands once the mode has freed the leftovers, until the request
+// is made again.
+TEST_F(Allocator, AFullClassInStartupModeRefusesTheRequestAndKeepsTheSurvivors) {
   status->responseIs(key(5000), 0x10007);
+  status->responseIs(key(5001), 0x10006);
   start();
-  for (U32 n = 0; n < 4095; ++n) ask(key(n));
+  for (U32 n = 0; n < 4094; ++n) ask(key(n));
+  EXPECT_EQ(ask(key(4094)), none);
   EXPECT_TRUE(sm->startupMode());
-  EXPECT_EQ(ask(key(4095)), 0x10007);
-  EXPECT_FALSE(sm->startupMode());
+  EXPECT_EQ(ask(key(5000)), 0x10007);
 
-  EXPECT_EQ(ask(key(5000)), none);
-  config->requestDel(key(5000));
-  EXPECT_FALSE(status->responseHas(key(5000)));
-  EXPECT_EQ(ask(key(5000)), none);
+  sm->startupModeIs(false);
+  EXPECT_EQ(status->response(key(4094)).value(), none);
+  config->requestDel(key(4094));
+  EXPECT_EQ(ask(key(4094)), 0x10006);
+  EXPECT_EQ(ask(key(5001)), none);
+  config->requestDel(key(5001));
+  EXPECT_EQ(ask(key(5001)), none);
 }
 
 TEST_F(Allocator, WhatNoClassCouldHaveGivenOutIsDropped) {

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <tuple>
+
 #include "sim/Agent.h"
 #include "sim/GlemSection.h"
 #include "sim/TemporaryDirectory.h"
@@ -68,6 +71,23 @@ struct Switch {
     std::vector<U32> sizes;
     for (const auto& queued : ring.queued()) sizes.push_back(queued.batch->cmdCount());
     return sizes;
+  }
+
+  // What the status says that the FAPs hold: the FAP, the global out-LIF and the local one of each entry.
+  using Said = std::set<std::tuple<U32, U32, U32>>;
+  Said said() const {
+    Said entries;
+    const auto collect = [&](const auto& collection) {
+      for (const auto& [request, entry] : collection) {
+        entries.emplace(entry.key().fapId(), entry.key().globalOutlif(),
+                        GlemPayloadLif(entry.payload()).localOutlif());
+      }
+    };
+    collect(status.glemEntryL2SubIntf());
+    collect(status.glemEntryPwxSubIntf());
+    collect(status.glemEntryTapAgg());
+    collect(status.glemEntryOamPortVlanIntf());
+    return entries;
   }
 
   U32 statusCount() const {

@@ -25,6 +25,7 @@ TEST_F(Glem, AFlushSparesTapAggregationAndAFlushRequestWritesEverythingAgain) {
 TEST(GlemMixed, AFlushGoesByFapNameAndHasNoOamRangeOnTheFirstGeneration) {
   Switch s({Sim::jericho, Sim::jericho2});
   s.agent.vornStatus->fapIs(0, FapRevision::of(Sim::jericho), "Last");
+  s.agent.settle();  // a FAP that joins anew is cleared
   s.glem.sm->flushGlemTable();
   std::vector<U32> expected(24576, 2);
   expected.insert(expected.end(), 20480, 1);

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "tests/glem/Fixture.h"
 
 namespace GlemTest {
@@ -86,6 +88,98 @@ TEST_F(Glem, AChipInThePlaceOfOneThatLeftGetsWhatItsStatusHolds) {
   EXPECT_EQ(agent.chips->changes(), changes);
   for (const auto& request : {l2(2, 1), l2(3, 1), l2(4, 1), l2(4, 2)}) del(request);
   expectNothingLeft();
+}
+
+// FAP 1 goes, and while it is out the requests of one identity are withdrawn, another's changed, and an OAM
+// request withdrawn. Then the agent starts again, and the requests come back with one more on FAP 0.
+void fap1GoesAndTheAgentStartsAgain(Switch& s) {
+  s.set(l2(1), {1, 100});
+  s.set(l2(2), {1, 101});
+  s.set(pwx(1), {1, 110});
+  s.set(oam(1, 1), {1, 120});
+  EXPECT_EQ(s.chip(1), (Entries{{l2Top, 100}, {l2Top - 1, 101}, {pwxTop, 110}, {oamTop, 120}}));
+  s.agent.removeFap(1);
+  s.del(l2(1));
+  s.set(l2(2), {1, 102});
+  s.del(oam(1, 1));
+  s.agent.restart();
+}
+void theRequestsComeBack(Switch& s) {
+  s.set(l2(2), {1, 102});
+  s.set(pwx(1), {1, 110});
+  s.set(l2(3), {0, 300});
+  s.agent.endStartup();
+}
+
+// A line card out across a restart or a kill, then put back as it was or fresh: its chip comes to hold what
+// its status says and nothing else, though the global out-LIF that it held has gone to another sub-interface,
+// and the start after is hitless.
+TEST(GlemJoin, AFapPutBackHoldsItsStatusAndNothingElse) {
+  for (const bool killed : {false, true}) {
+    for (const bool fresh : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (killed ? "killed" : "restarted") << (fresh ? ", fresh" : ""));
+      std::optional<Killed> life;
+      std::optional<Switch> s;
+      if (killed) {
+        life.emplace(std::vector{Sim::jericho2, Sim::jericho2}, fap1GoesAndTheAgentStartsAgain);
+        s.emplace(std::vector{Sim::jericho2, Hardware::ChipType::unknown}, life->directory.path(), 2);
+      } else {
+        s.emplace();
+        fap1GoesAndTheAgentStartsAgain(*s);
+      }
+      theRequestsComeBack(*s);
+      EXPECT_EQ(s->said(), (Switch::Said{{0, l2Top, 300}}));
+      EXPECT_EQ(s->glem.onChip(1).size(), 4) << "FAP 1 holds what it held when it went";
+
+      if (fresh) s->agent.chips->wipe(1);
+      s->agent.addFap(1, Sim::jericho2);
+      s->agent.bringUp(1);
+      const Entries fap1{{l2Top - 1, 102}, {pwxTop, 110}};
+      EXPECT_EQ(s->chip(0), (Entries{{l2Top, 300}}));
+      EXPECT_EQ(s->chip(1), fap1);
+      EXPECT_EQ(s->glem.onChip(1, VornMdb::PhysicalTableId::physicalTableGlem1), fap1);
+      EXPECT_EQ(s->said(), (Switch::Said{{0, l2Top, 300}, {1, l2Top - 1, 102}, {1, pwxTop, 110}}));
+
+      const U64 changes = s->agent.chips->changes();
+      s->agent.restart();
+      s->agent.endStartup();
+      EXPECT_EQ(s->chip(1), fap1);
+      EXPECT_EQ(s->agent.chips->changes(), changes);
+    }
+  }
+}
+
+// The status of a FAP follows what its chip can hold when another chip takes its place: an OAM request waits
+// while a Jericho is in the place of a Jericho2, whichever came first, and the rest stay served.
+TEST(GlemJoin, TheStatusFollowsTheChipThatTakesAFapsPlace) {
+  struct Join {
+    Hardware::ChipType first, replacing;
+    U32 l2, oam;  // the first of each class
+  };
+  for (const auto& [first, replacing, l2First, oamFirst] :
+       {Join{Sim::jericho2, Sim::jericho, l2Top, oamTop}, {Sim::jericho, Sim::jericho2, 0x11fff, 0x15fff}}) {
+    SCOPED_TRACE(replacing);
+    Switch s({Sim::jericho2, first});
+    s.set(l2(1), {1, 100});
+    s.set(oam(1, 1), {1, 130});
+    const Entries withOam{{l2First, 100}, {oamFirst, 130}}, withoutOam{{l2First, 100}};
+    const Switch::Said saidWithOam{{1, l2First, 100}, {1, oamFirst, 130}}, saidWithoutOam{{1, l2First, 100}};
+    const bool firstHoldsOam = first == Sim::jericho2;
+    EXPECT_EQ(s.chip(1), firstHoldsOam ? withOam : withoutOam);
+    EXPECT_EQ(s.said(), firstHoldsOam ? saidWithOam : saidWithoutOam);
+
+    for (const Hardware::ChipType chip : {replacing, first}) {
+      s.agent.removeFap(1);
+      s.agent.addFap(1, chip);
+      s.agent.bringUp(1);
+      const bool holdsOam = chip == Sim::jericho2;
+      EXPECT_EQ(s.chip(1), holdsOam ? withOam : withoutOam) << chip;
+      EXPECT_EQ(s.said(), holdsOam ? saidWithOam : saidWithoutOam) << chip;
+    }
+    s.del(oam(1, 1));
+    s.del(l2(1));
+    s.expectNothingLeft();
+  }
 }
 
 }  // namespace

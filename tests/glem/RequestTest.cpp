@@ -132,15 +132,74 @@ TEST_F(Glem, AFullClassRefusesUntilTheRequestIsMadeAgain) {
   EXPECT_EQ(chip().at(0x10000), 4097);
 }
 
-TEST_F(Glem, ARequestOnAMissingFapIsLeftAlone) {
-  set(l2(1, 1), {0, 100});
-  set(l2(1, 2), {5, 200});
-  agent.addFap(5, Sim::jericho2);
-  EXPECT_THAT(chip(5), IsEmpty());
-  EXPECT_EQ(statusCount(), 1);
+// A request that moves to another FAP leaves its former one at once: the entry there passes to the local
+// out-LIF of a request of the same identity that stays, or goes. On switches of either numbering, with a
+// Jericho on either FAP.
+TEST(GlemMove, ARequestThatMovesLeavesItsFormerFapAtOnce) {
+  struct Numbering {
+    std::vector<Hardware::ChipType> faps;
+    U32 l2, pwx;  // the first of each class
+  };
+  for (const auto& [faps, l2First, pwxFirst] : {Numbering{{Sim::jericho2, Sim::jericho2}, l2Top, pwxTop},
+                                                {{Sim::jericho, Sim::jericho2}, 0x11fff, 0x1ffff},
+                                                {{Sim::jericho2, Sim::jericho}, 0x11fff, 0x1ffff}}) {
+    Switch s(faps);
+    const auto check = [&](U32 global, auto stays, auto moves, auto another) {
+      SCOPED_TRACE(testing::Message() << testing::PrintToString(faps) << " " << moves);
+      s.set(stays, {0, 100});
+      s.set(moves, {0, 101});
+      EXPECT_EQ(s.chip(0), (Entries{{global, 101}}));
+      s.set(moves, {1, 201});
+      EXPECT_EQ(s.chip(0), (Entries{{global, 100}}));
+      EXPECT_EQ(s.chip(1), (Entries{{global, 201}}));
+      EXPECT_EQ(s.said(), (Switch::Said{{0, global, 100}, {1, global, 201}}));
 
-  del(l2(1, 2));
-  EXPECT_EQ(responseCount(), 1) << "the other request still needs it";
+      s.set(stays, {1, 200});
+      EXPECT_THAT(s.chip(0), IsEmpty());
+      EXPECT_EQ(s.chip(1), (Entries{{global, 200}}));
+      EXPECT_EQ(s.said(), (Switch::Said{{1, global, 200}, {1, global, 201}}));
+      s.del(stays);
+
+      // Moved, then withdrawn: the global out-LIF goes to another identity, which FAP 0 does not reach.
+      s.set(moves, {0, 101});
+      s.del(moves);
+      s.set(another, {1, 300});
+      EXPECT_THAT(s.chip(0), IsEmpty());
+      EXPECT_EQ(s.chip(1), (Entries{{global, 300}}));
+      EXPECT_EQ(s.said(), (Switch::Said{{1, global, 300}}));
+      s.del(another);
+      s.expectNothingLeft();
+    };
+    check(l2First, l2(1, 1), l2(1, 2), l2(2));
+    check(pwxFirst, pwx(1, 1, 1), pwx(1, 1, 2), pwx(2));
+  }
+}
+
+// A change that cannot be served withdraws what the request held: a local out-LIF on a FAP that does not
+// exist, or on another FAP than a TAP aggregation or OAM request names. Such a request has no status, and the
+// last one of an identity gives up its global out-LIF.
+TEST_F(Glem, AChangeThatCannotBeServedLeavesNothingBehind) {
+  set(l2(1, 1), {0, 100});
+  set(l2(1, 2), {0, 101});
+  set(pwx(1), {0, 110});
+  set(tap(1), {0, 120});
+  set(oam(1), {0, 130});
+  set(l2(1, 2), {5, 100});
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}, {pwxTop, 110}, {tapTop, 120}, {oamTop, 130}}));
+  set(l2(1, 1), {5, 100});
+  set(pwx(1), {5, 110});
+  set(tap(1), {1, 120});
+  set(oam(1), {1, 130});
+  EXPECT_THAT(chip(), IsEmpty());
+  EXPECT_THAT(chip(1), IsEmpty());
+  EXPECT_EQ(statusCount(), 0);
+  EXPECT_EQ(responseCount(), 0);
+  EXPECT_EQ(glem.table->entryCount(), 0);
+
+  // They are served once FAP 5 comes, which the others wait for in vain.
+  agent.addFap(5, Sim::jericho2);
+  EXPECT_EQ(chip(5), (Entries{{l2Top, 100}, {pwxTop, 110}}));
+  EXPECT_EQ(said(), (Said{{5, l2Top, 100}, {5, pwxTop, 110}}));
 }
 
 TEST_F(Glem, BadRequestsChangeNothing) {

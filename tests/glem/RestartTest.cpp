@@ -21,6 +21,32 @@ TEST_F(Glem, ARestartChangesNothingAndTheAuditDeletesWhatWasWithdrawn) {
   EXPECT_TRUE(glem.sm->globalOutlifAllocSm()->isFree(l2Top, outlifAppL2SubIntf));
 }
 
+// A class that its survivors fill costs the new request its entry, not a survivor its global out-LIF: nothing
+// on the chip moves, whichever order the requests come back in. Made again once startup mode has freed the
+// leftovers, the request is served.
+TEST_F(Glem, ARestartThatFindsAClassFullRefusesTheNewRequestAndMovesNoSurvivor) {
+  const auto reqKey = [](U32 n) { return GlobalOutlifReqKey(outlifAppL2SubIntf, subIntf(n)); };
+  for (U32 n = 1; n <= 4096; ++n) set(l2(n), {0, n});
+  const Entries before = chip();
+  agent.stop();
+  del(l2(1));
+  set(l2(5000), {0, 5000});
+  const U64 changes = agent.chips->changes();
+  agent.start();
+  EXPECT_EQ(chip(), before);
+  EXPECT_EQ(agent.chips->changes(), changes);
+  EXPECT_FALSE(status.glemEntryL2SubIntfHas(l2(5000)));
+
+  agent.endStartup();
+  for (U32 n = 2; n <= 4096; ++n)
+    ASSERT_EQ(glem.allocStatus->response(reqKey(n)).value(), l2Top + 1 - n) << n;
+  del(l2(5000));
+  set(l2(5000), {0, 5000});
+  Entries after = before;
+  after[l2Top] = 5000;
+  EXPECT_EQ(chip(), after);
+}
+
 TEST_F(Glem, TheAuditFindsAStaleEntryWhoseLocalOutlifIsInUseAgain) {
   for (U32 n : {1, 2, 3, 4}) set(l2(n), {0, n});
   agent.stop();

@@ -120,6 +120,7 @@ class Run {
       fate_.shuffle(kills);
       kills.resize(std::min<size_t>(kills.size(), 3));
     }
+    if (chipKills_) std::ranges::move(killsOfTheDownload(), std::back_inserter(kills));
     // The start after a killed change of layout first puts back what it kept.
     if (relaidOut) {
       kills.push_back({"the putting back", {.local = U32(writesOfTheStart_.size() / 2), .again = true}});
@@ -143,6 +144,12 @@ class Run {
     }
     start(Start::replaced);
     check();
+  }
+
+  // As killAtEachKindOfWrite, and also at the chip writes of its download.
+  void killAtEachKindOfChipWrite() {
+    chipKills_ = true;
+    killAtEachKindOfWrite();
   }
 
   // A line card comes up amid the churn, with what the FAP present holds at the bounds of its generation.
@@ -212,8 +219,13 @@ class Run {
   Sim::Image startAlone() {
     copyState(state_, pristine_);
     writesOfTheStart_.clear();
+    chipWritesOfTheStart_.clear();
+    if (chipKills_) {
+      onWrite_ = [this](const Sim::Place& place, const auto&...) { chipWritesOfTheStart_.push_back(place); };
+    }
     start(Start::replaced, [this](U64 offset, U64) { writesOfTheStart_.push_back(offset); });
     check();
+    onWrite_ = nullptr;
     Sim::Image image = agent().chips->image();
     stage_.agent.reset();
     return image;
@@ -242,6 +254,26 @@ class Run {
     for (const auto& [kind, range] : firstAndLast) {
       kills.push_back({kind + ", its first write", {.local = range.first}});
       if (range.second != range.first) kills.push_back({kind + ", its last write", {.local = range.second}});
+    }
+    return kills;
+  }
+
+  // And at the chip writes of the start: its first, and the first and a middle one of each table it writes.
+  std::vector<std::pair<Pilko::String, Kill>> killsOfTheDownload() const {
+    std::vector<std::pair<Pilko::String, Kill>> kills;
+    if (!chipWritesOfTheStart_.empty()) kills.push_back({"the chips' first write", {.chip = 0}});
+    std::map<std::tuple<Sim::Space, U16, U16>, std::vector<U32>> byTable;
+    for (U32 n = 0; n < chipWritesOfTheStart_.size(); ++n) {
+      const Sim::Place& place = chipWritesOfTheStart_[n];
+      byTable[{place.space, place.table, place.instance}].push_back(n);
+    }
+    for (const auto& [table, numbers] : byTable) {
+      const Pilko::String name =
+          "the chips' " + testing::PrintToString(chipWritesOfTheStart_[numbers.front()]);
+      if (numbers.front() != 0) kills.push_back({name + ", its first write", {.chip = numbers.front()}});
+      if (numbers.size() > 2) {
+        kills.push_back({name + ", a middle write", {.chip = numbers[numbers.size() / 2]}});
+      }
     }
     return kills;
   }
@@ -449,8 +481,10 @@ class Run {
   OnWrite onWrite_;         // for the chips of the next agent
   Zel::Capture output_;
   const Sim::TemporaryDirectory state_;
-  const Sim::TemporaryDirectory pristine_;  // what a start that kills interrupt found
-  std::vector<U64> writesOfTheStart_;       // where its writes to local memory land
+  const Sim::TemporaryDirectory pristine_;        // what a start that kills interrupt found
+  std::vector<U64> writesOfTheStart_;             // where its writes to local memory land
+  std::vector<Sim::Place> chipWritesOfTheStart_;  // and where its writes to the chips land
+  bool chipKills_ = false;                        // whether it is killed at those too
   Stage stage_;
   Models models_;
 };
@@ -493,6 +527,10 @@ TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Chur
 TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
+
+// Fails for now: a kill at many of the chip writes of a download leaves in-LIF entries placed at that start
+// at other indices than the start alone did.
+TEST_P(WholeSwitch, DISABLED_KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
 

@@ -8,7 +8,8 @@ using namespace Hardware::Vorn;
 using enum VornMdb::PhysicalTableId;
 
 // Each identity has three slots: two ports of FAP 0 and one of FAP 1, or for the kinds that go by FAP just
-// the first and the last. A variant is the local out-LIF, on which the two ports of FAP 0 mostly agree.
+// the first and the last. A variant is the local out-LIF, on which the two ports of FAP 0 mostly agree. One
+// variant of a sub-interface or a pseudowire has its local out-LIF on the other FAP.
 class GlemModel : public Model {
  public:
   explicit GlemModel(const Stage& stage) : Model(stage, identities * ports, /*variants=*/5) {
@@ -23,7 +24,10 @@ class GlemModel : public Model {
   static U32 identityOf(Slot slot) { return slot < slots ? slot / ports : slot; }
   static Kind kindOf(Slot slot) { return slot < slots ? Kind(identityOf(slot) % 4) : Kind::l2; }
   static U8 fapOf(Slot slot) { return slot % ports == 2; }
-  static U32 localOutlifOf(Slot slot, Variant variant) { return 2 * identityOf(slot) + (variant == 4); }
+  static EmLocalOutlif localOutlifOf(Slot slot, Variant variant) {
+    const U16 fap = fapOf(slot) ^ (variant == 3 && kindOf(slot) < Kind::tapAgg);
+    return {fap, 2 * identityOf(slot) + (variant == 4)};
+  }
   // Only Jericho2 has OAM entries.
   bool exists(Slot slot) const {
     if (kindOf(slot) < Kind::tapAgg) return true;
@@ -48,19 +52,13 @@ class GlemModel : public Model {
 
   void request(Slot slot, Variant variant) override {
     if (!exists(slot)) return;
-    // A request set again to the local out-LIF that it has is not handled again.
-    const U32 localOutlif = localOutlifOf(slot, variant);
-    const auto [held, isNew] = configured_.try_emplace(slot, localOutlif);
-    const bool differs = isNew || std::exchange(held->second, localOutlif) != localOutlif;
-    if (differs) early_.erase(slot);
-    // One that changes while its FAP is not up gives up the entry that it had, and with its identity's last
-    // request the global out-LIF.
-    if (!isPresent(fapOf(slot))) {
-      early_.insert(slot);
-      if (differs) letGo(slot);
-    }
+    // A request set again to the local out-LIF that it has is not handled again. One that changes to a FAP
+    // that is not up gives up the entry that it had, and with its identity's last request the global
+    // out-LIF, and waits for the FAP.
+    const EmLocalOutlif local = localOutlifOf(slot, variant);
+    const auto [held, isNew] = configured_.try_emplace(slot, local);
+    if (isNew || std::exchange(held->second, local) != local) waitsFor(slot, local.fapId().value());
     GlemConfig& config = *glem().config;
-    const EmLocalOutlif local(fapOf(slot), localOutlif);
     switch (kindOf(slot)) {
       case Kind::l2: return config.localOutlifL2SubIntfIs(l2(slot), local);
       case Kind::pseudowire: return config.localOutlifPwxSubIntfIs(pseudowire(slot), local);
@@ -71,7 +69,7 @@ class GlemModel : public Model {
 
   void withdraw(Slot slot, Variant) override {
     if (!exists(slot)) return;
-    early_.erase(slot);
+    waiting_.erase(slot);
     configured_.erase(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
@@ -92,10 +90,20 @@ class GlemModel : public Model {
     }
   }
 
-  // Nothing of the GLEM outlasts a kill, so whatever is then on a chip stays until it is written over.
+  void waitsFor(Slot slot, U8 fap) {
+    if (isPresent(fap)) return void(waiting_.erase(slot));
+    waiting_.insert(slot);
+    letGo(slot);
+  }
+
+  // A start serves no request of a FAP that is not up. Nothing of the GLEM outlasts a kill, so whatever is
+  // then on a chip present stays until it is written over.
   void prepare(Start start) override {
-    if (start == Start::restarted) return;
-    early_.clear();
+    if (start == Start::restarted) {
+      for (const auto& [slot, local] : configured_) waitsFor(slot, local.fapId().value());
+      return;
+    }
+    waiting_.clear();
     configured_.clear();
     letAllGo();
     for (const auto& [fap, table] : memories()) {
@@ -103,6 +111,13 @@ class GlemModel : public Model {
         orphans_[{fap, table}].insert_or_assign(entry.first, entry.second);
       }
     }
+  }
+
+  // A FAP that comes holds what its status says and nothing else, and its requests are served.
+  void cameUp(U8 fap) override {
+    std::erase_if(waiting_, [&](Slot slot) { return configured_.at(slot).fapId() == fap; });
+    orphans_.erase({fap, physicalTableGlem0});
+    orphans_.erase({fap, physicalTableGlem1});
   }
 
   // When a class runs out, startup mode ends and those yet to come lose their claim.
@@ -132,7 +147,10 @@ class GlemModel : public Model {
       if (!exists(slot)) continue;
       requesting.insert(identityOf(slot));
       const GlemEntry entry = answerTo(slot);
-      if (!entry.key().valid() && early_.contains(slot)) continue;
+      if (waiting_.contains(slot)) {
+        EXPECT_FALSE(entry.key().valid()) << "slot " << slot << " is served on a FAP that is not up";
+        continue;
+      }
       if (!entry.key().valid()) {
         EXPECT_TRUE(kindOf(slot) == Kind::l2 && wanted().size() > slots && !holdsIndex(slot))
             << "slot " << slot << " was refused";
@@ -143,16 +161,18 @@ class GlemModel : public Model {
       expectSteady(slot, global);
       EXPECT_EQ(owners.emplace(global, identityOf(slot)).first->second, identityOf(slot));
       EXPECT_EQ(globals.emplace(identityOf(slot), global).first->second, global);
-      // Only one asked for while its FAP was away may differ: it waits until its local out-LIF changes.
-      const U32 local = GlemPayloadLif(entry.payload()).localOutlif();
-      EXPECT_TRUE(local == localOutlifOf(slot, variant) || early_.contains(slot)) << "slot " << slot;
-      locals_[fapOf(slot)][global].insert(local);
+      const EmLocalOutlif local(entry.key().fapId(), GlemPayloadLif(entry.payload()).localOutlif());
+      EXPECT_EQ(local, localOutlifOf(slot, variant)) << "slot " << slot;
+      locals_[local.fapId().value()][global].insert(local.localOutlif().value());
     }
     const GlemStatus& status = *glem().status;
     EXPECT_EQ(status.glemEntryL2SubIntf().size() + status.glemEntryPwxSubIntf().size() +
                   status.glemEntryTapAgg().size() + status.glemEntryOamPortVlanIntf().size(),
               served);
     EXPECT_LE(glem().allocStatus->response().size(), requesting.size());
+    size_t given = 0;
+    for (const auto& [reqKey, global] : glem().allocStatus->response()) given += global.valid();
+    EXPECT_EQ(given, globals.size());
     EXPECT_EQ(glem().table->entryCount(), locals_[0].size() + locals_[1].size());
     EXPECT_EQ(takenOutlifs(), owners.size());
     for (const Memory& memory : memories()) expectOnChip(memory);
@@ -207,10 +227,10 @@ class GlemModel : public Model {
   }
 
   bool crowded_ = false;
-  // Asked for before their FAP came up: they wait until their local out-LIF changes.
-  std::set<Slot> early_;
+  // Asked for on a FAP that is not up, or not since the last start: they wait for it to come.
+  std::set<Slot> waiting_;
   // The local out-LIF that each request was last set to.
-  std::map<Slot, U32> configured_;
+  std::map<Slot, EmLocalOutlif> configured_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
   std::map<Memory, Entries> orphans_;

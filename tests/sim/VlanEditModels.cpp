@@ -194,6 +194,7 @@ class IvecModel : public Model {
   }
 
   void request(Slot slot, Variant variant) override {
+    pastJericho_.erase(slot);
     if (slot < directSlots) {
       ivec().directConfig->ivecDirectAppRequestSetIs(appOf(slot))->ivecFormatIs(formatOf(slot));
     } else if (dynamic_) {
@@ -202,10 +203,11 @@ class IvecModel : public Model {
       ivec().config->ivecAppRequestSetIs(appOf(slot))->ivecRequestIs(requestOf(slot, variant));
     }
     // A request is refused only when no index that the chips present hold is free: none below 64 while a
-    // Jericho is present, for one with IVECT rows. It gives back the one index that it may have taken.
+    // Jericho is present, but for one whose rows it lacks (those of a dynamic profile). It gives back the one
+    // index that it may have taken.
     if (ivec().ivecSm && !isServed(slot, variant) && !mayBeRefused(slot, variant)) {
-      const bool belowOnly =
-          slot >= directSlots && !std::ranges::all_of(present(), [&](U8 fap) { return isJericho2(fap); });
+      const bool belowOnly = (slot < directSlots || !dynamic_) &&
+                             !std::ranges::all_of(present(), [&](U8 fap) { return isJericho2(fap); });
       U32 free = 0;
       for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) {
         free += !belowOnly || index.value() < IvecIndex::firstGenerationLimit;
@@ -234,6 +236,14 @@ class IvecModel : public Model {
   // Only a running allocator can name a dynamic profile.
   bool goesBeforeStart(Slot slot, Start) const override { return slot < directSlots || !dynamic_; }
 
+  // A direct grant past 63 is refused when a Jericho comes up.
+  void cameUp(U8 fap) override {
+    if (isJericho2(fap)) return;
+    for (const auto& [slot, index] : directIndices_) {
+      if (index >= IvecIndex::firstGenerationLimit) pastJericho_.insert(slot);
+    }
+  }
+
   // A start for another oldest generation than the last allocates afresh too.
   void started(Start start) override {
     const bool firstGeneration = startedWith(/*jericho2=*/false);
@@ -249,7 +259,7 @@ class IvecModel : public Model {
     const auto lacking = [&](const IvecFormat& format) {
       return std::ranges::any_of(present(), [&](U8 fap) { return !holds(chipTypeOf(fap), format); });
     };
-    if (slot < directSlots) return lacking(formatOf(slot));
+    if (slot < directSlots) return pastJericho_.contains(slot) || lacking(formatOf(slot));
     const bool withJericho2 = std::ranges::any_of(present(), [&](U8 fap) { return isJericho2(fap); });
     return dynamic_ != withJericho2 || std::ranges::any_of(tagFormats, [&](U32 tagFormat) {
              return lacking(formatOf(numberOf(slot, variant, tagFormat)));
@@ -270,7 +280,7 @@ class IvecModel : public Model {
     const auto llvp = ivec().directStatus->ivecDirectAppResponseSet(vtAppVttLlvp);
     for (const auto& [format, response] : llvp->ivecDirectResponse()) someRefused_ |= !response.success();
     edits_.clear();
-    unread_ = false;
+    directIndices_.clear();
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       if (!isServed(slot, variant)) {
@@ -279,6 +289,7 @@ class IvecModel : public Model {
         someRefused_ = true;
       } else if (slot < directSlots) {
         expectSteady(slot, directAnswerTo(slot).ivecIndex().value());
+        directIndices_[slot] = directAnswerTo(slot).ivecIndex().value();
         for (const U8 fap : present()) expectEdit(fap, directAnswerTo(slot).ivecIndex().value(), slot);
       } else {
         expectProfile(slot, variant);
@@ -290,20 +301,12 @@ class IvecModel : public Model {
     for (const auto& [format, index] : ivec().mapping->ivecIndex()) {
       mapped += format.outerVidSrc() == VidSource::outerTag;
     }
-    // A profile's edits are read from the chips of its kind, which may all be away.
-    EXPECT_TRUE(unread_ ? mapped >= edits_.size() : mapped == edits_.size()) << mapped;
-    // A Jericho2 that comes up brings its indices. While one is away beside a Jericho, those past 63 are
-    // passed over as the queue meets them, and given back when it returns.
-    const auto knownJericho2 = [&](bool present) {
-      return std::ranges::any_of(
-          faps, [&](U8 fap) { return isJericho2(fap) && isKnown(fap) && isPresent(fap) == present; });
-    };
-    const size_t indices = ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size();
-    if (knownJericho2(true) || !knownJericho2(false)) {
-      EXPECT_EQ(indices, knownJericho2(true) ? 128 : 64);
-    } else {
-      EXPECT_TRUE(indices >= 64 && indices <= 128) << indices;
-    }
+    EXPECT_EQ(mapped, edits_.size());
+    // A Jericho2 that comes up brings its indices, and keeps them while it is away: each is held or free.
+    const bool knownJericho2 =
+        std::ranges::any_of(faps, [&](U8 fap) { return isJericho2(fap) && isKnown(fap); });
+    EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
+              knownJericho2 ? 128 : 64);
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -311,7 +314,15 @@ class IvecModel : public Model {
   void expectProfile(Slot slot, Variant variant) {
     const IveProfile profile = requestOf(slot, variant).iveProfile();
     expectSteady(slot, profile.value());
-    unread_ |= std::ranges::none_of(present(), [&](U8 fap) { return isJericho2(fap) == dynamic_; });
+    // While all chips of its kind are away, its rows wait in the shadow for them.
+    if (std::ranges::none_of(present(), [&](U8 fap) { return isJericho2(fap) == dynamic_; })) {
+      for (const U32 tagFormat : tagFormats) {
+        const U32 index = ivec().ivectEntries->ivecIndex({profile, tagFormat}).value();
+        const U32 number = numberOf(slot, variant, tagFormat);
+        EXPECT_EQ(edits_.emplace(index, number).first->second, number) << index << " has two owners";
+        EXPECT_EQ(ivec().ivecEntries->ivecFormat(index), formatOf(number)) << index;
+      }
+    }
     for (const U8 fap : present()) {
       if (isJericho2(fap) != dynamic_) continue;
       const FapType fapType = agent().vornStatus->fapType(fap);
@@ -355,7 +366,8 @@ class IvecModel : public Model {
   }
 
   std::map<U32, U32> edits_;  // by index
-  bool unread_ = false;       // whether some profile had no chip to read its edits from
+  std::map<Slot, U32> directIndices_;
+  std::set<Slot> pastJericho_;  // refused when a Jericho came up
   bool someRefused_ = false, retried_ = false;
   U32 tpidLimit_ = 7, profileLimit_ = 255;
   bool dynamic_ = false;

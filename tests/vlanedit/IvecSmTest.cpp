@@ -55,9 +55,21 @@ struct Switch {
                       ivecs.ivectEntries->ivecIndex().size());
   }
 
-  // Application 9 takes indices, with edits from 100 on, until so many are left.
+  // Application 9 takes indices, with edits from 100 on, until so many are left or it is refused.
   void leaveFree(U32 count) {
-    for (U8 number = 100; free().size() > count; ++number) direct(9)->ivecFormatIs(edit(number));
+    for (U8 number = 100; free().size() > count; ++number) {
+      direct(9)->ivecFormatIs(edit(number));
+      if (directIndex(9, edit(number)) == IvecIndex::null) return;
+    }
+  }
+
+  // A FAP that comes up while no agent runs, brought up after the start.
+  void joinWhileDown(Quillix::FapId fap, ChipType chipType) {
+    agent.stop();
+    agent.addFap(fap, chipType);
+    agent.start();
+    agent.bringUp(fap);
+    agent.settle();
   }
 
   // The batches and version increments since the last call or settle().
@@ -387,7 +399,8 @@ TEST(IvecRefusal, ADirectRequestThatAChipPresentCannotHoldGetsNoIndex) {
 }
 
 // While a Jericho is present every edit goes below 64 if it can, to the first such index in the queue, and
-// the rest keep their places; only a direct request takes one past them, and only when none below is free.
+// the rest keep their places; only one whose rows the Jericho lacks takes one past them, and only when none
+// below is free. A direct request, whose index is used on every chip, does not.
 // The same on a switch that had both from the start and on a Jericho2 switch that a Jericho joined, where the
 // indices freed below 64 wait behind those above.
 TEST(IvecFirstGeneration, AnEditGoesToTheFirstIndexBelowSixtyFourInTheQueue) {
@@ -427,7 +440,11 @@ TEST(IvecFirstGeneration, AnEditGoesToTheFirstIndexBelowSixtyFourInTheQueue) {
     EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(3)));
     EXPECT_EQ(box.queued(), high) << "the refused request took nothing";
     box.direct(2)->ivecFormatIs(edit(4));
-    EXPECT_EQ(box.directIndex(2, edit(4)), 64);
+    EXPECT_EQ(box.directIndex(2, edit(4)), IvecIndex::null) << "a direct edit is named on every chip";
+    const IvecRequest far(30, {{25, edit(5)}});
+    box.requests(1)->ivecRequestIs(far);
+    EXPECT_EQ(box.response(1, far), IvecResponse(true, 30)) << "rows that only the Jericho2 has";
+    EXPECT_EQ(box.index(edit(5)), 64);
 
     box.agent.settle();
     const Sim::Chips& chips = *box.agent.chips;
@@ -445,6 +462,9 @@ TEST(IvecFirstGeneration, AnEditGoesToTheFirstIndexBelowSixtyFourInTheQueue) {
                   ElementsAre(0, 1, 2));
     }
     EXPECT_EQ(chips.fields<Hardware::IvecTable>(jericho2, 64).innerTpidIndex(), 1);
+    EXPECT_EQ(
+        chips.fields<Hardware::IvectTable>(jericho2, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(),
+        64);
   }
 }
 
@@ -497,18 +517,23 @@ TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndWhatItCannotIsWithdraw
   Zel::traceSettingIs("");
 
   EXPECT_EQ(box.response(1, wide), IvecResponse(false, 5));
-  EXPECT_EQ(box.response(1, far), IvecResponse(false, 6));
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 6)) << "moved to what the withdrawals gave back";
   EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
   EXPECT_EQ(box.response(1, kept), IvecResponse(true, 7));
   EXPECT_EQ(box.directIndex(9, edit(99)), 3) << "a direct edit that both hold";
-  EXPECT_THAT(box.queued(), ElementsAre(1, 127, 2));
-  for (const IvecFormat& gone : {numbered(0, 7), wideProfile, edit(0)}) {
+  EXPECT_EQ(box.index(edit(0)), 2);
+  std::vector<U32> queued;
+  for (U32 index = 64; index < 127; ++index) queued.push_back(index);  // application 9's direct grants
+  queued.insert(queued.end(), {1, 127});
+  EXPECT_EQ(box.queued(), queued);
+  for (const IvecFormat& gone : {numbered(0, 7), wideProfile}) {
     EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
   }
-  EXPECT_FALSE(box.ivecs.ivecSm->iveProfileReferencesHas(5) || box.ivecs.ivecSm->iveProfileReferencesHas(6));
+  EXPECT_FALSE(box.ivecs.ivecSm->iveProfileReferencesHas(5));
   EXPECT_THAT(output.traces(),
-              testing::Contains(testing::HasSubstr("IvecSm::handleFaps withdraws ")).Times(3));
-  for (const char* why : {"an edit", "the IVEC index of an edit", "it"}) {
+              testing::Contains(testing::HasSubstr("IvecSm::handleFaps withdraws ")).Times(2 + 63));
+  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr("IvecSm::doMoveBelow moves ")));
+  for (const char* why : {"an edit", "it"}) {
     EXPECT_THAT(
         output.traces(),
         testing::Contains(testing::HasSubstr(Zel::join({" of app 1: a chip present cannot hold ", why}))));
@@ -516,19 +541,18 @@ TEST(IvecJoin, AJerichoBesideAJericho2GetsWhatItCanHoldAndWhatItCannotIsWithdraw
   EXPECT_THAT(
       output.traces(),
       testing::Contains(testing::HasSubstr("is not sent to FAP 1 (BCM88375_A0), which cannot hold it"))
-          .Times(3));
+          .Times(1));
 
   const Sim::Chips& chips = *box.agent.chips;
   for (const U8 variant : {0, 1}) {
     EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 1, {.variant = variant}), Words{0});
-    EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 2, {.variant = variant}), Words{0});
     EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, 4, {.variant = variant}).outerTpidIndex(), 1);
   }
   EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 1), Words{0x5007}) << "freeing writes nothing";
   const auto jerichoRow = [&](IveProfile profile) {
     return chips.fields<Hardware::IvectTable>(1, IvectIndex(profile, 3).hwIndex(fapTypeJericho)).ivec();
   };
-  EXPECT_THAT((std::array{jerichoRow(5), jerichoRow(6), jerichoRow(7)}), ElementsAre(1, 0, 4))
+  EXPECT_THAT((std::array{jerichoRow(5), jerichoRow(6), jerichoRow(7)}), ElementsAre(1, 2, 4))
       << "the Jericho holds index 1, and no edit there";
   EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, IvectIndex(5, 3).hwIndex(fapTypeJericho2)).ivec5(), 1);
   EXPECT_EQ(chips.row<FheiIveSizeReg>(1, 0), (Words{0x55555555, 0x55555555, 0x55555555, 0x55555555}));
@@ -590,11 +614,7 @@ TEST(IvecJoin, ARequestRefusedAtAStartGivesBackEveryEdit) {
   ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 65));
   box.agent.settle();
 
-  box.agent.stop();
-  box.agent.addFap(1, Sim::jericho);
-  box.agent.start();
-  box.agent.bringUp(1);
-  box.agent.settle();
+  box.joinWhileDown(1, Sim::jericho);
   EXPECT_EQ(box.response(1, request), IvecResponse(false, 6));
   for (const IvecFormat& gone : {edit(0), edit(1)}) {
     EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(gone) || box.ivecs.ivecSm->ivecReferencesHas(gone));
@@ -607,11 +627,12 @@ TEST(IvecJoin, ARequestRefusedAtAStartGivesBackEveryEdit) {
     EXPECT_EQ(chips.row<Hardware::IvectTable>(1, IvectIndex(6, tagFormat).hwIndex(fapTypeJericho)), Words{0});
   }
 
-  box.leaveFree(1);
-  box.direct(2)->ivecFormatIs(edit(2));
-  EXPECT_EQ(box.directIndex(2, edit(2)), 65);
+  const IvecRequest far(30, {{25, edit(2)}});
+  box.requests(1)->ivecRequestIs(far);
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30)) << "rows that only the Jericho2 has";
+  EXPECT_EQ(box.index(edit(2)), 66);
   box.agent.settle();
-  EXPECT_EQ(chips.fields<Hardware::IvecTable>(0, 65).outerTpidIndex(), 2);
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(0, 66).outerTpidIndex(), 2);
 }
 
 // A request refused for an edit past the Jericho's indices leaves that edit to the granted request of the
@@ -626,8 +647,8 @@ TEST(IvecJoin, ARefusedTwinLeavesTheGrantedOneItsEdits) {
   EXPECT_EQ(box.response(1, {3, set}), IvecResponse(false, 3));
   EXPECT_EQ(box.response(1, {9, set}), IvecResponse(true, 9));
   EXPECT_EQ(box.index(edit(0)), 64);
-  box.direct(2)->ivecFormatIs(edit(1));
-  EXPECT_EQ(box.directIndex(2, edit(1)), 65);
+  box.requests(1)->ivecRequestIs({10, {{1, edit(1)}}});
+  EXPECT_EQ(box.index(edit(1)), 65) << "a profile that the Jericho lacks";
   box.agent.settle();
   EXPECT_EQ(box.agent.chips->fields<Hardware::IvecTable>(0, 64).outerTpidIndex(), 0);
   EXPECT_EQ(
@@ -727,20 +748,22 @@ TEST(IvecJoin, AJericho2BesideAJerichoGetsEveryEditAndBringsTheIndicesPastSixtyF
     EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, row, {.variant = variant}).ivec7(), 4);
   }
 
-  box.direct(2)->ivecFormatIs(edit(2));
-  EXPECT_EQ(box.directIndex(2, edit(2)), 64);
+  const IvecRequest far(30, {{25, edit(2)}});
+  box.requests(1)->ivecRequestIs(far);
+  EXPECT_EQ(box.index(edit(2)), 64) << "rows that only the Jericho2 has";
   box.agent.settle();
   EXPECT_EQ(chips.row<Hardware::IvecTable>(1, 64, {.variant = 2}), Words{0xa});
   box.agent.restart();
   box.agent.settle();
-  EXPECT_EQ(box.directIndex(2, edit(2)), 64);
-  EXPECT_EQ(box.directIndex(2, edit(1)), 65) << "a start serves anew what failed";
+  EXPECT_EQ(box.index(edit(2)), 64);
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  EXPECT_EQ(box.directIndex(2, edit(1)), IvecIndex::null) << "a direct edit is named on the Jericho too";
   EXPECT_EQ(box.response(1, bound), IvecResponse(true, 7));
 
   // With the Jericho gone the register covers every index again, each at the Jericho2's size.
   box.agent.vornStatus->fapDel(0);
   box.direct(2)->ivecFormatIs(edit(3));
-  EXPECT_EQ(box.directIndex(2, edit(3)), 66);
+  EXPECT_EQ(box.directIndex(2, edit(3)), 65);
   EXPECT_THAT(box.ivecs.fheiIveSizeShadow->serializeFheiIvecSize().words, testing::Each(0xaaaaaaaa));
 }
 
@@ -760,9 +783,157 @@ TEST(IvecJoin, AWriteUnderWayWhenAJerichoComesUpThatCannotHoldItIsNotSentToIt) {
   EXPECT_EQ(box.directIndex(1, wideProfile), IvecIndex::null);
 }
 
+// The writes that land on a chip, in order.
+std::vector<Sim::Place> writesBy(Switch& box, const std::function<void()>& action) {
+  std::vector<Sim::Place> places;
+  box.agent.chips->onWrite = [&](const Sim::Place& place, const auto&, const auto&) {
+    places.push_back(place);
+  };
+  action();
+  box.agent.settle();
+  box.agent.chips->onWrite = nullptr;
+  return places;
+}
+
+// On a Jericho2 switch that a Jericho joins, a direct grant past 63 is refused and gives back its index, and
+// an edit past 63 that a row of both chips needs moves below 64 without a hit: it is written at its new
+// index before its rows are re-pointed, and the old index is freed last. Where none below is free the request
+// is refused, and its edit stays where the Jericho2's rows lead. A restart keeps it all.
+TEST(IvecJoin, AnEditPastSixtyThreeMovesBelowWhenARowOfBothChipsNeedsIt) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecRequest far(30, {{25, edit(0)}}), near(3, {{1, edit(0)}}), early(4, {{1, edit(1)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(far);
+  box.requests(1)->ivecRequestIs(early);
+  ASSERT_THAT((std::array{box.directIndex(2, edit(0)), box.index(edit(0)), box.index(edit(1))}),
+              ElementsAre(64, 64, 65));
+  box.direct(9)->ivecFormatDel(edit(105));
+  box.agent.settle();
+  const Sim::Chips& chips = *box.agent.chips;
+  const U32 earlyRow = IvectIndex(4, 1).hwIndex(fapTypeJericho2);
+
+  const Zel::Capture output;
+  Zel::traceSettingIs("IvecSm/0");
+  const std::vector<Sim::Place> writes = writesBy(box, [&] {
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.bringUp(1);
+  });
+  Zel::traceSettingIs("");
+  EXPECT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  EXPECT_EQ(box.response(1, early), IvecResponse(true, 4));
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 6));
+  EXPECT_THAT(output.traces(),
+              testing::Contains(testing::HasSubstr(" of app 2: a chip present lacks its IVEC index")));
+  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(" from 65 to 6")));
+  const auto firstWrite = [&](const Sim::Place& place) {
+    return std::ranges::find(writes, place) - writes.begin();
+  };
+  EXPECT_LT(firstWrite(chips.placeOf<Hardware::IvecTable>(0, 6)),
+            firstWrite(chips.placeOf<Hardware::IvectTable>(0, earlyRow)));
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, 6), chips.row<Hardware::IvecTable>(0, 65));
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, earlyRow).ivec4(), 6);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(4, 1).hwIndex(fapTypeJericho)).ivec(), 6);
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, 6).outerTpidIndex(), 1);
+  EXPECT_EQ(box.queued(),
+            (std::vector<U32>{66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,
+                              82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,  94,  95,  96,  97,
+                              98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113,
+                              114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 65}));
+
+  box.requests(1)->ivecRequestIs(near);
+  EXPECT_EQ(box.response(1, near), IvecResponse(false, 3)) << "no index below 64 is free";
+  EXPECT_EQ(box.index(edit(0)), 64);
+  box.requests(1)->ivecRequestDel(near);
+  box.direct(9)->ivecFormatDel(edit(106));
+  box.requests(1)->ivecRequestIs(near);
+  EXPECT_EQ(box.response(1, near), IvecResponse(true, 3));
+  EXPECT_EQ(box.index(edit(0)), 7);
+  box.direct(2)->ivecFormatDel(edit(0));
+  box.direct(2)->ivecFormatIs(edit(0));
+  EXPECT_EQ(box.directIndex(2, edit(0)), 7);
+  box.agent.settle();
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(), 7);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(3, 1).hwIndex(fapTypeJericho)).ivec(), 7);
+
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.directIndex(2, edit(0)), 7);
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(7, 6));
+  EXPECT_EQ(box.response(1, near), IvecResponse(true, 3));
+  EXPECT_EQ(box.response(1, early), IvecResponse(true, 4));
+}
+
+// A Jericho joined while the agent was down: the start serves the direct grant past 63 anew, and the edit
+// moves below 64 with the rows that only the Jericho2 has.
+TEST(IvecJoin, AStartMovesADirectGrantPastSixtyThreeBelow) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecRequest far(30, {{25, edit(0)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(far);
+  ASSERT_EQ(box.directIndex(2, edit(0)), 64);
+  // Room for the edits that the Jericho's reserved ones displace from 1 to 3, and one more.
+  for (U8 number = 110; number < 114; ++number) box.direct(9)->ivecFormatDel(edit(number));
+  box.agent.settle();
+
+  box.joinWhileDown(1, Sim::jericho);
+  const IvecIndex moved = box.index(edit(0));
+  EXPECT_LT(moved.value(), IvecIndex::firstGenerationLimit);
+  EXPECT_EQ(box.directIndex(2, edit(0)), moved);
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  const Sim::Chips& chips = *box.agent.chips;
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(),
+            moved.value());
+  EXPECT_EQ(chips.row<Hardware::IvecTable>(0, moved.value()), chips.row<Hardware::IvecTable>(0, 64));
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, moved.value()).outerVidSrc(), U8(VidSource::outerTag));
+}
+
+// On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
+// the Jericho2 has takes one past 63, and a direct request none. The Jericho's line card goes out: a request
+// of both chips' rows gets one past 63 too, and moves below 64 when the Jericho comes back, or is refused if
+// none is free there.
+TEST(IvecJoin, AJericho2BesideAFullJerichoServesItsOwnRowsPastSixtyThree) {
+  Switch box(jerichoOnly);
+  box.leaveFree(0);
+  box.agent.addFap(1, Sim::jericho2);
+  box.agent.bringUp(1);
+  const IvecRequest far(30, {{25, edit(0)}}), near(3, {{1, edit(1)}}), other(5, {{1, edit(2)}});
+  box.requests(1)->ivecRequestIs(far);
+  box.direct(2)->ivecFormatIs(edit(3));
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  EXPECT_EQ(box.index(edit(0)), 64);
+  EXPECT_EQ(box.directIndex(2, edit(3)), IvecIndex::null);
+
+  box.agent.vornStatus->fapDel(0);
+  box.requests(1)->ivecRequestIs(near);
+  box.requests(1)->ivecRequestIs(other);
+  EXPECT_THAT((std::array{box.index(edit(1)), box.index(edit(2))}), ElementsAre(65, 66));
+  box.direct(9)->ivecFormatDel(edit(100));
+  box.agent.settle();
+  box.agent.addFap(0, Sim::jericho);
+  box.agent.bringUp(0);
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, near), IvecResponse(true, 3));
+  EXPECT_EQ(box.response(1, other), IvecResponse(false, 5));
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 4));
+  EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(2)));
+  const Sim::Chips& chips = *box.agent.chips;
+  for (const Quillix::FapId fap : {0, 1}) {
+    SCOPED_TRACE(fap);
+    const FapType fapType = box.agent.vornStatus->fapType(fap);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(fap, IvectIndex(3, 1).hwIndex(fapType))
+                  .stringField(fap == 0 ? "ivec" : "ivec3", 0),
+              4);
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(fap, 4).outerTpidIndex(), 1);
+  }
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(), 64);
+}
+
 // The indices that a Jericho2 brings are free as soon as it joins: queued in order behind those that were
-// free before, which keep their places. One that goes and comes again queues none twice, and gives back
-// those that were passed over while it was away.
+// free before, which keep their places. One that goes and comes again queues none twice, and they wait in the
+// queue while it is away.
 TEST(IvecJoin, AJericho2ThatJoinsQueuesItsIndicesBehindTheFreeOnes) {
   Switch box(jerichoOnly);
   box.leaveFree(2);
@@ -780,9 +951,10 @@ TEST(IvecJoin, AJericho2ThatJoinsQueuesItsIndicesBehindTheFreeOnes) {
   box.agent.vornStatus->fapDel(1);
   for (U8 number = 1; number <= 4; ++number) box.direct(2)->ivecFormatIs(edit(number));
   EXPECT_EQ(box.directIndex(2, edit(4)), IvecIndex::null);
-  EXPECT_TRUE(box.free().empty()) << "what lies past the range is passed over";
+  const std::vector<U32> high(expected.begin() + 3, expected.end());
+  EXPECT_EQ(box.queued(), high) << "those past 63 wait for the Jericho2";
   box.agent.addFap(1, Sim::jericho2);
-  EXPECT_EQ(box.queued(), std::vector<U32>(expected.begin() + 3, expected.end()));
+  EXPECT_EQ(box.queued(), high);
 }
 
 // One that a host drops from the queue by name is found again once the queue runs dry.
@@ -899,8 +1071,8 @@ TEST(IvecReferencesLost, AnEditKeepsItsIndexUntilItsLastUserGoes) {
   }
 }
 
-// An index that a host queues by name while an edit holds it, or past the range, is passed over: no index
-// gets two edits.
+// An index that a host queues by name while an edit holds it is passed over, and one past the range is not
+// handed out: no index gets two edits.
 TEST(IvecFreeIndices, AQueuedIndexThatIsNotFreeIsPassedOver) {
   Switch box;
   box.direct(1)->ivecFormatIs(edit(0));
@@ -916,8 +1088,8 @@ TEST(IvecFreeIndices, AQueuedIndexThatIsNotFreeIsPassedOver) {
   EXPECT_EQ(box.directIndex(2, edit(1)), IvecIndex());
   EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(1)));
   EXPECT_EQ(box.index(edit(0)), held);
-  EXPECT_TRUE(box.free().empty());
-  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(", which is not free")).Times(2));
+  EXPECT_THAT(box.queued(), ElementsAre(64)) << "what lies past the range waits for a Jericho2";
+  EXPECT_THAT(output.traces(), testing::Contains(testing::HasSubstr(", which is not free")).Times(1));
 }
 
 // What a host changes by name in the mapping or the statuses costs at the next start only the records that it
