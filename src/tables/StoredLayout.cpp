@@ -5,6 +5,7 @@
 #include "base/zel/Trace.h"
 #include "platform/shadow/Stored.h"
 
+ZEL_SOURCE("HwTableAccess")
 ZEL_TRACE_FACILITY("HwTableAccess")
 
 namespace Hardware::VornTunnel {
