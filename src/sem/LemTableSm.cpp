@@ -2,6 +2,7 @@
 
 #include "base/zel/Trace.h"
 #include "platform/lem/LemWriteCmd.h"
+#include "sem/AwayFaps.h"
 #include "sem/DumpEntries.h"
 #include "sem/RingStamp.h"
 
@@ -12,6 +13,7 @@ ZEL_TRACE_FACILITY("LemTableSm")
 
 namespace Hardware::VornTunnel {
 
+using Quillix::Fapmask;
 using Vorn::EmCmdType;
 
 LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableStatus> lemTableStatus,
@@ -28,6 +30,8 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
   if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);
   }
+  faps_ = vornStatus_->fapmask();
+  watch(vornStatus_->fapmaskAttr(), &LemTableSm::handleFapmask);
 }
 
 void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {
@@ -45,6 +49,36 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
+  if (cmdType == EmCmdType::emAdd) {
+    withdrawnWhileAway_.erase(configEntry);
+  } else if (const Fapmask away = awayFaps(*vornStatus_)) {
+    withdrawnWhileAway_[configEntry] |= away;
+  }
+}
+
+// A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download
+// writes only the entries that the shadow holds, so the deletes go to it again.
+void LemTableSm::handleFapmask() {
+  const Fapmask present = vornStatus_->fapmask();
+  if (const Fapmask lost = faps_ - present) {
+    for (const PendingLemConfigEntry& pending : pendingConfigList_) {
+      if (pending.cmdType() == EmCmdType::emDelete) withdrawnWhileAway_[pending.configEntry()] |= lost;
+    }
+  }
+  const Fapmask joined = present - std::exchange(faps_, present);
+  if (!joined || withdrawnWhileAway_.empty()) return;
+  auto cmds = Quillix::schanCmdsFactory();
+  Zel::HashMap2018<Vorn::LemKey, Fapmask> stillAway;
+  for (const auto& [key, away] : withdrawnWhileAway_) {
+    if (const Fapmask back = away & joined) {
+      TRACE("configEntry: ", key, " was deleted while FAPs ", back, " were away: deleted from them");
+      cmds->cmdEnq(Vorn::lemWriteCmdFactory(back, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
+                                            /*cmdOption=*/0, /*cmdFlag=*/false));
+    }
+    if (const Fapmask rest = away - joined) stillAway.tryEmplace(key, rest);
+  }
+  withdrawnWhileAway_ = std::move(stillAway);
+  if (cmds->cmdCount() != 0) cmdRingConfig_->send(std::move(cmds));
 }
 
 void LemTableSm::handleCmdRingStatusCompleted() {

@@ -42,6 +42,13 @@ class LemTableSm : public Zel::Reactor {
   void dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const;
   ZEL_FUNCTIONS(handleConfigEntry, handleCmdRingStatusCompleted, doAddOrDeleteEntry, debugPrintConfig,
                 dumpState)
+
+ private:
+  void handleFapmask();
+
+  Quillix::Fapmask faps_;  // those of the status that have been handled
+  // Keys deleted while FAPs were away, whose chips may hold them still, with those FAPs.
+  Zel::HashMap2018<Vorn::LemKey, Quillix::Fapmask> withdrawnWhileAway_;
 };
 ZEL_FACTORY(lemTableSmFactory, LemTableSm)
 

@@ -4,6 +4,7 @@
 #include "base/zel/Errors.h"
 #include "base/zel/Trace.h"
 #include "commands/SemUtils.h"
+#include "sem/AwayFaps.h"
 #include "sem/SemShadowHelper.h"
 
 ZEL_SOURCE("SemShadow")
@@ -98,6 +99,9 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   }
 
   const SemKeyStruct key = entry.key().bytes();
+  if (!entry.isAdd()) {
+    if (const Fapmask away = awayHolding(fapmask, key.data())) undeliveredIs(away, entry.key());
+  }
   const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
                                  : entryDel(fapmask, key.data());
   if (entry.isAdd() && cmd->fapmask().empty()) {
@@ -105,11 +109,30 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
               " not enough room to add entry, returning empty cmdBatch");
     return cmds;
   }
+  // What is stored reaches a FAP that is away with the download when it comes back.
+  if (entry.isAdd() && !undelivered_.empty()) deliveredTo(fapmask, entry.key());
 
   cmds->cmdEnq(cmd);
   enqTwins(cmd, cmds);
   updateKeyToFaps(entry.key(), fapmask, entry.isAdd(), /*startup=*/false);
   return cmds;
+}
+
+void SemShadowTable::undeliveredIs(const Fapmask& fapmask, const SemKey& key) {
+  ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " key ", key, " fapmask ", fapmask);
+  undelivered_[key] |= fapmask;
+}
+
+void SemShadowTable::deliveredTo(const Fapmask& fapmask, const SemKey& key) {
+  Fapmask* faps = undelivered_.find(key);
+  if (faps && (*faps -= fapmask).empty()) undelivered_.erase(key);
+}
+
+// Of those that hold the key.
+Fapmask SemShadowTable::awayHolding(const Fapmask& fapmask, const U8* key) const {
+  const Fapmask away =
+      awayFaps(*static_cast<const SemShadowHelper&>(*managedTable()->helper()).vornStatus()) & fapmask;
+  return away ? away & fapsHolding(key) : away;
 }
 
 bool SemShadowTable::takes(const Fapmask& fapmask, const SemEntry& entry) const {

@@ -33,6 +33,12 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // need no more room than it has; processEntry then has the last word.
   bool isFullFor(const Quillix::Fapmask& fapmask, const SemKey& key) const;
 
+  // Deletes that did not reach the chips of FAPs that were away, or that went while the delete was on its
+  // way: those chips may hold the key still. A delete that processEntry makes records itself here. This run
+  // alone knows them.
+  void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
+  void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
+  const Zel::HashMap2018<SemKey, Quillix::Fapmask>& undelivered() const { return undelivered_; }
   // All zeros for a key that the FAP lacks.
   SemPayload payload(Quillix::FapId fapId, const SemKey& key) const;
 
@@ -44,6 +50,11 @@ class SemShadowTable : public SchanShadowLib::EmTable {
                                    const Quillix::Fapmask& fapmask) const override;
   // Spares startupKeyToFaps.
   void clearTable() override;
+
+ private:
+  Quillix::Fapmask awayHolding(const Quillix::Fapmask& fapmask, const U8* key) const;
+
+  Zel::HashMap2018<SemKey, Quillix::Fapmask> undelivered_;
 };
 ZEL_FACTORY(semShadowTableFactory, SemShadowTable)
 

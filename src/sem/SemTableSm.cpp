@@ -106,7 +106,9 @@ void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(conf
 // of them has left, the keys that wait are looked at again.
 void SemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
+  const Fapmask lost = faps_ - present;
   const Fapmask joined = present - std::exchange(faps_, present);
+  if (!lost.empty()) keepUndelivered(lost);
   const Fapmask firstGenerationFaps = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
   const Fapmask before = std::exchange(firstGenerationFaps_, firstGenerationFaps);
   const bool recount = firstGenerationFaps != before && firstGeneration() && semTracker_;
@@ -115,6 +117,7 @@ void SemTableSm::handleFapmask() {
           " of the first generation are present, but the table has no tracker: their keys are not counted");
   }
   if (!firstGeneration() && !(before - firstGenerationFaps).empty()) armReview();
+  if (!joined.empty()) withdrawUndelivered(joined);
   if (joined.empty() && !recount) return;
 
   if (recount) {
@@ -139,6 +142,39 @@ void SemTableSm::handleFapmask() {
             ", which have come up: withdrawn");
       doAddOrDeleteEntry(configEntry, SemCmdType::semDelete);
       putOnOverflowList(configEntry, payload);
+    }
+  }
+}
+
+// What this run deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, unless
+// the run has programmed the key for it since.
+void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
+  for (const auto& [keyType, table] : semShadowNew_->table()) {
+    std::vector<std::pair<SemKey, Fapmask>> back;
+    for (const auto& [key, faps] : table->undelivered()) {
+      if (keyToSemTableType(key) == semTableType_ && (faps & joined)) back.emplace_back(key, faps & joined);
+    }
+    for (const auto& [key, faps] : back) {
+      table->deliveredTo(faps, key);
+      const Fapmask programmed = table->keyToFaps(key);
+      const Fapmask stale = faps - programmed;
+      if (!stale || programmed.fapId(allFaps)) continue;
+      TRACE(0, handleFapmask, "key ", key, " was deleted while FAPs ", stale,
+            " were away: withdrawn from them");
+      Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
+      const U32 cmdCount = cmds->cmdCount();
+      cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
+    }
+  }
+}
+
+// A delete still on its way when its FAPs went does not reach their chips.
+void SemTableSm::keepUndelivered(const Fapmask& lost) {
+  for (const PendingSemConfigEntry& pending : pendingConfigList_) {
+    const SemKeyAndFap& configEntry = pending.configEntry();
+    if (pending.cmdType() != SemCmdType::semDelete) continue;
+    if (const Fapmask faps = scopeOf(configEntry) & lost) {
+      tableOf(configEntry).undeliveredIs(faps, configEntry.key());
     }
   }
 }

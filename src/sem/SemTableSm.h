@@ -68,6 +68,8 @@ class SemTableSm : public Zel::Reactor {
   using ZelClock = Zel::Clock::NotifieeConst;
 
   void handleFapmask();
+  void keepUndelivered(const Quillix::Fapmask& lost);
+  void withdrawUndelivered(const Quillix::Fapmask& joined);
   // Both tell whether the entry has no need of the overflow list.
   bool serve(const SemKeyAndFap& configEntry);
   bool add(const SemKeyAndFap& configEntry, const SemPayload& payload);

@@ -135,6 +135,30 @@ TEST_F(LemTableSmTest, TheShadowRestoresAWipedChipAndARestartDisturbsNothing) {
   EXPECT_EQ(chips->changes(), changes);
 }
 
+// FAP 1 goes as key 3 is withdrawn, key 1 is withdrawn while it is out, and its chip comes back as it was.
+TEST_F(LemTableSmTest, AChipThatComesBackAsItWasHoldsItsStatusAlone) {
+  for (const U64 key : {1, 2, 3}) put(LemKey(key), key);
+  settle();
+  ASSERT_EQ(onChip(1).size(), 3u);
+
+  chips->hold();
+  lem.config->configDel(LemKey(3));
+  removeFap(1);
+  chips->release();
+  settle();
+  lem.config->configDel(LemKey(1));
+  settle();
+  EXPECT_EQ(onChip(1).size(), 3u) << "the chip of FAP 1 is as it went";
+
+  addFap(1, Sim::jericho2);
+  bringUp(1);
+  settle();
+  EXPECT_EQ(onChip(1).size(), 1u);
+  EXPECT_EQ(onChip(0).size(), 1u);
+  EXPECT_EQ(lem.status->status().size(), 1u);
+  EXPECT_EQ(lem.status->status(LemKey(2)), written(2));
+}
+
 TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {
   U32 index = 0;
   for (const auto& [keyType, format, ignored] :

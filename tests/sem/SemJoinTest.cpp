@@ -9,7 +9,8 @@
 #include "tests/support/Generations.h"
 #include "tests/support/Traces.h"
 
-// A FAP of the other generation comes up beside one that holds entries at the bounds of its own.
+// A FAP of the other generation comes up beside one that holds entries at the bounds of its own, and one that
+// went comes back with its chip as it was.
 namespace Hardware::VornTunnel {
 namespace {
 
@@ -183,6 +184,75 @@ TEST(SemJoin, AChipThatComesUpHoldsWhatItCanAndNoStatusClaimsTheRest) {
     }
     EXPECT_EQ(exactMatchEntries(*sw, 1), d.joinerEntries);
     EXPECT_EQ(exactMatchEntries(*sw, 0), d.firstEntriesAfterRestart);
+  }
+}
+
+SemKeyAndFap label(U64 number, U8 fap = all) { return {SemKey(isemMplsLabel, number), fap}; }
+Case asked(const SemKeyAndFap& entry) { return {entry, basic(1), true}; }
+void withdraw(Switch& sw, const SemKeyAndFap& entry) {
+  sw.sem.tableOf(entry.key()).config->configDel(entry);
+  sw.settle();
+}
+
+// The exact-match entries that the FAP holds, by place but for the FAP.
+Sim::Image exactMatchOf(const Sim::Agent& agent, U8 fap) {
+  Sim::Image entries;
+  for (const auto& [place, words] : agent.chips->image({fap})) {
+    if (place.space != Sim::Space::exactMatch || words.empty()) continue;
+    Sim::Place anyFap = place;
+    anyFap.fap = 0;
+    entries.emplace(anyFap, words);
+  }
+  return entries;
+}
+
+// FAP 1 goes, and the agent is killed. The next start asks for label 1 no more, so the audit withdraws it,
+// and label 4 is withdrawn later: neither reaches FAP 1, which comes back holding both. Then label 3, FAP 1's
+// own, is withdrawn as FAP 1 goes again. Label 2 stays, which the first generation holds once and Jericho2
+// with a copy.
+TEST(SemJoin, AChipThatComesBackAsItWasHoldsItsStatusAlone) {
+  for (const auto& [chip, entries] : {std::pair(Sim::jericho, 1u), std::pair(Sim::jericho2, 2u)}) {
+    SCOPED_TRACE(chip);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> sw(std::in_place, std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(1)), asked(label(2)), asked(label(3, 1)), asked(label(4))});
+    ASSERT_EQ(exactMatchOf(*sw, 1).size(), 4 * entries);
+
+    sw->removeFap(1);
+    sw.emplace(std::vector{chip, ChipType::unknown}, directory.path());
+    sw->configure({asked(label(2)), asked(label(3, 1)), asked(label(4))});
+    sw->endStartup();
+    sw->settle();
+    withdraw(*sw, label(4));
+    EXPECT_EQ(exactMatchOf(*sw, 1).size(), 4 * entries) << "the chip of FAP 1 is as it went";
+    sw->addFap(1, chip);
+    sw->bringUp(1);
+    sw->settle();
+    EXPECT_EQ(exactMatchOf(*sw, 0).size(), entries);
+    EXPECT_EQ(exactMatchOf(*sw, 1).size(), 2 * entries);
+    EXPECT_EQ(sw->status(label(3, 1)), SemTableStatusEntry(success, basic(1)));
+
+    sw->chips->hold();
+    sw->sem.isemA.config->configDel(label(3, 1));
+    sw->removeFap(1);
+    sw->chips->release();
+    sw->settle();
+    sw->addFap(1, chip);
+    sw->bringUp(1);
+    sw->settle();
+    EXPECT_EQ(exactMatchOf(*sw, 1), exactMatchOf(*sw, 0));
+    EXPECT_EQ(sw->status(label(2)), SemTableStatusEntry(success, basic(1)));
+    for (const SemKeyAndFap& entry : {label(1), label(3, 1), label(4)}) {
+      EXPECT_FALSE(sw->sem.isemA.status->statusHas(entry)) << entry;
+    }
+
+    // Nothing is left for a later start to find.
+    sw.emplace(std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(2))});
+    sw->endStartup();
+    sw->settle();
+    EXPECT_EQ(exactMatchOf(*sw, 1), exactMatchOf(*sw, 0));
+    EXPECT_EQ(exactMatchOf(*sw, 1).size(), entries);
   }
 }
 

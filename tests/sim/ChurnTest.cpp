@@ -151,11 +151,7 @@ class Run {
     churn(wishes_.below(longestBurst / 8));
     const U8 fap = *std::exchange(stage_.comingUp, std::nullopt);
     newLayout_ = true;
-    agent().addFap(fap, stage_.chipTypes[fap]);
-    for (const auto& model : models_) model->cameUp(fap);
-    agent().bringUp(fap);
-    churn(wishes_.below(longestBurst / 8));
-    check();
+    plugIn(fap);
   }
 
   // A line card goes out amid the churn, and a fresh one of the same chip takes its place. Meanwhile the
@@ -165,21 +161,34 @@ class Run {
     if (stage_.comingUp) return reloadChip();
     const U8 fap = fate_.oneOf(faps);
     SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " swapped");
-    churn(wishes_.below(longestBurst / 8));
     {
       SCOPED_TRACE("while it is out");
-      stage_.away = fap;
-      agent().removeFap(fap);
-      churn(wishes_.below(longestBurst / 8));
+      takeOut(fap);
       check();
     }
     agent().chips->wipe(fap);
-    stage_.away = std::nullopt;
-    agent().addFap(fap, stage_.chipTypes[fap]);
-    for (const auto& model : models_) model->cameUp(fap);
-    agent().bringUp(fap);
-    churn(wishes_.below(longestBurst / 8));
-    check();
+    plugIn(fap);
+  }
+
+  // A line card goes out amid the churn and stays out across a start. Then the same card is put back, its
+  // chip holding what it held when it went, or by fate a fresh chip: either way it must come to hold its
+  // status and nothing else, and the next start is as hitless as any other.
+  void lineCardOutAcrossStart() {
+    if (stage_.comingUp) return reloadChip();
+    const U8 fap = fate_.oneOf(faps);
+    SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " out across a start");
+    {
+      SCOPED_TRACE("while it is out");
+      takeOut(fap);
+      start(fate_.percent(50) ? Start::restarted : Start::killed);
+      churn(wishes_.below(longestBurst / 8));
+      check();
+    }
+    const bool fresh = fate_.percent(30);
+    SCOPED_TRACE(fresh ? "put back with a fresh chip" : "put back as it was");
+    if (fresh) agent().chips->wipe(fap);
+    plugIn(fap);
+    expectHitless(fate_.percent(50) ? Start::restarted : Start::killed);
   }
 
   // The downloads write what the single writes did, and bring it all back to a blank chip.
@@ -335,6 +344,24 @@ class Run {
 
   Sim::WholeSwitch& agent() { return *stage_.agent; }
 
+  // The FAP's line card goes out amid the churn, and the switch serves the requests of the FAPs left.
+  void takeOut(U8 fap) {
+    churn(wishes_.below(longestBurst / 8));
+    stage_.away = fap;
+    agent().removeFap(fap);
+    churn(wishes_.below(longestBurst / 8));
+  }
+
+  // A line card is put in for the FAP, and its chip is brought all that the FAP's status says.
+  void plugIn(U8 fap) {
+    stage_.away = std::nullopt;
+    agent().addFap(fap, stage_.chipTypes[fap]);
+    for (const auto& model : models_) model->cameUp(fap);
+    agent().bringUp(fap);
+    churn(wishes_.below(longestBurst / 8));
+    check();
+  }
+
   void step(bool agentRuns) { models_[wishes_.below(models_.size())]->step(wishes_, fullness_, agentRuns); }
 
   // Leaves the ring as it happens to be.
@@ -360,7 +387,9 @@ class Run {
     } else {
       stage_.agent.reset();
       std::vector chipTypes = stage_.chipTypes;
-      if (stage_.comingUp) chipTypes[*stage_.comingUp] = Hardware::ChipType::unknown;
+      for (const auto out : {stage_.comingUp, stage_.away}) {
+        if (out) chipTypes[*out] = Hardware::ChipType::unknown;
+      }
       stage_.agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state_.path()});
       agent().chips->onWrite = onWrite_;
       agent().localMemory->onWrite = std::move(onLocalWrite);
@@ -486,6 +515,16 @@ TEST_P(WholeSwitch, Churn) {
 TEST_P(WholeSwitch, LineCardSwap) {
   using R = Churn::Run;
   play({&R::swapLineCard, &R::restartHitlessly, &R::swapLineCard, &R::killHitlessly});
+}
+
+// A line card out across a start, then back with its chip as it was or a fresh one. Left out of the usual
+// runs until they pass: the GLEM refuses a request of the FAP that was away at the start and keeps on a chip
+// put back as it was what was withdrawn meanwhile; the exact-match tables forget at a start what was deleted
+// before it while the card was out; and a FAP of the other generation away at a start changes the layout.
+// VORN_CHURN_SEEDS and --gtest_also_run_disabled_tests run it.
+TEST_P(WholeSwitch, DISABLED_LineCardOutAcrossStart) {
+  using R = Churn::Run;
+  play({&R::lineCardOutAcrossStart, &R::restartHitlessly, &R::swapLineCard, &R::killInFlight});
 }
 
 TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Churn::Run::killHitlessly}); }

@@ -256,14 +256,24 @@ class LemModel : public Model {
   void withdraw(Slot slot, Variant) override {
     agent().lem.config->configDel(LemKey(slot));
     configured_.erase(slot);
+    forget(slot);
+  }
+  void forget(Slot slot) {
     orphans_.erase(slot);
+    for (auto& kept : keptAway_) kept.erase(slot);
   }
 
   bool losesRequests(Start) const override { return true; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
 
+  // A FAP away at a start keeps what its chip holds: no one is left to delete it.
   void prepare(Start start) override {
     orphans_.merge(std::exchange(configured_, {}));
+    for (const U8 fap : faps) {
+      if (isKnown(fap) && !isPresent(fap)) {
+        for (const auto& [key, result] : onChip(fap)) keptAway_[fap].insert(key);
+      }
+    }
     if (start == Start::restarted) return;
     for (const U8 fap : present()) {
       for (const auto& [key, result] : onChip(fap)) orphans_.insert(key);
@@ -282,7 +292,7 @@ class LemModel : public Model {
     Results expected;
     for (const auto& [slot, variant] : wanted()) {
       expected[slot] = variant + 1;
-      orphans_.erase(slot);
+      forget(slot);
       EXPECT_EQ(agent().lem.status->status(LemKey(slot)),
                 LemTableStatusEntry(LemTableAddStatus::lemSuccess, LemPayload(variant + 1)));
     }
@@ -290,12 +300,15 @@ class LemModel : public Model {
     EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
     for (const U8 fap : present()) {
       Results found = onChip(fap);
-      for (const U32 key : orphans_) found.erase(key);
+      for (const std::set<U32>& kept : {orphans_, keptAway_[fap]}) {
+        for (const U32 key : kept) found.erase(key);
+      }
       EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;
     }
   }
 
   std::set<U32> configured_, orphans_;
+  std::set<U32> keptAway_[std::size(faps)];
 };
 
 }  // namespace

@@ -1,0 +1,18 @@
+// Which FAPs the exact-match machines must remember deletes for: the chip of a FAP that the switch expects
+// but that is not up may hold what was deleted meanwhile, and is sent those deletes again when it comes back.
+#pragma once
+
+#include "platform/chip/Status.h"
+
+namespace Hardware::VornTunnel {
+
+// Those below the status's FAP count that it lacks.
+inline Quillix::Fapmask awayFaps(const Vorn::Status& status) {
+  const Quillix::Fapmask present = status.fapmask();
+  Quillix::Fapmask away;
+  if (present.fapIds() >= status.maxFaps()) return away;
+  for (U32 fap = 0; fap < status.maxFaps(); ++fap) away.fapIdIs(fap, !present.fapId(fap));
+  return away;
+}
+
+}  // namespace Hardware::VornTunnel
