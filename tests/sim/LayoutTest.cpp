@@ -112,4 +112,31 @@ TEST_F(Layout, TheJericho2sCircuitsMoveOnlyAtTheFirstStartAfterAJerichoJoined) {
   for (U32 n = 0; n < circuits; ++n) EXPECT_EQ(agent->lif.status(1)->lifEntry(circuitOf(n)), indices[n]);
 }
 
+// A Jericho out across a restart of a mixed switch changes nothing: the start serves the circuits, the FAP
+// comes back with a blank chip to every word it held, and the next start moves none.
+TEST_F(Layout, AJerichoOutAcrossARestartComesBackToItsWordsAndTheNextStartChangesNone) {
+  const Quillix::FapId away = jerichoFap, stays = jericho2Fap;
+  const std::vector<ChipType> both{Sim::jericho, Sim::jericho2};
+  start(both);
+  const Sim::Image before = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+
+  agent->removeFap(away);
+  std::vector<ChipType> withOut = both;
+  withOut[away.value()] = out;
+  start(withOut);
+  for (U32 n = 0; n < circuits; ++n) EXPECT_TRUE(agent->lif.status(1)->lifEntry(circuitOf(n))) << n;
+  expectKept(agent->chips->image(Fapmask{stays}), before);
+
+  comeUp(away, both[away.value()]);
+  const Sim::Image back = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+  // A blank chip has nothing where the start wrote zeros.
+  Sim::Image held = before;
+  std::erase_if(held, [](const auto& place) {
+    return std::ranges::count(place.second, 0) == std::ssize(place.second);
+  });
+  expectKept(held, back);
+  start(both);
+  expectKept(back, agent->chips->image(Fapmask{jerichoFap, jericho2Fap}));
+}
+
 }  // namespace
