@@ -127,21 +127,12 @@ std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryInde
   return holding;
 }
 
-void TcamTableBase::checkPresent(Vorn::FapType fapType) const {
-  if (keepsImagesOf(fapType)) {
-    for (const auto& [major, type] : vornStatus()->fapRevMajor()) {
-      if (type == fapType) return;
-    }
-  }
-  Zel::raise<Zel::RangeError>(fapType, " is not present in ", name());
-}
-
 void TcamTableBase::checkKeeps(Vorn::FapType fapType) const {
   if (!keepsImagesOf(fapType)) Zel::raise<Zel::RangeError>(fapType, " has no images in ", name());
 }
 
 void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U32 banks) const {
-  checkPresent(fapType);
+  checkKeeps(fapType);
   if (bank < banks && entryIndex < entriesOf(fapType)) return;
   Zel::raise<Zel::RangeError>("entry ", entryIndex, " of bank ", bank, " on ", fapType, " is not kept in ",
                               name());

@@ -89,9 +89,8 @@ class TcamTableBase : public HwTableBase {
   // could land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
-  // Raises the range error for a FAP type that is not present or not laid out.
-  void checkPresent(Vorn::FapType fapType) const;
-  // Raises the range error for a FAP type that the region keeps no images of.
+  // Raises the range error for a FAP type that the region keeps no images of. A type laid out is kept while
+  // its FAPs are away, and read so at a start.
   void checkKeeps(Vorn::FapType fapType) const;
   // Whether a check that raises the range error for what a revision cannot encode passes. The maker of a
   // command checked it for the types present, but a type that is away may lack what the command writes.

@@ -45,7 +45,7 @@ U32 TunnelTerminationActionTable::actionSizeNow() const {
 }
 
 U32 TunnelTerminationActionTable::entrySizeForFapType(Vorn::FapType fapType) const {
-  checkPresent(fapType);
+  checkKeeps(fapType);
   return actionSizeOf(fapRevOf(fapType).major());
 }
 

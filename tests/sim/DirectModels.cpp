@@ -60,8 +60,8 @@ class ShadowedModel : public Model {
   std::optional<std::pair<bool, bool>> generations_;
 };
 
-// Only the first generation has the table. Local memory lays it out at a start, for the chips then present: a
-// switch that started without one keeps no I-SID until the next start.
+// Only the first generation has the table. Local memory lays it out at the first start with one of its chips
+// and keeps it from then on: a switch that started without one keeps no I-SID until the next start.
 class IsidModel : public ShadowedModel {
  public:
   explicit IsidModel(const Stage& stage) : ShadowedModel(stage) {}
@@ -69,9 +69,7 @@ class IsidModel : public ShadowedModel {
  private:
   static U32 vsiOf(Slot slot) { return 178 * slot + 1; }
 
-  void prepare(Start) override {
-    laidOut_ = std::ranges::any_of(present(), [&](U8 fap) { return !isJericho2(fap); });
-  }
+  void prepare(Start) override { laidOut_ = startedWith(/*jericho2=*/false); }
   bool write(Slot slot, U32 value) override {
     if (!laidOut_) {
       EXPECT_THROW(agent().isid.isidIs(vsiOf(slot), value), Zel::RangeError) << "VSI " << vsiOf(slot);
@@ -185,7 +183,9 @@ class TcamModel : public ShadowedModel {
   }
 
   bool lacks(Slot slot) const override {
-    return !tcam().rows->readShadow(gre, bank, indexOf(slot), agent().vornStatus->fapType(0)).valid();
+    return !tcam()
+                .rows->readShadow(gre, bank, indexOf(slot), agent().vornStatus->fapType(present().front()))
+                .valid();
   }
 
   // A chip of a generation that was not up at the start is sent no image until the next start, only the

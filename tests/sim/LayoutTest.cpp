@@ -23,6 +23,8 @@ class Layout : public testing::Test {
     agent.reset();
     agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state.path()});
     agent->vornStatus->maxFapsIs(2);
+    agent->tcam.banks->inuseTcamBankMapIs(1 << tunnelBank);
+    agent->tcam.banks->setBankDb(1 << tunnelBank, VornTcam::Database::ip4TunnelTermination);
     agent->start();
     for (U32 n = 0; n < circuits; ++n) agent->lif.config(1)->reqCountIs(circuitOf(n), 1);
     settle();
@@ -63,7 +65,16 @@ class Layout : public testing::Test {
     return agent->chips->row<Hardware::EpniIsidTable>(jerichoFap, vsi);
   }
 
+  static Hardware::VornTunnel::TcamHwShadowEntry tunnel() {
+    Hardware::VornTunnel::TcamHwShadowEntry entry(/*valid=*/true, gre);
+    entry.greInfoIs({Qenet::IpAddr(0x0a000001), Qenet::IpAddr(0x0b000001), 5});
+    return entry;
+  }
+
   static constexpr U32 circuits = 8;
+  static constexpr U8 tunnelBank = 3;
+  static constexpr U32 tunnelIndex = 44;
+  static constexpr auto gre = Hardware::VornTunnel::TcamEntryType::tcamEntryTypeGreTunnel;
   const Sim::TemporaryDirectory state;
   std::unique_ptr<Sim::WholeSwitch> agent;
 };
@@ -111,5 +122,68 @@ TEST_F(Layout, TheJericho2sCircuitsMoveOnlyAtTheFirstStartAfterAJerichoJoined) {
   expectKept(jericho2, agent->chips->image(Fapmask{jericho2Fap}));
   for (U32 n = 0; n < circuits; ++n) EXPECT_EQ(agent->lif.status(1)->lifEntry(circuitOf(n)), indices[n]);
 }
+
+// A Jericho out across a restart of a mixed switch changes nothing: the start serves the circuits, the FAP
+// comes back with a blank chip to every word it held, and the next start moves none.
+TEST_F(Layout, AJerichoOutAcrossARestartComesBackToItsWordsAndTheNextStartChangesNone) {
+  const Quillix::FapId away = jerichoFap, stays = jericho2Fap;
+  const std::vector<ChipType> both{Sim::jericho, Sim::jericho2};
+  start(both);
+  const Sim::Image before = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+
+  agent->removeFap(away);
+  std::vector<ChipType> withOut = both;
+  withOut[away.value()] = out;
+  start(withOut);
+  for (U32 n = 0; n < circuits; ++n) EXPECT_TRUE(agent->lif.status(1)->lifEntry(circuitOf(n))) << n;
+  expectKept(agent->chips->image(Fapmask{stays}), before);
+
+  comeUp(away, both[away.value()]);
+  const Sim::Image back = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+  // A blank chip has nothing where the start wrote zeros.
+  Sim::Image held = before;
+  std::erase_if(held, [](const auto& place) {
+    return std::ranges::count(place.second, 0) == std::ssize(place.second);
+  });
+  expectKept(held, back);
+  start(both);
+  expectKept(back, agent->chips->image(Fapmask{jerichoFap, jericho2Fap}));
+}
+
+// The first start after a FAP of the other generation joined, while the FAP that was there is out, makes the
+// joiner's tunnel rows from the images of the one away; the FAP comes back to them, and the next start moves
+// no word.
+class FirstStartWithAJoiner : public Layout, public testing::WithParamInterface<Quillix::FapId> {};
+
+TEST_P(FirstStartWithAJoiner, WhileTheOtherIsOutTakesItsTunnelsAlong) {
+  const Quillix::FapId first = GetParam(), joiner = first == jerichoFap ? jericho2Fap : jerichoFap;
+  const std::vector<ChipType> both{Sim::jericho, Sim::jericho2};
+  std::vector<ChipType> chipTypes(2, out);
+  chipTypes[first.value()] = both[first.value()];
+  start(chipTypes);
+  agent->tcam.entryIs(tunnelBank, tunnelIndex, tunnel(),
+                      {5, Hardware::VornTunnel::AradLifBank::lifBankPortDefault()});
+  settle();
+  comeUp(joiner, both[joiner.value()]);
+
+  agent->removeFap(first);
+  chipTypes[first.value()] = out;
+  chipTypes[joiner.value()] = both[joiner.value()];
+  start(chipTypes);
+  for (const auto fapType : {Hardware::Vorn::fapTypeJericho, Hardware::Vorn::fapTypeJericho2}) {
+    EXPECT_EQ(agent->tcam.rows->readShadow(gre, tunnelBank, tunnelIndex, fapType), tunnel()) << fapType;
+  }
+
+  comeUp(first, both[first.value()]);
+  start(both);
+  const Sim::Image held = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+  start(both);
+  expectKept(held, agent->chips->image(Fapmask{jerichoFap, jericho2Fap}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, FirstStartWithAJoiner, testing::Values(jerichoFap, jericho2Fap),
+                         [](const auto& info) {
+                           return info.param == jerichoFap ? "jerichoFirst" : "jericho2First";
+                         });
 
 }  // namespace

@@ -31,6 +31,7 @@ void Model::addBallast(U32 count) {
 void Model::beforeStart(Start start, Random& random) {
   const std::vector<U8> up = present();
   upAtStart_ = {up.begin(), up.end()};
+  for (const U8 fap : up) laidOutFor_[isJericho2(fap)] = true;
   if (start == Start::replaced) letAllGo();
   if (losesRequests(start)) {
     requested_.clear();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <set>
 
@@ -126,12 +127,10 @@ class Model {
   bool isPresent(U8 fap) const { return stage_.comingUp != fap && stage_.away != fap; }
   // Whether the FAP is present, or away for a while.
   bool isKnown(U8 fap) const { return stage_.comingUp != fap; }
-  // Whether the FAP has come up since the last start, and whether a Jericho2 or a first-generation chip was
-  // up at that start.
+  // Whether the FAP has come up since the last start, and whether local memory is laid out for Jericho2 or
+  // for first-generation chips: for each generation that was up at a start, since the layout never shrinks.
   bool cameLate(U8 fap) const { return isPresent(fap) && !upAtStart_.contains(fap); }
-  bool startedWith(bool jericho2) const {
-    return std::ranges::any_of(upAtStart_, [&](U8 fap) { return isJericho2(fap) == jericho2; });
-  }
+  bool startedWith(bool jericho2) const { return laidOutFor_[jericho2]; }
 
   // Whether the place belongs to any copy of the accessor's table.
   template <class Table>
@@ -160,6 +159,7 @@ class Model {
   std::map<Slot, U32> indices_;
   std::set<Slot> newlyPlaced_;
   std::set<U8> upAtStart_;
+  std::array<bool, 2> laidOutFor_{};
 };
 
 using Models = std::vector<std::unique_ptr<Model>>;
