@@ -203,12 +203,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
   if (!mapping) mapping = doRemap<Kind>(request, reqKey);
   if (!mapping) {
     globalOutlifAllocConfig()->requestIs(reqKey);
-    const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
-    if (!globalOutlif.valid()) {
+    const Vorn::Outlif* globalOutlif = globalOutlifAllocStatus_->response().find(reqKey);
+    if (!globalOutlif) return doAwait(reqKey);
+    if (!globalOutlif->valid()) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = Kind::made(*this, Kind::identity(request), globalOutlif);
+    mapping = Kind::made(*this, Kind::identity(request), *globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
@@ -243,7 +244,7 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     // The agent can reach both by name, and may have changed either since the request was counted.
     if (!mapping || !holdsLif(entry)) {
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request, " glemEntry:", entry, " is not mapped");
-      if (!mapping) doForget(reqKey);
+      if (!mapping) doForget<Kind>(reqKey);
     } else {
       const EmLocalOutlif localOutlif = localOutlifOf(entry);
       doUnmap<Kind>(*mapping, entry, localOutlif);
@@ -256,7 +257,7 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
     }
   } else {
     if (!held) ZEL_TRACE(8, "GlemSm::", Kind::handler, " no status to delete");
-    if (!mapping) doForget(reqKey);
+    if (!mapping) doForget<Kind>(reqKey);
   }
   std::invoke(Kind::entryDel, *status_, request);
 }
@@ -281,10 +282,67 @@ Ptr<typename Kind::Mapping> GlemSm::doRemap(const typename Kind::Request& reques
   return mapping;
 }
 
-// Without a mapping, the allocator's request goes only if it was refused. A global out-LIF that it was given
-// stays held: the agent may have deleted the mapping by name, and the GLEM of another FAP may still reach it.
+// Without a mapping, the allocator's request goes only if it was refused, or if it waits for an answer and
+// the identity has no other request. A global out-LIF that it was given stays held: the agent may have
+// deleted the mapping by name, and the GLEM of another FAP may still reach it.
+template <class Kind>
 void GlemSm::doForget(const GlobalOutlifReqKey& reqKey) {
-  if (!globalOutlifAllocStatus_->response(reqKey).valid()) globalOutlifAllocConfig()->requestDel(reqKey);
+  if (globalOutlifAllocStatus_->response(reqKey).valid()) return;
+  if (!waiting_.empty() && waiting_.contains(reqKey)) {
+    for (const auto& [request, localOutlif] : Kind::requests(*this)) {
+      if (Kind::reqKey(Kind::identity(request)) == reqKey) return;
+    }
+    doStopWaiting(reqKey);
+  }
+  globalOutlifAllocConfig()->requestDel(reqKey);
+}
+
+// The response is heard only while some request waits for one, so that the answers given at once cost
+// nothing here.
+void GlemSm::doAwait(const GlobalOutlifReqKey& reqKey) {
+  ZEL_TRACE(8, "GlemSm::", __func__, " reqKey:", reqKey, " waits for its globalOutlif");
+  if (!waiting_.tryEmplace(reqKey, true).second || waiting_.size() != 1) return;
+  watch(globalOutlifAllocStatus_->response(), &GlemSm::handleGlobalOutlifResponse);
+}
+
+void GlemSm::doStopWaiting(const GlobalOutlifReqKey& reqKey) {
+  if (waiting_.erase(reqKey) && waiting_.empty()) unwatch(globalOutlifAllocStatus_->response());
+}
+
+void GlemSm::handleGlobalOutlifResponse(const GlobalOutlifReqKey& reqKey) {
+  if (!waiting_.contains(reqKey) || !globalOutlifAllocStatus_->responseHas(reqKey)) return;
+  ZEL_TRACE(8, "GlemSm::", __func__, " reqKey:", reqKey);
+  doStopWaiting(reqKey);
+  const Vorn::OutlifAppId appId = reqKey.appId();
+  if (appId == Vorn::outlifAppL2SubIntf) {
+    doServeLate<L2SubIntf>(reqKey);
+  } else if (appId == Vorn::outlifAppPwxSubIntf) {
+    doServeLate<PwxSubIntf>(reqKey);
+  } else if (appId == Vorn::outlifAppTapAgg) {
+    doServeLate<TapAgg>(reqKey);
+  } else if (appId == Vorn::outlifAppOamPortVlan && toggleCfmUpMepL2FppEnabled()) {
+    doServeLate<OamPortVlanIntf>(reqKey);
+  }
+}
+
+// Each request of the identity is served as if the answer had come at once. The mapping is made first, as
+// the first request would have made it. A global out-LIF that none of them can use any longer, as their FAP
+// has gone meanwhile, goes back as it would with the last withdrawal.
+template <class Kind>
+void GlemSm::doServeLate(const GlobalOutlifReqKey& reqKey) {
+  if (!config_) return;
+  const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
+  std::optional<typename Kind::Request> first;
+  for (const auto& [request, localOutlif] : Kind::requests(*this)) {
+    if (Kind::reqKey(Kind::identity(request)) != reqKey) continue;
+    if (globalOutlif.valid() && !first)
+      Kind::made(*this, Kind::identity(first.emplace(request)), globalOutlif);
+    doRequest<Kind>(request, &localOutlif);
+  }
+  if (first && !inUse(*Kind::mapping(*this, *first))) {
+    globalOutlifAllocConfig()->requestDel(reqKey);
+    Kind::mappingDel(*this, *first);
+  }
 }
 
 template <class Kind, class Identity>
@@ -409,6 +467,11 @@ void GlemSm::doClearRest(Quillix::FapId fap) {
 void GlemSm::handleInitialized() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   initializedIs(true);
+  // A new allocator hears the requests anew.
+  if (!waiting_.empty()) {
+    waiting_ = {};
+    unwatch(globalOutlifAllocStatus_->response());
+  }
   globalOutlifAllocSmIs(globalOutlifAllocConfigIs(), globalOutlifAllocStatus_, vornStatus_);
   doKeepMapped<L2SubIntf>();
   doKeepMapped<PwxSubIntf>();

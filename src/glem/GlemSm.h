@@ -4,6 +4,10 @@
 // A request that moves to another FAP, or changes to what cannot be served, leaves its former FAP at once, as
 // a withdrawal would: the entry there passes to another local out-LIF of the identity, or goes.
 //
+// A request whose class is full in startup mode may have to wait for the allocator's answer until the agent
+// ends the mode: meanwhile it has no status, and nothing is written for it. The answer, when it comes, serves
+// every request of the identity as an immediate one would have been.
+//
 // A request in a class that is full, for a local out-LIF past a GLEM payload, of TAP aggregation or OAM whose
 // local out-LIF is on another FAP than the request names, or of OAM on a VLAN past the tags, gets no status
 // and is not retried. Nor is one that comes while the agent has taken the allocator's request set away by
@@ -117,7 +121,9 @@ class GlemSm : public Zel::Reactor {
                 flushGlemRange, flushGlemTable, downloadGlemTable, audit, cmdBatchEnqAndInc)
 
   void handleInitialized();
-  ZEL_FUNCTIONS(handleInitialized)
+  // Watched only while a request waits for the allocator's answer.
+  void handleGlobalOutlifResponse(const GlobalOutlifReqKey& reqKey);
+  ZEL_FUNCTIONS(handleInitialized, handleGlobalOutlifResponse)
 
   // Only Jericho2 has the OAM class in its GLEM. An OAM request for another FAP is not served.
   static constexpr bool holdsOam(Vorn::FapType fapType) { return fapType == Vorn::fapTypeJericho2; }
@@ -152,7 +158,12 @@ class GlemSm : public Zel::Reactor {
                                       const GlobalOutlifReqKey& reqKey);
   template <class Kind>
   void doKeepMapped();
+  template <class Kind>
   void doForget(const GlobalOutlifReqKey& reqKey);
+  void doAwait(const GlobalOutlifReqKey& reqKey);
+  void doStopWaiting(const GlobalOutlifReqKey& reqKey);
+  template <class Kind>
+  void doServeLate(const GlobalOutlifReqKey& reqKey);
   template <class Kind>
   void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
                Vorn::EmLocalOutlif localOutlif);
@@ -167,6 +178,8 @@ class GlemSm : public Zel::Reactor {
   Zel::HashMap2018<GlemRequestPwxSubIntf, bool> countedPwxSubIntf_;
   Zel::HashMap2018<GlemRequestTapAgg, bool> countedTapAgg_;
   Zel::HashMap2018<GlemRequestOamPortVlan, bool> countedOamPortVlanIntf_;
+  // The allocator's requests that have no response yet, each for every request of its identity.
+  Zel::HashMap2018<GlobalOutlifReqKey, bool> waiting_;
   // The FAPs present when the chip status last changed.
   Quillix::Fapmask faps_;
 };

@@ -1,6 +1,7 @@
 #include "glem/GlobalOutlifAllocSm.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/ulo/Toggles.h"
 #include "base/zel/Trace.h"
@@ -95,6 +96,7 @@ Vorn::FapType GlobalOutlifAllocSm::survivorsNumbering() const {
 
 void GlobalOutlifAllocSm::handleInitialized() {
   ZEL_TRACE(8, "GlemSm::", __func__);
+  waiting_ = {};
   startupModeIs(true);
   startupStatusIs("");
   for (const OutlifAppId appId : classes) {
@@ -120,15 +122,30 @@ void GlobalOutlifAllocSm::startupModeIs(bool startupMode) {
   if (std::exchange(startupMode_, startupMode) != startupMode) handleStartupMode();
 }
 
+// The leftovers are freed ahead of the requests that waited for their room, which are then answered in the
+// order of the request set.
 void GlobalOutlifAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   if (startupMode_) return;
-  if (!startupStatus()) return doForgetSurvivors();
-  for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) {
-    if (!status_->responseHas(reqKey)) free(globalOutlif, reqKey.appId());
+  if (!startupStatus()) {
+    doForgetSurvivors();
+  } else {
+    for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) {
+      if (!status_->responseHas(reqKey)) free(globalOutlif, reqKey.appId());
+    }
+    // From here on these out-LIFs may go to others, so a later startup mode must not find them.
+    startupStatus()->responseDelAll();
   }
-  // From here on these out-LIFs may go to others, so a later startup mode must not find them.
-  startupStatus()->responseDelAll();
+  if (waiting_.empty()) return;
+  std::vector<GlobalOutlifReqKey> waiting;
+  if (config_) {
+    for (const GlobalOutlifReqKey& reqKey : config_->request()) {
+      if (waiting_.contains(reqKey)) waiting.push_back(reqKey);
+    }
+  }
+  waiting_ = {};
+  // Each answer is heard at once, and a hearer may change the request set.
+  for (const GlobalOutlifReqKey& reqKey : waiting) handleRequest(reqKey);
 }
 
 // The survivors were taken away by name, so only the responses given hold their out-LIFs from here on.
@@ -162,12 +179,19 @@ void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
     startupStatus()->responseDel(reqKey);
   }
 
-  // A class that is full in startup mode may hold survivors whose requests are yet to come back. The request
-  // is refused rather than one of them moved; it costs that request alone.
-  status_->responseIs(reqKey, alloc(reqKey.appId()));
+  const Outlif globalOutlif = alloc(reqKey.appId());
+  // The room may be a survivor's whose request is yet to come back, which must not lose it. Freeing the
+  // survivors could not help a class that has no bitmap.
+  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) {
+    ZEL_TRACE(4, "GlemSm::", __func__, " reqKey: ", reqKey, " waits for the end of startupMode");
+    waiting_.tryEmplace(reqKey, true);
+    return;
+  }
+  status_->responseIs(reqKey, globalOutlif);
 }
 
 void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {
+  if (!waiting_.empty() && waiting_.erase(reqKey)) return;
   const Outlif* response = status_->response().find(reqKey);
   // The agent can delete a response by name. Its out-LIF is then not known, and stays held.
   if (!response) {

@@ -1,13 +1,16 @@
-// Hands out global out-LIFs from one range for each application class. A request is answered before the call
-// that makes it returns, with the null out-LIF if its class is full; such an answer is not reconsidered.
+// Hands out global out-LIFs from one range for each application class. Outside startup mode a request is
+// answered before the call that makes it returns, with the null out-LIF if its class is full; such an answer
+// is not reconsidered.
 //
 // The machine starts in startup mode: the responses that it finds are moved aside and their out-LIFs held, so
 // that each request that comes back gets its own again. Only the agent ends the mode, which frees the rest. A
-// request that finds its class full meanwhile, as one whose room a survivor holds that nobody has asked for
-// again yet, is refused like any other: no survivor loses its out-LIF for it.
+// request that finds its class full meanwhile, where the room may be a survivor's that nobody has asked for
+// again yet, gets no response until then: it costs no survivor its out-LIF. The end of the mode answers it as
+// the room allows, the null out-LIF included; one withdrawn before leaves nothing.
 #pragma once
 
 #include "base/ulo/HBitmap.h"
+#include "base/zel/HashMap2018.h"
 #include "platform/glem/GlobalOutlifAlloc.h"
 
 namespace Hardware::VornTunnel {
@@ -77,6 +80,8 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
 
   // The generation whose numbering the out-LIFs follow, for the machine's life.
   Vorn::FapType numbering_;
+  // The requests that found their class full in startup mode, and are answered when it ends.
+  Zel::HashMap2018<GlobalOutlifReqKey, bool> waiting_;
 };
 ZEL_FACTORY(globalOutlifAllocSmFactory, GlobalOutlifAllocSm)
 

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
@@ -121,22 +123,28 @@ TEST_F(Allocator, RequestsThatAreAlreadyThereAreAnsweredOnce) {
   EXPECT_EQ(ask(key(1)), 0x10ffe);
 }
 
-// A class full in startup mode costs the request that finds it so, not a survivor its out-LIF: the request is
-// refused, and the mode goes on. The refusal stands once the mode has freed the leftovers, until the request
-// is made again.
-TEST_F(Allocator, AFullClassInStartupModeRefusesTheRequestAndKeepsTheSurvivors) {
+// A class full in startup mode costs no survivor its out-LIF: the new requests wait, unanswered, and one
+// withdrawn meanwhile leaves nothing. The end of the mode frees the leftovers and then answers them as the
+// room allows. From then on a full class answers at once, with the null out-LIF.
+TEST_F(Allocator, AFullClassInStartupModeKeepsTheSurvivorsAndAnswersTheRestWhenTheModeEnds) {
   status->responseIs(key(5000), 0x10007);
   status->responseIs(key(5001), 0x10006);
   start();
   for (U32 n = 0; n < 4094; ++n) ask(key(n));
-  EXPECT_EQ(ask(key(4094)), none);
+  Zel::Capture capture;
+  Zel::traceSettingIs("GlemSm/0");
+  for (U32 n : {4094, 4095, 4096}) config->requestIs(key(n));
+  config->requestDel(key(4096));
+  Zel::traceSettingIs("");
+  EXPECT_THAT(capture.traces(), testing::IsEmpty());
+  EXPECT_FALSE(status->responseHas(key(4094)) || status->responseHas(key(4095)));
   EXPECT_TRUE(sm->startupMode());
   EXPECT_EQ(ask(key(5000)), 0x10007);
 
   sm->startupModeIs(false);
-  EXPECT_EQ(status->response(key(4094)).value(), none);
-  config->requestDel(key(4094));
-  EXPECT_EQ(ask(key(4094)), 0x10006);
+  EXPECT_EQ(std::set({status->response(key(4094)).value(), status->response(key(4095)).value()}),
+            std::set({0x10006u, none}));
+  EXPECT_FALSE(status->responseHas(key(4096)));
   EXPECT_EQ(ask(key(5001)), none);
   config->requestDel(key(5001));
   EXPECT_EQ(ask(key(5001)), none);

@@ -21,30 +21,43 @@ TEST_F(Glem, ARestartChangesNothingAndTheAuditDeletesWhatWasWithdrawn) {
   EXPECT_TRUE(glem.sm->globalOutlifAllocSm()->isFree(l2Top, outlifAppL2SubIntf));
 }
 
-// A class that its survivors fill costs the new request its entry, not a survivor its global out-LIF: nothing
-// on the chip moves, whichever order the requests come back in. Made again once startup mode has freed the
-// leftovers, the request is served.
-TEST_F(Glem, ARestartThatFindsAClassFullRefusesTheNewRequestAndMovesNoSurvivor) {
+// A class that its survivors fill costs no survivor its global out-LIF: nothing on the chip moves while
+// startup lasts, and the new requests wait without status. The end of the mode serves them from the room that
+// the leftovers free, every request of an identity alike; one withdrawn meanwhile takes nothing.
+TEST_F(Glem, ARestartThatFindsAClassFullServesTheNewRequestsWhenStartupEnds) {
   const auto reqKey = [](U32 n) { return GlobalOutlifReqKey(outlifAppL2SubIntf, subIntf(n)); };
   for (U32 n = 1; n <= 4096; ++n) set(l2(n), {0, n});
   const Entries before = chip();
   agent.stop();
   del(l2(1));
-  set(l2(5000), {0, 5000});
+  del(l2(2));
+  set(l2(5000, 1), {0, 5000});
+  set(l2(5000, 2), {0, 5000});
+  set(l2(5001), {0, 5001});
   const U64 changes = agent.chips->changes();
   agent.start();
   EXPECT_EQ(chip(), before);
   EXPECT_EQ(agent.chips->changes(), changes);
-  EXPECT_FALSE(status.glemEntryL2SubIntfHas(l2(5000)));
+  for (const auto& request : {l2(5000, 1), l2(5000, 2), l2(5001)}) {
+    EXPECT_FALSE(status.glemEntryL2SubIntfHas(request)) << request;
+  }
+  del(l2(5001));
+  EXPECT_EQ(chip(), before);
 
   agent.endStartup();
-  for (U32 n = 2; n <= 4096; ++n)
+  for (U32 n = 3; n <= 4096; ++n)
     ASSERT_EQ(glem.allocStatus->response(reqKey(n)).value(), l2Top + 1 - n) << n;
-  del(l2(5000));
-  set(l2(5000), {0, 5000});
   Entries after = before;
+  after.erase(l2Top - 1);
   after[l2Top] = 5000;
   EXPECT_EQ(chip(), after);
+  for (const auto& request : {l2(5000, 1), l2(5000, 2)}) {
+    EXPECT_EQ(status.glemEntryL2SubIntf(request),
+              GlemEntry(FapGlobalOutlif(l2Top, 0).glemKey(), EmLocalOutlif(0, 5000).glemPayload()))
+        << request;
+  }
+  EXPECT_FALSE(glem.allocStatus->responseHas(reqKey(5001)));
+  EXPECT_TRUE(glem.sm->globalOutlifAllocSm()->isFree(l2Top - 1, outlifAppL2SubIntf));
 }
 
 TEST_F(Glem, TheAuditFindsAStaleEntryWhoseLocalOutlifIsInUseAgain) {

@@ -60,16 +60,26 @@ class GlemModel : public Model {
     if (isNew || std::exchange(held->second, local) != local) waitsFor(slot, local.fapId().value());
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
-      case Kind::l2: return config.localOutlifL2SubIntfIs(l2(slot), local);
-      case Kind::pseudowire: return config.localOutlifPwxSubIntfIs(pseudowire(slot), local);
-      case Kind::tapAgg: return config.localOutlifTapAggIs(tapAgg(slot), local);
-      case Kind::oam: return config.localOutlifOamPortVlanIntfIs(oam(slot), local);
+      case Kind::l2: config.localOutlifL2SubIntfIs(l2(slot), local); break;
+      case Kind::pseudowire: config.localOutlifPwxSubIntfIs(pseudowire(slot), local); break;
+      case Kind::tapAgg: config.localOutlifTapAggIs(tapAgg(slot), local); break;
+      case Kind::oam: config.localOutlifOamPortVlanIntfIs(oam(slot), local); break;
+    }
+    if (glem().sm) noteUnanswered(slot);
+  }
+
+  // In startup mode a request whose class is full may wait for its end, which answers it as the room allows.
+  void noteUnanswered(Slot slot) {
+    if (glem().sm->globalOutlifAllocSm()->startupMode() && !waiting_.contains(slot) &&
+        !answerTo(slot).key().valid()) {
+      unanswered_.insert(slot);
     }
   }
 
   void withdraw(Slot slot, Variant) override {
     if (!exists(slot)) return;
     waiting_.erase(slot);
+    unanswered_.erase(slot);
     configured_.erase(slot);
     GlemConfig& config = *glem().config;
     switch (kindOf(slot)) {
@@ -104,6 +114,7 @@ class GlemModel : public Model {
       return;
     }
     waiting_.clear();
+    unanswered_.clear();
     configured_.clear();
     letAllGo();
     for (const auto& [fap, table] : memories()) {
@@ -120,12 +131,13 @@ class GlemModel : public Model {
     orphans_.erase({fap, physicalTableGlem1});
   }
 
-  // When a class runs out, startup mode ends and those yet to come lose their claim.
+  // A class that runs out costs no survivor its claim: only the agent ends startup mode.
   void replayed(Start) override {
-    crowded_ = !glem().sm->globalOutlifAllocSm()->startupMode();
-    if (!crowded_) return;
-    EXPECT_GT(wanted().size(), slots) << "startup mode has ended for no reason";
-    letAllGo();
+    EXPECT_TRUE(glem().sm->globalOutlifAllocSm()->startupMode())
+        << "startup mode has ended before the agent ended it";
+    for (const auto& [slot, variant] : wanted()) {
+      if (exists(slot)) noteUnanswered(slot);
+    }
   }
 
   using Memory = std::pair<U8, VornMdb::PhysicalTableId>;
@@ -149,6 +161,10 @@ class GlemModel : public Model {
       const GlemEntry entry = answerTo(slot);
       if (waiting_.contains(slot)) {
         EXPECT_FALSE(entry.key().valid()) << "slot " << slot << " is served on a FAP that is not up";
+        continue;
+      }
+      if (!entry.key().valid() && unanswered_.contains(slot)) {
+        EXPECT_TRUE(isFull(appOf(slot))) << "slot " << slot << " was refused at the end of startup mode";
         continue;
       }
       if (!entry.key().valid()) {
@@ -176,6 +192,20 @@ class GlemModel : public Model {
     EXPECT_EQ(glem().table->entryCount(), locals_[0].size() + locals_[1].size());
     EXPECT_EQ(takenOutlifs(), owners.size());
     for (const Memory& memory : memories()) expectOnChip(memory);
+    // Startup mode has ended, and answered them all.
+    unanswered_.clear();
+  }
+
+  static OutlifAppId appOf(Slot slot) {
+    constexpr OutlifAppId apps[] = {outlifAppL2SubIntf, outlifAppPwxSubIntf, outlifAppTapAgg,
+                                    outlifAppOamPortVlan};
+    return apps[U32(kindOf(slot))];
+  }
+
+  bool isFull(OutlifAppId app) const {
+    const auto* bitmap = glem().sm->globalOutlifAllocSm()->globalOutlifBmp().find(app);
+    return bitmap &&
+           (*bitmap)->freeBmp()->findBitInSetState(Ulo::IndexPreference::highest) == Ulo::HBitmap::null();
   }
 
   size_t takenOutlifs() const {
@@ -213,7 +243,7 @@ class GlemModel : public Model {
   // Any restart serves refused requests again.
   bool excuses(const Change& change, Start start) const override {
     if (!isInGlem(change.place)) return false;
-    return start != Start::restarted || crowded_ || excusesInDownload(change) ||
+    return start != Start::restarted || excusesInDownload(change) ||
            std::ranges::any_of(newlyPlaced(), [&](Slot slot) {
              return answerTo(slot).key().globalOutlif() == globalOutlifAt(change.place);
            });
@@ -226,9 +256,10 @@ class GlemModel : public Model {
     return isInGlem(change.place) && locals.contains(global) && locals.at(global).size() > 1;
   }
 
-  bool crowded_ = false;
   // Asked for on a FAP that is not up, or not since the last start: they wait for it to come.
   std::set<Slot> waiting_;
+  // Left without status in startup mode: served at its end, or their class is full.
+  std::set<Slot> unanswered_;
   // The local out-LIF that each request was last set to.
   std::map<Slot, EmLocalOutlif> configured_;
   // For each FAP, the local out-LIFs that each global one may lead to.
