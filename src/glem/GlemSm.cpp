@@ -203,13 +203,13 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
   if (!mapping) mapping = doRemap<Kind>(request, reqKey);
   if (!mapping) {
     globalOutlifAllocConfig()->requestIs(reqKey);
-    const Vorn::Outlif* globalOutlif = globalOutlifAllocStatus_->response().find(reqKey);
-    if (!globalOutlif) return doAwait(reqKey);
-    if (!globalOutlif->valid()) {
+    const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
+    if (!globalOutlif.valid()) [[unlikely]] {
+      if (!globalOutlifAllocStatus_->responseHas(reqKey)) return doAwait(reqKey);
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = Kind::made(*this, Kind::identity(request), *globalOutlif);
+    mapping = Kind::made(*this, Kind::identity(request), globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
@@ -301,7 +301,7 @@ void GlemSm::doForget(const GlobalOutlifReqKey& reqKey) {
 // nothing here.
 void GlemSm::doAwait(const GlobalOutlifReqKey& reqKey) {
   ZEL_TRACE(8, "GlemSm::", __func__, " reqKey:", reqKey, " waits for its globalOutlif");
-  if (!waiting_.tryEmplace(reqKey, true).second || waiting_.size() != 1) return;
+  if (!waiting_.tryEmplace(reqKey, U32(waiting_.size())).second || waiting_.size() != 1) return;
   watch(globalOutlifAllocStatus_->response(), &GlemSm::handleGlobalOutlifResponse);
 }
 

@@ -178,8 +178,9 @@ class GlemSm : public Zel::Reactor {
   Zel::HashMap2018<GlemRequestPwxSubIntf, bool> countedPwxSubIntf_;
   Zel::HashMap2018<GlemRequestTapAgg, bool> countedTapAgg_;
   Zel::HashMap2018<GlemRequestOamPortVlan, bool> countedOamPortVlanIntf_;
-  // The allocator's requests that have no response yet, each for every request of its identity.
-  Zel::HashMap2018<GlobalOutlifReqKey, bool> waiting_;
+  // The allocator's requests that have no response yet, each for every request of its identity, with the
+  // order in which they began to wait.
+  Zel::HashMap2018<GlobalOutlifReqKey, U32> waiting_;
   // The FAPs present when the chip status last changed.
   Quillix::Fapmask faps_;
 };

@@ -123,7 +123,7 @@ void GlobalOutlifAllocSm::startupModeIs(bool startupMode) {
 }
 
 // The leftovers are freed ahead of the requests that waited for their room, which are then answered in the
-// order of the request set.
+// order in which they came.
 void GlobalOutlifAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "GlemSm::", __func__);
   if (startupMode_) return;
@@ -137,15 +137,13 @@ void GlobalOutlifAllocSm::handleStartupMode() {
     startupStatus()->responseDelAll();
   }
   if (waiting_.empty()) return;
-  std::vector<GlobalOutlifReqKey> waiting;
-  if (config_) {
-    for (const GlobalOutlifReqKey& reqKey : config_->request()) {
-      if (waiting_.contains(reqKey)) waiting.push_back(reqKey);
-    }
-  }
-  waiting_ = {};
+  std::vector<std::pair<U32, GlobalOutlifReqKey>> waiting;
+  for (const auto& [reqKey, order] : waiting_) waiting.emplace_back(order, reqKey);
+  std::ranges::sort(waiting, {}, &std::pair<U32, GlobalOutlifReqKey>::first);
   // Each answer is heard at once, and a hearer may change the request set.
-  for (const GlobalOutlifReqKey& reqKey : waiting) handleRequest(reqKey);
+  for (const auto& [order, reqKey] : waiting) {
+    if (waiting_.erase(reqKey)) handleRequest(reqKey);
+  }
 }
 
 // The survivors were taken away by name, so only the responses given hold their out-LIFs from here on.
@@ -172,6 +170,12 @@ void GlobalOutlifAllocSm::handleRequest(const GlobalOutlifReqKey& reqKey) {
   }
 }
 
+// On the road of every request, where it costs no call.
+[[gnu::always_inline]] inline const Outlif* GlobalOutlifAllocSm::survivorOf(
+    const GlobalOutlifReqKey& reqKey) const {
+  return startupMode_ && startupStatus() ? startupStatus()->response().find(reqKey) : nullptr;
+}
+
 void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
   if (const Outlif* survivor = survivorOf(reqKey)) {
     if (survivor->valid()) return status_->responseIs(reqKey, *survivor);
@@ -182,29 +186,25 @@ void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
   const Outlif globalOutlif = alloc(reqKey.appId());
   // The room may be a survivor's whose request is yet to come back, which must not lose it. Freeing the
   // survivors could not help a class that has no bitmap.
-  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) {
+  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) [[unlikely]] {
     ZEL_TRACE(4, "GlemSm::", __func__, " reqKey: ", reqKey, " waits for the end of startupMode");
-    waiting_.tryEmplace(reqKey, true);
+    waiting_.tryEmplace(reqKey, U32(waiting_.size()));
     return;
   }
   status_->responseIs(reqKey, globalOutlif);
 }
 
 void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {
-  if (!waiting_.empty() && waiting_.erase(reqKey)) return;
   const Outlif* response = status_->response().find(reqKey);
-  // The agent can delete a response by name. Its out-LIF is then not known, and stays held.
+  // One that waits for the end of startup mode holds nothing. The agent can delete a response by name: its
+  // out-LIF is then not known, and stays held.
   if (!response) {
-    ZEL_TRACE(0, "GlemSm::", __func__, " reqKey: ", reqKey, " has no response");
+    if (!waiting_.erase(reqKey)) ZEL_TRACE(0, "GlemSm::", __func__, " reqKey: ", reqKey, " has no response");
     return;
   }
   // A survivor's out-LIF stays held until startup mode ends, in case its request comes back.
   if (!survivorOf(reqKey)) free(*response, reqKey.appId());
   status_->responseDel(reqKey);
-}
-
-const Outlif* GlobalOutlifAllocSm::survivorOf(const GlobalOutlifReqKey& reqKey) const {
-  return startupMode_ && startupStatus() ? startupStatus()->response().find(reqKey) : nullptr;
 }
 
 Outlif GlobalOutlifAllocSm::alloc(OutlifAppId appId) {

@@ -80,8 +80,9 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
 
   // The generation whose numbering the out-LIFs follow, for the machine's life.
   Vorn::FapType numbering_;
-  // The requests that found their class full in startup mode, and are answered when it ends.
-  Zel::HashMap2018<GlobalOutlifReqKey, bool> waiting_;
+  // The requests that found their class full in startup mode, each with the order in which it came. They
+  // are answered in that order when the mode ends.
+  Zel::HashMap2018<GlobalOutlifReqKey, U32> waiting_;
 };
 ZEL_FACTORY(globalOutlifAllocSmFactory, GlobalOutlifAllocSm)
 
