@@ -184,14 +184,20 @@ void GlobalOutlifAllocSm::doAnswer(const GlobalOutlifReqKey& reqKey) {
   }
 
   const Outlif globalOutlif = alloc(reqKey.appId());
-  // The room may be a survivor's whose request is yet to come back, which must not lose it. Freeing the
-  // survivors could not help a class that has no bitmap.
-  if (!globalOutlif.valid() && startupMode_ && globalOutlifBmpHas(reqKey.appId())) [[unlikely]] {
+  if (globalOutlif.valid()) [[likely]]
+    return status_->responseIs(reqKey, globalOutlif);
+  doRefuse(reqKey);
+}
+
+// The room may be a survivor's whose request is yet to come back, which must not lose it. Freeing the
+// survivors could not help a class that has no bitmap.
+void GlobalOutlifAllocSm::doRefuse(const GlobalOutlifReqKey& reqKey) {
+  if (startupMode_ && globalOutlifBmpHas(reqKey.appId())) {
     ZEL_TRACE(4, "GlemSm::", __func__, " reqKey: ", reqKey, " waits for the end of startupMode");
     waiting_.tryEmplace(reqKey, U32(waiting_.size()));
-    return;
+  } else {
+    status_->responseIs(reqKey, Outlif::null());
   }
-  status_->responseIs(reqKey, globalOutlif);
 }
 
 void GlobalOutlifAllocSm::doWithdraw(const GlobalOutlifReqKey& reqKey) {

@@ -76,6 +76,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
   const Vorn::Outlif* survivorOf(const GlobalOutlifReqKey& reqKey) const;
   void doForgetSurvivors();
   void doAnswer(const GlobalOutlifReqKey& reqKey);
+  [[gnu::noinline]] void doRefuse(const GlobalOutlifReqKey& reqKey);
   void doWithdraw(const GlobalOutlifReqKey& reqKey);
 
   // The generation whose numbering the out-LIFs follow, for the machine's life.
