@@ -15,6 +15,14 @@ constexpr U16 simulatedVtepRangeSize = 10;
 // In the other banks the well-known entries must get the lowest indices, whatever held them before.
 bool holdsOnlyRequests(AradLifBank bankId) { return bankId >= AradLifBank::lifBankAc(); }
 
+// The record of an entry that names its additional data by an InLifId holds the data that the id named when
+// it was written, not the id. The data may have changed since, or be published again only after the request,
+// so such an entry is known by the rest.
+LifEntryAndUniqueKey survivorKey(AradLifEntry entry, LifUniqueKey uniqueKey) {
+  if (entry.hasExternalInLifData()) entry.additionalDataIs(0);
+  return {entry, uniqueKey};
+}
+
 }  // namespace
 
 LifIndexMgrSm::LifIndexMgrSm(Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapacity> inLifCapacity,
@@ -45,11 +53,12 @@ void LifIndexMgrSm::handleInitialized() {
   for (const auto& [lifIndex, entryAndKey] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
     ZEL_ASSERT_AS(!inLifCapacity_->unusableEntryHas(lifIndex),
                   "!inLifCapacity()->unusableEntryHas( lifIndex )");
-    const VornLifIndex* other = startupLifEntryToIndex().find(entryAndKey);
+    const LifEntryAndUniqueKey key = survivorKey(entryAndKey.entry(), entryAndKey.uniqueKey());
+    const VornLifIndex* other = startupLifEntryToIndex().find(key);
     if (other && !entryAndKey.entry().noHitlessFlag()) {
       ZEL_TRACE(0, "LifIndexMgrSm::", __func__, " ", lifIndex, " and ", *other, " hold one entry");
     }
-    if (!other || lifIndex < *other) startupLifEntryToIndexIs(entryAndKey, lifIndex);
+    if (!other || lifIndex < *other) startupLifEntryToIndexIs(key, lifIndex);
     withholdAtStartup(lifIndex);
   }
 
@@ -119,9 +128,10 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
 }
 
 // The index that the entry had before the restart, if any. One that it had in another bank is left to the
-// end of startup mode, and the entry is served as a new one.
+// end of startup mode, and the entry is served as a new one. So is one whose survivor an entry that differs
+// from it only in its InLifId has taken.
 U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) {
-  const VornLifIndex old = startupLifEntryToIndex({entry, LifUniqueKey()});
+  const VornLifIndex old = startupLifEntryToIndex(survivorKey(entry, LifUniqueKey()));
   if (!old) return LifBank::noIndex;
   if (old.startingBank() != lb.bankId()) {
     ZEL_TRACE(0,
@@ -130,6 +140,7 @@ U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) 
               entry);
     return LifBank::noIndex;
   }
+  if (entry.hasExternalInLifData() && !lb.freeBmp()->isBitSet(old.index())) return LifBank::noIndex;
   numEntriesReusedInc();
   ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(old.index()), "lb->freeBmp()->isBitSet( index )",
                  "lifIndex must be free at restart");

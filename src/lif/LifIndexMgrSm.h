@@ -3,7 +3,8 @@
 // It starts in startup mode, in which an entry that had an index before the restart gets that index again,
 // and a new entry gets one that no survivor holds. Only the agent ends the mode. An entry that it cannot
 // serve so, as one whose bank has room only where survivors were, gets no index until then: no survivor loses
-// its own for it.
+// its own for it. An entry that names its additional data by an InLifId comes back to its survivor whatever
+// the id names now.
 #pragma once
 
 #include "lif/LifBank.h"

@@ -69,6 +69,56 @@ TEST(LifRestart, TheWriterWritesAndFollowsWhatItsMapAlreadyHolds) {
   EXPECT_EQ(s.lif.table.shadow->lifEntry(lifIndex).additionalData(), 5u);
 }
 
+// The shadow records such an entry with the data that its id named, which a start may publish only after the
+// request. Two entries that differ only in their id leave records that a start cannot tell apart: the second
+// to come back takes an index of its own.
+TEST(LifRestart, AnEntryWithExternalDataKeepsItsIndexAcrossARestartAndAKilledStart) {
+  const auto named = [](U64 n, U64 id) {
+    AradLifEntry entry = ac(n);
+    entry.hasExternalInLifDataIs(true);
+    entry.additionalDataIs(id);
+    return entry;
+  };
+  const auto ask = [&](Switch& s) {
+    s.lif.table.lifIndexToEntry->externalInLifDataIs(7, 0x1280);
+    s.lif.table.lifIndexToEntry->externalInLifDataIs(8, 0x1280);
+    const VornLifIndex first = s.request(appA, named(1, 7));
+    return std::pair(first, s.request(appA, named(1, 8)));
+  };
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho, Sim::jericho2}, directory.path());
+    s.start();
+    const auto [first, second] = ask(s);
+    ASSERT_EQ(first, VornLifIndex(0, 2));
+    ASSERT_EQ(second, VornLifIndex(1, 2));
+    s.agent.stop();
+    s.start();
+    EXPECT_EQ(ask(s), std::pair(first, VornLifIndex(2, 2)));
+    EXPECT_EQ(s.indexMgr().numEntriesReused(), 1u);
+    s.agent.settle();
+    Support::killSelf();
+  });
+  // Killed in startup mode, with every record still there and the data published late.
+  Support::runUntilKilled([&] {
+    Switch s({Sim::jericho, Sim::jericho2}, directory.path());
+    s.start();
+    EXPECT_EQ(s.request(appA, named(1, 7)), VornLifIndex(0, 2));
+    s.lif.table.lifIndexToEntry->externalInLifDataIs(7, 0x1280);
+    s.agent.settle();
+    Support::killSelf();
+  });
+
+  Switch s({Sim::jericho, Sim::jericho2}, directory.path());
+  const U64 changes = s.agent.chips->changes();
+  s.start();
+  s.lif.table.lifIndexToEntry->externalInLifDataIs(7, 0x1280);
+  EXPECT_EQ(s.request(appA, named(1, 7)), VornLifIndex(0, 2));
+  EXPECT_EQ(s.lif.table.shadow->lifEntry({0, 2}).additionalData(), 0x1280u);
+  s.agent.settle();
+  EXPECT_EQ(s.agent.chips->changes(), changes);
+}
+
 TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
   Switch s({Sim::jericho});
   s.start();

@@ -37,6 +37,11 @@ class LifModel : public Model {
     entry.dataWordIs(5, isTooWideForShadow(number));
     return entry;
   }
+  // A record holds what the id named when it was written, which a start does not look at.
+  static AradLifEntry withoutData(AradLifEntry entry) {
+    if (entry.hasExternalInLifData()) entry.additionalDataIs(0);
+    return entry;
+  }
   U32 additionalDataOf(U32 number) const {
     if (!hasExternalData(number)) return 0x200 + number;
     const auto published = wanted().find(firstDataSlot + number % externalIds);
@@ -114,7 +119,7 @@ class LifModel : public Model {
   void replayed(Start start) override {
     std::map<AradLifEntry, U32> copies;
     for (const auto& [index, held] : lif().table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
-      ++copies[held.entry()];
+      ++copies[withoutData(held.entry())];
     }
     // A bank that has no room beside its survivors costs their claims nothing.
     EXPECT_TRUE(lif().lifSm->lifIndexMgr()->startupMode())
@@ -126,8 +131,7 @@ class LifModel : public Model {
         const U32 number = slot / 2;
         // Only the status knows a unique index. The shadow knows a shared one by the entry, if it holds that
         // whole and has no leftover copy of it.
-        if (isUnique(slot) || hasExternalData(number) || isTooWideForShadow(number) ||
-            copies[entryOf(number)] > 1) {
+        if (isUnique(slot) || isTooWideForShadow(number) || copies[withoutData(entryOf(number))] > 1) {
           letGo(slot);
         }
       }
