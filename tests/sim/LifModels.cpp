@@ -219,7 +219,8 @@ class LifModel : public Model {
     }
   }
 
-  bool excuses(const Change& change, Start) const override {
+  bool excuses(const Change& change, Start start) const override {
+    if (start != Start::restarted && isExternalDataOnly(change)) return true;
     std::set<VornLifIndex> moved;
     for (const Slot slot : newlyPlaced()) moved.insert(answerTo(slot));
     // The layout of the other generation numbers the rows of the extended banks anew, and the writer writes
@@ -234,6 +235,29 @@ class LifModel : public Model {
       const VornLifIndex other(index.index() ^ 1, index.startingBank());
       return moved.contains(other) || change.before.empty() ||
              halfOf(change.before, other) == halfOf(change.after, other);
+    });
+  }
+
+  // After a kill the data that an id names is back only once it is published again, and meanwhile the entry
+  // is written with 0 in its place: no other word of its row changes, nor a half of the pair's row that holds
+  // other data.
+  bool isExternalDataOnly(const Change& change) const {
+    const U8 fap = change.place.fap;
+    if (change.before.empty()) return false;
+    std::set<VornLifIndex> named;
+    for (const auto& [slot, variant] : wanted()) {
+      if (slot < firstDataSlot && hasExternalData(numberOf(slot, variant))) named.insert(answerTo(slot));
+    }
+    return std::ranges::any_of(named, [&](const VornLifIndex& index) {
+      if (!index) return false;
+      if (isJericho2(fap) && change.place == lif().placeOf(fap, index)) {
+        Sim::Words before = change.before;
+        before.at(4) = change.after.at(4);
+        return before == change.after;
+      }
+      const VornLifIndex other(index.index() ^ 1, index.startingBank());
+      return hasDataRow(fap, index) && change.place == lif().placeOf(fap, index.additionalDataLifIndex()) &&
+             (named.contains(other) || halfOf(change.before, other) == halfOf(change.after, other));
     });
   }
 
