@@ -33,6 +33,13 @@ void EvecSection::startMachines() {
                              agent_.clock);
 }
 
+// The host gives a FAP that comes up its mode, and the EVEC manager downloads the table to it.
+void EvecSection::reload() {
+  const Quillix::Fapmask unmoded =
+      agent_.vornStatus->fapmask() - tapAggFapmask->normalFapmask() - tapAggFapmask->tapAggFapmask();
+  for (const Quillix::FapId fap : unmoded) fapModeIs(fap, EvecFapMode::normal);
+}
+
 void EvecSection::stop() {
   sm = nullptr;
   shadow = nullptr;

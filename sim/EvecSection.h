@@ -14,7 +14,8 @@ class EvecSection : public Section {
   using TapAggFapmask = Hardware::VornTunnel::TapAggFapmask;
 
  public:
-  // The FAPs present start in the normal mode. One that is added later has none until it is given one.
+  // The FAPs present start in the normal mode. One that is added later has none until it is given one, or
+  // until it comes up, which gives it the normal mode if it has none.
   explicit EvecSection(Agent& agent);
 
   void fapModeIs(Quillix::FapId fap, Hardware::VornTunnel::EvecFapMode mode);
@@ -33,6 +34,7 @@ class EvecSection : public Section {
  private:
   void registerShadows() override;
   void startMachines() override;
+  void reload() override;
   void stop() override;
 };
 

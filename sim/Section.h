@@ -26,7 +26,8 @@ class Section {
   virtual void endStartupMode() {}
   virtual void audit() {}
 
-  // A FAP has come up: writes again what no shadow's download covers.
+  // A FAP has come up: the host's own steps for it, such as giving it a mode or writing again what no
+  // shadow's download covers.
   virtual void reload() {}
 
   // Runs in the reverse order of the sections.

@@ -123,10 +123,13 @@ TEST_F(Layout, TheJericho2sCircuitsMoveOnlyAtTheFirstStartAfterAJerichoJoined) {
   for (U32 n = 0; n < circuits; ++n) EXPECT_EQ(agent->lif.status(1)->lifEntry(circuitOf(n)), indices[n]);
 }
 
-// A Jericho out across a restart of a mixed switch changes nothing: the start serves the circuits, the FAP
-// comes back with a blank chip to every word it held, and the next start moves none.
-TEST_F(Layout, AJerichoOutAcrossARestartComesBackToItsWordsAndTheNextStartChangesNone) {
-  const Quillix::FapId away = jerichoFap, stays = jericho2Fap;
+// A FAP out across a restart of a mixed switch changes nothing: the start serves the circuits, the FAP comes
+// back with a blank chip to every word it held, and the next start neither changes a word nor writes one
+// where the FAP's bring-up wrote none.
+class OutAcrossARestart : public Layout, public testing::WithParamInterface<Quillix::FapId> {};
+
+TEST_P(OutAcrossARestart, ComesBackToItsWordsAndTheNextStartChangesNone) {
+  const Quillix::FapId away = GetParam(), stays = away == jerichoFap ? jericho2Fap : jerichoFap;
   const std::vector<ChipType> both{Sim::jericho, Sim::jericho2};
   start(both);
   const Sim::Image before = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
@@ -147,8 +150,13 @@ TEST_F(Layout, AJerichoOutAcrossARestartComesBackToItsWordsAndTheNextStartChange
   });
   expectKept(held, back);
   start(both);
-  expectKept(back, agent->chips->image(Fapmask{jerichoFap, jericho2Fap}));
+  const Sim::Image next = agent->chips->image(Fapmask{jerichoFap, jericho2Fap});
+  expectKept(back, next);
+  expectKept(next, back);
 }
+
+INSTANTIATE_TEST_SUITE_P(Each, OutAcrossARestart, testing::Values(jerichoFap, jericho2Fap),
+                         [](const auto& info) { return info.param == jerichoFap ? "jericho" : "jericho2"; });
 
 // The first start after a FAP of the other generation joined, while the FAP that was there is out, makes the
 // joiner's tunnel rows from the images of the one away; the FAP comes back to them, and the next start moves
