@@ -163,40 +163,12 @@ class Run {
 
   // A line card goes out amid the churn, and a fresh one of the same chip takes its place. Meanwhile the
   // switch serves the requests of the FAPs left; then the new chip is brought all that its FAP's status says.
-  void swapLineCard() {
-    // A switch of one FAP keeps its line card, and has that chip reloaded instead.
-    if (stage_.comingUp) return reloadChip();
-    const U8 fap = fate_.oneOf(faps);
-    SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " swapped");
-    {
-      SCOPED_TRACE("while it is out");
-      takeOut(fap);
-      check();
-    }
-    agent().chips->wipe(fap);
-    plugIn(fap);
-  }
+  void swapLineCard() { lineCardOut(/*acrossStart=*/false); }
 
   // A line card goes out amid the churn and stays out across a start. Then the same card is put back, its
   // chip holding what it held when it went, or by fate a fresh chip: either way it must come to hold its
   // status and nothing else, and the next start is as hitless as any other.
-  void lineCardOutAcrossStart() {
-    if (stage_.comingUp) return reloadChip();
-    const U8 fap = fate_.oneOf(faps);
-    SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap << " out across a start");
-    {
-      SCOPED_TRACE("while it is out");
-      takeOut(fap);
-      start(fate_.percent(50) ? Start::restarted : Start::killed);
-      churn(wishes_.below(longestBurst / 8));
-      check();
-    }
-    const bool fresh = fate_.percent(30);
-    SCOPED_TRACE(fresh ? "put back with a fresh chip" : "put back as it was");
-    if (fresh) agent().chips->wipe(fap);
-    plugIn(fap);
-    expectHitless(fate_.percent(50) ? Start::restarted : Start::killed);
-  }
+  void lineCardOutAcrossStart() { lineCardOut(/*acrossStart=*/true); }
 
   // The downloads write what the single writes did, and bring it all back to a blank chip.
   void reloadChip() {
@@ -213,6 +185,28 @@ class Run {
   }
 
  private:
+  // A switch of one FAP keeps its line card, and has that chip reloaded instead.
+  void lineCardOut(bool acrossStart) {
+    if (stage_.comingUp) return reloadChip();
+    const U8 fap = fate_.oneOf(faps);
+    SCOPED_TRACE(testing::Message() << "line card of FAP " << +fap
+                                    << (acrossStart ? " out across a start" : " swapped"));
+    {
+      SCOPED_TRACE("while it is out");
+      takeOut(fap);
+      if (acrossStart) {
+        start(fate_.percent(50) ? Start::restarted : Start::killed);
+        churn(wishes_.below(longestBurst / 8));
+      }
+      check();
+    }
+    const bool fresh = !acrossStart || fate_.percent(30);
+    SCOPED_TRACE(fresh ? "put back with a fresh chip" : "put back as it was");
+    if (fresh) agent().chips->wipe(fap);
+    plugIn(fap);
+    if (acrossStart) expectHitless(fate_.percent(50) ? Start::restarted : Start::killed);
+  }
+
   static constexpr U32 longestBurst = 6000;
   static constexpr Zel::Seconds longestTimer = 0.01;
   using OnWrite = decltype(Sim::Chips::onWrite);
