@@ -103,6 +103,7 @@ class Collection : public Publisher<K, mode> {
   void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
     const Ptr<const Pilko::Node> keep(&node);
     std::vector<typename std::invoke_result_t<Take, const K&>::value_type> taken;
+    taken.reserve(entries_.size());  // a large collection is not copied again each time that the list doubles
     try {
       for (const auto& entry : entries_) {
         if (auto one = takeOne(entry.first)) taken.push_back(std::move(*one));
