@@ -77,7 +77,8 @@ class PrtVirtualPortTcamTable : public HwTableBase {
   Vorn::PortMap writeEntry(Qenet::IntfId intfId, Quillix::SchanCmds& batch) const;
   void clearEntry(const Vorn::PortMap& place, Quillix::SchanCmds& batch) const;
 
-  // Where this run last wrote each system port's entry. Writing is const to the callers, the record too.
+  // Where this run last wrote each system port's entry, so that a port that moves clears its old one. The
+  // operations that write are const to their callers, and so is keeping this record.
   mutable Zel::HashMap2018<Vorn::SystemPhyPortId, Vorn::PortMap> written_;
 };
 ZEL_FACTORY(prtVirtualPortTcamTableFactory, PrtVirtualPortTcamTable)
