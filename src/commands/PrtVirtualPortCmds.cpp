@@ -42,6 +42,8 @@ void PrtVirtualPortTcamKeyWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const V
                                                     U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   auto row = beginWrite(buf, fapRevision, coreId, entryIndex_);
+  row.prtcamTcamCpuCmdWrIs(true);
+  if (sspa_ == Vorn::SystemPhyPortId::null()) return;  // no half valid
   const U32 mask = tcamMaskEncodingForFapRev(fapRevision, sspa_.value(), wholeKeyHalf);
   if (entryIndex_ % 2 == 0) {
     row.prtKbrInfoHalfLsbIs(sspa_.value());
@@ -52,7 +54,6 @@ void PrtVirtualPortTcamKeyWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf, const V
     row.prtKbrInfoHalfMsbMaskIs(mask);
     row.prtcamTcamCpuCmdValidsIs(highHalfValid);
   }
-  row.prtcamTcamCpuCmdWrIs(true);
   ZEL_TRACE(5, "PrtVirtualPortTcamKeyWriteCmd::", __func__, "(): sspa: ", sspa_);
 }
 
@@ -75,6 +76,7 @@ void PrtVirtualPortTcamActionWriteCmd::fillSchanCmdlet(SchanCmdletBuf* buf,
                                                        U8 coreId) const {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   auto action = beginWrite(buf, fapRevision, coreId, entryIndex_);
+  if (sspa_ == Vorn::SystemPhyPortId::null()) return;
   action.inPpPortIs(static_cast<U16>(fapPortId_.value()));
   action.srcSysPortIs(sspa_.value());
   ZEL_TRACE(5, "PrtVirtualPortTcamActionWriteCmd::", __func__, "(): sspa: ", sspa_,

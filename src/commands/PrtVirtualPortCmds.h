@@ -1,7 +1,8 @@
 // The two writes of one entry of Jericho2's lookup from a source system port to a port of the FAP: the key
 // that matches, and the action that answers. They go to the second generation only. The creator picks the
 // core, that of the port; a FAP whose chip lacks that core is left out, also one that came up after the
-// command was made.
+// command was made. Made for the null system port, each clears its part of the entry: the key matches
+// nothing and the action is all zeros, as on a chip that was never written.
 #pragma once
 
 #include "accessors/PrtVirtualPortAd.h"

@@ -54,20 +54,27 @@ Ptr<SchanCmds> AradEpniIsidTable::download(const Pilko::String& chipName, const 
   if (!tableSupportedOnFapmask(fapmask)) return batch;
 
   const U32 entries = keptEntries();
-  if (entries < isidEntries) traceLeftOut(fapmask, entries);
   for (U32 first = 0; first < entries; first += entriesPerDownloadCmd) {
     batch->cmdEnq(aradEpniIsidDownloadCmdFactory(
         fapmask, vornStatus(), first, dmaAddr() + first * entrySize(), entrySize(), entriesPerDownloadCmd));
   }
+  if (entries < isidEntries) clearLeftOut(fapmask, entries, *batch);
   ZEL_TRACE(0, "AradEpniIsidTable::", __func__, timer.enqueued(*batch, chipName));
   return batch;
 }
 
-void AradEpniIsidTable::traceLeftOut(const Fapmask& fapmask, U32 entries) const {
-  for (const Quillix::FapId fap : fapmask& vornStatus()->fapmaskOfType(Vorn::fapTypeJericho)) {
+// No status holds a row that the area has no room for: a chip put back as it was is cleared of its old one,
+// as a fresh chip has none.
+void AradEpniIsidTable::clearLeftOut(const Fapmask& fapmask, U32 entries, SchanCmds& batch) const {
+  const Fapmask jerichos = fapmask & vornStatus()->fapmaskOfType(Vorn::fapTypeJericho);
+  for (const Quillix::FapId fap : jerichos) {
     ZEL_TRACE(0, "AradEpniIsidTable::download VSIs ", entries, " to ", isidEntries - 1,
               " are not sent to FAP ", fap, " (", vornStatus()->fapRevision(fap).chipType(),
-              "), which local memory keeps no room for");
+              "), which local memory keeps no room for: they are cleared there");
+  }
+  if (!jerichos) return;
+  for (U32 vsi = entries; vsi < isidEntries; ++vsi) {
+    batch.cmdEnq(aradEpniIsidWriteCmdFactory(jerichos, vornStatus(), vsi, /*isidData=*/0));
   }
 }
 

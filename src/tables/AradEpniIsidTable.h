@@ -4,7 +4,7 @@
 // Its data area is laid out once, for the oldest FAP at the start, and its size stays what the area holds
 // while FAPs come and go. The rows of a Jericho that is out are written meanwhile, and sent when a Jericho
 // comes up again. A Jericho that comes up later beside a Jericho2 has a table that the area has no room for:
-// it is sent no rows, and a write of one is refused.
+// its rows are cleared, as no status holds them, and a write of one is refused.
 #pragma once
 
 #include "tables/HwTableBase.h"
@@ -37,7 +37,7 @@ class AradEpniIsidTable : public HwTableBase {
 
  private:
   U32 checkedOffset(U32 index) const;
-  void traceLeftOut(const Quillix::Fapmask& fapmask, U32 entries) const;
+  void clearLeftOut(const Quillix::Fapmask& fapmask, U32 entries, Quillix::SchanCmds& batch) const;
 };
 ZEL_FACTORY(aradEpniIsidTableFactory, AradEpniIsidTable)
 

@@ -98,11 +98,16 @@ Ptr<SchanCmds> DefaultPortLifTable::download(const Pilko::String& chipName, cons
   forEachPpPort<VttInPpPortConfig0>(
       *this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
         const FapPortId port = ppPort < FapPortId::count ? ppPort : FapPortId::null();
-        const VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
-        if (!VttPpPortConfigWriteCmd::takes(revision, inLifLayout, lifIndex, port, fapRevProperties())) {
+        VornLifIndex lifIndex = getLifIndex(placeOf(vornStatus(), fap, port));
+        const auto takes = [&] {
+          return VttPpPortConfigWriteCmd::takes(revision, inLifLayout, lifIndex, port, fapRevProperties());
+        };
+        if (!takes()) {
           ZEL_TRACE(0, "DefaultPortLifTable::download pp port ", ppPort, " in-LIF ", lifIndex,
-                    " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
-          return;
+                    " is not sent to FAP ", fap, " (", revision.chipType(),
+                    "), which cannot hold it: the port has no default in-LIF there");
+          lifIndex = {};
+          if (!takes()) return;
         }
         enqueue(
             *batch,
@@ -123,11 +128,12 @@ Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapm
   const DownloadTimer timer;
   Ptr<SchanCmds> batch = Quillix::schanCmdsFactory();
   forEachPpPort<IngressPpPortToVd>(*this, fapmask, [&](Quillix::FapId fap, const auto& revision, U32 ppPort) {
-    const U16 vlanDomain = vlanDomainOf(fap, ppPort);
+    U16 vlanDomain = vlanDomainOf(fap, ppPort);
     if (!IngressPpPortToVdWriteCmd::takes(revision.chipType(), vlanDomain)) {
       ZEL_TRACE(0, "IngressVlanDomainTable::download pp port ", ppPort, " VLAN domain ", vlanDomain,
-                " is not sent to FAP ", fap, " (", revision.chipType(), "), which cannot hold it");
-      return;
+                " is not sent to FAP ", fap, " (", revision.chipType(),
+                "), which cannot hold it: the port has no VLAN domain there");
+      vlanDomain = 0;
     }
     enqueue(*batch, ingressPpPortToVdWriteCmdFactory({fap}, vornStatus(), ppPort, vlanDomain),
             CoreInfo::allCores);
@@ -137,26 +143,47 @@ Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapm
 }
 
 void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds>& batch) const {
+  writeEntry(intfId, *batch);
+}
+
+PortMap PrtVirtualPortTcamTable::writeEntry(Qenet::IntfId intfId, SchanCmds& batch) const {
   const Vorn::SystemPhyPortId sspa = vornStatus()->intfIdToSystemPhyPortId(intfId);
-  if (intfId.empty() || sspa == Vorn::SystemPhyPortId::null()) return;
+  if (intfId.empty() || sspa == Vorn::SystemPhyPortId::null()) return {};
   const PortMap place = vornStatus()->portMap(sspa);
-  if (place == PortMap()) return;
+  if (place == PortMap()) return {};
   const Fapmask fapmask{place.fapId().toQuillix()};
-  if (!tableSupportedOnFapmask(fapmask)) return;
+  if (!tableSupportedOnFapmask(fapmask)) return {};
 
   const U64 wanted = U64{prtEntriesPerPort} * place.fapPortId().value();
   if (const U32 entries = virtualPortEntries(*vornStatus(), place.fapId()); wanted >= entries) {
     Zel::raise<Zel::RangeError>("port ", place.fapPortId(), " of FAP ", place.fapId(),
                                 " would take virtual-port entry ", wanted, " >= ", entries, " not allowed");
   }
+  if (const PortMap before = std::exchange(written_[sspa], place);
+      before != PortMap() && before != place && !vornStatus()->portMapToIntfIdHas(before)) {
+    ZEL_TRACE(5, "PrtVirtualPortTcamTable::", __func__, " system port ", sspa, " has left ", before);
+    clearEntry(before, batch);
+  }
   const CoreInfo core = Vorn::localCoreIdToCoreInfo(place.localCoreId());
   const auto entry = static_cast<U16>(wanted);
-  enqueue(*batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
-  enqueue(*batch,
+  enqueue(batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
+  enqueue(batch,
           prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()),
           core);
+  return place;
 }
 
+void PrtVirtualPortTcamTable::clearEntry(const PortMap& place, SchanCmds& batch) const {
+  const Fapmask fapmask{place.fapId().toQuillix()};
+  const CoreInfo core = Vorn::localCoreIdToCoreInfo(place.localCoreId());
+  const auto entry = static_cast<U16>(prtEntriesPerPort * place.fapPortId().value());
+  const Vorn::SystemPhyPortId none = Vorn::SystemPhyPortId::null();
+  enqueue(batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, none), core);
+  enqueue(batch, prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, none, 0), core);
+}
+
+// Each entry that no interface holds is cleared, so that a chip put back as it was holds what a fresh one
+// would, without a hit: an entry that is written is never cleared first.
 Ptr<SchanCmds> PrtVirtualPortTcamTable::download(const Pilko::String&, const Fapmask& fapmask) const {
   ZEL_TRACE(0, "PrtVirtualPortTcamTable::", __func__, " fapmask ", fapmask);
   const DownloadTimer timer;
@@ -164,8 +191,18 @@ Ptr<SchanCmds> PrtVirtualPortTcamTable::download(const Pilko::String&, const Fap
   if (!toggleJ2VxlanBudNodeEnabled()) return batch;
 
   for (const Quillix::FapId fap : fapsWith(*this, fapmask)) {
+    const ChipType chip = vornStatus()->fapRevision(fap).chipType();
+    const U32 entries = virtualPortEntries(*vornStatus(), fap);
     for (U32 port = 0; port < FapPortId::count; ++port) {
-      addEntry(vornStatus()->portMapToIntfId(placeOf(vornStatus(), fap, port)), batch);
+      const PortMap written =
+          writeEntry(vornStatus()->portMapToIntfId(placeOf(vornStatus(), fap, port)), *batch);
+      if (prtEntriesPerPort * port >= entries) continue;
+      for (U16 core = 0; core < Vorn::maxCoresPerFap; ++core) {
+        const PortMap place(fap, port, core);
+        const bool onChip = PrtVirtualPortTcam::hasIdentifier(
+            chip, defaultVariant, Zel::valueOf(Vorn::localCoreIdToCoreInfo(place.localCoreId())));
+        if (onChip && place != written) clearEntry(place, *batch);
+      }
     }
   }
   ZEL_TRACE(0, "PrtVirtualPortTcamTable::", __func__, timer.issued(*batch));

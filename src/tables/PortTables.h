@@ -1,8 +1,10 @@
 // Jericho2's per-port and per-profile tables. These shadows store nothing: each download rebuilds the table
-// from the agent's state as it is then. The per-port ones pass over a FAP that lacks the table or a revision,
-// and leave out, with a trace, a port's row that the FAP's chip cannot hold.
+// from the agent's state as it is then, so that a chip put back as it was holds what a fresh one would. The
+// per-port ones pass over a FAP that lacks the table or a revision; a port whose default in-LIF or VLAN
+// domain the FAP's chip cannot hold is written, with a trace, as a port without one.
 #pragma once
 
+#include "base/zel/HashMap2018.h"
 #include "platform/agent/PortRecords.h"
 #include "tables/HwTableBase.h"
 #include "tables/VlanDomainStatus.h"
@@ -51,7 +53,7 @@ class IngressVlanDomainTable : public HwTableBase {
 ZEL_FACTORY(ingressVlanDomainTableFactory, IngressVlanDomainTable)
 
 // Leads from a packet's source system port back to its front-panel port. It is downloaded only while the
-// toggle J2VxlanBudNode is on.
+// toggle J2VxlanBudNode is on; a download clears the entry of each port and core that no interface holds.
 class PrtVirtualPortTcamTable : public HwTableBase {
   ZEL_TYPE(PrtVirtualPortTcamTable)
   ZEL_CONSTRUCTOR(PrtVirtualPortTcamTable, Pilko::String name, Ptr<const Vorn::Status> status,
@@ -60,13 +62,24 @@ class PrtVirtualPortTcamTable : public HwTableBase {
 
   // Appends the interface's key and action, for its own FAP and core. There are none for an interface that
   // lacks a system port or a place, or whose FAP lacks the table. A port whose entry, twice its number, lies
-  // past the table raises the range error, and nothing is appended.
+  // past the table raises the range error, and nothing is appended. Where this table last wrote the system
+  // port's entry at a place that no interface holds now, as when the port moved to another FAP, that entry is
+  // cleared first.
   void addEntry(Qenet::IntfId intfId, const Ptr<Quillix::SchanCmds>& batch) const;
   ZEL_FUNCTIONS(addEntry)
 
   TableType type() const override { return TableType::prtVirtualPortTcam; }
   Ptr<Quillix::SchanCmds> download(const Pilko::String& chipName,
                                    const Quillix::Fapmask& fapmask) const override;
+
+ private:
+  // The place written, or the empty port map.
+  Vorn::PortMap writeEntry(Qenet::IntfId intfId, Quillix::SchanCmds& batch) const;
+  void clearEntry(const Vorn::PortMap& place, Quillix::SchanCmds& batch) const;
+
+  // Where this run last wrote each system port's entry, so that a port that moves clears its old one. The
+  // operations that write are const to their callers, and so is keeping this record.
+  mutable Zel::HashMap2018<Vorn::SystemPhyPortId, Vorn::PortMap> written_;
 };
 ZEL_FACTORY(prtVirtualPortTcamTableFactory, PrtVirtualPortTcamTable)
 

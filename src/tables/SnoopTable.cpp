@@ -137,6 +137,7 @@ Ptr<SchanCmds> SnoopTable::updateVxlanBudNodeSnoopAction(Vorn::SystemPhyPortId s
   const Vorn::SystemResourceInstance core(place.fapId(), place.localCoreId());
   if (enable) {
     DUOLOG(5, "Adding the interface for ({}, {})", core.fapId(), core.localCoreId());
+    leaveOtherCores(batch, sppi, core);
     internalRecircMapping_->recircIntfIs(core, sppi);
   } else {
     DUOLOG(5, "Deleting the interface for ({}, {})", core.fapId(), core.localCoreId());
@@ -144,6 +145,18 @@ Ptr<SchanCmds> SnoopTable::updateVxlanBudNodeSnoopAction(Vorn::SystemPhyPortId s
   }
   enqueueAction(batch, {0, snoopCmdVxlanBudNode}, {place.fapId().toQuillix()});
   return batch;
+}
+
+// A port lies on one core: one that has moved, to another FAP as well, is no longer the interface of the core
+// it left, whose copies would cross the fabric to it.
+void SnoopTable::leaveOtherCores(const Ptr<SchanCmds>& batch, Vorn::SystemPhyPortId sppi,
+                                 const Vorn::SystemResourceInstance& core) {
+  for (const auto& [left, port] : internalRecircMapping_->recircIntf()) {
+    if (port != sppi || left == core) continue;
+    DUOLOG(5, "Deleting the interface for ({}, {}), which it has left", left.fapId(), left.localCoreId());
+    internalRecircMapping_->recircIntfDel(left);
+    enqueueAction(batch, {0, snoopCmdVxlanBudNode}, {left.fapId().toQuillix()});
+  }
 }
 
 }  // namespace Hardware::VornTunnel

@@ -59,7 +59,8 @@ class SnoopTable : public HwTableBase {
   ZEL_OWNED(probabilityTable, SnoopActProbabilityHwTable)
 
   // Records that a recirculation interface has come or gone, and returns the writes for its FAP, which the
-  // caller must queue. A system port without a place changes nothing.
+  // caller must queue. A system port without a place changes nothing. One that comes is no longer the
+  // interface of another core, whose FAP's writes come first.
   Ptr<Quillix::SchanCmds> updateVxlanBudNodeSnoopAction(Vorn::SystemPhyPortId sppi, bool enable);
   void handleInitialized();
   ZEL_FUNCTIONS(updateVxlanBudNodeSnoopAction, handleInitialized)
@@ -71,6 +72,8 @@ class SnoopTable : public HwTableBase {
  private:
   void enqueueAction(const Ptr<Quillix::SchanCmds>& batch, const Vorn::TableIndex& actionIndex,
                      const Quillix::Fapmask& fapmask) const;
+  void leaveOtherCores(const Ptr<Quillix::SchanCmds>& batch, Vorn::SystemPhyPortId sppi,
+                       const Vorn::SystemResourceInstance& core);
 };
 ZEL_FACTORY(snoopTableFactory, SnoopTable)
 

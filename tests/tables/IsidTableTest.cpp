@@ -2,6 +2,7 @@
 
 #include "accessors/EpniIsidTable.h"
 #include "base/zel/Reflection.h"
+#include "commands/EpniIsidCmds.h"
 #include "sim/Agent.h"
 #include "sim/IsidSection.h"
 #include "tests/support/Child.h"
@@ -116,8 +117,9 @@ TEST(IsidTable, ARowSetWhileTheOnlyJerichoIsOutReachesTheJerichoThatComesBack) {
   }
 }
 
-// Local memory is laid out for the FAPs at the start, and a Jericho2 has no I-SID table.
-TEST(IsidTable, AJerichoThatJoinsAJericho2IsSentNoRowUntilARestartMakesRoomForThem) {
+// Local memory is laid out for the FAPs at the start, and a Jericho2 has no I-SID table. The Jericho's chip
+// may come from another switch, or be put back as it was: what it held is no status.
+TEST(IsidTable, AJerichoThatJoinsAJericho2HasItsRowsClearedUntilARestartMakesRoomForThem) {
   Sim::Agent agent({Sim::jericho2});
   auto& isids = agent.add<Sim::IsidSection>();
   agent.vornStatus->maxFapsIs(2);
@@ -129,10 +131,20 @@ TEST(IsidTable, AJerichoThatJoinsAJericho2IsSentNoRowUntilARestartMakesRoomForTh
   agent.settle();
   EXPECT_EQ(isids.shadow->maxEntries(), 0);
   EXPECT_EQ(isids.shadow->keptEntries(), 0);
-  EXPECT_EQ(isids.shadow->download("jericho", {1})->cmdCount(), 0);
-  for (const U32 vsi : {0, 127, 4095}) EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, vsi), Words{}) << vsi;
+  EXPECT_EQ(isids.shadow->download("jericho", {1})->cmdCount(), 4096);
+  for (const U32 vsi : {0, 127, 4095}) EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, vsi), Words{0}) << vsi;
   EXPECT_THROW(isids.isidIs(5, 0x123456), Zel::RangeError);
   EXPECT_EQ(agent.rings.vt.config->enqueueVersion(), 0);
+
+  const auto stale = Quillix::schanCmdsFactory();
+  stale->cmdEnq(aradEpniIsidWriteCmdFactory({1}, agent.vornStatus, 127, 0xabcdef));
+  agent.rings.vt.config->send(stale);
+  agent.settle();
+  ASSERT_EQ(agent.chips->row<EpniIsidTable>(1, 127), Words{0xabcdef});
+  agent.removeFap(1);
+  agent.addFap(1, Sim::jericho);
+  agent.settle();
+  EXPECT_EQ(agent.chips->row<EpniIsidTable>(1, 127), Words{0});
 
   agent.restart();
   agent.settle();

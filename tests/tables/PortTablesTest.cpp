@@ -33,6 +33,8 @@ struct Switch {
     agent.settle();
   }
 
+  // A virtual-port key that matches nothing.
+  const Words cleared{1, 0, 0};
   Sim::Agent agent{{Sim::jericho2, ChipType::bcm88800A0, Sim::jericho}};
   Sim::PortSection& ports = agent.add<Sim::PortSection>();
   const Sim::Chips& chips = *agent.chips;
@@ -77,8 +79,8 @@ TEST_F(PortTables, OnlyAFrontPanelPortOnItsOwnCoreHasAVlanDomain) {
 }
 
 // The command takes VLAN domains up to 512, FAP 0's chip up to 511 and FAP 1's up to 2047. FAP 1's rows have
-// 2^15 in-LIFs a bank.
-TEST_F(PortTables, APortsRowThatItsChipCannotHoldIsLeftOutWithATrace) {
+// 2^15 in-LIFs a bank. A fresh chip and one put back as it was hold the same.
+TEST_F(PortTables, APortsValueThatItsChipCannotHoldIsWrittenAsNoneWithATrace) {
   ports.vlanDomains->portMapToVlanDomainIs({0, 5, 1}, {512, 1});
   ports.vlanDomains->portMapToVlanDomainIs({0, 6, 0}, {511, 1});
   ports.vlanDomains->portMapToVlanDomainIs({1, 7, 0}, {1023, 1});
@@ -90,23 +92,67 @@ TEST_F(PortTables, APortsRowThatItsChipCannotHoldIsLeftOutWithATrace) {
   download();
   Zel::traceSettingIs("");
 
-  for (const U8 core : {0, 1}) EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {core}), Words{}) << +core;
+  for (const U8 core : {0, 1}) EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {core}), Words{0}) << +core;
   EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 6), Words{511});
-  EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 7), Words{});
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 7), Words{0});
   EXPECT_EQ(chips.row<IngressPpPortToVd>(1, 8), Words{512});
-  EXPECT_EQ(chips.row<VttInPpPortConfig0>(1, 9), Words{});
+  EXPECT_EQ(chips.row<VttInPpPortConfig0>(1, 9), (Words{9, 0, 0}));
   EXPECT_EQ(chips.fields<VttInPpPortConfig0>(1, 10).defaultPortLif(), 65535);
   EXPECT_THAT(
       capture.traces(),
       testing::IsSupersetOf({
           "IngressVlanDomainTable::download pp port 5 VLAN domain 512 is not sent to FAP 0 "
-          "(BCM88690_B0), which cannot hold it",
+          "(BCM88690_B0), which cannot hold it: the port has no VLAN domain there",
           "IngressVlanDomainTable::download pp port 7 VLAN domain 1023 is not sent to FAP 1 "
-          "(BCM88800_A0), which cannot hold it",
+          "(BCM88800_A0), which cannot hold it: the port has no VLAN domain there",
           "DefaultPortLifTable::download pp port 9 in-LIF Hardware::VornTunnel::VornLifIndex(index=32768, "
-          "startingBank=1) is not sent to FAP 1 (BCM88800_A0), which cannot hold it",
-          "IngressVlanDomainTable::download issued 1278 commands, took 0 seconds",
+          "startingBank=1) is not sent to FAP 1 (BCM88800_A0), which cannot hold it: the port has no default "
+          "in-LIF there",
+          "IngressVlanDomainTable::download issued 1280 commands, took 0 seconds",
       }));
+
+  const Sim::Image fresh = chips.image({0, 1});
+  for (const Quillix::FapId fap : {0, 1}) {
+    agent.removeFap(fap);
+    agent.addFap(fap, chips.chipType(fap));
+    agent.bringUp(fap);
+  }
+  agent.settle();
+  EXPECT_TRUE(chips.image({0, 1}) == fresh);
+}
+
+// What a FAP was written before it went out is no status, whatever its chip still holds: put back as it was,
+// it holds what a fresh chip of it is written. The entries of the ports that lost their interfaces meanwhile
+// match nothing, the port whose default in-LIF its chip cannot hold has none, and the one whose VLAN domain
+// it cannot hold has none either.
+TEST_F(PortTables, AChipPutBackAsItWasHoldsWhatAFreshOneIsWritten) {
+  ports.vlanDomains->portMapToVlanDomainIs({0, 5, 1}, {511, 1});
+  ports.defaultLifs->lifIndexIs({1, 9, 0}, {32767, 1});
+  download();
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x198ff});
+  for (const Quillix::FapId fap : {0, 1}) agent.removeFap(fap);
+  ports.vlanDomains->portMapToVlanDomainIs({0, 5, 1}, {512, 1});
+  ports.defaultLifs->lifIndexIs({1, 9, 0}, {32768, 1});
+  for (const char* name : {"Ethernet1", "Ethernet2"}) agent.vornStatus->portDel(IntfId(name));
+
+  for (const Quillix::FapId fap : {0, 1}) {
+    agent.addFap(fap, chips.chipType(fap));
+    agent.bringUp(fap);
+  }
+  agent.settle();
+  EXPECT_EQ(chips.row<IngressPpPortToVd>(0, 5, {.core = 1}), Words{0});
+  EXPECT_EQ(chips.row<VttInPpPortConfig0>(1, 9), (Words{9, 0, 0}));
+  for (const auto& [fap, entry, core] : {std::tuple<U8, U32, U8>{0, 10, 1}, {1, 510, 0}}) {
+    EXPECT_EQ(chips.row<PrtVirtualPortTcam>(fap, entry, {core}), cleared) << +fap;
+    EXPECT_EQ(chips.row<PrtVirtualPortAd>(fap, entry, {core}), Words{0}) << +fap;
+  }
+  const Sim::Image back = chips.image({0, 1});
+  for (const Quillix::FapId fap : {0, 1}) {
+    agent.chips->wipe(fap);
+    agent.bringUp(fap);
+  }
+  agent.settle();
+  EXPECT_TRUE(chips.image({0, 1}) == back);
 }
 
 // The tables are Jericho2's: a Jericho that comes up beside one gets none of them, and a Jericho2 that comes
@@ -132,7 +178,7 @@ TEST(PortTablesJoin, AFapThatComesUpLaterGetsTheRowsThatItsChipCanHold) {
     for (int life = 0; life < 2; ++life, agent.restart(), agent.settle()) {
       const Quillix::FapId onJericho2 = first == Sim::jericho2 ? 0 : 1;
       EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 5), Words{511});
-      EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 6), Words{});
+      EXPECT_EQ(agent.chips->row<IngressPpPortToVd>(onJericho2, 6), Words{0});
       EXPECT_EQ(agent.chips->fields<VttInPpPortConfig0>(onJericho2, 5).defaultPortLif(), 65535);
       EXPECT_TRUE(agent.chips->image({onJericho2 == 0 ? 1 : 0}).empty());
     }
@@ -164,7 +210,7 @@ TEST(PortTablesJoin, AVirtualPortThatAFapComingUpCannotHoldIsNotSentToIt) {
           traces,
           ElementsAre("PrtVirtualPortTcamKeyWriteCmd" + left, "PrtVirtualPortTcamActionWriteCmd" + left,
                       "PrtVirtualPortTcamKeyWriteCmd" + left, "PrtVirtualPortTcamActionWriteCmd" + left));
-      EXPECT_EQ(agent.chips->row<PrtVirtualPortAd>(1, 10), Words{});
+      EXPECT_EQ(agent.chips->row<PrtVirtualPortAd>(1, 10), Words{0});
     } else if (joining == Sim::jericho) {
       EXPECT_THAT(traces, testing::IsEmpty());
       EXPECT_TRUE(agent.chips->image({1}).empty());
@@ -179,8 +225,33 @@ TEST_F(PortTables, AVirtualPortIsWrittenToItsOwnCoreAtTwiceItsNumber) {
   EXPECT_EQ(chips.fields<PrtVirtualPortTcam>(0, 10, {.core = 1}).prtKbrInfoHalfLsb(), 101);
   EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10, {.core = 1}), Words{0x6505});
   EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x198ff});
-  EXPECT_EQ(chips.row<PrtVirtualPortTcam>(0, 10), Words{});
-  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10), Words{});
+  EXPECT_EQ(chips.row<PrtVirtualPortTcam>(0, 10), cleared);
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10), Words{0});
+}
+
+// A port that moves to another FAP leaves its old entry at once, but for one that another interface has
+// taken meanwhile, whose entry is written first here.
+TEST_F(PortTables, AVirtualPortThatMovesLeavesItsOldEntryAtOnce) {
+  download();
+  const auto add = [&](const char* name) {
+    const auto batch = Quillix::schanCmdsFactory();
+    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
+    agent.rings.vxlan.config->send(batch);
+    agent.settle();
+  };
+  agent.vornStatus->portIs(IntfId("Ethernet2"), 102, {0, 7, 0});
+  add("Ethernet2");
+  EXPECT_EQ(chips.row<PrtVirtualPortTcam>(1, 510), cleared);
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0});
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 14), Words{0x6607});
+
+  agent.vornStatus->portIs(IntfId("Ethernet1"), 101, {1, 255, 0});
+  agent.vornStatus->portIs(IntfId("Ethernet4"), 104, {0, 5, 1});
+  add("Ethernet4");
+  add("Ethernet1");
+  EXPECT_EQ(chips.fields<PrtVirtualPortTcam>(0, 10, {.core = 1}).prtKbrInfoHalfLsb(), 104);
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 10, {.core = 1}), Words{0x6805});
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x194ff});
 }
 
 TEST_F(PortTables, AnInterfaceWithNowhereToBeWrittenGetsNoVirtualPort) {
@@ -225,7 +296,7 @@ TEST_F(PortTables, AFapWithoutTheTablesIsPassedOverButRejectsTheProfiles) {
   const Quillix::Fapmask withStrangers{0, 1, 2, 9};
   EXPECT_EQ(defaultLif->download("jericho", withStrangers)->cmdCount(), 1280);
   EXPECT_EQ(vlanDomain->download("jericho", withStrangers)->cmdCount(), 1280);
-  EXPECT_EQ(virtualPort->download("jericho", withStrangers)->cmdCount(), 4);
+  EXPECT_EQ(virtualPort->download("jericho", withStrangers)->cmdCount(), 2 * (2 + 1) * 256);
   EXPECT_EQ(lifProfile->download("jericho", withStrangers)->cmdCount(), 0);
   EXPECT_EQ(snoop->download("jericho", withStrangers)->cmdCount(), 0);
 

@@ -58,6 +58,20 @@ TEST_F(Snoop, EachCoreCopiesToItsOwnRecirculationInterfaceWhileItHasOne) {
   EXPECT_EQ(snoopOf(1, 0), (Words{0x80205, 0, 0xffffff}));
 }
 
+// Its copies would otherwise cross the fabric from the core that it left.
+TEST_F(Snoop, ARecirculationInterfaceThatMovesIsNoLongerThatOfTheCoreItLeft) {
+  ports.recirculationIs(0x101, true);
+  agent.vornStatus->portIs(IntfId("Ethernet1"), 0x101, {1, 6, 1});
+  ports.recirculationIs(0x101, true);
+  EXPECT_EQ(snoopOf(0, 1), off);
+  EXPECT_EQ(snoopOf(1, 1), (Words{0x80203, 0, 0xffffff}));
+  EXPECT_EQ(ports.recirculation->recircIntf().size(), 1);
+
+  agent.chips->wipe(0);
+  agent.restart();
+  EXPECT_EQ(snoopOf(0, 1), off);
+}
+
 TEST_F(Snoop, AnUpdateWritesOnlyThePortsOwnFap) {
   const auto batch = ports.shadows.snoop->updateVxlanBudNodeSnoopAction(0x102, true);
   ASSERT_EQ(batch->cmdCount(), 4);
