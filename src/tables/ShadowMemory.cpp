@@ -23,6 +23,7 @@
 #include "platform/memory/DmaMemory.h"
 #include "platform/memory/HwTableBase.h"
 #include "platform/shadow/TableManager.h"
+#include "sem/AwayDeletes.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "tables/HwTableAccess.h"
@@ -255,6 +256,8 @@ void HwTableAccess::createHwShadow() {
 
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);
   tableManager_->beforeRelayout = keep;
+  semShadow_->awayDeletesIs(
+      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name()));
   registerSemShadowTables(tableManager_, semShadow_, vornStatus_, fapRevProperties_);
   tableManager_->beforeRelayout = nullptr;
   for (const auto& [keyType, table] : semShadow_->table()) hwShadow_->tableIs(table);
