@@ -119,7 +119,7 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
     }
   }
   // What is stored reaches a FAP that is away with the download when it comes back.
-  if (entry.isAdd()) deliveredTo(fapmask, entry.key());
+  if (entry.isAdd() && !awayDeletes_->empty()) deliveredTo(fapmask, entry.key());
 
   cmds->cmdEnq(cmd);
   enqTwins(cmd, cmds);
