@@ -35,12 +35,13 @@ constexpr U64 slotsOffset = 4096;  // a page, so that the slots' storage can be 
 
 }  // namespace
 
-AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name)
-    : file_(std::in_place, directory, name, slotsOffset + U64{slots} * sizeof(Slot),
+AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots)
+    : slots_(slots),
+      file_(std::in_place, directory, name, slotsOffset + U64{slots} * sizeof(Slot),
             Tolvane::SharedMapping::Access::peer) {
   static_assert(sizeof(Fapmask) == sizeof(Words) && sizeof(Slot) == 40 && sizeof(Header) <= slotsOffset);
   Header& stored = header();
-  if (stored.magic != Header::formatted || stored.slotsUsed > slots) {
+  if (stored.magic != Header::formatted || stored.slotsUsed > slots_) {
     if (stored.magic != 0) ZEL_TRACE(0, "The record of deletes for FAPs away is damaged: it starts empty");
     file_->discardFrom(slotsOffset);
     ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), U32{0});
@@ -94,7 +95,7 @@ U32 AwayDeletes::vacantSlot() {
     return slot;
   }
   Header& stored = header();
-  if (stored.slotsUsed == slots) return noSlot;
+  if (stored.slotsUsed == slots_) return noSlot;
   ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), stored.slotsUsed + 1);
   return stored.slotsUsed - 1;
 }

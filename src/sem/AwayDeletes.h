@@ -24,12 +24,12 @@ namespace Hardware::VornTunnel {
 class AwayDeletes {
  public:
   using Key = std::array<U8, 16>;
-  // Each key of each table: what all exact-match tables hold together is far less.
-  static constexpr U32 slots = 1 << 20;
 
   AwayDeletes() = default;
-  // Raises std::system_error where the file cannot be used. Whoever holds local memory holds it too.
-  AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name);
+  // A file of `slots` keys. A key that finds none free is known to this run alone, with a trace. Raises
+  // std::system_error where the file cannot be used, or was made with another number of slots. Whoever holds
+  // local memory holds it too.
+  AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots);
 
   bool empty() const { return keys_.empty(); }
   Quillix::Fapmask faps(U32 table, const Key& key) const;
@@ -52,6 +52,7 @@ class AwayDeletes {
   void store(const Held& held) const;
   U32 vacantSlot();
 
+  U32 slots_ = 0;
   std::optional<Tolvane::SharedMapping> file_;
   std::map<std::pair<U32, Key>, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken

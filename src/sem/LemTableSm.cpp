@@ -23,6 +23,8 @@ namespace {
 
 // The LEM is the record's one table.
 constexpr U32 lem = 0;
+// Far more than the agent asks of the LEM.
+constexpr U32 awayKeys = 1 << 16;
 
 AwayDeletes::Key recorded(const Vorn::LemKey& key) {
   AwayDeletes::Key bytes{};
@@ -53,7 +55,7 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
       cmdRingStatus_(std::move(cmdRingStatus)),
       lemShadow_(std::move(lemShadow)),
       vornStatus_(std::move(vornStatus)),
-      withdrawnWhileAway_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name()) {
+      withdrawnWhileAway_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
   if (lemTableConfig_) watch(lemTableConfig_->config(), &LemTableSm::handleConfigEntry);
   if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);

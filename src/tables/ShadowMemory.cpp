@@ -36,6 +36,8 @@ namespace Hardware::VornTunnel {
 namespace {
 
 constexpr U32 MAX_NUM_TABLES = 45;
+// What the record of exact-match deletes for FAPs away has room for: more than the tables hold together.
+constexpr U32 awayKeys = 1 << 20;
 
 struct MemoryHeader {
   static constexpr U32 complete = 0x1234ABCD;
@@ -257,7 +259,7 @@ void HwTableAccess::createHwShadow() {
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);
   tableManager_->beforeRelayout = keep;
   semShadow_->awayDeletesIs(
-      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name()));
+      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name(), awayKeys));
   registerSemShadowTables(tableManager_, semShadow_, vornStatus_, fapRevProperties_);
   tableManager_->beforeRelayout = nullptr;
   for (const auto& [keyType, table] : semShadow_->table()) hwShadow_->tableIs(table);
