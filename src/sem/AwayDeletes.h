@@ -1,7 +1,7 @@
 // The keys that an exact-match table deleted while FAPs that it was to reach were away, with those FAPs:
-// their chips may hold the key still, and are sent the delete when they come back. A key leaves the record
-// for a FAP once the delete has reached it, or once the shadow holds the key for it again, so the record
-// never holds more for a FAP than its chip held when it went.
+// their chips may hold the key still, and are sent the delete when they come back. Its owner takes a key out
+// for a FAP once the delete has reached it, or once the shadow holds the key for it again, and says what
+// bounds the rest.
 //
 // The record lies in a file of the state directory, so that a restart or a kill while a card is out forgets
 // none of it. Each key takes one slot, written before the shadow that it speaks for: the key and its FAPs
