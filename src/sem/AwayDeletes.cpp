@@ -139,9 +139,14 @@ void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
     vacant_.push_back(held.slot);
   }
   keys_.erase(place);
-  if (!keys_.empty() || !file_ || header().slotsUsed == 0) return;
-  ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
+  if (keys_.empty()) clear();
+}
+
+void AwayDeletes::clear() {
+  keys_.clear();
   vacant_.clear();
+  if (!file_ || header().slotsUsed == 0) return;
+  ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
   file_->discardFrom(slotsOffset);
 }
 

@@ -35,6 +35,8 @@ class AwayDeletes {
   Quillix::Fapmask faps(U32 table, const Key& key) const;
   void add(U32 table, const Key& key, const Quillix::Fapmask& faps);
   void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
+  void clear();
   // The table's keys that are recorded for any of the FAPs, with those of them.
   std::vector<std::pair<Key, Quillix::Fapmask>> of(U32 table, const Quillix::Fapmask& faps) const;
 

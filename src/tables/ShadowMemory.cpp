@@ -195,6 +195,11 @@ void HwTableAccess::createHwShadow() {
   // A header that a layout began or completed. Memory that holds none is left as it is.
   const bool laidOutBefore = (stored.magic == MemoryHeader::complete || stored.magic == 0) &&
                              stored.numTables != 0 && stored.numTables <= MAX_NUM_TABLES;
+  // Memory that no start has laid out holds no shadow that the record of deletes for FAPs away speaks for.
+  const auto awayDeletes =
+      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name(), awayKeys);
+  if (stored.magic != MemoryHeader::complete && stored.numTables == 0) awayDeletes->clear();
+  semShadow_->awayDeletesIs(awayDeletes);
   MemoryHeader header{.numTables = hwShadow_->table().size()};
   ZEL_ASSERT_AS(header.numTables <= MAX_NUM_TABLES, "localHwShadowHdr.numTables <= MAX_NUM_TABLES");
   ZEL_TRACE(2, "header size ", sizeof header);
@@ -258,8 +263,6 @@ void HwTableAccess::createHwShadow() {
 
   tableManager_->setTolvane(tolvaneChunk_, header.totalSize, allowed);
   tableManager_->beforeRelayout = keep;
-  semShadow_->awayDeletesIs(
-      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name(), awayKeys));
   registerSemShadowTables(tableManager_, semShadow_, vornStatus_, fapRevProperties_);
   tableManager_->beforeRelayout = nullptr;
   for (const auto& [keyType, table] : semShadow_->table()) hwShadow_->tableIs(table);

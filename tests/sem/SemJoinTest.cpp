@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 #include "base/zel/Trace.h"
 #include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
@@ -317,6 +319,24 @@ TEST(SemJoin, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlo
     const auto empty = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
     EXPECT_THAT(empty, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
   }
+}
+
+// A cold start, its shadows' memory removed, forgets the record too: no shadow says what its keys were
+// deleted from.
+TEST(SemJoin, AColdStartForgetsTheDeletesForFapsAway) {
+  const Sim::TemporaryDirectory directory;
+  std::optional<Switch> sw(std::in_place, std::vector{Sim::jericho, Sim::jericho}, directory.path());
+  sw->configure({asked(label(1))});
+  sw->removeFap(1);
+  withdraw(*sw, label(1));
+  const Pilko::String chunk = sw->stateDirectory->pathOf("chunk-shadows");
+  sw.reset();
+  ASSERT_EQ(std::remove(chunk.c_str()), 0) << chunk;
+  const auto cold = Support::tracesOf(
+      "SemShadow/0", [&] { sw.emplace(std::vector{Sim::jericho, ChipType::unknown}, directory.path()); });
+  EXPECT_THAT(cold, testing::Contains("The record of deletes for FAPs away holds 1 keys in 1 slots"));
+  const auto next = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
+  EXPECT_THAT(next, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
 }
 
 // The first start after a FAP of the other generation joined lays local memory out anew: the exact-match
