@@ -1,7 +1,10 @@
 #include "sem/LemTableSm.h"
 
+#include <cstring>
+
 #include "base/zel/Trace.h"
 #include "platform/lem/LemWriteCmd.h"
+#include "platform/memory/StateDirectory.h"
 #include "sem/AwayFaps.h"
 #include "sem/DumpEntries.h"
 #include "sem/RingStamp.h"
@@ -16,6 +19,32 @@ namespace Hardware::VornTunnel {
 using Quillix::Fapmask;
 using Vorn::EmCmdType;
 
+namespace {
+
+// The LEM is the record's one table.
+constexpr U32 lem = 0;
+// Far more than the agent asks of the LEM.
+constexpr U32 awayKeys = 1 << 16;
+
+AwayDeletes::Key recorded(const Vorn::LemKey& key) {
+  AwayDeletes::Key bytes{};
+  const U64 low = key.low();
+  const U32 high = key.high();
+  std::memcpy(bytes.data(), &low, sizeof low);
+  std::memcpy(bytes.data() + sizeof low, &high, sizeof high);
+  return bytes;
+}
+
+Vorn::LemKey keyOf(const AwayDeletes::Key& bytes) {
+  U64 low = 0;
+  U32 high = 0;
+  std::memcpy(&low, bytes.data(), sizeof low);
+  std::memcpy(&high, bytes.data() + sizeof low, sizeof high);
+  return Vorn::LemKey(low, high);
+}
+
+}  // namespace
+
 LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableStatus> lemTableStatus,
                        Ptr<Quillix::CmdRingConfig> cmdRingConfig,
                        Ptr<const Quillix::CmdRingStatus> cmdRingStatus, Ptr<LemTable> lemShadow,
@@ -25,7 +54,8 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
       cmdRingConfig_(std::move(cmdRingConfig)),
       cmdRingStatus_(std::move(cmdRingStatus)),
       lemShadow_(std::move(lemShadow)),
-      vornStatus_(std::move(vornStatus)) {
+      vornStatus_(std::move(vornStatus)),
+      withdrawnWhileAway_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
   if (lemTableConfig_) watch(lemTableConfig_->config(), &LemTableSm::handleConfigEntry);
   if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);
@@ -44,16 +74,18 @@ void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {
 void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType cmdType) {
   const Vorn::EmEntry entry(configEntry, lemTableConfig_->config(configEntry));
   TRACE("configEntry: ", configEntry, " -> ", entry.payload(), " / ", cmdType);
+  // The record first, so that a kill at any later write leaves it knowing as much as the chips need.
+  if (cmdType == EmCmdType::emAdd) {
+    withdrawnWhileAway_.drop(lem, recorded(configEntry), Fapmask::allFaps());
+  } else if (!withdrawnWhileAway_.empty() || awayFaps(*vornStatus_)) {
+    withdrawnWhileAway_.add(lem, recorded(configEntry), awayFaps(*vornStatus_));
+    withdrawnWhileAway_.drop(lem, recorded(configEntry), vornStatus_->fapmask());
+  }
   auto cmds = Quillix::schanCmdsFactory();
   cmds->cmdEnq(Vorn::lemWriteCmdFactory(Quillix::Fapmask::allFaps(), vornStatus_, entry, cmdType,
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
-  if (cmdType == EmCmdType::emAdd) {
-    withdrawnWhileAway_.erase(configEntry);
-  } else if (const Fapmask away = awayFaps(*vornStatus_)) {
-    withdrawnWhileAway_[configEntry] |= away;
-  }
 }
 
 // A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download
@@ -62,28 +94,43 @@ void LemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   if (const Fapmask lost = faps_ - present) {
     for (const PendingLemConfigEntry& pending : pendingConfigList_) {
-      if (pending.cmdType() == EmCmdType::emDelete) withdrawnWhileAway_[pending.configEntry()] |= lost;
+      if (pending.cmdType() == EmCmdType::emDelete) {
+        withdrawnWhileAway_.add(lem, recorded(pending.configEntry()), lost);
+      }
     }
+    for (Delivery& delivery : delivering_) delivery.faps -= lost;
   }
   const Fapmask joined = present - std::exchange(faps_, present);
   if (!joined || withdrawnWhileAway_.empty()) return;
   auto cmds = Quillix::schanCmdsFactory();
-  Zel::HashMap2018<Vorn::LemKey, Fapmask> stillAway;
-  for (const auto& [key, away] : withdrawnWhileAway_) {
-    if (const Fapmask back = away & joined) {
-      TRACE("configEntry: ", key, " was deleted while FAPs ", back, " were away: deleted from them");
-      cmds->cmdEnq(Vorn::lemWriteCmdFactory(back, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
-                                            /*cmdOption=*/0, /*cmdFlag=*/false));
+  std::vector<Delivery> sent;
+  for (const auto& [bytes, back] : withdrawnWhileAway_.of(lem, joined)) {
+    const Vorn::LemKey key = keyOf(bytes);
+    if (lemTableConfig_->configHas(key)) {
+      withdrawnWhileAway_.drop(lem, bytes, back);
+      continue;
     }
-    if (const Fapmask rest = away - joined) stillAway.tryEmplace(key, rest);
+    TRACE("configEntry: ", key, " was deleted while FAPs ", back, " were away: deleted from them");
+    cmds->cmdEnq(Vorn::lemWriteCmdFactory(back, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
+                                          /*cmdOption=*/0, /*cmdFlag=*/false));
+    sent.push_back({0, key, back});
   }
-  withdrawnWhileAway_ = std::move(stillAway);
-  if (cmds->cmdCount() != 0) cmdRingConfig_->send(std::move(cmds));
+  if (sent.empty()) return;
+  cmdRingConfig_->send(std::move(cmds));
+  for (Delivery& delivery : sent) {
+    delivery.cmdVersion = ringStamp(*cmdRingConfig_);
+    delivering_.push_back(delivery);
+  }
 }
 
 void LemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
+  while (!delivering_.empty() &&
+         ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
+    withdrawnWhileAway_.drop(lem, recorded(delivering_.front().key), delivering_.front().faps);
+    delivering_.pop_front();
+  }
   while (!pendingConfigList_.empty() &&
          ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) {
     const PendingLemConfigEntry done = pendingConfigListDeq();

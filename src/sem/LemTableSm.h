@@ -1,10 +1,18 @@
 // Writes each change of the LEM's configuration to the shadow and to all FAPs, and publishes it once the
 // chips have taken it. It refuses nothing. It acts only on changes, so the configuration is filled after the
 // machine is made.
+//
+// A key deleted while FAPs that the switch expects were away is recorded with them in the state directory
+// ("away-" and the shadow's name), and deleted from them when they come back, unless it is asked for again
+// meanwhile. A FAP that is up at a start keeps what the record holds for it, as every chip keeps what is not
+// asked for again, until the key is asked for or deleted.
 #pragma once
+
+#include <deque>
 
 #include "base/ulo/DumpContext.h"
 #include "platform/schan/CmdRing.h"
+#include "sem/AwayDeletes.h"
 #include "sem/LemTable.h"
 
 namespace Hardware::VornTunnel {
@@ -48,7 +56,14 @@ class LemTableSm : public Zel::Reactor {
 
   Quillix::Fapmask faps_;  // those of the status that have been handled
   // Keys deleted while FAPs were away, whose chips may hold them still, with those FAPs.
-  Zel::HashMap2018<Vorn::LemKey, Quillix::Fapmask> withdrawnWhileAway_;
+  AwayDeletes withdrawnWhileAway_;
+  // Deletes sent to FAPs that came back, which the record keeps until they have reached the chips.
+  struct Delivery {
+    U32 cmdVersion;  // as PendingLemConfigEntry's
+    Vorn::LemKey key;
+    Quillix::Fapmask faps;
+  };
+  std::deque<Delivery> delivering_;
 };
 ZEL_FACTORY(lemTableSmFactory, LemTableSm)
 

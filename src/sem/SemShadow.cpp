@@ -52,7 +52,11 @@ Ptr<SchanCmds> goingTo(SemTableType semType, const SchanCmds& inAcCmds) {
 Ptr<SemShadowTable> SemShadow::tableIs(const Pilko::String& name,
                                        const Ptr<ShadowLib::ManagedTableBase>& managedTable,
                                        SemKeyType keyType) {
-  if (!tableHas(keyType)) table_.is(*this, keyType, semShadowTableFactory(name, managedTable, keyType));
+  if (!tableHas(keyType)) {
+    const auto made = semShadowTableFactory(name, managedTable, keyType);
+    if (awayDeletes_) made->awayDeletesIs(awayDeletes_);
+    table_.is(*this, keyType, made);
+  }
   Ptr<SemShadowTable> held = table(keyType);
   if (held->name() == name && held->managedTable() == managedTable) return held;
   Zel::raise<Zel::ReinstantiationError>("the table of ", keyType, " already exists with another ",

@@ -32,6 +32,13 @@ class SemShadow : public Pilko::Node {
   Ptr<Quillix::SchanCmdBatches> hardwareMdbDownload(const Quillix::Fapmask& fapmask,
                                                     VornMdb::PhysicalTableId physicalTableId) const;
   ZEL_FUNCTIONS(tableIs, hardwareDownload, hardwareMdbDownload)
+
+  // The record of deletes for FAPs away that the tables made from now on share; without one each table
+  // keeps its own in process memory.
+  void awayDeletesIs(std::shared_ptr<AwayDeletes> awayDeletes) { awayDeletes_ = std::move(awayDeletes); }
+
+ private:
+  std::shared_ptr<AwayDeletes> awayDeletes_;
 };
 ZEL_FACTORY(semShadowFactory, SemShadow)
 

@@ -99,8 +99,12 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   }
 
   const SemKeyStruct key = entry.key().bytes();
-  if (!entry.isAdd()) {
-    if (const Fapmask away = awayHolding(fapmask, key.data())) undeliveredIs(away, entry.key());
+  const Fapmask away = awayOf(fapmask);
+  const Fapmask heldBefore = away ? away & fapsHolding(key.data()) : away;
+  if (!entry.isAdd() && away) {
+    Fapmask* added = addedWhileAway_.find(entry.key());
+    if (const Fapmask held = heldBefore - (added ? *added : Fapmask())) undeliveredIs(held, entry.key());
+    if (added && (*added -= fapmask).empty()) addedWhileAway_.erase(entry.key());
   }
   const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
                                  : entryDel(fapmask, key.data());
@@ -109,8 +113,13 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
               " not enough room to add entry, returning empty cmdBatch");
     return cmds;
   }
+  if (entry.isAdd() && away) {
+    if (const Fapmask added = away - heldBefore - awayDeletes_->faps(tag(), key)) {
+      addedWhileAway_[entry.key()] |= added;
+    }
+  }
   // What is stored reaches a FAP that is away with the download when it comes back.
-  if (entry.isAdd() && !undelivered_.empty()) deliveredTo(fapmask, entry.key());
+  if (entry.isAdd() && !awayDeletes_->empty()) deliveredTo(fapmask, entry.key());
 
   cmds->cmdEnq(cmd);
   enqTwins(cmd, cmds);
@@ -120,19 +129,34 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
 
 void SemShadowTable::undeliveredIs(const Fapmask& fapmask, const SemKey& key) {
   ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " key ", key, " fapmask ", fapmask);
-  undelivered_[key] |= fapmask;
+  awayDeletes_->add(tag(), key.bytes(), fapmask);
 }
 
 void SemShadowTable::deliveredTo(const Fapmask& fapmask, const SemKey& key) {
-  Fapmask* faps = undelivered_.find(key);
-  if (faps && (*faps -= fapmask).empty()) undelivered_.erase(key);
+  awayDeletes_->drop(tag(), key.bytes(), fapmask);
 }
 
-// Of those that hold the key.
-Fapmask SemShadowTable::awayHolding(const Fapmask& fapmask, const U8* key) const {
-  const Fapmask away =
-      awayFaps(*static_cast<const SemShadowHelper&>(*managedTable()->helper()).vornStatus()) & fapmask;
-  return away ? away & fapsHolding(key) : away;
+std::vector<std::pair<SemKey, Fapmask>> SemShadowTable::undelivered(const Fapmask& fapmask) const {
+  std::vector<std::pair<SemKey, Fapmask>> keys;
+  if (awayDeletes_->empty()) return keys;
+  for (const auto& [key, faps] : awayDeletes_->of(tag(), fapmask))
+    keys.emplace_back(SemKey(keyType_, key), faps);
+  return keys;
+}
+
+void SemShadowTable::cameBack(const Fapmask& fapmask) {
+  if (addedWhileAway_.empty()) return;
+  Zel::HashMap2018<SemKey, Fapmask> stillAway;
+  for (const auto& [key, faps] : addedWhileAway_) {
+    if (const Fapmask rest = faps - fapmask) stillAway.tryEmplace(key, rest);
+  }
+  addedWhileAway_ = std::move(stillAway);
+}
+
+// Those of the mask that the switch expects but that are not up.
+Fapmask SemShadowTable::awayOf(const Fapmask& fapmask) const {
+  const Fapmask away = awayFaps(*static_cast<const SemShadowHelper&>(*managedTable()->helper()).vornStatus());
+  return away ? away & fapmask : away;
 }
 
 bool SemShadowTable::takes(const Fapmask& fapmask, const SemEntry& entry) const {

@@ -3,8 +3,11 @@
 // that is for all FAPs is recorded under the one id SemKeyAndFap::allFaps, apart from its per-FAP entries.
 #pragma once
 
+#include <memory>
+
 #include "platform/agent/SemEntry.h"
 #include "platform/shadow/EmTable.h"
+#include "sem/AwayDeletes.h"
 
 namespace Hardware::VornTunnel {
 
@@ -34,11 +37,16 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   bool isFullFor(const Quillix::Fapmask& fapmask, const SemKey& key) const;
 
   // Deletes that did not reach the chips of FAPs that were away, or that went while the delete was on its
-  // way: those chips may hold the key still. A delete that processEntry makes records itself here. This run
-  // alone knows them.
+  // way: those chips may hold the key still. A delete that processEntry makes records itself here, before
+  // the shadow changes; a key that the shadow stores for those FAPs leaves the record, for the download
+  // brings it. The record is the shadow's (SemShadow::awayDeletesIs), or else this table's alone.
   void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
   void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
-  const Zel::HashMap2018<SemKey, Quillix::Fapmask>& undelivered() const { return undelivered_; }
+  // The keys recorded for any of the FAPs, with those of them.
+  std::vector<std::pair<SemKey, Quillix::Fapmask>> undelivered(const Quillix::Fapmask& fapmask) const;
+  // The FAPs are up again: what the shadow stores for them reaches their chips with the download.
+  void cameBack(const Quillix::Fapmask& fapmask);
+  void awayDeletesIs(std::shared_ptr<AwayDeletes> awayDeletes) { awayDeletes_ = std::move(awayDeletes); }
   // All zeros for a key that the FAP lacks.
   SemPayload payload(Quillix::FapId fapId, const SemKey& key) const;
 
@@ -52,9 +60,14 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   void clearTable() override;
 
  private:
-  Quillix::Fapmask awayHolding(const Quillix::Fapmask& fapmask, const U8* key) const;
+  Quillix::Fapmask awayOf(const Quillix::Fapmask& fapmask) const;
+  U32 tag() const { return Zel::valueOf(keyType_); }
 
-  Zel::HashMap2018<SemKey, Quillix::Fapmask> undelivered_;
+  std::shared_ptr<AwayDeletes> awayDeletes_ = std::make_shared<AwayDeletes>();
+  // Keys stored while FAPs were away that neither the shadow nor the record held for them: their chips lack
+  // them, so their delete is not recorded. This run alone knows them, which costs a start a delete at most
+  // for each key that the shadow holds.
+  Zel::HashMap2018<SemKey, Quillix::Fapmask> addedWhileAway_;
 };
 ZEL_FACTORY(semShadowTableFactory, SemShadowTable)
 

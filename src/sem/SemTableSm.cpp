@@ -93,6 +93,8 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
   watch(vornStatus_->fapmaskAttr(), &SemTableSm::handleFapmask);
   faps_ = vornStatus_->fapmask();
   firstGenerationFaps_ = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
+  // An earlier run may have been stopped before its deletes reached a FAP that is up now.
+  if (faps_) withdrawUndelivered(faps_);
 }
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
@@ -146,24 +148,25 @@ void SemTableSm::handleFapmask() {
   }
 }
 
-// What this run deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, unless
-// the run has programmed the key for it since.
+// What was deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, unless the
+// shadow holds the key for it, which the download brings. The record lets go of the key once the delete has
+// reached the chip.
 void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
   for (const auto& [keyType, table] : semShadowNew_->table()) {
-    std::vector<std::pair<SemKey, Fapmask>> back;
-    for (const auto& [key, faps] : table->undelivered()) {
-      if (keyToSemTableType(key) == semTableType_ && (faps & joined)) back.emplace_back(key, faps & joined);
-    }
-    for (const auto& [key, faps] : back) {
-      table->deliveredTo(faps, key);
-      const Fapmask programmed = table->keyToFaps(key);
-      const Fapmask stale = faps - programmed;
-      if (!stale || programmed.fapId(allFaps)) continue;
+    table->cameBack(joined);
+    for (const auto& [key, faps] : table->undelivered(joined)) {
+      if (keyToSemTableType(key) != semTableType_) continue;
+      const Fapmask stale = faps - table->fapsHolding(key.bytes().data());
+      if (!stale) {
+        table->deliveredTo(faps, key);
+        continue;
+      }
       TRACE(0, handleFapmask, "key ", key, " was deleted while FAPs ", stale,
             " were away: withdrawn from them");
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
+      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
     }
   }
 }
@@ -177,6 +180,7 @@ void SemTableSm::keepUndelivered(const Fapmask& lost) {
       tableOf(configEntry).undeliveredIs(faps, configEntry.key());
     }
   }
+  for (Delivery& delivery : delivering_) delivery.faps -= lost;
 }
 
 bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
@@ -260,6 +264,12 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
 void SemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
+  while (!delivering_.empty() &&
+         ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
+    const Delivery& done = delivering_.front();
+    tableOf({done.key, allFaps}).deliveredTo(done.faps, done.key);
+    delivering_.pop_front();
+  }
   while (!pendingConfigList_.empty()) {
     if (!ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) return;
     const PendingSemConfigEntry done = pendingConfigListDeq();

@@ -9,6 +9,8 @@
 // counted anew against their tables.
 #pragma once
 
+#include <deque>
+
 #include "base/ulo/DumpContext.h"
 #include "base/zel/Clock.h"
 #include "platform/schan/CmdRing.h"
@@ -95,6 +97,13 @@ class SemTableSm : public Zel::Reactor {
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
   U64 frontNumber_ = 0;
+  // Deletes sent to FAPs that came back, which the record keeps until they have reached the chips.
+  struct Delivery {
+    U32 cmdVersion;  // as PendingSemConfigEntry's
+    SemKey key;
+    Quillix::Fapmask faps;
+  };
+  std::deque<Delivery> delivering_;
 };
 ZEL_FACTORY(semTableSmFactory, SemTableSm)
 

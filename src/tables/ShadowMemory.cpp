@@ -23,6 +23,7 @@
 #include "platform/memory/DmaMemory.h"
 #include "platform/memory/HwTableBase.h"
 #include "platform/shadow/TableManager.h"
+#include "sem/AwayDeletes.h"
 #include "sem/SemShadow.h"
 #include "sem/SemShadowConstants.h"
 #include "tables/HwTableAccess.h"
@@ -35,6 +36,8 @@ namespace Hardware::VornTunnel {
 namespace {
 
 constexpr U32 MAX_NUM_TABLES = 45;
+// What the record of exact-match deletes for FAPs away has room for: more than the tables hold together.
+constexpr U32 awayKeys = 1 << 20;
 
 struct MemoryHeader {
   static constexpr U32 complete = 0x1234ABCD;
@@ -192,6 +195,11 @@ void HwTableAccess::createHwShadow() {
   // A header that a layout began or completed. Memory that holds none is left as it is.
   const bool laidOutBefore = (stored.magic == MemoryHeader::complete || stored.magic == 0) &&
                              stored.numTables != 0 && stored.numTables <= MAX_NUM_TABLES;
+  // Memory that no start has laid out holds no shadow that the record of deletes for FAPs away speaks for.
+  const auto awayDeletes =
+      std::make_shared<AwayDeletes>(tolvaneChunk_->directory(), "away-" + tolvaneChunk_->name(), awayKeys);
+  if (stored.magic != MemoryHeader::complete && stored.numTables == 0) awayDeletes->clear();
+  semShadow_->awayDeletesIs(awayDeletes);
   MemoryHeader header{.numTables = hwShadow_->table().size()};
   ZEL_ASSERT_AS(header.numTables <= MAX_NUM_TABLES, "localHwShadowHdr.numTables <= MAX_NUM_TABLES");
   ZEL_TRACE(2, "header size ", sizeof header);

@@ -3,6 +3,7 @@
 #include "base/zel/Reflection.h"
 #include "sim/Agent.h"
 #include "sim/LemSection.h"
+#include "tests/support/Child.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -157,6 +158,66 @@ TEST_F(LemTableSmTest, AChipThatComesBackAsItWasHoldsItsStatusAlone) {
   EXPECT_EQ(onChip(0).size(), 1u);
   EXPECT_EQ(lem.status->status().size(), 1u);
   EXPECT_EQ(lem.status->status(LemKey(2)), written(2));
+}
+
+struct LemSwitch : Sim::Agent {
+  LemSwitch(const std::vector<ChipType>& faps, const Pilko::String& directory)
+      : Agent(faps, {.stateDirectory = directory}) {
+    vornStatus->maxFapsIs(2);
+    start();
+    settle();
+  }
+  void ask(std::initializer_list<U64> keys) {
+    for (const U64 key : keys) lem.config->configIs(LemKey(key), LemPayload(key));
+    settle();
+  }
+  void withdraw(U64 key) {
+    lem.config->configDel(LemKey(key));
+    settle();
+  }
+  size_t onChip(U8 fap) const {
+    return chips->exactMatch(fap, VornMdb::PhysicalTableId::physicalTableLem).size();
+  }
+
+  Sim::LemSection& lem = add<Sim::LemSection>();
+};
+
+// FAP 1 goes and key 1 is withdrawn; the agent is restarted while it is out, the applications ask again for
+// the others, and key 2 is withdrawn; it is killed after withdrawing key 3, and started. FAP 1 comes back as
+// it went and ends holding key 4 alone, as FAP 0 does.
+TEST(LemAway, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlone) {
+  for (const auto& [first, second] :
+       {std::pair(Sim::jericho, Sim::jericho2), std::pair(Sim::jericho2, Sim::jericho)}) {
+    SCOPED_TRACE(second);
+    const Sim::TemporaryDirectory directory;
+    const std::vector<ChipType> out{first, ChipType::unknown};
+    std::optional<LemSwitch> sw(std::in_place, std::vector{first, second}, directory.path());
+    sw->ask({1, 2, 3, 4});
+    ASSERT_EQ(sw->onChip(1), 4u);
+    sw->removeFap(1);
+    sw->withdraw(1);
+    sw->restart();
+    sw->ask({2, 3, 4});
+    sw->withdraw(2);
+    sw.reset();
+    Support::runUntilKilled([&] {
+      sw.emplace(out, directory.path());
+      sw->ask({3, 4});
+      sw->withdraw(3);
+      Support::killSelf();
+    });
+    sw.emplace(out, directory.path());
+    sw->ask({4});
+    EXPECT_EQ(sw->onChip(1), 4u) << "the chip of FAP 1 is as it went";
+
+    sw->addFap(1, second);
+    sw->bringUp(1);
+    sw->settle();
+    EXPECT_EQ(sw->onChip(0), 1u);
+    EXPECT_EQ(sw->onChip(1), 1u);
+    EXPECT_EQ(sw->lem.status->status().size(), 1u);
+    EXPECT_EQ(sw->lem.status->status(LemKey(4)), written(4));
+  }
 }
 
 TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {

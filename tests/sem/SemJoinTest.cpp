@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <cstdio>
+
 #include "base/zel/Trace.h"
 #include "platform/agent/SemKeyViews.h"
 #include "sim/Agent.h"
 #include "sim/LemSection.h"
 #include "sim/SemSection.h"
 #include "sim/TcamSection.h"
+#include "tests/support/Child.h"
 #include "tests/support/Generations.h"
 #include "tests/support/Traces.h"
 
@@ -254,6 +257,86 @@ TEST(SemJoin, AChipThatComesBackAsItWasHoldsItsStatusAlone) {
     EXPECT_EQ(exactMatchOf(*sw, 1), exactMatchOf(*sw, 0));
     EXPECT_EQ(exactMatchOf(*sw, 1).size(), entries);
   }
+}
+
+// FAP 1 goes; labels 1 and 3 (FAP 1's own) are withdrawn; the agent starts while it is out and is killed as
+// the audit has recorded the delete of label 5, which is not asked for again, and before it changed the
+// shadow; it starts and is killed after the audit; starts and audits again, and is restarted. Label 6 comes
+// and goes meanwhile, and label 4 goes after the last start. FAP 1 comes back as it went, holding all but
+// label 6, and is left holding label 2 alone, as FAP 0.
+TEST(SemJoin, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlone) {
+  for (const auto& [chip, entries] : {std::pair(Sim::jericho, 1u), std::pair(Sim::jericho2, 2u)}) {
+    SCOPED_TRACE(chip);
+    const Sim::TemporaryDirectory directory;
+    const std::vector<Case> again{asked(label(2)), asked(label(4))};
+    std::optional<Switch> sw;
+    const auto startWhileOut = [&] {
+      sw.emplace(std::vector{chip, ChipType::unknown}, directory.path());
+      sw->configure(again);
+    };
+    sw.emplace(std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(1)), asked(label(2)), asked(label(3, 1)), asked(label(4)), asked(label(5))});
+    ASSERT_EQ(exactMatchOf(*sw, 1).size(), 5 * entries);
+    sw->removeFap(1);
+    withdraw(*sw, label(1));
+    withdraw(*sw, label(3, 1));
+    sw.reset();
+    // Killed as the audit has recorded the delete of label 5 and not yet changed the shadow.
+    Support::runUntilKilled([&] {
+      startWhileOut();
+      sw->semShadow->table(isemMplsLabel)->undeliveredIs({1}, label(5).key());
+      Support::killSelf();
+    });
+    // Killed once the audit's deletes have reached FAP 0.
+    Support::runUntilKilled([&] {
+      startWhileOut();
+      sw->endStartup();
+      sw->settle();
+      Support::killSelf();
+    });
+    startWhileOut();
+    sw->endStartup();
+    sw->settle();
+    sw->configure({asked(label(6))});
+    withdraw(*sw, label(6));
+    sw.reset();
+    startWhileOut();
+    const auto traces = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
+    EXPECT_THAT(traces, testing::Contains("The record of deletes for FAPs away holds 3 keys in 3 slots"));
+    sw->configure(again);
+    sw->endStartup();
+    sw->settle();
+    withdraw(*sw, label(4));
+    EXPECT_EQ(exactMatchOf(*sw, 1).size(), 5 * entries) << "the chip of FAP 1 is as it went";
+    EXPECT_EQ(exactMatchOf(*sw, 0).size(), entries);
+
+    sw->addFap(1, chip);
+    sw->bringUp(1);
+    sw->settle();
+    EXPECT_EQ(exactMatchOf(*sw, 1), exactMatchOf(*sw, 0));
+    EXPECT_EQ(sw->status(label(2)), SemTableStatusEntry(success, basic(1)));
+    EXPECT_EQ(sw->sem.isemA.status->status().size(), 1u);
+    const auto empty = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
+    EXPECT_THAT(empty, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
+  }
+}
+
+// A cold start, its shadows' memory removed, forgets the record too: no shadow says what its keys were
+// deleted from.
+TEST(SemJoin, AColdStartForgetsTheDeletesForFapsAway) {
+  const Sim::TemporaryDirectory directory;
+  std::optional<Switch> sw(std::in_place, std::vector{Sim::jericho, Sim::jericho}, directory.path());
+  sw->configure({asked(label(1))});
+  sw->removeFap(1);
+  withdraw(*sw, label(1));
+  const Pilko::String chunk = sw->stateDirectory->pathOf("chunk-shadows");
+  sw.reset();
+  ASSERT_EQ(std::remove(chunk.c_str()), 0) << chunk;
+  const auto cold = Support::tracesOf(
+      "SemShadow/0", [&] { sw.emplace(std::vector{Sim::jericho, ChipType::unknown}, directory.path()); });
+  EXPECT_THAT(cold, testing::Contains("The record of deletes for FAPs away holds 1 keys in 1 slots"));
+  const auto next = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
+  EXPECT_THAT(next, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
 }
 
 // The first start after a FAP of the other generation joined lays local memory out anew: the exact-match

@@ -258,22 +258,15 @@ class LemModel : public Model {
     configured_.erase(slot);
     forget(slot);
   }
-  void forget(Slot slot) {
-    orphans_.erase(slot);
-    for (auto& kept : keptAway_) kept.erase(slot);
-  }
+  void forget(Slot slot) { orphans_.erase(slot); }
 
   bool losesRequests(Start) const override { return true; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
 
-  // A FAP away at a start keeps what its chip holds: no one is left to delete it.
+  // A FAP away at a start is sent, when it comes back, the deletes that it missed, so its chip ends as those
+  // of the FAPs present.
   void prepare(Start start) override {
     orphans_.merge(std::exchange(configured_, {}));
-    for (const U8 fap : faps) {
-      if (isKnown(fap) && !isPresent(fap)) {
-        for (const auto& [key, result] : onChip(fap)) keptAway_[fap].insert(key);
-      }
-    }
     if (start == Start::restarted) return;
     for (const U8 fap : present()) {
       for (const auto& [key, result] : onChip(fap)) orphans_.insert(key);
@@ -300,15 +293,12 @@ class LemModel : public Model {
     EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
     for (const U8 fap : present()) {
       Results found = onChip(fap);
-      for (const std::set<U32>& kept : {orphans_, keptAway_[fap]}) {
-        for (const U32 key : kept) found.erase(key);
-      }
+      for (const U32 key : orphans_) found.erase(key);
       EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;
     }
   }
 
   std::set<U32> configured_, orphans_;
-  std::set<U32> keptAway_[std::size(faps)];
 };
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include "sem/AwayDeletes.h"
+
+#include "base/zel/Trace.h"
+#include "platform/memory/StateDirectory.h"
+#include "platform/shadow/Stored.h"
+
+ZEL_SOURCE("SemShadow")
+ZEL_TRACE_FACILITY("SemShadow")
+
+namespace Hardware::VornTunnel {
+
+using Quillix::Fapmask;
+using Words = std::array<U64, 2>;
+
+// The file, in little-endian words: Header at 0, the slots from slotsOffset. A stored format.
+struct AwayDeletes::Header {
+  static constexpr U32 formatted = 0x41574431;  // "AWD1"
+
+  U32 magic = 0;
+  U32 slotsUsed = 0;  // what lies in later slots means nothing
+};
+
+struct AwayDeletes::Slot {
+  static constexpr U32 held = 0x4b455931;  // "KEY1"
+
+  U32 taken = 0;  // `held` only once the rest is in
+  U32 table = 0;
+  Key key{};
+  Words faps{};
+};
+
+namespace {
+
+constexpr U64 slotsOffset = 4096;  // a page, so that the slots' storage can be given back
+
+}  // namespace
+
+AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots)
+    : slots_(slots),
+      file_(std::in_place, directory, name, slotsOffset + U64{slots} * sizeof(Slot),
+            Tolvane::SharedMapping::Access::peer) {
+  static_assert(sizeof(Fapmask) == sizeof(Words) && sizeof(Slot) == 40 && sizeof(Header) <= slotsOffset);
+  Header& stored = header();
+  if (stored.magic != Header::formatted || stored.slotsUsed > slots_) {
+    if (stored.magic != 0) ZEL_TRACE(0, "The record of deletes for FAPs away is damaged: it starts empty");
+    file_->discardFrom(slotsOffset);
+    ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), U32{0});
+    ShadowLib::commit(reinterpret_cast<U8*>(&stored.magic), Header::formatted);
+    return;
+  }
+  for (U32 slot = 0; slot < stored.slotsUsed; ++slot) {
+    Slot& found = *slotAt(slot);
+    const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
+    auto [place, fresh] = keys_.try_emplace({found.table, found.key}, Held{faps, slot});
+    if (found.taken == Slot::held && faps && fresh) continue;
+    // A slot that repeats a key gives its FAPs to the first.
+    if (found.taken == Slot::held && !fresh) {
+      place->second.faps |= faps;
+      store(place->second);
+      ShadowLib::commit(reinterpret_cast<U8*>(&found.taken), U32{0});
+    } else if (fresh) {
+      keys_.erase(place);
+    }
+    vacant_.push_back(slot);
+  }
+  ZEL_TRACE(0, "The record of deletes for FAPs away holds ", keys_.size(), " keys in ", stored.slotsUsed,
+            " slots");
+}
+
+AwayDeletes::Header& AwayDeletes::header() const { return *reinterpret_cast<Header*>(file_->bytes().data()); }
+
+AwayDeletes::Slot* AwayDeletes::slotAt(U32 slot) const {
+  return reinterpret_cast<Slot*>(&file_->bytes()[slotsOffset + U64{slot} * sizeof(Slot)]);
+}
+
+Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
+  if (keys_.empty()) return {};
+  const auto found = keys_.find({table, key});
+  return found == keys_.end() ? Fapmask() : found->second.faps;
+}
+
+// Word by word, so that a kill between them leaves the FAPs of either mask in one of them.
+void AwayDeletes::store(const Held& held) const {
+  if (held.slot == noSlot) return;
+  const Words words = std::bit_cast<Words>(held.faps);
+  U8* const to = reinterpret_cast<U8*>(slotAt(held.slot)->faps.data());
+  ShadowLib::commit(to, words[0]);
+  ShadowLib::commit(to + sizeof(U64), words[1]);
+}
+
+U32 AwayDeletes::vacantSlot() {
+  if (!vacant_.empty()) {
+    const U32 slot = vacant_.back();
+    vacant_.pop_back();
+    return slot;
+  }
+  Header& stored = header();
+  if (stored.slotsUsed == slots_) return noSlot;
+  ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), stored.slotsUsed + 1);
+  return stored.slotsUsed - 1;
+}
+
+void AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
+  if (!faps) return;
+  const auto [place, fresh] = keys_.try_emplace({table, key});
+  Held& held = place->second;
+  if (!fresh) {
+    if ((faps - held.faps).empty()) return;
+    held.faps |= faps;
+    store(held);
+    return;
+  }
+  held.faps = faps;
+  if (!file_) return;
+  held.slot = vacantSlot();
+  if (held.slot == noSlot) {
+    ZEL_TRACE(0, "The record of deletes for FAPs away is full: FAPs ", faps,
+              " are sent the delete of a key of table ", table,
+              " only if they come back before the next start");
+    return;
+  }
+  Slot& slot = *slotAt(held.slot);
+  slot.table = table;
+  slot.key = key;
+  store(held);
+  ShadowLib::commit(reinterpret_cast<U8*>(&slot.taken), Slot::held);
+}
+
+void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
+  if (keys_.empty()) return;
+  const auto place = keys_.find({table, key});
+  if (place == keys_.end() || !(place->second.faps & faps)) return;
+  Held& held = place->second;
+  held.faps -= faps;
+  if (held.faps) return store(held);
+
+  if (held.slot != noSlot) {
+    ShadowLib::commit(reinterpret_cast<U8*>(&slotAt(held.slot)->taken), U32{0});
+    vacant_.push_back(held.slot);
+  }
+  keys_.erase(place);
+  if (keys_.empty()) clear();
+}
+
+void AwayDeletes::clear() {
+  keys_.clear();
+  vacant_.clear();
+  if (!file_ || header().slotsUsed == 0) return;
+  ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
+  file_->discardFrom(slotsOffset);
+}
+
+std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
+  std::vector<std::pair<Key, Fapmask>> found;
+  for (auto place = keys_.lower_bound({table, Key{}}); place != keys_.end() && place->first.first == table;
+       ++place) {
+    if (const Fapmask those = place->second.faps & faps) found.emplace_back(place->first.second, those);
+  }
+  return found;
+}
+
+}  // namespace Hardware::VornTunnel

@@ -1,0 +1,63 @@
+// The keys that an exact-match table deleted while FAPs that it was to reach were away, with those FAPs:
+// their chips may hold the key still, and are sent the delete when they come back. Its owner takes a key out
+// for a FAP once the delete has reached it, or once the shadow holds the key for it again, and says what
+// bounds the rest.
+//
+// The record lies in a file of the state directory, so that a restart or a kill while a card is out forgets
+// none of it. Each key takes one slot, written before the shadow that it speaks for: the key and its FAPs
+// first, then the word that makes the slot taken; a slot is given back by that word alone. A kill at any
+// store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep, which costs a delete
+// that changes nothing. A start reads the slots up to the highest ever taken; once the record is empty its
+// storage is given back. Without a file the record lies in process memory.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "platform/chip/Fapmask.h"
+#include "platform/memory/SharedMapping.h"
+
+namespace Hardware::VornTunnel {
+
+class AwayDeletes {
+ public:
+  using Key = std::array<U8, 16>;
+
+  AwayDeletes() = default;
+  // A file of `slots` keys. A key that finds none free is known to this run alone, with a trace. Raises
+  // std::system_error where the file cannot be used, or was made with another number of slots. Whoever holds
+  // local memory holds it too.
+  AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots);
+
+  bool empty() const { return keys_.empty(); }
+  Quillix::Fapmask faps(U32 table, const Key& key) const;
+  void add(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
+  void clear();
+  // The table's keys that are recorded for any of the FAPs, with those of them.
+  std::vector<std::pair<Key, Quillix::Fapmask>> of(U32 table, const Quillix::Fapmask& faps) const;
+
+ private:
+  struct Header;
+  struct Slot;
+  static constexpr U32 noSlot = ~U32{0};
+  struct Held {
+    Quillix::Fapmask faps;
+    U32 slot = noSlot;  // none once the file is full: this run alone knows the key
+  };
+
+  Slot* slotAt(U32 slot) const;
+  Header& header() const;
+  void store(const Held& held) const;
+  U32 vacantSlot();
+
+  U32 slots_ = 0;
+  std::optional<Tolvane::SharedMapping> file_;
+  std::map<std::pair<U32, Key>, Held> keys_;
+  std::vector<U32> vacant_;  // below the highest slot taken
+};
+
+}  // namespace Hardware::VornTunnel
