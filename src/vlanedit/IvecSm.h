@@ -186,6 +186,7 @@ class IvecSm : public Zel::Reactor {
   void doSeedFheiIveSizes();
   void doWithdrawStaleRequests();
   void doWithdrawStaleDirectRequests();
+  void doFreeUnused();
 
   // The requests refused, or withdrawn, because of the chips present: they are served again when the FAPs
   // present change and take them. One refused for want of an index waits until it is handled again.

@@ -267,7 +267,7 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   agent.stop();
   ivecs.config->ivecAppRequestSetDel(1);
   ivecs.directConfig->ivecDirectAppRequestSetDel(3);
-  ivecs.ivecEntries->ivecFormatIs(9, edit(9));  // left by a user that went
+  ivecs.ivecEntries->ivecFormatIs(9, edit(9));  // left by a user that went: its index is free again
   ivecs.mapping->ivecIndexIs(edit(9), 9);
   ivecs.fheiIveSizes->fheiIveSizeDelAll();
   agent.start();
@@ -275,8 +275,8 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   EXPECT_EQ(sent(), batchesAndVersions(2, 2));
   EXPECT_EQ(agent.chips->changes(), changes);
   EXPECT_THAT((std::array{index(IvecFormat()), index(push), index(edit(3)), index(edit(9))}),
-              ElementsAre(0, 5, 8, 9));
-  EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 4));
+              ElementsAre(0, 5, 8, IvecIndex::null));
+  EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 9));
   EXPECT_EQ(ivecs.fheiIveSizes->fheiIveSize(5), 2);
   EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(1) || ivecs.directStatus->ivecDirectAppResponseSetHas(3));
 }
