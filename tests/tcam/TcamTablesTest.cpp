@@ -440,12 +440,18 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
       for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry + 1, 1});
     }
     agent.settle();
-    // Those of the TCAM tables: a Jericho2 gets the trap table too.
+    // Those of the TCAM tables: a Jericho2 gets the trap table too. A row written empty holds at most the
+    // word that says so.
     const auto rowsOf = [&](Quillix::FapId fap) {
       const bool jericho2 = (fap.value() == 0) == (first == bcm88690B0);
-      return entriesOn(agent, {fap}, [&](const Sim::Place& place) {
+      const U64 actions = agent.chips->placeOf<Hardware::TcamActionTable>(fap, 0).index;
+      Sim::Image rows = entriesOn(agent, {fap}, [&](const Sim::Place& place) {
         return jericho2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
       });
+      std::erase_if(rows, [&](const auto& row) {
+        return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
+      });
+      return rows;
     };
     const Sim::Image written = rowsOf(0);
 
@@ -454,7 +460,7 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
       agent.bringUp(1);
       agent.settle();
     });
-    EXPECT_THAT(rowsOf(1), IsEmpty());
+    EXPECT_EQ(rowsOf(1).size(), 2 * directRows) << "the entries within its banks, made from the others'";
     std::ostringstream leftOut;
     leftOut << "TunnelTerminationTcamTable::download bank 11 is not sent to FAP 1 (" << joining
             << "), which local memory keeps no images for";
@@ -464,7 +470,7 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     agent.chips->wipe(0);
     agent.bringUp(0);
     agent.settle();
-    EXPECT_EQ(rowsOf(1).size(), directRows);
+    EXPECT_EQ(rowsOf(1).size(), 3 * directRows);
     Sim::Image expected = written;
     for (const auto& [place, words] : rowsOf(0)) {
       if (!written.contains(place)) expected.emplace(place, words);
@@ -491,6 +497,55 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     for (const auto& [place, words] : live) EXPECT_EQ(sent.at(place), words);
     EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 0, joiner), greEntry(11));
     EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 0, /*isAction0=*/true, joiner), joinerAction);
+  }
+}
+
+// A chip of a type that local memory keeps no images for is written each entry as the next start will make
+// it: one that had joined, went out, missed a delete and a start, and is put back as it was holds what a fresh
+// one would, and the next start changes none of it.
+TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes) {
+  for (const auto& [first, joining, directRows] :
+       {std::tuple{bcm88375A0, bcm88480A0, 2}, std::tuple{bcm88690B0, bcm88470A0, 3}}) {
+    SCOPED_TRACE(joining);
+    Sim::Agent agent({first});
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(0x0001);
+    tcam.banks->setBankDb(0x0001, VornTcam::Database::ip4TunnelTermination);
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    tcam.entryIs(0, 5, greEntry(5), {6, 1});
+    tcam.entryIs(0, 9, greEntry(9), {10, 1});
+    const U64 actions = agent.chips->placeOf<Hardware::TcamActionTable>(1, 0).index;
+    const auto keyed = [&] {
+      Sim::Image rows = entriesOn(agent, {1}, [&](const Sim::Place& place) {
+        return directRows == 2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(1, 0));
+      });
+      std::erase_if(rows, [&](const auto& row) {
+        return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
+      });
+      return rows;
+    };
+    ASSERT_EQ(keyed().size(), 2 * directRows);
+
+    agent.removeFap(1);
+    tcam.entryIs(0, 5, TcamHwShadowEntry(/*valid=*/false, tcamEntryTypeGreTunnel), {});
+    tcam.entryIs(0, 9, greEntry(19), {20, 1});
+    agent.restart();
+    agent.settle();
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    const Sim::Image asItWas = keyed();
+    EXPECT_EQ(asItWas.size(), directRows) << "entry 5 is gone";
+    agent.chips->wipe(1);
+    agent.bringUp(1);
+    EXPECT_EQ(keyed(), asItWas) << "a fresh chip";
+    const Sim::Image live = entriesOn(agent);
+    agent.restart();
+    agent.settle();
+    EXPECT_EQ(entriesOn(agent), live) << "the next start changes no word";
+    EXPECT_EQ(keyed(), asItWas);
   }
 }
 
@@ -605,9 +660,12 @@ TEST(TcamDownload, EachRevisionGetsTheActionsAsItNumbersTheInLifs) {
       EXPECT_THAT(actions(1), ElementsAre(0, joiningAction, bank0Action, joiningAction));
     }
     const U64 changes = agent.chips->changes();
+    const Sim::Image dbgBefore = agent.chips->image();
     agent.restart();
     agent.settle();
     EXPECT_EQ(agent.chips->changes(), changes);
+    { const Sim::Image after = agent.chips->image(); int n = 0;
+      for (const auto& [place, words] : after) { auto it = dbgBefore.find(place); if ((it == dbgBefore.end() || it->second != words) && n++ < 5) std::cerr << "DIFF " << place << " " << testing::PrintToString(it == dbgBefore.end() ? Sim::Words{} : it->second) << " -> " << testing::PrintToString(words) << std::endl; } }
   }
 }
 
