@@ -418,9 +418,10 @@ TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothin
 }
 
 // Local memory is cut for the FAP types at the start. A smaller chip of the other generation that comes up
-// later gets none of the shadow, while each row that the agent writes reaches it directly; the chips that
+// later has no images there: it is written each entry within its banks one at a time, as the next start will
+// make it from the others' images, and each row that the agent writes reaches it directly; the chips that
 // were there keep theirs. The next start makes the joiner's images from theirs, and sends it every entry
-// within its banks, the one written since it came up word for word.
+// within its banks, word for word as it held them.
 TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKeepTheirs) {
   struct Case {
     Hardware::ChipType first, joining;
@@ -501,8 +502,8 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
 }
 
 // A chip of a type that local memory keeps no images for is written each entry as the next start will make
-// it: one that had joined, went out, missed a delete and a start, and is put back as it was holds what a fresh
-// one would, and the next start changes none of it.
+// it: one that had joined, went out, missed a delete and a start, and is put back as it was holds what a
+// fresh one would, and the next start changes none of it.
 TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes) {
   for (const auto& [first, joining, directRows] :
        {std::tuple{bcm88375A0, bcm88480A0, 2}, std::tuple{bcm88690B0, bcm88470A0, 3}}) {
@@ -660,12 +661,9 @@ TEST(TcamDownload, EachRevisionGetsTheActionsAsItNumbersTheInLifs) {
       EXPECT_THAT(actions(1), ElementsAre(0, joiningAction, bank0Action, joiningAction));
     }
     const U64 changes = agent.chips->changes();
-    const Sim::Image dbgBefore = agent.chips->image();
     agent.restart();
     agent.settle();
     EXPECT_EQ(agent.chips->changes(), changes);
-    { const Sim::Image after = agent.chips->image(); int n = 0;
-      for (const auto& [place, words] : after) { auto it = dbgBefore.find(place); if ((it == dbgBefore.end() || it->second != words) && n++ < 5) std::cerr << "DIFF " << place << " " << testing::PrintToString(it == dbgBefore.end() ? Sim::Words{} : it->second) << " -> " << testing::PrintToString(words) << std::endl; } }
   }
 }
 
