@@ -69,6 +69,21 @@ Sim::Image entriesOn(
   return image;
 }
 
+// What the TCAM tables of a FAP hold, the trap table of a Jericho2 left out. A row written empty holds at
+// most the word that says so.
+Sim::Image tcamEntriesOn(Sim::Agent& agent, Quillix::FapId fap) {
+  const Sim::Chips& chips = *agent.chips;
+  const bool jericho2 = chipTypeToFapType(chips.chipType(fap)) == fapTypeJericho2;
+  const U64 actions = chips.placeOf<Hardware::TcamActionTable>(fap, 0).index;
+  Sim::Image rows = entriesOn(agent, {fap}, [&](const Sim::Place& place) {
+    return jericho2 && place.inTableOf(chips.placeOf<Hardware::FwdActProfileTable>(fap, 0));
+  });
+  std::erase_if(rows, [&](const auto& row) {
+    return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
+  });
+  return rows;
+}
+
 // A running switch. No bank is allocated at the start, so the chips are blank.
 struct Switch {
   explicit Switch(const std::vector<Hardware::ChipType>& faps) : agent(faps) {
@@ -417,6 +432,18 @@ TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothin
   }
 }
 
+// A switch of one FAP with room for another, whose TCAM has the banks for IPv4 tunnel termination.
+struct Joinable {
+  Joinable(Hardware::ChipType first, VornTcam::TcamBankMap banks) : agent({first}) {
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(banks);
+    tcam.banks->setBankDb(banks, VornTcam::Database::ip4TunnelTermination);
+  }
+  Sim::Agent agent;
+  Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
+};
+
 // Local memory is cut for the FAP types at the start. A smaller chip of the other generation that comes up
 // later has no images there: it is written each entry within its banks one at a time, as the next start will
 // make it from the others' images, and each row that the agent writes reaches it directly; the chips that
@@ -431,29 +458,14 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
   for (const auto& [first, joining, directRows, joinerAction] :
        {Case{bcm88690B0, bcm88470A0, 3, 16385}, Case{bcm88375A0, bcm88480A0, 2, 32769}}) {
     SCOPED_TRACE(joining);
-    Sim::Agent agent({first});
-    auto& tcam = agent.add<Sim::TcamSection>();
-    agent.vornStatus->maxFapsIs(2);
-    agent.start();
-    tcam.banks->inuseTcamBankMapIs(0x0801);
-    tcam.banks->setBankDb(0x0801, VornTcam::Database::ip4TunnelTermination);
+    Joinable box(first, 0x0801);
+    Sim::Agent& agent = box.agent;
+    Sim::TcamSection& tcam = box.tcam;
     for (const U32 entry : {0, 2047}) {
       for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry + 1, 1});
     }
     agent.settle();
-    // Those of the TCAM tables: a Jericho2 gets the trap table too. A row written empty holds at most the
-    // word that says so.
-    const auto rowsOf = [&](Quillix::FapId fap) {
-      const bool jericho2 = (fap.value() == 0) == (first == bcm88690B0);
-      const U64 actions = agent.chips->placeOf<Hardware::TcamActionTable>(fap, 0).index;
-      Sim::Image rows = entriesOn(agent, {fap}, [&](const Sim::Place& place) {
-        return jericho2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
-      });
-      std::erase_if(rows, [&](const auto& row) {
-        return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
-      });
-      return rows;
-    };
+    const auto rowsOf = [&](Quillix::FapId fap) { return tcamEntriesOn(agent, fap); };
     const Sim::Image written = rowsOf(0);
 
     const auto traces = Support::tracesOf("TcamTable/0", [&] {
@@ -508,26 +520,14 @@ TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes)
   for (const auto& [first, joining, directRows] :
        {std::tuple{bcm88375A0, bcm88480A0, 2}, std::tuple{bcm88690B0, bcm88470A0, 3}}) {
     SCOPED_TRACE(joining);
-    Sim::Agent agent({first});
-    auto& tcam = agent.add<Sim::TcamSection>();
-    agent.vornStatus->maxFapsIs(2);
-    agent.start();
-    tcam.banks->inuseTcamBankMapIs(0x0001);
-    tcam.banks->setBankDb(0x0001, VornTcam::Database::ip4TunnelTermination);
+    Joinable box(first, 0x0001);
+    Sim::Agent& agent = box.agent;
+    Sim::TcamSection& tcam = box.tcam;
     agent.addFap(1, joining);
     agent.bringUp(1);
     tcam.entryIs(0, 5, greEntry(5), {6, 1});
     tcam.entryIs(0, 9, greEntry(9), {10, 1});
-    const U64 actions = agent.chips->placeOf<Hardware::TcamActionTable>(1, 0).index;
-    const auto keyed = [&] {
-      Sim::Image rows = entriesOn(agent, {1}, [&](const Sim::Place& place) {
-        return directRows == 2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(1, 0));
-      });
-      std::erase_if(rows, [&](const auto& row) {
-        return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
-      });
-      return rows;
-    };
+    const auto keyed = [&] { return tcamEntriesOn(agent, 1); };
     ASSERT_EQ(keyed().size(), 2 * directRows);
 
     agent.removeFap(1);
