@@ -77,9 +77,12 @@ Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
                                                            const Quillix::Fapmask& fapmask) const {
   return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
                       TcamDownload::bankPair)
-      .ofRows({"Ip6VrfSelectionTcamTable::"}, [this](U8 bank, Vorn::FapType fapType) {
-        return entryByteOffset(bank, 0, /*mask=*/false, bank % TcamDownload::bankPair, fapType);
-      });
+      .ofRows(
+          {"Ip6VrfSelectionTcamTable::"},
+          [this](U8 bank, Vorn::FapType fapType) {
+            return entryByteOffset(bank, 0, /*mask=*/false, bank % TcamDownload::bankPair, fapType);
+          },
+          nullptr);
 }
 
 Ip6VrfSelectionActionTable::Ip6VrfSelectionActionTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
@@ -147,9 +150,10 @@ Ptr<Quillix::SchanCmds> Ip6VrfSelectionActionTable::download(const Pilko::String
                                                              const Quillix::Fapmask& fapmask) const {
   return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
                       TcamDownload::bankPair)
-      .ofActions({"Ip6VrfSelectionActionTable::"}, [this](U8 actionBank, Vorn::FapType fapType) {
-        return entryByteOffset(0, actionBank, fapType);
-      });
+      .ofActions(
+          {"Ip6VrfSelectionActionTable::"},
+          [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(0, actionBank, fapType); },
+          nullptr);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -24,27 +24,34 @@ void traceSkip(U8 bank, VornTcam::TcamBankMap inuseBanks) {
 
 }  // namespace
 
-Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffset& offsetOf) const {
-  return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
-    // The shadow of a bank pair keeps no mask rows.
-    const bool hasMaskRows = fapType == Vorn::fapTypeJericho && width_ == oneBank;
+Ptr<Quillix::SchanCmds> TcamDownload::ofRows(const Names& names, const BankOffset& offsetOf,
+                                             const PlaceWrite& write) const {
+  // The shadow of a bank pair keeps no mask rows.
+  const auto hasMaskRows = [this](Vorn::FapType fapType) {
+    return fapType == Vorn::fapTypeJericho && width_ == oneBank;
+  };
+  const auto replay = [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
     for (U8 bank = firstBank; bank < firstBank + width_; ++bank) {
-      traceEntriesPast(offsetOf(bank, fapType), bank, fapType, hasMaskRows);
+      traceEntriesPast(offsetOf(bank, fapType), bank, fapType, hasMaskRows(fapType));
     }
     for (const Group& group : groupsOf(fapType)) {
-      const U32 images = group.entries * (hasMaskRows ? tcamRowsPerEntry : 1);
+      const U32 images = group.entries * (hasMaskRows(fapType) ? tcamRowsPerEntry : 1);
       forEachChunk(names, firstBank, images, [&](U8 bank, U32 start, U32 count) {
         batch.cmdEnq(tunnelTerminationTcamBulkCmdFactory(nullptr, group.faps, table_.vornStatus(), fapType,
                                                          bank, start, count,
                                                          table_.dmaAddr() + offsetOf(bank, fapType)));
       });
     }
+  };
+  return build(names, replay, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
+    if (hasMaskRows(fapType)) return writeEachPlace(batch, firstBank, fapType, write, {false, true});
+    writeEachPlace(batch, firstBank, fapType, write, {false});
   });
 }
 
 Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOffset& offsetOf,
-                                                const Recoder* recoder) const {
-  return build(names, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
+                                                const PlaceWrite& write, const Recoder* recoder) const {
+  const auto replay = [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
     for (const Group& group : groupsOf(fapType, recoder)) {
       for (const bool isAction0 : {true, false}) {
         const auto dmaAddrOf = [&](U8 bank) {
@@ -63,7 +70,25 @@ Ptr<Quillix::SchanCmds> TcamDownload::ofActions(const Names& names, const BankOf
         });
       }
     }
+  };
+  return build(names, replay, [&](Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType) {
+    writeEachPlace(batch, firstBank, fapType, write, {true, false});
   });
+}
+
+void TcamDownload::writeEachPlace(Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType,
+                                  const PlaceWrite& write, std::initializer_list<bool> halves) const {
+  if (!write) return;
+  const Vorn::Status& status = *table_.vornStatus();
+  for (const Quillix::FapId fap : fapmask_& status.fapmaskOfType(fapType)) {
+    for (U32 entry = 0, entries = table_.entriesOnChipOf(fap); entry < entries; ++entry) {
+      for (U8 bank = firstBank; bank < firstBank + width_; ++bank) {
+        for (const bool half : halves) {
+          if (const Ptr<Quillix::SchanCmd> cmd = write(fap, bank, entry, half)) batch.cmdEnq(cmd);
+        }
+      }
+    }
+  }
 }
 
 // The runs of entries whose images the chips take as they are go by DMA, the others one by one.
@@ -118,7 +143,8 @@ std::vector<TcamDownload::Group> TcamDownload::groupsOf(Vorn::FapType fapType, c
   return groups;
 }
 
-Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay) const {
+Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay& replay,
+                                            const BankReplay& unkept) const {
   ZEL_TRACE(0, names.opening, "download", " fapmask ", fapmask_);
   const DownloadTimer timer;
   const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
@@ -126,12 +152,13 @@ Ptr<Quillix::SchanCmds> TcamDownload::build(const Names& names, const BankReplay
     ZEL_TRACE(0, names.opening, "download", " not supported on fapmask, bypassing download");
     return batch;
   }
-  forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); }, traceSkip);
+  forEachBank([&](U8 bank, Vorn::FapType fapType) { replay(*batch, bank, fapType); }, traceSkip,
+              [&](U8 bank, Vorn::FapType fapType) { unkept(*batch, bank, fapType); });
   ZEL_TRACE(0, names.closing, "download", timer.issued(*batch));
   return batch;
 }
 
-void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
+void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip, const BankVisitor& unkept) const {
   const Vorn::Status& status = *table_.vornStatus();
   const Ptr<Vorn::FapTypeList> fapTypes = Vorn::fapTypeListFactory();
   for (const Quillix::FapId fap : fapmask_) {
@@ -152,6 +179,7 @@ void TcamDownload::forEachBank(const BankVisitor& visit, SkipTrace skip) const {
       }
       if (!kept) {
         traceLeftOut(bank, fapType);
+        if (unkept) unkept(bank, fapType);
         continue;
       }
       visit(bank, fapType);

@@ -1,6 +1,8 @@
 // Builds the batch that replays the allocated banks of a TCAM shadow: for each FAP type of the mask, oldest
 // first, and each bank, DMA commands of at most 2,048 images. A FAP that the status does not know adds no
-// type, and one of a type that the region keeps no images of gets none, with a trace for each bank. The
+// type, and one of a type that the region keeps no images of gets none, with a trace for each bank: where
+// the table can tell, its chip is written the places of the bank one at a time instead, as the next start
+// will make them, so that it holds nothing from before it came up. The
 // commands carry no table and the whole mask, or where the chips of a type differ in their banks or in how
 // they take the images, the FAPs of one kind. The shadow is read only for the entries that a smaller chip is
 // not sent, and for the actions of a chip that takes them otherwise than their images have them: it is sent
@@ -40,6 +42,9 @@ class TcamDownload {
     std::function<bool(Vorn::FapRevMajor)> takesImages;
     std::function<ActionOn(Vorn::FapRevMajor, Vorn::FapType, U8 bank, bool isAction0, U32 entry)> actionOn;
   };
+  // The write of one place to a chip of a type that the region keeps no images of: an entry's data or mask
+  // row, or its first or second action; null where the next start will not change what the chip holds.
+  using PlaceWrite = std::function<Ptr<Quillix::SchanCmd>(Quillix::FapId, U8 bank, U32 entry, bool half)>;
   using BankVisitor = std::function<void(U8 bank, Vorn::FapType)>;
   using SkipTrace = void (*)(U8 bank, VornTcam::TcamBankMap inuseBanks);
 
@@ -48,12 +53,14 @@ class TcamDownload {
       : table_(table), fapmask_(fapmask), inuseBanks_(inuseBanks), width_(width) {}
 
   // Whole downloads. The batch is empty if a FAP of the mask lacks the table.
-  Ptr<Quillix::SchanCmds> ofRows(const Names& names, const BankOffset& offsetOf) const;
-  Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf,
+  Ptr<Quillix::SchanCmds> ofRows(const Names& names, const BankOffset& offsetOf,
+                                 const PlaceWrite& write) const;
+  Ptr<Quillix::SchanCmds> ofActions(const Names& names, const BankOffset& offsetOf, const PlaceWrite& write,
                                     const Recoder* recoder = nullptr) const;
 
   // Visits the allocated banks, or the even bank of each allocated pair, and tells `skip` of the others.
-  void forEachBank(const BankVisitor& visit, SkipTrace skip) const;
+  // Of the banks of types that the region keeps no images of, `unkept` is told after the trace, if any.
+  void forEachBank(const BankVisitor& visit, SkipTrace skip, const BankVisitor& unkept = nullptr) const;
 
   // The FAPs of the mask of a FAP type, by the entries of a bank that their chips take, smallest first, and
   // then by the major whose chips take the actions otherwise than their images, if any. All of one kind make
@@ -69,7 +76,10 @@ class TcamDownload {
   using ChunkVisitor = std::function<void(U8 bank, U32 start, U32 count)>;
   using BankReplay = std::function<void(Quillix::SchanCmds& batch, U8 bank, Vorn::FapType)>;
 
-  Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay) const;
+  Ptr<Quillix::SchanCmds> build(const Names& names, const BankReplay& replay, const BankReplay& unkept) const;
+  // Every place of the bank, or of the pair, that each chip of the type has.
+  void writeEachPlace(Quillix::SchanCmds& batch, U8 firstBank, Vorn::FapType fapType, const PlaceWrite& write,
+                      std::initializer_list<bool> halves) const;
   void replayRecoded(Quillix::SchanCmds& batch, const Recoder& recoder, const Group& group,
                      Vorn::FapType fapType, U8 bank, bool isAction0, U64 dmaAddr) const;
   void traceLeftOut(U8 bank, Vorn::FapType fapType) const;

@@ -138,6 +138,13 @@ void TcamTableBase::checkKept(U32 bank, U32 entryIndex, Vorn::FapType fapType, U
                               name());
 }
 
+std::optional<Vorn::FapType> TcamTableBase::typeKeptBeside(Vorn::FapType fapType) const {
+  for (const auto& [laidOut, entries] : layout().entries) {
+    if (laidOut != fapType && keepsImagesOf(laidOut)) return laidOut;
+  }
+  return std::nullopt;
+}
+
 Vorn::FapRevision TcamTableBase::fapRevOf(Vorn::FapType fapType) const {
   Vorn::FapRevMajor encoding = Vorn::majorUnknown;
   U32 encodingRows = 0;

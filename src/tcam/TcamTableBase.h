@@ -89,6 +89,10 @@ class TcamTableBase : public HwTableBase {
   // could land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
 
+  // The type whose images a chip of a type that the region keeps none of is sent its entries from, as the
+  // next start will make them: the oldest type kept.
+  std::optional<Vorn::FapType> typeKeptBeside(Vorn::FapType fapType) const;
+
   // Raises the range error for a FAP type that the region keeps no images of. A type laid out is kept while
   // its FAPs are away, and read so at a start.
   void checkKeeps(Vorn::FapType fapType) const;

@@ -8,6 +8,7 @@
 #include "commands/TcamActions.h"
 #include "commands/TcamCmds.h"
 #include "commands/TcamUtils.h"
+#include "tcam/TcamActionWordCmd.h"
 
 ZEL_SOURCE("TcamTable")
 ZEL_TRACE_FACILITY("TcamTable")
@@ -133,7 +134,9 @@ void TunnelTerminationActionTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::
     const U8 actionBank = getActionBankId(bank, /*isAction0=*/true);
     for (U32 entryIndex = 0; entryIndex < entriesOf(from); ++entryIndex) {
       if (!holdsImage(entryByteOffset(actionBank, entryIndex, from), imageSizeOf(from))) continue;
-      const std::optional<U32> action = rebuiltAction(bank, entryIndex, fapType, from);
+      const std::optional<U32> action = entryIndex < entriesOf(fapType)
+                                            ? rebuiltAction(bank, entryIndex, fapRevOf(fapType), from)
+                                            : std::nullopt;
       if (!action) {
         ZEL_TRACE(0, name(), ": the action of entry ", entryIndex, " of bank ", bank, " that ", from,
                   " holds is not made for ", fapType, ", which cannot hold it; it is dropped there");
@@ -146,19 +149,38 @@ void TunnelTerminationActionTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::
   }
 }
 
-std::optional<U32> TunnelTerminationActionTable::rebuiltAction(U8 bank, U32 entryIndex, Vorn::FapType fapType,
+std::optional<U32> TunnelTerminationActionTable::rebuiltAction(U8 bank, U32 entryIndex,
+                                                               const Vorn::FapRevision& fapRev,
                                                                Vorn::FapType from) const {
   const Database db = dbOf(bank);
   const bool known = db == Database::ip4TunnelTermination || db == Database::ip6TunnelTermination;
-  if (entryIndex >= entriesOf(fapType) || !known) return std::nullopt;
+  if (!known) return std::nullopt;
   const Vorn::FapRevision fromRev = fapRevOf(from);
-  const Vorn::FapRevision fapRev = fapRevOf(fapType);
   const U32 length = imageSizeOf(from);
   const Image image = readImage(entryByteOffset(getActionBankId(bank, true), entryIndex, from), length);
   const TcamActionInfo action = tcamActionDecodeFromBuf(fromRev, image.data(), length, db);
   const std::optional<U32> lifOffset = lifOffsetOn(action.lifOffset(), fromRev.major(), fapRev.major());
-  if (!lifOffset || fapType != Vorn::fapTypeJericho2) return lifOffset;
+  if (!lifOffset || fapRev.fapType() != Vorn::fapTypeJericho2) return lifOffset;
   return actionWordOn(fapRev.chipType(), db, *lifOffset, action.vxlanTunnelType());
+}
+
+// The first action as the next start will make it from the images of the type kept, in the chip's own
+// numbering; zeros where they hold none, or where the chip cannot hold it, and for the second action.
+Ptr<Quillix::SchanCmd> TunnelTerminationActionTable::carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex,
+                                                                  bool isAction0) const {
+  const Vorn::FapRevision fapRev = vornStatus()->fapRevision(fap);
+  const std::optional<Vorn::FapType> from = typeKeptBeside(fapRev.fapType());
+  std::optional<U32> action;
+  if (isAction0 && from && entryIndex < entriesOf(*from) &&
+      holdsImage(entryByteOffset(getActionBankId(bank, true), entryIndex, *from), imageSizeOf(*from))) {
+    action = rebuiltAction(bank, entryIndex, fapRev, *from);
+  }
+  if (!action) {
+    return tunnelTerminationActionWriteCmdFactory(nullptr, Quillix::Fapmask{fap}, vornStatus(),
+                                                  /*valid=*/false, bank, entryIndex, isAction0);
+  }
+  return tcamActionWordCmdFactory(Quillix::Fapmask{fap}, vornStatus(), fapRev.major(), bank, entryIndex,
+                                  isAction0, *action);
 }
 
 Database TunnelTerminationActionTable::dbOf(U8 bank) const {
@@ -215,11 +237,14 @@ Ptr<Quillix::SchanCmds> TunnelTerminationActionTable::download(const Pilko::Stri
       [this](Vorn::FapRevMajor major, Vorn::FapType fapType, U8 bank, bool isAction0, U32 entry) {
         return actionOn(major, fapType, bank, isAction0, entry);
       }};
+  const auto carried = [this](Quillix::FapId fap, U8 bank, U32 entry, bool isAction0) {
+    return carriedWrite(fap, bank, entry, isAction0);
+  };
   return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
       .ofActions(
           {"TunnelTerminationActionTable", "TunnelTerminationActionTable::", "TunnelTerminationAction::"},
           [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(actionBank, 0, fapType); },
-          &recoder);
+          carried, &recoder);
 }
 
 std::optional<U32> TunnelTerminationActionTable::lifOffsetOn(U32 lifOffset, Vorn::FapRevMajor from,

@@ -58,7 +58,10 @@ class TunnelTerminationActionTable : public TcamTableBase {
   // Each first action of `from` names its in-LIF again, as `fapType` numbers it and, on the second
   // generation, in the format of its bank's database.
   void rebuildImagesOf(Vorn::FapType fapType, Vorn::FapType from) override;
-  std::optional<U32> rebuiltAction(U8 bank, U32 entryIndex, Vorn::FapType fapType, Vorn::FapType from) const;
+  // The first action of an entry that `from` has, for the chips of the revision.
+  std::optional<U32> rebuiltAction(U8 bank, U32 entryIndex, const Vorn::FapRevision& fapRev,
+                                   Vorn::FapType from) const;
+  Ptr<Quillix::SchanCmd> carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex, bool isAction0) const;
   VornTcam::Database dbOf(U8 bank) const;
   U32 actionSizeNow() const override;
   U32 readLifOffset(const char* reader, U8 bank, U32 entryIndex, bool isAction0, Vorn::FapType fapType,

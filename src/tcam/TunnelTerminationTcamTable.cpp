@@ -167,6 +167,31 @@ bool TunnelTerminationTcamTable::rebuild(const TcamHwShadowEntry& entry, U8 bank
   return true;
 }
 
+// The entry as the next start will make it from the images of the type kept. Where they hold none, no write
+// since the layout was made has reached the place, and the start leaves it as it is.
+Ptr<Quillix::SchanCmd> TunnelTerminationTcamTable::carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex,
+                                                                bool mask) const {
+  const std::optional<Vorn::FapType> from = typeKeptBeside(vornStatus()->fapType(fap));
+  if (!from || entryIndex >= entriesOf(*from)) return nullptr;
+  const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, *from);
+  if (!holdsImage(offset, rowSizeOf(*from)) &&
+      (from == Vorn::fapTypeJericho2 || !holdsImage(offset + separateRowSize, separateRowSize))) {
+    return nullptr;
+  }
+  const std::optional<TcamHwShadowEntry> entry = storedEntry(bank, entryIndex, *from);
+  if (!entry) return nullptr;
+  Ptr<TunnelTerminationTcamWriteCmd> write;
+  if (!passes([&] {
+        write = tunnelTerminationTcamWriteCmdFactory(nullptr, Quillix::Fapmask{fap}, vornStatus(),
+                                                     entry->valid(), bank, entryIndex, entry->entryType(),
+                                                     entry->ip6Info(), entry->greInfo(), mask);
+      })) {
+    return nullptr;  // nor could any write of it have reached the chip
+  }
+  write->ip4InfoIs(entry->ip4Info());
+  return write;
+}
+
 TcamHwShadowEntry TunnelTerminationTcamTable::readShadow(TcamEntryType entryType, U8 bank, U32 entryIndex,
                                                          Vorn::FapType fapType) const {
   checkKept(bank, entryIndex, fapType);
@@ -227,11 +252,16 @@ bool TunnelTerminationTcamTable::hasPrefixOf(TcamEntryType entryType, U8 bank, U
 
 Ptr<Quillix::SchanCmds> TunnelTerminationTcamTable::download(const Pilko::String&,
                                                              const Quillix::Fapmask& fapmask) const {
+  const auto carried = [this](Quillix::FapId fap, U8 bank, U32 entry, bool mask) {
+    return carriedWrite(fap, bank, entry, mask);
+  };
   return TcamDownload(*this, fapmask, aradTcamHwStatus_->inuseTcamBankMap())
-      .ofRows({"TunnelTerminationTcamTable", "TunnelTerminationTcamTable::"},
-              [this](U8 bank, Vorn::FapType fapType) {
-                return entryByteOffset(bank, 0, /*mask=*/false, fapType);
-              });
+      .ofRows(
+          {"TunnelTerminationTcamTable", "TunnelTerminationTcamTable::"},
+          [this](U8 bank, Vorn::FapType fapType) {
+            return entryByteOffset(bank, 0, /*mask=*/false, fapType);
+          },
+          carried);
 }
 
 }  // namespace Hardware::VornTunnel

@@ -59,6 +59,7 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   // the database's prefix, which GRE keys do not; the second generation's IPv6 keys show their own kind.
   void rebuildImagesOf(Vorn::FapType fapType, Vorn::FapType from) override;
   std::optional<TcamHwShadowEntry> storedEntry(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
+  Ptr<Quillix::SchanCmd> carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex, bool mask) const;
   std::optional<TcamEntryType> storedTypeOf(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
   bool rebuild(const TcamHwShadowEntry& entry, U8 bank, U32 entryIndex, Vorn::FapType fapType);
 };

@@ -396,8 +396,11 @@ const char* IvecSm::refusal(const IvecRequest& ivecRequest) const {
   if (!ivecRequest.iveProfileValid()) return "it has no IVE profile";
   if (!iveProfileCompatible(ivecRequest.iveProfile(), set))
     return "the profile's users edit a tag format otherwise";
-  for (const auto& [tagFormat, format] : set.ivecFormats()) {
-    if (!ivecShadow_->takes(format)) return chipsRefuse;
+  const auto& formats = set.ivecFormats();
+  if (!std::ranges::all_of(formats, [&](const auto& f) { return ivecShadow_->takes(f.second); })) {
+    return chipsRefuse;
+  }
+  for (const auto& [tagFormat, format] : formats) {
     if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, 0)) return noChipHasProfile;
   }
   return nullptr;
@@ -424,7 +427,12 @@ const char* IvecSm::unheld(const IvecRequest& ivecRequest) const {
 void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& requestSet = ivecRequest.ivecFormatSet();
   const IveProfile iveProfile = ivecRequest.iveProfile();
-  if (const char* why = refusal(ivecRequest)) {
+  // A granted request keeps the rows that no chip present has, as when their FAPs went: a start while they
+  // are out changes nothing.
+  const bool held = granted(app, ivecRequest);
+  const char* why = refusal(ivecRequest);
+  if (why == noChipHasProfile && held) why = nullptr;
+  if (why) {
     ZEL_TRACE(0, "IvecSm::", __func__, " refused ", ivecRequest, " of app ", app, ": ", why);
     doRefuse(app, ivecRequest);
     if (why == chipsRefuse || why == noChipHasProfile) chipRefused_.emplace(app, ivecRequest);
@@ -437,7 +445,6 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
                  " is incompatible with iveProfile ", iveProfile);
 
   // A granted request holds what it had, restored at a start: refused, it gives all of it back.
-  const bool held = granted(app, ivecRequest);
   const bool success = doProgramProfile(app, ivecRequest);
   if (success) {
     iveProfileReferencesIs(iveProfile)->referenceSetIs({app, requestSet});
@@ -448,7 +455,8 @@ void IvecSm::doServe(VtAppId app, const IvecRequest& ivecRequest) {
 }
 
 // If the indices run out, or one is beyond what a first-generation row holds, those taken so far are given
-// back. Their IVECT rows stay.
+// back. Their IVECT rows stay. A granted request's row that no chip present has already leads to its edit,
+// and waits in the shadow for its FAPs.
 bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
   const IvecFormatSet& set = ivecRequest.ivecFormatSet();
   const IvecFormatSet::Formats& formats = set.ivecFormats();
@@ -456,7 +464,9 @@ bool IvecSm::doProgramProfile(VtAppId app, const IvecRequest& ivecRequest) {
     const auto& [tagFormat, format] = *at;
     const IvecIndex index = doAllocate(format, app, set, rowNeedsLowIndex(ivecRequest, format));
     if (index == IvecIndex::null) return doGiveBack(app, set, at);
-    if (!ivectShadow_->takes({ivecRequest.iveProfile(), tagFormat}, index)) {
+    const IvectIndex key(ivecRequest.iveProfile(), tagFormat);
+    if (!ivectShadow_->takes(key, 0) && ivectShadow_->ivectEntries()->ivecIndex(key) == index) continue;
+    if (!ivectShadow_->takes(key, index)) {
       ZEL_TRACE(0, "IvecSm::", __func__, " a chip present cannot hold IVEC index ", index, " of app ", app,
                 " for profile ", ivecRequest.iveProfile(), " and tag format ", tagFormat);
       return doGiveBack(app, set, std::next(at));
@@ -615,6 +625,20 @@ void IvecSm::handleInitialized() {
   initializeLocalCollections();
   initializeReservedIvecs();
   reconcileConfigs();
+  doFreeUnused();
+}
+
+// An edit of the mapping that only a forgotten response held, and that no request has taken again, or a
+// reserved edit of another layout, gives its index back.
+void IvecSm::doFreeUnused() {
+  std::vector<IvecFormat> unused;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
+    if (!ivecReferencesHas(format)) unused.push_back(format);
+  }
+  for (const IvecFormat& format : unused) {
+    ZEL_TRACE(0, "IvecSm::", __func__, " ivecFormat ", format, " has no user");
+    freeIndexQueueEnq(ivecMapping_->ivecIndexDel(format));
+  }
 }
 
 // The mapping is checked first, against the IVEC rows. The users are restored against what is left of it, and
@@ -711,9 +735,12 @@ IvecIndex IvecSm::reservedIndex(const IvecFormat& ivecFormat) const {
   return isReserved ? IvecIndex(ivecFormat.tpidProfile()) : IvecIndex(IvecIndex::null);
 }
 
-// The indices that the machine hands out: 128 with a Jericho2 present, else the first generation's 64.
+// The indices that the machine hands out: 128 with a Jericho2 present, else the first generation's 64. Those
+// of a Jericho2 that local memory is laid out for stay while it is away, so that a start then keeps what its
+// rows lead to.
 U16 IvecSm::indexLimit() const {
-  const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty();
+  const bool anyJericho2 = !vornStatus_->fapmaskOfType(Vorn::fapTypeJericho2).empty() ||
+                           vornStatus_->layoutInForce().serves(Vorn::fapTypeJericho2);
   return anyJericho2 ? IvecIndex::null : IvecIndex::firstGenerationLimit;
 }
 

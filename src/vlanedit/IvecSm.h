@@ -12,19 +12,21 @@
 // a Jericho comes up beside it, the edit moves below 64 without a hit, or the request is refused where none
 // is free.
 //
-// A Jericho2 that comes up brings the indices past the first generation's. The IVE sizes follow the oldest
-// FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot hold is withdrawn
-// with a trace as the door would have refused it: it is answered as refused and gives back what it holds,
-// until it is handled again. So is a direct grant past 63 when a Jericho comes up. Its rows stay, as after
-// any withdrawal, and the FAP's download leaves out what it cannot hold. What no chip present has at all, as
-// when a FAP goes away, keeps what it holds.
+// A Jericho2 that comes up brings the indices past the first generation's, and a start keeps them while local
+// memory is laid out for a Jericho2 that is away, with the edits that only its rows lead to. The IVE sizes
+// follow the oldest FAP as FAPs come and go. A granted request, or a direct one, that a FAP coming up cannot
+// hold is withdrawn with a trace as the door would have refused it: it is answered as refused and gives back
+// what it holds, until it is handled again. So is a direct grant past 63 when a Jericho comes up. Its rows
+// stay, as after any withdrawal, and the FAP's download leaves out what it cannot hold. What no chip present
+// has at all, as when a FAP goes away or is out at a start, keeps what it holds.
 //
 // The mapping, both statuses and the shadows' entries may come from an earlier machine, all together. The
 // requests must then be complete before this one is made, since what is missing is withdrawn. Edits that stay
 // keep their index and are not written again. What comes back is checked against the rows: an edit of the
 // mapping whose IVEC row holds another, a granted response whose IVECT rows do not lead to its edits, and a
 // direct response whose index neither the mapping nor the row bears out, are forgotten with a trace, and
-// their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked.
+// their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked; an
+// edit that no user holds once the requests are served again gives back its index.
 #pragma once
 
 #include <bitset>
@@ -186,6 +188,7 @@ class IvecSm : public Zel::Reactor {
   void doSeedFheiIveSizes();
   void doWithdrawStaleRequests();
   void doWithdrawStaleDirectRequests();
+  void doFreeUnused();
 
   // The requests refused, or withdrawn, because of the chips present: they are served again when the FAPs
   // present change and take them. One refused for want of an index waits until it is handled again.

@@ -546,10 +546,9 @@ TEST_P(WholeSwitch, LineCardSwap) {
 }
 
 // A line card out across a start, then back with its chip as it was or a fresh one. Left out of the usual
-// runs until they pass: the GLEM refuses a request of the FAP that was away at the start and keeps on a chip
-// put back as it was what was withdrawn meanwhile; the exact-match tables forget at a start what was deleted
-// before it while the card was out; and a FAP of the other generation away at a start changes the layout.
-// VORN_CHURN_SEEDS and --gtest_also_run_disabled_tests run it.
+// runs until they pass: the exact-match tables forget at a start what was deleted before it while the card
+// was out, so a chip put back as it was keeps those keys. VORN_CHURN_SEEDS and
+// --gtest_also_run_disabled_tests run it.
 TEST_P(WholeSwitch, DISABLED_LineCardOutAcrossStart) {
   using R = Churn::Run;
   play({&R::lineCardOutAcrossStart, &R::restartHitlessly, &R::swapLineCard, &R::killInFlight});

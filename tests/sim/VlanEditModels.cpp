@@ -236,9 +236,12 @@ class IvecModel : public Model {
   // Only a running allocator can name a dynamic profile.
   bool goesBeforeStart(Slot slot, Start) const override { return slot < directSlots || !dynamic_; }
 
-  // A direct grant past 63 is refused when a Jericho comes up.
+  // A Jericho2 that comes up brings its indices. A direct grant past 63 is refused when a Jericho comes up.
   void cameUp(U8 fap) override {
-    if (isJericho2(fap)) return;
+    if (isJericho2(fap)) {
+      jericho2Indices_ = true;
+      return;
+    }
     for (const auto& [slot, index] : directIndices_) {
       if (index >= IvecIndex::firstGenerationLimit) pastJericho_.insert(slot);
     }
@@ -251,6 +254,7 @@ class IvecModel : public Model {
         std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration;
     if (start != Start::restarted || moved) letAllGo();
     retried_ = someRefused_;
+    jericho2Indices_ = startedWith(/*jericho2=*/true);
   }
 
   // A chip present lacks one of its edits, a Jericho2 has come up beside a static profile, or none is there
@@ -302,11 +306,9 @@ class IvecModel : public Model {
       mapped += format.outerVidSrc() == VidSource::outerTag;
     }
     EXPECT_EQ(mapped, edits_.size());
-    // A Jericho2 that comes up brings its indices, and keeps them while it is away: each is held or free.
-    const bool knownJericho2 =
-        std::ranges::any_of(faps, [&](U8 fap) { return isJericho2(fap) && isKnown(fap); });
+    // Each index is held or free.
     EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
-              knownJericho2 ? 128 : 64);
+              jericho2Indices_ ? 128 : 64);
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -369,6 +371,8 @@ class IvecModel : public Model {
   std::map<Slot, U32> directIndices_;
   std::set<Slot> pastJericho_;  // refused when a Jericho came up
   bool someRefused_ = false, retried_ = false;
+  // Once a Jericho2 came up, until a start that local memory is laid out for the first generation alone.
+  bool jericho2Indices_ = false;
   U32 tpidLimit_ = 7, profileLimit_ = 255;
   bool dynamic_ = false;
   std::optional<bool> firstGeneration_;  // at the last start

@@ -69,6 +69,21 @@ Sim::Image entriesOn(
   return image;
 }
 
+// What the TCAM tables of a FAP hold, the trap table of a Jericho2 left out. A row written empty holds at
+// most the word that says so.
+Sim::Image tcamEntriesOn(Sim::Agent& agent, Quillix::FapId fap) {
+  const Sim::Chips& chips = *agent.chips;
+  const bool jericho2 = chipTypeToFapType(chips.chipType(fap)) == fapTypeJericho2;
+  const U64 actions = chips.placeOf<Hardware::TcamActionTable>(fap, 0).index;
+  Sim::Image rows = entriesOn(agent, {fap}, [&](const Sim::Place& place) {
+    return jericho2 && place.inTableOf(chips.placeOf<Hardware::FwdActProfileTable>(fap, 0));
+  });
+  std::erase_if(rows, [&](const auto& row) {
+    return row.first.index < actions && std::ranges::count(row.second, 0) + 1 >= std::ssize(row.second);
+  });
+  return rows;
+}
+
 // A running switch. No bank is allocated at the start, so the chips are blank.
 struct Switch {
   explicit Switch(const std::vector<Hardware::ChipType>& faps) : agent(faps) {
@@ -417,10 +432,23 @@ TEST(TcamDownload, RestoresTheAllocatedBanksOfABlankChipAndARestartChangesNothin
   }
 }
 
+// A switch of one FAP with room for another, whose TCAM has the banks for IPv4 tunnel termination.
+struct Joinable {
+  Joinable(Hardware::ChipType first, VornTcam::TcamBankMap banks) : agent({first}) {
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    tcam.banks->inuseTcamBankMapIs(banks);
+    tcam.banks->setBankDb(banks, VornTcam::Database::ip4TunnelTermination);
+  }
+  Sim::Agent agent;
+  Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
+};
+
 // Local memory is cut for the FAP types at the start. A smaller chip of the other generation that comes up
-// later gets none of the shadow, while each row that the agent writes reaches it directly; the chips that
+// later has no images there: it is written each entry within its banks one at a time, as the next start will
+// make it from the others' images, and each row that the agent writes reaches it directly; the chips that
 // were there keep theirs. The next start makes the joiner's images from theirs, and sends it every entry
-// within its banks, the one written since it came up word for word.
+// within its banks, word for word as it held them.
 TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKeepTheirs) {
   struct Case {
     Hardware::ChipType first, joining;
@@ -430,23 +458,14 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
   for (const auto& [first, joining, directRows, joinerAction] :
        {Case{bcm88690B0, bcm88470A0, 3, 16385}, Case{bcm88375A0, bcm88480A0, 2, 32769}}) {
     SCOPED_TRACE(joining);
-    Sim::Agent agent({first});
-    auto& tcam = agent.add<Sim::TcamSection>();
-    agent.vornStatus->maxFapsIs(2);
-    agent.start();
-    tcam.banks->inuseTcamBankMapIs(0x0801);
-    tcam.banks->setBankDb(0x0801, VornTcam::Database::ip4TunnelTermination);
+    Joinable box(first, 0x0801);
+    Sim::Agent& agent = box.agent;
+    Sim::TcamSection& tcam = box.tcam;
     for (const U32 entry : {0, 2047}) {
       for (const U8 bank : {0, 11}) tcam.entryIs(bank, entry, greEntry(entry + bank), {entry + 1, 1});
     }
     agent.settle();
-    // Those of the TCAM tables: a Jericho2 gets the trap table too.
-    const auto rowsOf = [&](Quillix::FapId fap) {
-      const bool jericho2 = (fap.value() == 0) == (first == bcm88690B0);
-      return entriesOn(agent, {fap}, [&](const Sim::Place& place) {
-        return jericho2 && place.inTableOf(agent.chips->placeOf<Hardware::FwdActProfileTable>(fap, 0));
-      });
-    };
+    const auto rowsOf = [&](Quillix::FapId fap) { return tcamEntriesOn(agent, fap); };
     const Sim::Image written = rowsOf(0);
 
     const auto traces = Support::tracesOf("TcamTable/0", [&] {
@@ -454,7 +473,7 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
       agent.bringUp(1);
       agent.settle();
     });
-    EXPECT_THAT(rowsOf(1), IsEmpty());
+    EXPECT_EQ(rowsOf(1).size(), 2 * directRows) << "the entries within its banks, made from the others'";
     std::ostringstream leftOut;
     leftOut << "TunnelTerminationTcamTable::download bank 11 is not sent to FAP 1 (" << joining
             << "), which local memory keeps no images for";
@@ -464,7 +483,7 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     agent.chips->wipe(0);
     agent.bringUp(0);
     agent.settle();
-    EXPECT_EQ(rowsOf(1).size(), directRows);
+    EXPECT_EQ(rowsOf(1).size(), 3 * directRows);
     Sim::Image expected = written;
     for (const auto& [place, words] : rowsOf(0)) {
       if (!written.contains(place)) expected.emplace(place, words);
@@ -491,6 +510,43 @@ TEST(TcamDownload, AChipOfTheOtherGenerationThatJoinsGetsNoImagesAndTheOthersKee
     for (const auto& [place, words] : live) EXPECT_EQ(sent.at(place), words);
     EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 11, 0, joiner), greEntry(11));
     EXPECT_EQ(tcam.actions->readV4ShadowEntry(0, 0, /*isAction0=*/true, joiner), joinerAction);
+  }
+}
+
+// A chip of a type that local memory keeps no images for is written each entry as the next start will make
+// it: one that had joined, went out, missed a delete and a start, and is put back as it was holds what a
+// fresh one would, and the next start changes none of it.
+TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes) {
+  for (const auto& [first, joining, directRows] :
+       {std::tuple{bcm88375A0, bcm88480A0, 2}, std::tuple{bcm88690B0, bcm88470A0, 3}}) {
+    SCOPED_TRACE(joining);
+    Joinable box(first, 0x0001);
+    Sim::Agent& agent = box.agent;
+    Sim::TcamSection& tcam = box.tcam;
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    tcam.entryIs(0, 5, greEntry(5), {6, 1});
+    tcam.entryIs(0, 9, greEntry(9), {10, 1});
+    const auto keyed = [&] { return tcamEntriesOn(agent, 1); };
+    ASSERT_EQ(keyed().size(), 2 * directRows);
+
+    agent.removeFap(1);
+    tcam.entryIs(0, 5, TcamHwShadowEntry(/*valid=*/false, tcamEntryTypeGreTunnel), {});
+    tcam.entryIs(0, 9, greEntry(19), {20, 1});
+    agent.restart();
+    agent.settle();
+    agent.addFap(1, joining);
+    agent.bringUp(1);
+    const Sim::Image asItWas = keyed();
+    EXPECT_EQ(asItWas.size(), directRows) << "entry 5 is gone";
+    agent.chips->wipe(1);
+    agent.bringUp(1);
+    EXPECT_EQ(keyed(), asItWas) << "a fresh chip";
+    const Sim::Image live = entriesOn(agent);
+    agent.restart();
+    agent.settle();
+    EXPECT_EQ(entriesOn(agent), live) << "the next start changes no word";
+    EXPECT_EQ(keyed(), asItWas);
   }
 }
 

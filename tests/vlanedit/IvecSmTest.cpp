@@ -267,7 +267,7 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   agent.stop();
   ivecs.config->ivecAppRequestSetDel(1);
   ivecs.directConfig->ivecDirectAppRequestSetDel(3);
-  ivecs.ivecEntries->ivecFormatIs(9, edit(9));  // left by a user that went
+  ivecs.ivecEntries->ivecFormatIs(9, edit(9));  // left by a user that went: its index is free again
   ivecs.mapping->ivecIndexIs(edit(9), 9);
   ivecs.fheiIveSizes->fheiIveSizeDelAll();
   agent.start();
@@ -275,8 +275,8 @@ TEST_F(Ivecs, ARestartKeepsTheIndicesAndRewritesOnlyIvectRows) {
   EXPECT_EQ(sent(), batchesAndVersions(2, 2));
   EXPECT_EQ(agent.chips->changes(), changes);
   EXPECT_THAT((std::array{index(IvecFormat()), index(push), index(edit(3)), index(edit(9))}),
-              ElementsAre(0, 5, 8, 9));
-  EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 4));
+              ElementsAre(0, 5, 8, IvecIndex::null));
+  EXPECT_THAT((std::array{free().get(0), free().get(1), free().back()}), ElementsAre(7, 10, 9));
   EXPECT_EQ(ivecs.fheiIveSizes->fheiIveSize(5), 2);
   EXPECT_FALSE(ivecs.status->ivecAppResponseSetHas(1) || ivecs.directStatus->ivecDirectAppResponseSetHas(3));
 }
@@ -929,6 +929,43 @@ TEST(IvecJoin, AJericho2BesideAFullJerichoServesItsOwnRowsPastSixtyThree) {
     EXPECT_EQ(chips.fields<Hardware::IvecTable>(fap, 4).outerTpidIndex(), 1);
   }
   EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(), 64);
+}
+
+// A FAP that is out at a start changes nothing: the edit that only the Jericho2's row leads to keeps its
+// index past 63, the Jericho2 put back as it was holds it still, and a fresh one is written it.
+TEST(IvecJoin, AStartWhileTheJericho2IsOutKeepsItsEditsPastSixtyThree) {
+  Switch box(mixed);
+  box.leaveFree(64);
+  const IvecRequest far(30, {{25, edit(0)}}), near(3, {{1, edit(1)}});
+  box.requests(1)->ivecRequestIs(far);
+  box.direct(9)->ivecFormatDel(edit(100));
+  box.requests(1)->ivecRequestIs(near);
+  box.agent.bringUp(1);  // all of its tables written
+  box.agent.settle();
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 4));
+  const U32 farRow = IvectIndex(30, 25).hwIndex(fapTypeJericho2);
+  Sim::Chips& chips = *box.agent.chips;
+
+  box.agent.removeFap(1);
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
+  EXPECT_EQ(box.response(1, near), IvecResponse(true, 3));
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 4));
+  EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex(IvectIndex(30, 25)), 64);
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+
+  const U64 changes = chips.changes();
+  box.agent.addFap(1, Sim::jericho2);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  EXPECT_EQ(chips.changes(), changes) << "the Jericho2 put back as it was";
+  chips.wipe(1);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, farRow).ivec6(), 64);
+  EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, 64).outerTpidIndex(), edit(0).outerTpidIndex());
+  EXPECT_EQ(box.response(1, far), IvecResponse(true, 30));
 }
 
 // The indices that a Jericho2 brings are free as soon as it joins: queued in order behind those that were
