@@ -309,6 +309,10 @@ class Run {
         ADD_FAILURE() << Change{place, words, found == image.end() ? Sim::Words{} : found->second};
       }
     }
+    for (const auto& [place, words] : image) {
+      if (expected.contains(place)) continue;
+      if (differing++ == 0) ADD_FAILURE() << Change{place, {}, words};
+    }
     ADD_FAILURE() << differing << " places differ from those of the start alone, of " << expected.size()
                   << "; the chips hold " << image.size();
   }

@@ -119,7 +119,7 @@ class LifModel : public Model {
   void replayed(Start start) override {
     std::map<AradLifEntry, U32> copies;
     for (const auto& [index, held] : lif().table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
-      ++copies[withoutData(held.entry())];
+      if (!held.uniqueKey()) ++copies[withoutData(held.entry())];
     }
     // A bank that has no room beside its survivors costs their claims nothing.
     EXPECT_TRUE(lif().lifSm->lifIndexMgr()->startupMode())
@@ -129,8 +129,9 @@ class LifModel : public Model {
       if (slot >= firstDataSlot) continue;
       if (start != Start::restarted || !isUnique(slot)) {
         const U32 number = slot / 2;
-        // Only the status knows a unique index. The shadow knows a shared one by the entry, if it holds that
-        // whole and has no leftover copy of it.
+        // A unique index is known by the status, and after a kill by a record that another application's
+        // key may share. The shadow knows a shared one by the entry, if it holds that whole and has no
+        // leftover copy of it.
         if (isUnique(slot) || isTooWideForShadow(number) || copies[withoutData(entryOf(number))] > 1) {
           letGo(slot);
         }
