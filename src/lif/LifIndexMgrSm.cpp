@@ -2,6 +2,7 @@
 
 #include "base/zel/FastTrace.h"
 #include "platform/chip/Simulation.h"
+#include "tables/AradIhpLifTable.h"
 
 ZEL_SOURCE("LifMgrSm")
 ZEL_TRACE_FACILITY("LifMgrSm")
@@ -15,12 +16,13 @@ constexpr U16 simulatedVtepRangeSize = 10;
 // In the other banks the well-known entries must get the lowest indices, whatever held them before.
 bool holdsOnlyRequests(AradLifBank bankId) { return bankId >= AradLifBank::lifBankAc(); }
 
-// The record of an entry that names its additional data by an InLifId holds the data that the id named when
-// it was written, not the id. The data may have changed since, or be published again only after the request,
-// so such an entry is known by the rest.
-LifEntryAndUniqueKey survivorKey(AradLifEntry entry, LifUniqueKey uniqueKey) {
-  if (entry.hasExternalInLifData()) entry.additionalDataIs(0);
-  return {entry, uniqueKey};
+// An entry is known by what its record keeps of it. The record of an entry that names its additional data by
+// an InLifId holds the data that the id named when it was written, not the id. The data may have changed
+// since, or be published again only after the request, so such an entry is known by the rest.
+LifEntryAndUniqueKey survivorKey(const AradLifEntry& entry, LifUniqueKey uniqueKey) {
+  AradLifEntry recorded = AradIhpLifTable::recorded(entry);
+  if (recorded.hasExternalInLifData()) recorded.additionalDataIs(0);
+  return {recorded, uniqueKey};
 }
 
 }  // namespace
@@ -139,9 +141,10 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
 }
 
 // The index that the entry had before the restart, if any. One that it had in another bank is left to the
-// end of startup mode, and the entry is served as a new one. So is one whose survivor an entry that differs
-// from it only in its InLifId has taken. A unique key whose application's status a kill took knows its index
-// only by its record: of two records of one key and entry, the second to ask takes the next one.
+// end of startup mode, and the entry is served as a new one. So is one whose survivor an entry that its
+// record cannot tell from it, as one that differs only in its InLifId, has taken. A unique key whose
+// application's status a kill took knows its index only by its record: of two records of one key and entry,
+// the second to ask takes the next one.
 U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry, LifUniqueKey key) {
   const LifEntryAndUniqueKey survivor = survivorKey(entry, key);
   VornLifIndex old = startupLifEntryToIndex(survivor);
@@ -154,9 +157,7 @@ U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry, 
     return LifBank::noIndex;
   }
   if (key && !lb.freeBmp()->isBitSet(old.index())) old = freeCopy(lb, survivor);
-  if (!old || (entry.hasExternalInLifData() && !lb.freeBmp()->isBitSet(old.index()))) {
-    return LifBank::noIndex;
-  }
+  if (!old || (survivor.entry() != entry && !lb.freeBmp()->isBitSet(old.index()))) return LifBank::noIndex;
   numEntriesReusedInc();
   ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(old.index()), "lb->freeBmp()->isBitSet( index )",
                  "lifIndex must be free at restart");

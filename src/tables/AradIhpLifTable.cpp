@@ -85,6 +85,8 @@ AradLifEntry AradIhpLifTable::lifEntry(const VornLifIndex& index) const {
   return recordAt(offset).entry();
 }
 
+AradLifEntry AradIhpLifTable::recorded(const AradLifEntry& entry) { return Record::of(entry, 0).entry(); }
+
 LifUniqueKey AradIhpLifTable::lifUniqueKey(const VornLifIndex& index) const {
   ZEL_ASSERT(!!index);
   const U32 offset = lifEntryOffset(index);

@@ -31,6 +31,8 @@ class AradIhpLifTable : public HwTableBase {
 
   // A record keeps 7 bits of the type, data words 0 to 4, and of word 1 the low 57 bits. The rest reads as 0.
   AradLifEntry lifEntry(const VornLifIndex& index) const;
+  // What a record keeps of the entry.
+  static AradLifEntry recorded(const AradLifEntry& entry);
   LifUniqueKey lifUniqueKey(const VornLifIndex& index) const;
   void lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry, LifUniqueKey key);
 

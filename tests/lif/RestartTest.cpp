@@ -119,6 +119,25 @@ TEST(LifRestart, AnEntryWithExternalDataKeepsItsIndexAcrossARestartAndAKilledSta
   EXPECT_EQ(s.agent.chips->changes(), changes);
 }
 
+// The record keeps data words 0 to 4 alone. An entry is known by those, and of two that differ only past
+// them the second to come back takes an index of its own.
+TEST(LifRestart, AnEntryWithDataPastItsRecordKeepsItsIndex) {
+  const auto wide = [](U64 word5) {
+    AradLifEntry entry = ac(1);
+    entry.dataWordIs(5, word5);
+    return entry;
+  };
+  Switch s({Sim::jericho2});
+  s.start();
+  const VornLifIndex first = s.request(appA, wide(1));
+  const VornLifIndex second = s.request(appA, wide(2));
+  s.agent.stop();
+  s.start();
+  EXPECT_EQ(s.request(appB, wide(1)), first);
+  EXPECT_THAT(s.request(appB, wide(2)), testing::Not(testing::AnyOf(VornLifIndex(), first, second)));
+  EXPECT_EQ(s.indexMgr().numEntriesReused(), 1u);
+}
+
 TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
   Switch s({Sim::jericho});
   s.start();
