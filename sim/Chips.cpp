@@ -1,5 +1,6 @@
 #include "sim/Chips.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/mdb/Utils.h"
@@ -42,6 +43,18 @@ Words Chips::read(const Place& place) const {
 
 Image Chips::image(const Quillix::Fapmask& faps) const {
   return select([&](const Place& place) { return faps.fapId(place.fap); });
+}
+
+bool Chips::holds(const Image& image) const {
+  size_t places = 0;
+  bool same = true;
+  memory_.forEach([&](const Place& place, std::span<const U32> words) {
+    ++places;
+    if (!same) return;
+    const auto found = image.find(place);
+    same = found != image.end() && std::ranges::equal(found->second, words);
+  });
+  return same && places == image.size();
 }
 
 Image Chips::tableOf(const Place& place) const {

@@ -55,6 +55,9 @@ class Chips : public Quillix::SchanDevice {
 
   Words read(const Place& place) const;
   Image image(const Quillix::Fapmask& faps = Quillix::Fapmask::allFaps()) const;
+  // Whether the chips hold the image's words at its places and nothing elsewhere. Cheaper than comparing an
+  // image of them.
+  bool holds(const Image& image) const;
   // Everything in the block, managed table or exact-match table that `place` belongs to.
   Image tableOf(const Place& place) const;
   Image exactMatch(Quillix::FapId fap, VornMdb::PhysicalTableId table, U8 core = 0) const {

@@ -69,6 +69,7 @@ void AradLifSm::handleInitialized() {
   requireStarting();
   forgetMisplaced(*lifIndexToEntry_);
   forgetMisplaced(*startupLifIndexToEntry_);
+  forgetHeld(*startupLifIndexToEntry_);
   lifIndexMgrIs(vornStatus_, inLifCapacity_, startupLifIndexToEntry_);
   initWellKnownEntries();
   started_ = true;
@@ -97,10 +98,22 @@ void AradLifSm::forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const {
   }
 }
 
-// The indices of unique requests survive only in the applications' status. All of them are taken again before
-// any request is served, or one application's new key could get the index of another's old one. An index that
-// no bank holds, that an entry or a survivor has already, or that this layout does not give the key's entry,
-// is forgotten: its key is served anew.
+// A unique key's record at an index that an application's status holds is that key's, which doInit takes
+// again, not a survivor. One that no status holds is what a kill left of a key: the index waits for it until
+// startup mode ends.
+void AradLifSm::forgetHeld(LifIndexToEntry& startupLifIndexToEntry) const {
+  for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    for (const auto& [key, lifIndex] : appStatus->uniqueLifEntry()) {
+      const LifEntryAndUniqueKey* survivor = startupLifIndexToEntry.lifEntryAndUniqueKey().find(lifIndex);
+      if (survivor && survivor->uniqueKey()) startupLifIndexToEntry.lifEntryAndUniqueKeyDel(lifIndex);
+    }
+  }
+}
+
+// The indices of unique requests survive a restart in the applications' status. All of them are taken again
+// before any request is served, or one application's new key could get the index of another's old one. An
+// index that no bank holds, that an entry or a survivor has already, or that this layout does not give the
+// key's entry, is forgotten: its key is served anew.
 void AradLifSm::doInit() {
   ZEL_TRACE(8, __func__);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
@@ -162,7 +175,9 @@ VornLifIndex AradLifSm::doProgram(VornLifIndex held, const AradLifEntry& entry, 
     held = {};
   }
   if (held) ZEL_TRACE(2, "Lif entry has already been programmed at index ", held);
-  const VornLifIndex lifIndex = held ? held : lifIndexMgr()->alloc(entry, byUniqueKey);
+  const VornLifIndex lifIndex = held          ? held
+                                : byUniqueKey ? lifIndexMgr()->allocByUniqueKey(entry, key)
+                                              : lifIndexMgr()->alloc(entry, /*byUniqueKey=*/false);
   if (lifIndex) {
     lifIndexToEntry_->lifEntryAndUniqueKeyIs(lifIndex, {entry, key});
   } else if (lifIndexMgr()->startupMode()) {

@@ -129,6 +129,7 @@ class AradLifSm : public Zel::Reactor {
   void watchLifIndexMgr();
   void serveWaiting();
   void forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const;
+  void forgetHeld(LifIndexToEntry& startupLifIndexToEntry) const;
   bool accepts(const AradLifEntry& entry) const;
   VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key, bool byUniqueKey);
   void doRelease(const VornLifIndex& held);

@@ -2,6 +2,7 @@
 
 #include "base/zel/FastTrace.h"
 #include "platform/chip/Simulation.h"
+#include "tables/AradIhpLifTable.h"
 
 ZEL_SOURCE("LifMgrSm")
 ZEL_TRACE_FACILITY("LifMgrSm")
@@ -15,12 +16,13 @@ constexpr U16 simulatedVtepRangeSize = 10;
 // In the other banks the well-known entries must get the lowest indices, whatever held them before.
 bool holdsOnlyRequests(AradLifBank bankId) { return bankId >= AradLifBank::lifBankAc(); }
 
-// The record of an entry that names its additional data by an InLifId holds the data that the id named when
-// it was written, not the id. The data may have changed since, or be published again only after the request,
-// so such an entry is known by the rest.
-LifEntryAndUniqueKey survivorKey(AradLifEntry entry, LifUniqueKey uniqueKey) {
-  if (entry.hasExternalInLifData()) entry.additionalDataIs(0);
-  return {entry, uniqueKey};
+// An entry is known by what its record keeps of it. The record of an entry that names its additional data by
+// an InLifId holds the data that the id named when it was written, not the id. The data may have changed
+// since, or be published again only after the request, so such an entry is known by the rest.
+LifEntryAndUniqueKey survivorKey(const AradLifEntry& entry, LifUniqueKey uniqueKey) {
+  AradLifEntry recorded = AradIhpLifTable::recorded(entry);
+  if (recorded.hasExternalInLifData()) recorded.additionalDataIs(0);
+  return {recorded, uniqueKey};
 }
 
 }  // namespace
@@ -49,13 +51,14 @@ void LifIndexMgrSm::handleInitialized() {
     withholdAtStartup(lifIndex);
   }
   // A survivor stays free in freeBmp: it is not in use until its entry is requested again. Of two survivors
-  // with one entry, which only damage leaves if they may come back, the entry comes back to the lower index.
+  // with one entry, the entry comes back to the lower index. Two applications that use one unique key leave
+  // two; else only damage does if they may come back.
   for (const auto& [lifIndex, entryAndKey] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
     ZEL_ASSERT_AS(!inLifCapacity_->unusableEntryHas(lifIndex),
                   "!inLifCapacity()->unusableEntryHas( lifIndex )");
     const LifEntryAndUniqueKey key = survivorKey(entryAndKey.entry(), entryAndKey.uniqueKey());
     const VornLifIndex* other = startupLifEntryToIndex().find(key);
-    if (other && !entryAndKey.entry().noHitlessFlag()) {
+    if (other && !key.uniqueKey() && !entryAndKey.entry().noHitlessFlag()) {
       ZEL_TRACE(0, "LifIndexMgrSm::", __func__, " ", lifIndex, " and ", *other, " hold one entry");
     }
     if (!other || lifIndex < *other) startupLifEntryToIndexIs(key, lifIndex);
@@ -90,11 +93,19 @@ LifBank& LifIndexMgrSm::startingBank(const AradLifEntry& entry) const {
 }
 
 VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
-  ZEL_TRACE(8, __func__);
+  return allocate(entry, byUniqueKey, LifUniqueKey());
+}
+
+VornLifIndex LifIndexMgrSm::allocByUniqueKey(const AradLifEntry& entry, LifUniqueKey key) {
+  return allocate(entry, /*byUniqueKey=*/true, key);
+}
+
+VornLifIndex LifIndexMgrSm::allocate(const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key) {
+  ZEL_TRACE(8, "alloc");
   if (!initialized()) return {};
 
   LifBank& lb = startingBank(entry);
-  const U32 index = chooseIndex(lb, entry, byUniqueKey);
+  const U32 index = chooseIndex(lb, entry, byUniqueKey, key);
   if (index == LifBank::noIndex) {
     DUOLOG(1, "LifIndexMgrSm::alloc() running out of lif entries");
     return {};
@@ -103,15 +114,17 @@ VornLifIndex LifIndexMgrSm::alloc(const AradLifEntry& entry, bool byUniqueKey) {
   const VornLifIndex lifIndex(index, lb.bankId());
   ZEL_ASSERT(!!lifIndex);
   lb.mark(lifIndex, entry.lifType(), startupMode());
-  ZEL_TRACE(8, __func__, " index: ", lifIndex);
+  ZEL_TRACE(8, "alloc", " index: ", lifIndex);
   return lifIndex;
 }
 
 // In startup mode no entry takes the index of a survivor, which may yet be requested again: one that finds
-// none other waits, without an index, for the end of the mode. It costs that entry alone.
-U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey) {
-  if (allocateHitless(entry) && !byUniqueKey) {
-    if (const U32 index = survivingIndex(lb, entry); index != LifBank::noIndex) return index;
+// none other waits, without an index, for the end of the mode. It costs that entry alone. A unique request
+// without its key comes back to no survivor.
+U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey,
+                               LifUniqueKey key) {
+  if (allocateHitless(entry) && (!byUniqueKey || key)) {
+    if (const U32 index = survivingIndex(lb, entry, key); index != LifBank::noIndex) return index;
   }
   if (allocateHitless(entry) || (startupMode() && holdsOnlyRequests(lb.bankId()))) {
     return unclaimedIndex(lb, entry);
@@ -128,10 +141,13 @@ U32 LifIndexMgrSm::chooseIndex(const LifBank& lb, const AradLifEntry& entry, boo
 }
 
 // The index that the entry had before the restart, if any. One that it had in another bank is left to the
-// end of startup mode, and the entry is served as a new one. So is one whose survivor an entry that differs
-// from it only in its InLifId has taken.
-U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) {
-  const VornLifIndex old = startupLifEntryToIndex(survivorKey(entry, LifUniqueKey()));
+// end of startup mode, and the entry is served as a new one. So is one whose survivor an entry that its
+// record cannot tell from it, as one that differs only in its InLifId, has taken. A unique key whose
+// application's status a kill took knows its index only by its record: of two records of one key and entry,
+// the second to ask takes the next one.
+U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry, LifUniqueKey key) {
+  const LifEntryAndUniqueKey survivor = survivorKey(entry, key);
+  VornLifIndex old = startupLifEntryToIndex(survivor);
   if (!old) return LifBank::noIndex;
   if (old.startingBank() != lb.bankId()) {
     ZEL_TRACE(0,
@@ -140,11 +156,25 @@ U32 LifIndexMgrSm::survivingIndex(const LifBank& lb, const AradLifEntry& entry) 
               entry);
     return LifBank::noIndex;
   }
-  if (entry.hasExternalInLifData() && !lb.freeBmp()->isBitSet(old.index())) return LifBank::noIndex;
+  if (key && !lb.freeBmp()->isBitSet(old.index())) old = freeCopy(lb, survivor);
+  if (!old || (survivor.entry() != entry && !lb.freeBmp()->isBitSet(old.index()))) return LifBank::noIndex;
   numEntriesReusedInc();
   ZEL_SASSERT_AS(lb.freeBmp()->isBitSet(old.index()), "lb->freeBmp()->isBitSet( index )",
                  "lifIndex must be free at restart");
   return old.index();
+}
+
+// The lowest index of the bank that holds a survivor equal to this one and that no entry has taken, if any.
+VornLifIndex LifIndexMgrSm::freeCopy(const LifBank& lb, const LifEntryAndUniqueKey& survivor) const {
+  VornLifIndex lowest;
+  for (const auto& [lifIndex, held] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
+    if (lifIndex.startingBank() == lb.bankId() && lb.freeBmp()->isBitSet(lifIndex.index()) &&
+        (!lowest || lifIndex.index() < lowest.index()) &&
+        survivorKey(held.entry(), held.uniqueKey()) == survivor) {
+      lowest = lifIndex;
+    }
+  }
+  return lowest;
 }
 
 // An index that no survivor can come back for, if any.

@@ -4,7 +4,7 @@
 // and a new entry gets one that no survivor holds. Only the agent ends the mode. An entry that it cannot
 // serve so, as one whose bank has room only where survivors were, gets no index until then: no survivor loses
 // its own for it. An entry that names its additional data by an InLifId comes back to its survivor whatever
-// the id names now.
+// the id names now. A unique key comes back to a survivor only by `allocByUniqueKey`.
 #pragma once
 
 #include "lif/LifBank.h"
@@ -36,6 +36,9 @@ class LifIndexMgrSm : public Zel::Reactor {
   void handleInitialized();
   ZEL_FUNCTIONS(allocateHitless, alloc, free, mark, handleStartupMode, handleInitialized)
 
+  // As alloc by unique key, but in startup mode the key comes back to a survivor of its entry and key.
+  VornLifIndex allocByUniqueKey(const AradLifEntry& entry, LifUniqueKey key);
+
   // Whether `mark` may take the index: a bank holds it, and neither an entry nor a survivor has it.
   bool isFree(const VornLifIndex& lifIndex) const;
 
@@ -44,8 +47,10 @@ class LifIndexMgrSm : public Zel::Reactor {
  private:
   LifBank& bank(AradLifBank bankId) const;
   void doCreateBanks();
-  U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey);
-  U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry);
+  VornLifIndex allocate(const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
+  U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
+  U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry, LifUniqueKey key);
+  VornLifIndex freeCopy(const LifBank& lb, const LifEntryAndUniqueKey& survivor) const;
   U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) const;
 };
 ZEL_FACTORY(lifIndexMgrSmFactory, LifIndexMgrSm)

@@ -85,6 +85,8 @@ AradLifEntry AradIhpLifTable::lifEntry(const VornLifIndex& index) const {
   return recordAt(offset).entry();
 }
 
+AradLifEntry AradIhpLifTable::recorded(const AradLifEntry& entry) { return Record::of(entry, 0).entry(); }
+
 LifUniqueKey AradIhpLifTable::lifUniqueKey(const VornLifIndex& index) const {
   ZEL_ASSERT(!!index);
   const U32 offset = lifEntryOffset(index);
@@ -169,14 +171,14 @@ void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry
         continue;
       }
       const AradLifEntry entry = record.entry();
-      if (!entry || record.uniqueKey) continue;
+      if (!entry) continue;
       // Nothing may be recovered where no entry can be allocated.
       if (inLifCapacity_->unusableEntryHas(index)) {
         ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", name(), " record ", index,
                   " at an unusable index is not recovered");
         continue;
       }
-      map->lifEntryAndUniqueKeyIs(index, {entry, LifUniqueKey()});
+      map->lifEntryAndUniqueKeyIs(index, {entry, record.uniqueKey});
       ++recovered;
     }
   }

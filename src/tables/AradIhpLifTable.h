@@ -1,5 +1,5 @@
 // The shadow of the in-LIF table: one 48-byte record in local memory for each software index of banks 1 to 3.
-// A restarted agent re-learns its shared entries from it. A download builds no command itself: it queues
+// A restarted agent re-learns its entries from it. A download builds no command itself: it queues
 // ranges of rows, which LifHwDownloaderSm sends one at a time.
 #pragma once
 
@@ -31,6 +31,8 @@ class AradIhpLifTable : public HwTableBase {
 
   // A record keeps 7 bits of the type, data words 0 to 4, and of word 1 the low 57 bits. The rest reads as 0.
   AradLifEntry lifEntry(const VornLifIndex& index) const;
+  // What a record keeps of the entry.
+  static AradLifEntry recorded(const AradLifEntry& entry);
   LifUniqueKey lifUniqueKey(const VornLifIndex& index) const;
   void lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry, LifUniqueKey key);
 
@@ -46,7 +48,8 @@ class AradIhpLifTable : public HwTableBase {
   Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
                                const AradLifEntry& entry) const;
 
-  // Adds the shared entries. Those of unique requests are left out.
+  // Adds the entry of every record with the unique key that it was written for, empty for a shared request.
+  // A unique key's index survives a restart in its application's status, and a kill only in its record.
   void recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry>& map) const;
 
   // Queues the whole table for those FAPs of the mask that are not the table manager's.

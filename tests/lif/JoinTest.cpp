@@ -358,8 +358,9 @@ TEST(LifJoin, AnEntryThatTheNewLayoutPlacesElsewhereIsServedAnew) {
               2)
         << "once for the map, and once more for the shadow";
     EXPECT_EQ(traced(capture, "(index=1, startingBank=3) cannot hold " + vtep(2).stringValue() + misplaced),
-              asksAfterTheStart ? 2 : 1)
-        << "once for the map, and once more for the status if the key was kept until it was asked for";
+              asksAfterTheStart ? 3 : 2)
+        << "once for the map, once more for the shadow, and once more for the status if the key was kept "
+           "until it was asked for";
     const VornLifIndex shared = s.lif.status(appA)->lifEntry(vtep(1));
     const VornLifIndex unique = s.lif.status(appB)->uniqueLifEntry(1);
     EXPECT_EQ(shared.startingBank(), AradLifBank::lifBankWellKnown());

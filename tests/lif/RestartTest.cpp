@@ -119,6 +119,25 @@ TEST(LifRestart, AnEntryWithExternalDataKeepsItsIndexAcrossARestartAndAKilledSta
   EXPECT_EQ(s.agent.chips->changes(), changes);
 }
 
+// The record keeps data words 0 to 4 alone. An entry is known by those, and of two that differ only past
+// them the second to come back takes an index of its own.
+TEST(LifRestart, AnEntryWithDataPastItsRecordKeepsItsIndex) {
+  const auto wide = [](U64 word5) {
+    AradLifEntry entry = ac(1);
+    entry.dataWordIs(5, word5);
+    return entry;
+  };
+  Switch s({Sim::jericho2});
+  s.start();
+  const VornLifIndex first = s.request(appA, wide(1));
+  const VornLifIndex second = s.request(appA, wide(2));
+  s.agent.stop();
+  s.start();
+  EXPECT_EQ(s.request(appB, wide(1)), first);
+  EXPECT_THAT(s.request(appB, wide(2)), testing::Not(testing::AnyOf(VornLifIndex(), first, second)));
+  EXPECT_EQ(s.indexMgr().numEntriesReused(), 1u);
+}
+
 TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
   Switch s({Sim::jericho});
   s.start();
@@ -128,6 +147,55 @@ TEST(LifRestart, AnApplicationThatComesBackLateKeepsItsUniqueIndex) {
   s.start();
   EXPECT_NE(s.request(appA, ac(2)), held);
   EXPECT_EQ(s.requestUnique(appB, 1, ac(1)), held);
+}
+
+// A killed start may have placed unique keys, after the end of startup mode, where survivors that nobody
+// asked for again were, and written their records but not the chips. After a kill only those records tell
+// where the keys were: until the mode ends their indices wait for them, and for nothing else.
+TEST(LifRestart, AfterAKillUniqueKeysComeBackToTheirRecords) {
+  for (const bool keysAskAgain : {true, false}) {
+    SCOPED_TRACE(keysAskAgain ? "the keys ask again" : "nobody asks for the keys again");
+    const Sim::TemporaryDirectory directory;
+    Support::runUntilKilled([&] {
+      Switch s({Sim::jericho}, directory.path());
+      s.lif.table.bankSize = 40;
+      s.start();
+      for (U64 n = 0; n < 40; ++n) s.request(appA, ac(n));
+      s.agent.settle();
+      Support::killSelf();
+    });
+    // Two applications that use one key, for one entry.
+    Support::runUntilKilled([&] {
+      Switch s({Sim::jericho}, directory.path());
+      s.lif.table.bankSize = 40;
+      s.start();
+      for (U64 n = 2; n < 40; ++n) s.request(appA, ac(n));
+      EXPECT_FALSE(s.requestUnique(appA, 7, ac(70)));
+      EXPECT_FALSE(s.requestUnique(appB, 7, ac(70)));
+      s.agent.chips->onWrite = [](const auto&...) { Support::killSelf(); };
+      s.agent.endStartup();
+      EXPECT_EQ(s.lif.status(appA)->uniqueLifEntry(7), VornLifIndex(0, 2));
+      EXPECT_EQ(s.lif.status(appB)->uniqueLifEntry(7), VornLifIndex(1, 2));
+      s.agent.settle();
+      ADD_FAILURE() << "no chip write";
+    });
+
+    Switch s({Sim::jericho}, directory.path());
+    s.lif.table.bankSize = 40;
+    s.start();
+    EXPECT_FALSE(s.request(appA, ac(80)));
+    for (U64 n = 2; n < 40; ++n) s.request(appA, ac(n));
+    if (keysAskAgain) {
+      EXPECT_EQ(s.requestUnique(appA, 7, ac(70)), VornLifIndex(0, 2));
+      EXPECT_EQ(s.requestUnique(appB, 7, ac(70)), VornLifIndex(1, 2));
+    }
+    s.agent.endStartup();
+    EXPECT_EQ(s.lif.lifSm->status()->lifEntry(ac(80)), keysAskAgain ? VornLifIndex() : VornLifIndex(0, 2));
+    for (const U32 index : {0, 1}) {
+      const U32 written = keysAskAgain ? 70 : index == 0 ? 80 : 1;
+      EXPECT_EQ(s.onChip(0, VornLifIndex(index, 2)).at(0), written) << index;
+    }
+  }
 }
 
 TEST(LifRestart, AUniqueRequestThatFindsItsBankFullAtTheStartGoesUnanswered) {

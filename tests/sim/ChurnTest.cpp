@@ -299,8 +299,8 @@ class Run {
   }
 
   void expectImage(const Sim::Image& expected) const {
+    if (stage_.agent->chips->holds(expected)) return;
     const Sim::Image image = stage_.agent->chips->image();
-    if (image == expected) return;
     U32 differing = 0;
     for (const auto& [place, words] : expected) {
       const auto found = image.find(place);
@@ -308,6 +308,10 @@ class Run {
       if (differing++ == 0) {
         ADD_FAILURE() << Change{place, words, found == image.end() ? Sim::Words{} : found->second};
       }
+    }
+    for (const auto& [place, words] : image) {
+      if (expected.contains(place)) continue;
+      if (differing++ == 0) ADD_FAILURE() << Change{place, {}, words};
     }
     ADD_FAILURE() << differing << " places differ from those of the start alone, of " << expected.size()
                   << "; the chips hold " << image.size();
@@ -560,8 +564,10 @@ TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
-// Fails for now: a kill at many of the chip writes of a download leaves in-LIF entries placed at that start
-// at other indices than the start alone did.
+// Fails for now: a kill at a chip write after the audit leaves on the chips the exact-match keys whose
+// deletes the shadow has made, and a Jericho2 out-AC that nobody asked for again, freed at the end of the
+// killed start's startup mode, leaves its index to a new key at the next start, where the start alone kept it
+// from new keys until then. It also takes minutes a mix.
 TEST_P(WholeSwitch, DISABLED_KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }

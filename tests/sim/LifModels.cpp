@@ -1,3 +1,4 @@
+#include "tables/AradIhpLifTable.h"
 #include "tests/sim/Model.h"
 
 namespace Churn {
@@ -37,10 +38,12 @@ class LifModel : public Model {
     entry.dataWordIs(5, isTooWideForShadow(number));
     return entry;
   }
-  // A record holds what the id named when it was written, which a start does not look at.
-  static AradLifEntry withoutData(AradLifEntry entry) {
-    if (entry.hasExternalInLifData()) entry.additionalDataIs(0);
-    return entry;
+  // A start knows an entry by what its record keeps of it, but for the data that an id named when it was
+  // written.
+  static AradLifEntry recorded(const AradLifEntry& entry) {
+    AradLifEntry kept = AradIhpLifTable::recorded(entry);
+    if (kept.hasExternalInLifData()) kept.additionalDataIs(0);
+    return kept;
   }
   U32 additionalDataOf(U32 number) const {
     if (!hasExternalData(number)) return 0x200 + number;
@@ -119,7 +122,7 @@ class LifModel : public Model {
   void replayed(Start start) override {
     std::map<AradLifEntry, U32> copies;
     for (const auto& [index, held] : lif().table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
-      ++copies[withoutData(held.entry())];
+      if (!held.uniqueKey()) ++copies[recorded(held.entry())];
     }
     // A bank that has no room beside its survivors costs their claims nothing.
     EXPECT_TRUE(lif().lifSm->lifIndexMgr()->startupMode())
@@ -129,9 +132,10 @@ class LifModel : public Model {
       if (slot >= firstDataSlot) continue;
       if (start != Start::restarted || !isUnique(slot)) {
         const U32 number = slot / 2;
-        // Only the status knows a unique index. The shadow knows a shared one by the entry, if it holds that
-        // whole and has no leftover copy of it.
-        if (isUnique(slot) || isTooWideForShadow(number) || copies[withoutData(entryOf(number))] > 1) {
+        // A unique index is known by the status, and after a kill by a record that another application's
+        // key may share. The shadow knows a shared one by what it keeps of the entry, if it has no leftover
+        // copy of that.
+        if (isUnique(slot) || copies[recorded(entryOf(number))] > 1) {
           letGo(slot);
         }
       }

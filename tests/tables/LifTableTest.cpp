@@ -112,7 +112,8 @@ TEST(LifTable, OnlyAnExtendedBankOfTheFirstGenerationSpreadsTwoEntriesOverThreeR
   }
 }
 
-TEST(LifTable, TheNextAgentRecoversTheSharedEntriesAndMakesGoodALostWrite) {
+// With its unique key, which a kill leaves nowhere else.
+TEST(LifTable, TheNextAgentRecoversEveryEntryAndMakesGoodALostWrite) {
   const Sim::TemporaryDirectory state;
   Support::runUntilKilled([&] {
     Switch box({Sim::jericho}, {state.path()});
@@ -132,9 +133,11 @@ TEST(LifTable, TheNextAgentRecoversTheSharedEntriesAndMakesGoodALostWrite) {
   for (const auto& [index, held] : box.table.startupLifIndexToEntry->lifEntryAndUniqueKey()) {
     recovered[index] = held;
   }
-  EXPECT_EQ(recovered,
-            (decltype(recovered){{{32767, 1}, {ac(1), 0}}, {{21844, 2}, {ac(2), 0}}, {{40, 1}, {ac(6), 0}}}));
-  EXPECT_THAT(Blinklog::lines(), testing::Contains(testing::EndsWith("numEntriesRecovered=3")));
+  EXPECT_EQ(
+      recovered,
+      (decltype(recovered){
+          {{32767, 1}, {ac(1), 0}}, {{21844, 2}, {ac(2), 0}}, {{7, 3}, {ac(3), 9}}, {{40, 1}, {ac(6), 0}}}));
+  EXPECT_THAT(Blinklog::lines(), testing::Contains(testing::EndsWith("numEntriesRecovered=4")));
 
   // The download changes the one row, to what the write itself would have put there.
   const U64 changes = box.agent.chips->changes();
