@@ -540,22 +540,14 @@ class WholeSwitch : public testing::TestWithParam<Generation> {
 TEST_P(WholeSwitch, Churn) {
   using R = Churn::Run;
   play({&R::restartInFlight, &R::killHitlessly, &R::reloadChip, &R::killInFlight, &R::restartHitlessly,
-        &R::swapLineCard});
+        &R::swapLineCard, &R::lineCardOutAcrossStart});
 }
 
-// The start after a swap is as hitless as any other.
+// The start after a swap, or after a line card was out across a start, is as hitless as any other.
 TEST_P(WholeSwitch, LineCardSwap) {
   using R = Churn::Run;
-  play({&R::swapLineCard, &R::restartHitlessly, &R::swapLineCard, &R::killHitlessly});
-}
-
-// A line card out across a start, then back with its chip as it was or a fresh one. Left out of the usual
-// runs until they pass: the exact-match tables forget at a start what was deleted before it while the card
-// was out, so a chip put back as it was keeps those keys. VORN_CHURN_SEEDS and
-// --gtest_also_run_disabled_tests run it.
-TEST_P(WholeSwitch, DISABLED_LineCardOutAcrossStart) {
-  using R = Churn::Run;
-  play({&R::lineCardOutAcrossStart, &R::restartHitlessly, &R::swapLineCard, &R::killInFlight});
+  play({&R::swapLineCard, &R::restartHitlessly, &R::lineCardOutAcrossStart, &R::swapLineCard,
+        &R::killHitlessly});
 }
 
 TEST_P(WholeSwitch, HitlessRestart) { play({&Churn::Run::restartHitlessly, &Churn::Run::killHitlessly}); }
