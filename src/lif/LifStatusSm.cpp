@@ -34,12 +34,16 @@ void LifStatusSm::handleInitialized() {
 
 void LifStatusSm::handleStatusLifEntry() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  for (const auto& [entry, lifIndex] : status_->lifEntry()) handleStatusLifEntry(entry);
+  for (const auto& [entry, lifIndex] : status_->lifEntry()) copyToApps(entry, lifIndex);
 }
 
 void LifStatusSm::handleStatusLifEntry(const AradLifEntry& entry) {
-  const VornLifIndex lifIndex = status_->lifEntry(entry);
-  ZEL_TRACE(8, "LifStatusSm::", __func__, " ", entry, lifIndex ? " add" : " delete");
+  copyToApps(entry, status_->lifEntry(entry));
+}
+
+// The walk of a start hands over the index that it read, so that no entry of a full table is looked up twice.
+void LifStatusSm::copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex) {
+  ZEL_TRACE(8, "LifStatusSm::handleStatusLifEntry ", entry, lifIndex ? " add" : " delete");
   if (!lifIndex) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->lifEntryDel(entry);
   } else if (const Ptr<const LifRequest> request = config_->lifRequest(entry)) {

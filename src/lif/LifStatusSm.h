@@ -30,6 +30,10 @@ class LifStatusSm : public Zel::Reactor {
   ZEL_OVERLOAD(handleStatusLifEntry, void(const AradLifEntry&))
   ZEL_OVERLOAD(handleStatusLifEntry, void())
   ZEL_FUNCTIONS(handleInitialized)
+
+ private:
+  // What the entry's index, read already, means for each application that requests the entry.
+  void copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex);
 };
 ZEL_FACTORY(lifStatusSmFactory, LifStatusSm)
 
