@@ -38,7 +38,7 @@ void LifHwWriterSm::handleInitialized() {
   const InLifCapacity& capacity = *lifTableShadow_->inLifCapacity();
   withdrawMisplaced(capacity);
   for (const auto& [lifIndex, held] : lifIndexToEntry_->lifEntryAndUniqueKey()) {
-    if (capacity.canHold(lifIndex, held.entry())) handleLifEntryWrite(lifIndex);
+    if (capacity.canHold(lifIndex, held.entry())) write(lifIndex, held);
   }
   // The placing of the well-known entries changes nothing in a map that outlived the last agent, but a new
   // layout of local memory has started the shadow empty, and the first generation is downloaded from it.
@@ -84,9 +84,11 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
   ZEL_TRACE(8, __func__);
   if (!initialized()) return;
   ZEL_SASSERT(!!lifIndex, "lifIndex being written should not be null");
-
   // A released index reads as the empty entry, and is written with it.
-  const LifEntryAndUniqueKey held = lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex);
+  write(lifIndex, lifIndexToEntry_->lifEntryAndUniqueKey(lifIndex));
+}
+
+void LifHwWriterSm::write(const VornLifIndex& lifIndex, const LifEntryAndUniqueKey& held) {
   AradLifEntry entry = held.entry();
   if (held) {
     if (entry.hasExternalInLifData()) associateLifIndexAndId(lifIndex, entry.additionalData(), true);
@@ -95,10 +97,10 @@ void LifHwWriterSm::handleLifEntryWrite(const VornLifIndex& lifIndex) {
     associateLifIndexAndId(lifIndex, InLifId(), false);
   }
 
-  ZEL_TRACE(8, "LifHwWriteSm::", __func__, " index ", lifIndex.index());
+  ZEL_TRACE(8, "LifHwWriteSm::handleLifEntryWrite index ", lifIndex.index());
   const Ptr<Quillix::SchanCmds> batch = beginWrite(Fapmask::allFaps(), lifIndex, entry, held.uniqueKey());
   if (layoutFapType() == Vorn::fapTypeJericho && lifIndex.startingBank().useExtendedLif()) {
-    ZEL_TRACE(8, "LifHwWriteSm::", __func__, " additionalDataEntryIndex ",
+    ZEL_TRACE(8, "LifHwWriteSm::handleLifEntryWrite additionalDataEntryIndex ",
               lifIndex.additionalDataLifIndex().index());
     LifHwWrapper::route(lifIndex.startingBank(), *mdbTableManager_, *batch,
                         additionalDataCmd(lifIndex, entry.additionalData(), held.uniqueKey()));

@@ -56,6 +56,8 @@ class LifHwWriterSm : public Zel::Reactor {
 
  private:
   void withdrawMisplaced(const InLifCapacity& capacity);
+  // Writes what the index holds, as read from lifIndexToEntry.
+  void write(const VornLifIndex& lifIndex, const LifEntryAndUniqueKey& held);
   Vorn::FapType layoutFapType() const;
   Ptr<Quillix::SchanCmds> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
                                      const AradLifEntry& entry, LifUniqueKey uniqueKey);

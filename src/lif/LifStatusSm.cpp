@@ -21,10 +21,15 @@ LifStatusSm::LifStatusSm(Ptr<const LifStatus> status, Ptr<const LifConfig> confi
   follow(config_->lifRequest(), lifRequest_);
 }
 
+// An application's status that holds no more records than the walk has copied to it holds no others, and is
+// not searched for them.
 void LifStatusSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  handleStatusLifEntry();
+  Copies copies;
+  for (const auto& [entry, lifIndex] : status_->lifEntry()) copyToApps(entry, lifIndex, &copies);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
+    const U32* copied = copies.find(app);
+    if (appStatus->lifEntry().size() == (copied ? *copied : 0)) continue;
     for (const auto& [entry, lifIndex] : appStatus->lifEntry()) {
       const Ptr<const LifRequest> request = config_->lifRequest(entry);
       if (!status_->lifEntry(entry) || !request || !request->reqCountHas(app)) appStatus->lifEntryDel(entry);
@@ -34,17 +39,22 @@ void LifStatusSm::handleInitialized() {
 
 void LifStatusSm::handleStatusLifEntry() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  for (const auto& [entry, lifIndex] : status_->lifEntry()) handleStatusLifEntry(entry);
+  for (const auto& [entry, lifIndex] : status_->lifEntry()) copyToApps(entry, lifIndex);
 }
 
 void LifStatusSm::handleStatusLifEntry(const AradLifEntry& entry) {
-  const VornLifIndex lifIndex = status_->lifEntry(entry);
-  ZEL_TRACE(8, "LifStatusSm::", __func__, " ", entry, lifIndex ? " add" : " delete");
+  copyToApps(entry, status_->lifEntry(entry));
+}
+
+// A walk hands over the index that it read, so that no entry of a full table is looked up twice.
+void LifStatusSm::copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, Copies* copies) {
+  ZEL_TRACE(8, "LifStatusSm::handleStatusLifEntry ", entry, lifIndex ? " add" : " delete");
   if (!lifIndex) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->lifEntryDel(entry);
   } else if (const Ptr<const LifRequest> request = config_->lifRequest(entry)) {
     for (const auto& [app, count] : request->reqCount()) {
       appStatusOf(*appStatusDir_, app)->lifEntryIs(entry, lifIndex);
+      if (copies) ++(*copies)[app];
     }
   }
 }

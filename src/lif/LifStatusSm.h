@@ -3,6 +3,7 @@
 // since the applications' status outlives a restart.
 #pragma once
 
+#include "base/zel/HashMap2018.h"
 #include "platform/agent/LifRecords.h"
 
 namespace Hardware::VornTunnel {
@@ -30,6 +31,13 @@ class LifStatusSm : public Zel::Reactor {
   ZEL_OVERLOAD(handleStatusLifEntry, void(const AradLifEntry&))
   ZEL_OVERLOAD(handleStatusLifEntry, void())
   ZEL_FUNCTIONS(handleInitialized)
+
+ private:
+  // How many records a walk has copied to each application.
+  using Copies = Zel::HashMap2018<Vorn::VtAppId, U32>;
+
+  // What the entry's index, read already, means for each application that requests the entry.
+  void copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, Copies* copies = nullptr);
 };
 ZEL_FACTORY(lifStatusSmFactory, LifStatusSm)
 

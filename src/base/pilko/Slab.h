@@ -20,4 +20,18 @@ struct SlabAllocated {
   static void operator delete(void* block, std::size_t size) noexcept { deallocate(block, size); }
 };
 
+// The same for a standard container's elements.
+template <class T>
+struct SlabAllocator {
+  using value_type = T;
+
+  SlabAllocator() = default;
+  template <class U>
+  explicit(false) SlabAllocator(const SlabAllocator<U>&) {}
+
+  T* allocate(std::size_t count) { return static_cast<T*>(Pilko::allocate(count * sizeof(T))); }
+  void deallocate(T* block, std::size_t count) noexcept { Pilko::deallocate(block, count * sizeof(T)); }
+  bool operator==(const SlabAllocator&) const = default;
+};
+
 }  // namespace Pilko

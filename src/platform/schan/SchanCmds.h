@@ -29,9 +29,10 @@ class SchanCmds : public Pilko::Node {
 
  private:
   // Most batches hold one command, and take no block of their own for it. Once there is a second, all are
-  // in `more_`.
+  // in `more_`, whose block comes from the slabs, as a first-generation in-LIF and its additional data do at
+  // every write.
   Ptr<SchanCmd> first_;
-  std::vector<Ptr<SchanCmd>> more_;
+  std::vector<Ptr<SchanCmd>, Pilko::SlabAllocator<Ptr<SchanCmd>>> more_;
 };
 ZEL_FACTORY(schanCmdsFactory, SchanCmds)
 
