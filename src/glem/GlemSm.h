@@ -139,6 +139,7 @@ class GlemSm : public Zel::Reactor {
   template <class Kind>
   void doJoin(const Quillix::Fapmask& joined);
   void doClearRest(Quillix::FapId fap);
+  void doUnfollow(const Quillix::Fapmask& faps);
 
   template <class Kind>
   void doReplay();
