@@ -135,11 +135,12 @@ class GlemSm : public Zel::Reactor {
   struct TapAgg;
   struct OamPortVlanIntf;
 
-  void handleFapmask();
+  // A change of the chips is rare, and kept out of the way of the requests' road.
+  [[gnu::cold]] void handleFapmask();
   template <class Kind>
-  void doJoin(const Quillix::Fapmask& joined);
-  void doClearRest(Quillix::FapId fap);
-  void doUnfollow(const Quillix::Fapmask& faps);
+  [[gnu::cold]] void doJoin(const Quillix::Fapmask& joined);
+  [[gnu::cold]] void doClearRest(Quillix::FapId fap);
+  [[gnu::cold]] void doUnfollow(const Quillix::Fapmask& faps);
 
   template <class Kind>
   void doReplay();
