@@ -17,7 +17,9 @@
 // A FAP that comes, anew, back or with another chip, may hold entries from before, even of global out-LIFs
 // that have since gone to others: it is cleared of every entry that its status does not hold, and the status
 // of its requests follows what its chip can hold. The agent's flush request then writes the status to it. A
-// FAP that goes keeps its status until it comes back.
+// FAP that goes keeps its status until it comes back. One that comes back while no manager runs is found
+// present by the next, and cleared so by its audit(): the GLEM table records each FAP that has been away
+// since it was last cleared.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
