@@ -248,10 +248,13 @@ TEST(GlemJoin, AFapPutBackWhileNoAgentRunsHoldsItsStatusAndNothingElse) {
         expectHeldAsSaid(*s, 0, deleted);
         expectHeldAsSaid(*s, 1, deleted);
 
-        const U64 changes = s->agent.chips->changes();
+        // A clearing is tens of thousands of deletes: a FAP that stayed is not cleared again.
+        const U64 changes = s->agent.chips->changes(), writes = s->agent.chips->writes();
         s->agent.restart();
         s->agent.endStartup();
+        s->agent.settle();
         EXPECT_EQ(s->agent.chips->changes(), changes);
+        EXPECT_LT(s->agent.chips->writes() - writes, 100);
       }
     }
   }
