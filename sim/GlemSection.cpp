@@ -9,12 +9,25 @@ using namespace Hardware::VornTunnel;
 namespace Vorn = Hardware::Vorn;
 
 void GlemSection::recover() {
-  if (!table) table = createGlemTable(agent_.vornStatus, agent_.fapRevProperties);
+  if (!table) table = tableOfTheChips();
   if (keepsStatus) return;
   status->glemEntryL2SubIntfDelAll();
   status->glemEntryPwxSubIntfDelAll();
   status->glemEntryTapAggDelAll();
   status->glemEntryOamPortVlanIntfDelAll();
+}
+
+// Each entry of either memory, as the platform reads them back.
+Ptr<Vorn::GlemTable> GlemSection::tableOfTheChips() const {
+  const auto found = createGlemTable(agent_.vornStatus, agent_.fapRevProperties);
+  for (const Quillix::FapId fap : agent_.vornStatus->fapmask()) {
+    for (const VornMdb::PhysicalTableId memory : found->glemTableId()) {
+      for (const auto& [global, local] : onChip(fap, memory)) {
+        found->addLifTypeEntry({global, fap.value()}, {fap.value(), local}, Vorn::EmOutlifProfile());
+      }
+    }
+  }
+  return found;
 }
 
 void GlemSection::startMachines() {

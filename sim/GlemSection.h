@@ -1,7 +1,7 @@
-// Global out-LIFs and the GLEM. What they are learnt from again, the allocator's responses and the GLEM
-// table, outlasts a restart() but not a kill. After a kill the requests are served as if new, and an entry
-// that none of them writes again stays on its chip, unless its FAP was not up at the start: a FAP that comes
-// up is cleared of all that its status does not hold.
+// Global out-LIFs and the GLEM. The allocator's responses outlast a restart() but not a kill, after which the
+// requests are served as if new. The GLEM table is the platform's copy of the chips and outlasts both: a new
+// process finds it as the chips of the FAPs present hold it, so the audit deletes what no request writes
+// again.
 #pragma once
 
 #include <map>
@@ -35,6 +35,7 @@ class GlemSection : public Section {
 
  private:
   void recover() override;
+  Ptr<Hardware::Vorn::GlemTable> tableOfTheChips() const;
   void startMachines() override;
   void endStartupMode() override { sm->globalOutlifAllocSm()->startupModeIs(false); }
   void audit() override;

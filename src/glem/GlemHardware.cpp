@@ -150,6 +150,11 @@ void GlemSm::audit() {
     ZEL_TRACE(8, "GlemSm::", __func__, " no glemTable allocated, returning");
     return;
   }
+  // A FAP that has been away since it was last cleared may hold anything.
+  for (const Quillix::FapId fap : glemTable_->unfollowedFaps() & vornStatus_->fapmask()) {
+    ZEL_TRACE(8, "GlemSm::", __func__, " clears fapId:", fap, ", whose chip the glemTable has not followed");
+    doClearRest(fap);
+  }
   glemTable_->createLocalToGlobalMapping();
 
   Zel::HashMap2018<GlemEntry, bool> programmed;

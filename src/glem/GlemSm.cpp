@@ -406,8 +406,18 @@ GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfi
   if (vornStatus_) {
     faps_ = vornStatus_->fapmask();
     watch(vornStatus_->fapmaskAttr(), &GlemSm::handleFapmask);
+    // The copy follows no chip of a FAP that is away, which may come back before the next start.
+    Quillix::Fapmask away;
+    for (U32 fap = 0; fap < std::min<U32>(vornStatus_->maxFaps(), Quillix::FapId::count); ++fap) {
+      away.fapIdIs(fap, !faps_.fapId(fap));
+    }
+    if (glemTable_) doUnfollow(away);
   }
   handleInitialized();
+}
+
+void GlemSm::doUnfollow(const Quillix::Fapmask& faps) {
+  if (!faps.empty()) glemTable_->unfollowedFapsIs(glemTable_->unfollowedFaps() | faps);
 }
 
 // What a FAP that joins holds is not known: it may come back with what it held when it went, or from another
@@ -415,7 +425,9 @@ GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfi
 // then every other entry that it may hold is deleted.
 void GlemSm::handleFapmask() {
   const Quillix::Fapmask present = vornStatus_->fapmask();
-  const Quillix::Fapmask joined = present - std::exchange(faps_, present);
+  const Quillix::Fapmask before = std::exchange(faps_, present);
+  if (glemTable_) doUnfollow(before - present);
+  const Quillix::Fapmask joined = present - before;
   if (joined.empty()) return;
   ZEL_TRACE(8, "GlemSm::", __func__, " joined:", joined);
   doJoin<L2SubIntf>(joined);
@@ -438,8 +450,9 @@ void GlemSm::doJoin(const Quillix::Fapmask& joined) {
 }
 
 // Each class's range is twice as long as the class, so that it holds the first generation's numbering, in
-// which every second out-LIF is used, as well as the second's.
+// which every second out-LIF is used, as well as the second's. The copy then follows the chip again.
 void GlemSm::doClearRest(Quillix::FapId fap) {
+  if (glemTable_) glemTable_->unfollowedFapsIs(glemTable_->unfollowedFaps() - Quillix::Fapmask{fap});
   Zel::HashMap2018<U32, bool> held;
   const auto collect = [&](const auto& entries) {
     for (const auto& [request, entry] : entries) {

@@ -17,7 +17,9 @@
 // A FAP that comes, anew, back or with another chip, may hold entries from before, even of global out-LIFs
 // that have since gone to others: it is cleared of every entry that its status does not hold, and the status
 // of its requests follows what its chip can hold. The agent's flush request then writes the status to it. A
-// FAP that goes keeps its status until it comes back.
+// FAP that goes keeps its status until it comes back. One that comes back while no manager runs is found
+// present by the next, and cleared so by its audit(): the GLEM table records each FAP that has been away
+// since it was last cleared.
 //
 // After a restart the agent hands back the allocator's responses and the GLEM table. The status may be empty,
 // so that audit() deletes what is no longer requested, or the old one, whose entries then all stay.
@@ -135,10 +137,12 @@ class GlemSm : public Zel::Reactor {
   struct TapAgg;
   struct OamPortVlanIntf;
 
-  void handleFapmask();
+  // A change of the chips is rare, and kept out of the way of the requests' road.
+  [[gnu::cold]] void handleFapmask();
   template <class Kind>
-  void doJoin(const Quillix::Fapmask& joined);
-  void doClearRest(Quillix::FapId fap);
+  [[gnu::cold]] void doJoin(const Quillix::Fapmask& joined);
+  [[gnu::cold]] void doClearRest(Quillix::FapId fap);
+  [[gnu::cold]] void doUnfollow(const Quillix::Fapmask& faps);
 
   template <class Kind>
   void doReplay();

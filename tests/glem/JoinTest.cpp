@@ -149,6 +149,147 @@ TEST(GlemJoin, AFapPutBackHoldsItsStatusAndNothingElse) {
   }
 }
 
+using ChipTypes = std::vector<Hardware::ChipType>;
+// Both generations, and both orders of the two.
+const ChipTypes pairs[] = {
+    {Sim::jericho2, Sim::jericho2}, {Sim::jericho2, Sim::jericho}, {Sim::jericho, Sim::jericho2}};
+
+// What the status says that the FAP holds, as its chip shows it.
+Entries saidOf(const Switch& s, U32 fap) {
+  Entries entries;
+  for (const auto& [on, global, local] : s.said()) {
+    if (on == fap) entries.emplace(global, local);
+  }
+  return entries;
+}
+
+std::set<U32> localsOf(const Entries& entries) {
+  std::set<U32> locals;
+  for (const auto& [global, local] : entries) locals.insert(local);
+  return locals;
+}
+
+// By FAP, the global out-LIFs whose entries `step` deletes, in either memory.
+using Deleted = std::map<U32, std::set<U32>>;
+Deleted deletedBy(Switch& s, const std::function<void()>& step) {
+  Deleted deleted;
+  s.agent.chips->onWrite = [&](const Sim::Place& place, const Sim::Words& before, const Sim::Words& after) {
+    if (place.space != Sim::Space::exactMatch || before.empty() || !after.empty()) return;
+    GlemKey key;
+    key.word0Is(place.index);
+    deleted[place.fap].insert(key.globalOutlif());
+  };
+  step();
+  s.agent.settle();
+  s.agent.chips->onWrite = nullptr;
+  return deleted;
+}
+
+// Its chip holds exactly what the status says, in each memory, and none of those entries was deleted.
+void expectHeldAsSaid(Switch& s, U32 fap, Deleted& deleted) {
+  SCOPED_TRACE(testing::Message() << "FAP " << fap);
+  const Entries said = saidOf(s, fap);
+  EXPECT_EQ(s.chip(fap), said);
+  if (s.agent.vornStatus->fapType(fap) == fapTypeJericho2) {
+    EXPECT_EQ(s.glem.onChip(fap, VornMdb::PhysicalTableId::physicalTableGlem1), said);
+  }
+  for (const auto& [global, local] : said)
+    EXPECT_FALSE(deleted[fap].contains(global)) << "global out-LIF " << global;
+}
+
+// FAP 1 goes while the agent runs, and meanwhile the requests of one identity are withdrawn, another's
+// changed, and an OAM request withdrawn. Across a start, the agent also starts while it is out.
+void fap1Goes(Switch& s, bool acrossAStart) {
+  s.set(l2(1), {1, 100});
+  s.set(l2(2), {1, 101});
+  s.set(pwx(1), {1, 110});
+  s.set(oam(1, 1), {1, 120});
+  s.agent.settle();
+  s.agent.removeFap(1);
+  s.del(l2(1));
+  s.set(l2(2), {1, 102});
+  if (acrossAStart) {
+    s.agent.restart();
+    theRequestsComeBack(s);
+  }
+  s.del(oam(1, 1));
+}
+
+// A line card out while the agent runs, or also at a start, is put back as it was while no agent runs, after
+// a restart or a kill. The next start finds it present with all that it held, though the global out-LIF of
+// the identity withdrawn meanwhile has gone to another sub-interface: it comes to hold exactly its status,
+// and no entry that is still asked for is deleted.
+TEST(GlemJoin, AFapPutBackWhileNoAgentRunsHoldsItsStatusAndNothingElse) {
+  for (const ChipTypes& chipTypes : pairs) {
+    for (const bool acrossAStart : {false, true}) {
+      for (const bool killed : {false, true}) {
+        SCOPED_TRACE(testing::Message() << chipTypes[0] << " and " << chipTypes[1]
+                                        << (acrossAStart ? ", out across a start" : "")
+                                        << (killed ? ", killed" : ", restarted"));
+        const auto life = [&](Switch& s) { fap1Goes(s, acrossAStart); };
+        std::optional<Killed> died;
+        std::optional<Switch> s;
+        if (killed) {
+          died.emplace(chipTypes, life);
+          s.emplace(chipTypes, died->directory.path());
+        } else {
+          s.emplace(chipTypes);
+          life(*s);
+          s->agent.stop();
+          s->agent.addFap(1, chipTypes[1]);
+          s->agent.start();
+        }
+        EXPECT_EQ(s->glem.onChip(1).size(), chipTypes[1] == Sim::jericho2 ? 4 : 3)
+            << "FAP 1 holds what it held when it went";
+
+        Deleted deleted = deletedBy(*s, [&] { theRequestsComeBack(*s); });
+        EXPECT_EQ(s->said().size(), 3);
+        EXPECT_EQ(localsOf(saidOf(*s, 1)), (std::set<U32>{102, 110}));
+        expectHeldAsSaid(*s, 0, deleted);
+        expectHeldAsSaid(*s, 1, deleted);
+
+        // A clearing is tens of thousands of deletes: a FAP that stayed is not cleared again.
+        const U64 changes = s->agent.chips->changes(), writes = s->agent.chips->writes();
+        s->agent.restart();
+        s->agent.endStartup();
+        s->agent.settle();
+        EXPECT_EQ(s->agent.chips->changes(), changes);
+        EXPECT_LT(s->agent.chips->writes() - writes, 100);
+      }
+    }
+  }
+}
+
+// After a kill, the audit deletes from the FAPs present what no request writes again, also an entry whose
+// deletion was still queued when the agent died; it deletes none that is asked for again.
+TEST(GlemKill, TheAuditLeavesOnlyWhatTheRequestsWriteAgain) {
+  for (const ChipTypes& chipTypes : pairs) {
+    SCOPED_TRACE(testing::Message() << chipTypes[0] << " and " << chipTypes[1]);
+    SwitchAfterAKill s(chipTypes, [](Switch& before) {
+      before.set(l2(1), {0, 100});
+      before.set(l2(1, 2), {1, 200});
+      before.set(l2(2), {1, 201});
+      before.set(pwx(1), {1, 210});
+      before.set(tap(1, 1), {1, 220});
+      before.set(oam(1, 1), {1, 230});
+      before.set(oam(2, 0), {0, 130});
+      before.agent.settle();
+      before.agent.chips->hold();
+      before.del(l2(2));
+    });
+    Deleted deleted = deletedBy(s, [&] {
+      s.set(l2(1), {0, 100});
+      s.set(l2(1, 2), {1, 200});
+      s.set(tap(1, 1), {1, 220});
+      s.agent.endStartup();
+    });
+    EXPECT_EQ(localsOf(saidOf(s, 0)), (std::set<U32>{100}));
+    EXPECT_EQ(localsOf(saidOf(s, 1)), (std::set<U32>{200, 220}));
+    expectHeldAsSaid(s, 0, deleted);
+    expectHeldAsSaid(s, 1, deleted);
+  }
+}
+
 // The status of a FAP follows what its chip can hold when another chip takes its place: an OAM request waits
 // while a Jericho is in the place of a Jericho2, whichever came first, and the rest stay served.
 TEST(GlemJoin, TheStatusFollowsTheChipThatTakesAFapsPlace) {

@@ -106,8 +106,8 @@ class GlemModel : public Model {
     letGo(slot);
   }
 
-  // A start serves no request of a FAP that is not up. Nothing of the GLEM outlasts a kill, so whatever is
-  // then on a chip present stays until it is written over.
+  // A start serves no request of a FAP that is not up. After a kill the requests are served as if new, and
+  // the audit deletes what none of them writes again.
   void prepare(Start start) override {
     if (start == Start::restarted) {
       for (const auto& [slot, local] : configured_) waitsFor(slot, local.fapId().value());
@@ -117,18 +117,11 @@ class GlemModel : public Model {
     unanswered_.clear();
     configured_.clear();
     letAllGo();
-    for (const auto& [fap, table] : memories()) {
-      for (const auto& entry : glem().onChip(fap, table)) {
-        orphans_[{fap, table}].insert_or_assign(entry.first, entry.second);
-      }
-    }
   }
 
   // A FAP that comes holds what its status says and nothing else, and its requests are served.
   void cameUp(U8 fap) override {
     std::erase_if(waiting_, [&](Slot slot) { return configured_.at(slot).fapId() == fap; });
-    orphans_.erase({fap, physicalTableGlem0});
-    orphans_.erase({fap, physicalTableGlem1});
   }
 
   // A class that runs out costs no survivor its claim: only the agent ends startup mode.
@@ -217,15 +210,14 @@ class GlemModel : public Model {
     return taken;
   }
 
-  void expectOnChip(const Memory& memory) {
+  void expectOnChip(const Memory& memory) const {
     SCOPED_TRACE(testing::Message() << memory.second << " of FAP " << +memory.first);
     Entries rest = glem().onChip(memory.first, memory.second);
     for (const auto& [global, locals] : locals_[memory.first]) {
       const auto entry = rest.extract(global);
       EXPECT_TRUE(entry && locals.contains(entry.mapped())) << "global out-LIF " << global;
     }
-    EXPECT_TRUE(std::ranges::includes(orphans_[memory], rest)) << testing::PrintToString(rest);
-    orphans_[memory] = rest;
+    EXPECT_TRUE(rest.empty()) << testing::PrintToString(rest);
   }
 
   bool isInGlem(const Sim::Place& place) const {
@@ -264,7 +256,6 @@ class GlemModel : public Model {
   std::map<Slot, EmLocalOutlif> configured_;
   // For each FAP, the local out-LIFs that each global one may lead to.
   std::map<U32, std::set<U32>> locals_[std::size(faps)];
-  std::map<Memory, Entries> orphans_;
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ class GlemTable : public Pilko::Node {
   // The reverse view, which only createLocalToGlobalMapping changes. Of several entries that lead to one
   // local out-LIF it shows the one written longest ago, since that is the one an audit is looking for.
   ZEL_MAP(globalOutlif, EmLocalOutlif, Outlif, .silent = true)
+  // The FAPs whose chips the copy may not match: each has been away since it was last cleared of all that
+  // its status does not hold, and may have kept what was deleted meanwhile, or come back from elsewhere.
+  ZEL_ATTR(unfollowedFaps, Quillix::Fapmask, Quillix::Fapmask(), .silent = true)
 
   U32 entryCount() const { return entries_.size(); }
   // The profile is not kept, since nothing reads it back.
