@@ -4,6 +4,7 @@
 #include "base/zel/Trace.h"
 #include "outac/OutAcAllocSm.h"
 #include "tables/J2EedbAcTable.h"
+#include "types/J2OutAcShadowEntry.h"
 
 ZEL_SOURCE("OutAcSm")
 ZEL_TRACE_FACILITY("OutAcSm")
@@ -52,12 +53,14 @@ void OutAcAllocSm::startupModeIs(bool on) {
   if (std::exchange(startupMode_, on) != on) handleStartupMode();
 }
 
-// The leftovers are freed ahead of the requests that waited for their room.
+// The leftovers are freed ahead of the requests that waited for their room. Each keeps its record until a key
+// takes its index, so that every start holds the same room through its startup mode: one killed after this
+// gives the next start no index that this one did not give.
 void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!status_->acEntryHas(acKey)) doReleaseMdb(fapOf(acKey), acKey, entry.acIndex());
+    if (!status_->acEntryHas(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
   }
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
@@ -94,19 +97,38 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
 }
 
-// The chip keeps the entry. A survivor may come back for its index until startup mode ends. A failure has no
-// index to release. The shadow lets go of the key even on a FAP that is now known to lack the table, since it
-// kept the key while the FAP was unknown.
+// The chip keeps the entry. A survivor may come back for its index until startup mode ends, and keeps its
+// record as a leftover does. A failure has no index to release. The shadow lets go of the key even on a FAP
+// that is now known to lack the table, since it kept the key while the FAP was unknown.
 void OutAcAllocSm::doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
-  if (index == OutAcIndex::invalid()) return;
+  if (index == OutAcIndex::invalid() || heldFromStartup(acKey)) return;
   if (writeToHardwareAndShadow_) {
     eedbAcInfo_->shadowOf(acKey.pool())
         .acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
   }
-  if (!heldFromStartup(acKey)) {
-    fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
-  }
+  doFreeMdb(fapId, acKey, index);
+}
+
+void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
+}
+
+// A key served at another index than its leftover record (asked again after startup mode, or one whose
+// wanted index the record lacks) lets go of that record, or the next start would find the key twice. A record
+// that another key has overwritten since is that key's.
+void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  if (!writeToHardwareAndShadow_) return;
+  VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(acKey.pool());
+  if (shadow.type() != TableType::j2EedbAc) return;
+  auto& records = static_cast<J2EedbAcTable&>(shadow);
+  const Quillix::FapId fap = fapId.toQuillix();
+  J2OutAcShadowEntry record;
+  record.acKeyIs(acKey);
+  const OutAcEntry* leftover = startupStatus_->acEntry().find(record.acKey(fap));
+  if (!leftover || leftover->acIndex() == index) return;
+  record.acIndexIs(leftover->acIndex());
+  if (records.keeps(fap, record)) records.acKeyIs(fap, leftover->acIndex(), J2EedbAcTable::emptyKey(fap));
 }
 
 void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbRequestType type,
@@ -166,7 +188,10 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     if (config_->acRequestHas(acKey)) waiting_.push_back(acKey);
   } else if (config_->acRequestHas(acKey) && !refusesLate(answer.fapId(), acKey)) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
-    if (!failed) doWrite(answer.fapId(), acKey.pool(), index, acKey);
+    if (!failed) {
+      doWrite(answer.fapId(), acKey.pool(), index, acKey);
+      doForgetLeftover(answer.fapId(), acKey, index);
+    }
     status_->acEntryIs({acKey, index});
     ZEL_TRACE(4, responseHandler, " dequeuing response ");
   } else if (!failed) {

@@ -12,7 +12,9 @@
 // On Jericho2 the table manager's allocator gives them out on a later turn of the loop, and a failure is
 // published as the invalid index. While startup mode lasts, a key of startupStatus gets its old index back,
 // and a new key that finds no room waits unanswered; the end of the mode frees what nobody has asked for
-// again, and then serves those that waited.
+// again, and then serves those that waited. A leftover keeps its record in the shadow, and so its index
+// through the next start's startup mode, until a key takes the index or the leftover's key is served at
+// another.
 #pragma once
 
 #include "outac/FapOutAcManager.h"
@@ -135,6 +137,8 @@ class OutAcAllocSm : public Zel::Reactor {
   void doStartJericho2();
   void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);
   void doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
