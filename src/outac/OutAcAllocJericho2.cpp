@@ -62,6 +62,7 @@ void OutAcAllocSm::handleStartupMode() {
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
     if (!status_->acEntryHas(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
   }
+  for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
@@ -115,20 +116,30 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
 }
 
 // A key served at another index than its leftover record (asked again after startup mode, or one whose
-// wanted index the record lacks) lets go of that record, or the next start would find the key twice. A record
-// that another key has overwritten since is that key's.
+// wanted index the record lacks) lets go of that record, or the next start would find the key twice. In
+// startup mode the record goes at its end, with the leftovers' room, so that a start killed before then
+// leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   if (!writeToHardwareAndShadow_) return;
-  VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(acKey.pool());
-  if (shadow.type() != TableType::j2EedbAc) return;
-  auto& records = static_cast<J2EedbAcTable&>(shadow);
   const Quillix::FapId fap = fapId.toQuillix();
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
   const OutAcEntry* leftover = startupStatus_->acEntry().find(record.acKey(fap));
   if (!leftover || leftover->acIndex() == index) return;
   record.acIndexIs(leftover->acIndex());
-  if (records.keeps(fap, record)) records.acKeyIs(fap, leftover->acIndex(), J2EedbAcTable::emptyKey(fap));
+  if (startupMode_) {
+    staleRecords_.emplace_back(fap, record);
+  } else {
+    doDropRecord(fap, record);
+  }
+}
+
+// A record that another key has overwritten since is that key's.
+void OutAcAllocSm::doDropRecord(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+  VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(OutAcPool::poolCommon);
+  if (shadow.type() != TableType::j2EedbAc) return;
+  auto& records = static_cast<J2EedbAcTable&>(shadow);
+  if (records.keeps(fapId, record)) records.acKeyIs(fapId, record.acIndex(), J2EedbAcTable::emptyKey(fapId));
 }
 
 void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbRequestType type,

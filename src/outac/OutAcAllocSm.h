@@ -22,6 +22,7 @@
 #include "platform/mdb/TableManager.h"
 #include "platform/schan/CmdRing.h"
 #include "tables/EedbAcInfo.h"
+#include "types/J2OutAcShadowEntry.h"
 #include "types/OutAcModel.h"
 
 namespace Hardware::VornTunnel {
@@ -139,6 +140,7 @@ class OutAcAllocSm : public Zel::Reactor {
   void doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doDropRecord(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
@@ -154,6 +156,8 @@ class OutAcAllocSm : public Zel::Reactor {
   std::vector<OutAcReservedEntry> reserved_;
   // On Jericho2, the keys whose allocation failed in startup mode, in the order of their answers.
   std::vector<OutAcKey> waiting_;
+  // On Jericho2, the leftover records of keys served elsewhere in startup mode, dropped at its end.
+  std::vector<std::pair<Quillix::FapId, J2OutAcShadowEntry>> staleRecords_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

@@ -209,6 +209,26 @@ TEST(OutAcJericho2, AfterAKillPastTheEndOfStartupModeALeftoverStillHoldsItsRoom)
   EXPECT_EQ(inUse(box), 5);
 }
 
+// The record lacks the wanted index, so a restart serves such a key anew. Its old record goes at the end of
+// startup mode with the index, not before: a start killed until then leaves the next one that room too.
+TEST(OutAcJericho2, AKeyWithAWantedIndexLetsGoOfItsOldRecordAtTheEndOfStartupMode) {
+  Switch box({Sim::jericho2});
+  const OutAcKey wanting = key(7, 0, poolCommon, 9);
+  EXPECT_EQ(box.request(wanting), 0);
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(wanting), 1);
+  const VornEedbAcTable& shadow = box.outAc.table.acInfo->shadowOf(poolCommon);
+  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 7);
+  EXPECT_EQ(inUse(box), 2);
+
+  box.agent.endStartup();
+  box.agent.settle();
+  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 0);
+  EXPECT_EQ(shadow.acFormat(0, 1).word0(), 7);
+  EXPECT_EQ(inUse(box), 1);
+}
+
 TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {
   Switch box({Sim::jericho2}, smallBank);
   box.agent.endStartup();
