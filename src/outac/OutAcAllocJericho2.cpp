@@ -4,6 +4,7 @@
 #include "base/zel/Trace.h"
 #include "outac/OutAcAllocSm.h"
 #include "tables/J2EedbAcTable.h"
+#include "types/J2OutAcShadowEntry.h"
 
 ZEL_SOURCE("OutAcSm")
 ZEL_TRACE_FACILITY("OutAcSm")
@@ -52,13 +53,16 @@ void OutAcAllocSm::startupModeIs(bool on) {
   if (std::exchange(startupMode_, on) != on) handleStartupMode();
 }
 
-// The leftovers are freed ahead of the requests that waited for their room.
+// The leftovers are freed ahead of the requests that waited for their room. Each keeps its record until a key
+// takes its index, so that every start holds the same room through its startup mode: one killed after this
+// gives the next start no index that this one did not give.
 void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!status_->acEntryHas(acKey)) doReleaseMdb(fapOf(acKey), acKey, entry.acIndex());
+    if (!status_->acEntryHas(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
   }
+  for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
@@ -94,19 +98,48 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
 }
 
-// The chip keeps the entry. A survivor may come back for its index until startup mode ends. A failure has no
-// index to release. The shadow lets go of the key even on a FAP that is now known to lack the table, since it
-// kept the key while the FAP was unknown.
+// The chip keeps the entry. A survivor may come back for its index until startup mode ends, and keeps its
+// record as a leftover does. A failure has no index to release. The shadow lets go of the key even on a FAP
+// that is now known to lack the table, since it kept the key while the FAP was unknown.
 void OutAcAllocSm::doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
-  if (index == OutAcIndex::invalid()) return;
+  if (index == OutAcIndex::invalid() || heldFromStartup(acKey)) return;
   if (writeToHardwareAndShadow_) {
     eedbAcInfo_->shadowOf(acKey.pool())
         .acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));
   }
-  if (!heldFromStartup(acKey)) {
-    fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
+  doFreeMdb(fapId, acKey, index);
+}
+
+void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
+}
+
+// A key served at another index than its leftover record (asked again after startup mode, or one whose
+// wanted index the record lacks) lets go of that record, or the next start would find the key twice. In
+// startup mode the record goes at its end, with the leftovers' room, so that a start killed before then
+// leaves the next one that room as well.
+void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
+  if (!writeToHardwareAndShadow_) return;
+  const Quillix::FapId fap = fapId.toQuillix();
+  J2OutAcShadowEntry record;
+  record.acKeyIs(acKey);
+  const OutAcEntry* leftover = startupStatus_->acEntry().find(record.acKey(fap));
+  if (!leftover || leftover->acIndex() == index) return;
+  record.acIndexIs(leftover->acIndex());
+  if (startupMode_) {
+    staleRecords_.emplace_back(fap, record);
+  } else {
+    doDropRecord(fap, record);
   }
+}
+
+// A record that another key has overwritten since is that key's.
+void OutAcAllocSm::doDropRecord(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+  VornEedbAcTable& shadow = eedbAcInfo_->shadowOf(OutAcPool::poolCommon);
+  if (shadow.type() != TableType::j2EedbAc) return;
+  auto& records = static_cast<J2EedbAcTable&>(shadow);
+  if (records.keeps(fapId, record)) records.acKeyIs(fapId, record.acIndex(), J2EedbAcTable::emptyKey(fapId));
 }
 
 void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbRequestType type,
@@ -166,7 +199,10 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     if (config_->acRequestHas(acKey)) waiting_.push_back(acKey);
   } else if (config_->acRequestHas(acKey) && !refusesLate(answer.fapId(), acKey)) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
-    if (!failed) doWrite(answer.fapId(), acKey.pool(), index, acKey);
+    if (!failed) {
+      doWrite(answer.fapId(), acKey.pool(), index, acKey);
+      doForgetLeftover(answer.fapId(), acKey, index);
+    }
     status_->acEntryIs({acKey, index});
     ZEL_TRACE(4, responseHandler, " dequeuing response ");
   } else if (!failed) {

@@ -12,7 +12,9 @@
 // On Jericho2 the table manager's allocator gives them out on a later turn of the loop, and a failure is
 // published as the invalid index. While startup mode lasts, a key of startupStatus gets its old index back,
 // and a new key that finds no room waits unanswered; the end of the mode frees what nobody has asked for
-// again, and then serves those that waited.
+// again, and then serves those that waited. A leftover keeps its record in the shadow, and so its index
+// through the next start's startup mode, until a key takes the index or the leftover's key is served at
+// another.
 #pragma once
 
 #include "outac/FapOutAcManager.h"
@@ -20,6 +22,7 @@
 #include "platform/mdb/TableManager.h"
 #include "platform/schan/CmdRing.h"
 #include "tables/EedbAcInfo.h"
+#include "types/J2OutAcShadowEntry.h"
 #include "types/OutAcModel.h"
 
 namespace Hardware::VornTunnel {
@@ -135,6 +138,9 @@ class OutAcAllocSm : public Zel::Reactor {
   void doStartJericho2();
   void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);
   void doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
+  void doDropRecord(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
@@ -150,6 +156,8 @@ class OutAcAllocSm : public Zel::Reactor {
   std::vector<OutAcReservedEntry> reserved_;
   // On Jericho2, the keys whose allocation failed in startup mode, in the order of their answers.
   std::vector<OutAcKey> waiting_;
+  // On Jericho2, the leftover records of keys served elsewhere in startup mode, dropped at its end.
+  std::vector<std::pair<Quillix::FapId, J2OutAcShadowEntry>> staleRecords_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

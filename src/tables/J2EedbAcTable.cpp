@@ -90,6 +90,11 @@ void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry
   doWriteTolvane(shadowEntryOffset(fapId, offset).value(), &record, sizeof record);
 }
 
+bool J2EedbAcTable::keeps(Quillix::FapId fapId, const J2OutAcShadowEntry& record) const {
+  const OutAcShadowOffset* offset = mapOf(fapId).offsetForOutlif().find(record.acIndex());
+  return offset && shadowEntry(fapId, *offset) == record;
+}
+
 void J2EedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex:", acIndex, " acKey:", acKey);
   J2OutAcShadowEntry record;

@@ -55,6 +55,8 @@ class J2EedbAcTable : public VornEedbAcTable {
   // Stores the record in the slot of its index, or else in the lowest free one.
   void shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
 
+  // Whether the slot of the record's index holds this very record.
+  bool keeps(Quillix::FapId fapId, const J2OutAcShadowEntry& record) const;
   // A released slot still shows its last index.
   OutAcIndex acIndex(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   OutAcKey acKey(Quillix::FapId fapId, OutAcShadowOffset offset) const;
@@ -67,7 +69,7 @@ class J2EedbAcTable : public VornEedbAcTable {
   void recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
                           U32 endAddr) const;
 
-  ZEL_FUNCTIONS(shadowEntryOffset, shadowEntry, shadowEntryIs, acIndex, acKey, populateAcIndexes,
+  ZEL_FUNCTIONS(shadowEntryOffset, shadowEntry, shadowEntryIs, keeps, acIndex, acKey, populateAcIndexes,
                 recoverOutAcStatus)
 
   // All zero for an index that has no slot.

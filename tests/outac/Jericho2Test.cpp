@@ -110,8 +110,20 @@ TEST(OutAcJericho2, ARestartWithRequestsInPlaceKeepsTheIndicesAndThenFreesTheLef
   box.agent.settle();
   EXPECT_EQ(box.allocSm().currentRequestId(), 2);
   EXPECT_EQ(inUse(box), 2);
+  EXPECT_EQ(box.agent.chips->changes(), changes);
+  // The leftovers keep their records, so the next start holds their room through its startup mode too.
   box.agent.restart();
-  EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 2);
+  EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 4);
+  EXPECT_EQ(inUse(box), 4);
+
+  // Until a key takes the index, or the leftover's key is served at another.
+  box.agent.endStartup();
+  box.agent.settle();
+  EXPECT_EQ(box.request(key(101)), 0);
+  box.agent.restart();
+  EXPECT_EQ(box.outAc.table.startupStatus->acEntry().size(), 3);
+  EXPECT_EQ(box.outAc.table.startupStatus->acEntry(key(101)).acIndex(), 0);
+  EXPECT_FALSE(box.outAc.table.startupStatus->acEntryHas(key(100)));
 
   // A leftover outlives any number of restarts until the mode ends.
   box.agent.stop();
@@ -164,6 +176,57 @@ TEST(OutAcJericho2, AfterAKillNewKeysAvoidTheSurvivorsAndWaitForTheEndOfStartupM
   // and the retry.
   EXPECT_EQ(box.allocSm().currentRequestId(), 6);
   EXPECT_EQ(inUse(box), 4);
+}
+
+// A start killed after the end of its startup mode freed a leftover: the next start holds the leftover's
+// room through its own startup mode, as that start did, so a new key gets the index that it got there.
+TEST(OutAcJericho2, AfterAKillPastTheEndOfStartupModeALeftoverStillHoldsItsRoom) {
+  const auto leaveALeftover = [](Switch& box) {
+    fill(box);
+    box.agent.stop();
+    box.outAc.withdraw(key(100));
+    box.agent.start();
+    box.agent.settle();
+  };
+  Switch alone({Sim::jericho2});
+  leaveALeftover(alone);
+  EXPECT_EQ(alone.request(key(1)), 4);
+
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box({Sim::jericho2}, {}, directory.path());
+    leaveALeftover(box);
+    box.agent.endStartup();
+    box.agent.settle();
+    Support::killSelf();
+  });
+  Switch box({Sim::jericho2}, {}, directory.path());
+  EXPECT_EQ(box.request(key(1)), 4);
+  for (U32 index = 1; index < 4; ++index) EXPECT_EQ(box.request(key(100 + index)), index);
+  box.agent.endStartup();
+  box.agent.settle();
+  EXPECT_EQ(box.request(key(2)), 0);
+  EXPECT_EQ(inUse(box), 5);
+}
+
+// The record lacks the wanted index, so a restart serves such a key anew. Its old record goes at the end of
+// startup mode with the index, not before: a start killed until then leaves the next one that room too.
+TEST(OutAcJericho2, AKeyWithAWantedIndexLetsGoOfItsOldRecordAtTheEndOfStartupMode) {
+  Switch box({Sim::jericho2});
+  const OutAcKey wanting = key(7, 0, poolCommon, 9);
+  EXPECT_EQ(box.request(wanting), 0);
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(wanting), 1);
+  const VornEedbAcTable& shadow = box.outAc.table.acInfo->shadowOf(poolCommon);
+  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 7);
+  EXPECT_EQ(inUse(box), 2);
+
+  box.agent.endStartup();
+  box.agent.settle();
+  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 0);
+  EXPECT_EQ(shadow.acFormat(0, 1).word0(), 7);
+  EXPECT_EQ(inUse(box), 1);
 }
 
 TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {

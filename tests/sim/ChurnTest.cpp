@@ -557,9 +557,9 @@ TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
 // Fails for now: a kill at a chip write after the audit leaves on the chips the exact-match keys whose
-// deletes the shadow has made, and a Jericho2 out-AC that nobody asked for again, freed at the end of the
-// killed start's startup mode, leaves its index to a new key at the next start, where the start alone kept it
-// from new keys until then. It also takes minutes a mix.
+// deletes the shadow has made, and a Jericho2 out-AC whose key wants an index, which its record lacks, is
+// served anew at every start, so the record that a killed start wrote for it holds its new index through the
+// next start's startup mode and sends it elsewhere again. It also takes minutes a mix.
 TEST_P(WholeSwitch, DISABLED_KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }

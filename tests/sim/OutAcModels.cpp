@@ -1,3 +1,5 @@
+#include <map>
+
 #include "accessors/OutAcBank.h"
 #include "tests/sim/Model.h"
 
@@ -172,8 +174,11 @@ class Jericho2OutAcModel : public OutAcModel {
   void started(Start) override {
     firstGenerationMode_ = startedWith(/*jericho2=*/false);
     if (firstGenerationMode_) letAllGo();
+    for (auto& leftovers : leftovers_) leftovers.clear();
     for (const auto& [key, entry] : outAc().table.startupStatus->acEntry()) {
-      ++demand_[key.fapMask().firstFapId().value()];
+      const U8 fap = key.fapMask().firstFapId().value();
+      ++demand_[fap];
+      leftovers_[fap].emplace(entry.acIndex(), key.acFormat().word0());
     }
     for (const auto& [slot, variant] : wanted()) {
       if (wantsIndex(slot)) letGo(slot);
@@ -221,12 +226,24 @@ class Jericho2OutAcModel : public OutAcModel {
       demand_[fap] = owned[fap].size();
       if (!serves(fap) || firstGenerationMode_) continue;
       EXPECT_EQ(outAc().blockAllocStatus->entriesInUse(fap), owned[fap].size());
+      forgetTakenLeftovers(fap, owned[fap]);
       for (U32 index = 0; index < capacity; ++index) {
         const U32 vids = shadow().acFormat(fap, index).word0();
-        EXPECT_TRUE(owned[fap].contains(index) || vids == 0 || wantsIndex(vids - vidsOf(0)))
+        const auto leftover = leftovers_[fap].find(index);
+        EXPECT_TRUE(owned[fap].contains(index) || vids == 0 || wantsIndex(vids - vidsOf(0)) ||
+                    (leftover != leftovers_[fap].end() && leftover->second == vids))
             << "the shadow keeps index " << index << " of FAP " << +fap;
       }
     }
+  }
+
+  // A leftover's record goes once a key takes its index or its own key is served at another.
+  void forgetTakenLeftovers(U8 fap, const std::set<OutAcIndex>& owned) {
+    std::set<U32> served;
+    for (const OutAcIndex index : owned) served.insert(shadow().acFormat(fap, index).word0());
+    std::erase_if(leftovers_[fap], [&](const auto& leftover) {
+      return owned.contains(leftover.first) || served.contains(leftover.second);
+    });
   }
 
   // Served at once, or refused with no answer where there is no room or the index that it wants was taken.
@@ -259,6 +276,9 @@ class Jericho2OutAcModel : public OutAcModel {
   // No fewer than the indices that can have been taken at one time since the last check.
   U32 demand_[std::size(faps)] = {};
   std::set<Slot> refused_;
+  // The vids of each record that the last start found, by index: a record that nobody asked for again stays
+  // until a key takes its index or its own key is served at another.
+  std::map<OutAcIndex, U32> leftovers_[std::size(faps)];
   bool firstGenerationMode_ = false;
 };
 
