@@ -32,6 +32,9 @@ struct AwayDeletes::Slot {
 namespace {
 
 constexpr U64 slotsOffset = 4096;  // a page, so that the slots' storage can be given back
+// The record empties after nearly every delete, once the ring has carried it; the storage of this many slots
+// is kept for the next, and only more is given back.
+constexpr U32 keptSlots = 16 * slotsOffset / 40;
 
 }  // namespace
 
@@ -146,8 +149,9 @@ void AwayDeletes::clear() {
   keys_.clear();
   vacant_.clear();
   if (!file_ || header().slotsUsed == 0) return;
+  const bool large = header().slotsUsed > keptSlots;
   ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
-  file_->discardFrom(slotsOffset);
+  if (large) file_->discardFrom(slotsOffset);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
