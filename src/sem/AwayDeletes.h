@@ -14,10 +14,10 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
+#include "base/zel/HashMap2018.h"
 #include "platform/chip/Fapmask.h"
 #include "platform/memory/SharedMapping.h"
 
@@ -58,7 +58,7 @@ class AwayDeletes {
 
   U32 slots_ = 0;
   std::optional<Tolvane::SharedMapping> file_;
-  std::map<std::pair<U32, Key>, Held> keys_;
+  Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
 };
 
