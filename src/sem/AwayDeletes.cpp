@@ -32,6 +32,9 @@ struct AwayDeletes::Slot {
 namespace {
 
 constexpr U64 slotsOffset = 4096;  // a page, so that the slots' storage can be given back
+// The record empties after nearly every delete, once the ring has carried it; the storage of this many slots
+// is kept for the next, and only more is given back.
+constexpr U32 keptSlots = 16 * slotsOffset / 40;
 
 }  // namespace
 
@@ -51,15 +54,17 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
   for (U32 slot = 0; slot < stored.slotsUsed; ++slot) {
     Slot& found = *slotAt(slot);
     const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
-    auto [place, fresh] = keys_.try_emplace({found.table, found.key}, Held{faps, slot});
-    if (found.taken == Slot::held && faps && fresh) continue;
+    const bool taken = found.taken == Slot::held && faps;
+    Held* const first = taken ? keys_.find({found.table, found.key}) : nullptr;
+    if (taken && !first) {
+      keys_.tryEmplace({found.table, found.key}, Held{faps, slot});
+      continue;
+    }
     // A slot that repeats a key gives its FAPs to the first.
-    if (found.taken == Slot::held && !fresh) {
-      place->second.faps |= faps;
-      store(place->second);
+    if (first) {
+      first->faps |= faps;
+      store(*first);
       ShadowLib::commit(reinterpret_cast<U8*>(&found.taken), U32{0});
-    } else if (fresh) {
-      keys_.erase(place);
     }
     vacant_.push_back(slot);
   }
@@ -75,8 +80,8 @@ AwayDeletes::Slot* AwayDeletes::slotAt(U32 slot) const {
 
 Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
   if (keys_.empty()) return {};
-  const auto found = keys_.find({table, key});
-  return found == keys_.end() ? Fapmask() : found->second.faps;
+  const Held* const found = keys_.find({table, key});
+  return found ? found->faps : Fapmask();
 }
 
 // Word by word, so that a kill between them leaves the FAPs of either mask in one of them.
@@ -102,14 +107,15 @@ U32 AwayDeletes::vacantSlot() {
 
 void AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
   if (!faps) return;
-  const auto [place, fresh] = keys_.try_emplace({table, key});
-  Held& held = place->second;
-  if (!fresh) {
+  Held* const known = keys_.find({table, key});
+  if (known) {
+    Held& held = *known;
     if ((faps - held.faps).empty()) return;
     held.faps |= faps;
     store(held);
     return;
   }
+  Held& held = keys_[{table, key}];
   held.faps = faps;
   if (!file_) return;
   held.slot = vacantSlot();
@@ -128,9 +134,9 @@ void AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
 
 void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
   if (keys_.empty()) return;
-  const auto place = keys_.find({table, key});
-  if (place == keys_.end() || !(place->second.faps & faps)) return;
-  Held& held = place->second;
+  Held* const place = keys_.find({table, key});
+  if (!place || !(place->faps & faps)) return;
+  Held& held = *place;
   held.faps -= faps;
   if (held.faps) return store(held);
 
@@ -138,7 +144,7 @@ void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
     ShadowLib::commit(reinterpret_cast<U8*>(&slotAt(held.slot)->taken), U32{0});
     vacant_.push_back(held.slot);
   }
-  keys_.erase(place);
+  keys_.erase({table, key});
   if (keys_.empty()) clear();
 }
 
@@ -146,15 +152,16 @@ void AwayDeletes::clear() {
   keys_.clear();
   vacant_.clear();
   if (!file_ || header().slotsUsed == 0) return;
+  const bool large = header().slotsUsed > keptSlots;
   ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
-  file_->discardFrom(slotsOffset);
+  if (large) file_->discardFrom(slotsOffset);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
   std::vector<std::pair<Key, Fapmask>> found;
-  for (auto place = keys_.lower_bound({table, Key{}}); place != keys_.end() && place->first.first == table;
-       ++place) {
-    if (const Fapmask those = place->second.faps & faps) found.emplace_back(place->first.second, those);
+  for (const auto& [place, held] : keys_) {
+    if (place.first != table) continue;
+    if (const Fapmask those = held.faps & faps) found.emplace_back(place.second, those);
   }
   return found;
 }

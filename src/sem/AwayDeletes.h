@@ -1,21 +1,23 @@
-// The keys that an exact-match table deleted while FAPs that it was to reach were away, with those FAPs:
-// their chips may hold the key still, and are sent the delete when they come back. Its owner takes a key out
+// The keys that an exact-match table deleted and that have not reached every chip they were to reach, with
+// those FAPs: deletes made while FAPs were away, whose chips are sent them when they come back, and deletes
+// still on their way to FAPs that are up, which a start after a kill sends again. Its owner takes a key out
 // for a FAP once the delete has reached it, or once the shadow holds the key for it again, and says what
 // bounds the rest.
 //
-// The record lies in a file of the state directory, so that a restart or a kill while a card is out forgets
-// none of it. Each key takes one slot, written before the shadow that it speaks for: the key and its FAPs
-// first, then the word that makes the slot taken; a slot is given back by that word alone. A kill at any
-// store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep, which costs a delete
-// that changes nothing. A start reads the slots up to the highest ever taken; once the record is empty its
-// storage is given back. Without a file the record lies in process memory.
+// The record lies in a file of the state directory, so that a restart, or a kill while a card is out or a
+// delete on its way, forgets none of it. Each key takes one slot, written before the shadow that it speaks
+// for: the key and its FAPs first, then the word that makes the slot taken; a slot is given back by that word
+// alone. A kill at any store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep,
+// which costs a delete that changes nothing. A start reads the slots up to the highest taken since the record
+// was last empty; the storage of more than a few pages is given back then. Without a file the record lies in
+// process memory.
 #pragma once
 
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
+#include "base/zel/HashMap2018.h"
 #include "platform/chip/Fapmask.h"
 #include "platform/memory/SharedMapping.h"
 
@@ -56,7 +58,7 @@ class AwayDeletes {
 
   U32 slots_ = 0;
   std::optional<Tolvane::SharedMapping> file_;
-  std::map<std::pair<U32, Key>, Held> keys_;
+  Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
 };
 

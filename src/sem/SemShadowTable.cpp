@@ -37,6 +37,10 @@ SemPayload payloadCommon(const auto& source, Quillix::FapId fapId, const SemKey&
   return payload;
 }
 
+const Vorn::Status& statusOf(const ShadowLib::ManagedTableBase& table) {
+  return *static_cast<const SemShadowHelper&>(*table.helper()).vornStatus();
+}
+
 }  // namespace
 
 SemShadowTable::SemShadowTable(const Pilko::String& name,
@@ -101,10 +105,16 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   const SemKeyStruct key = entry.key().bytes();
   const Fapmask away = awayOf(fapmask);
   const Fapmask heldBefore = away ? away & fapsHolding(key.data()) : away;
-  if (!entry.isAdd() && away) {
-    Fapmask* added = addedWhileAway_.find(entry.key());
-    if (const Fapmask held = heldBefore - (added ? *added : Fapmask())) undeliveredIs(held, entry.key());
-    if (added && (*added -= fapmask).empty()) addedWhileAway_.erase(entry.key());
+  if (!entry.isAdd()) {
+    // Until the ring has carried the delete to the chips of the FAPs that are up, only the record tells a
+    // later start that they may hold the key: their owner takes them out once it has.
+    Fapmask undelivered = fapsHolding(key.data()) & fapmask & presentFaps();
+    if (away) {
+      Fapmask* added = addedWhileAway_.find(entry.key());
+      undelivered |= heldBefore - (added ? *added : Fapmask());
+      if (added && (*added -= fapmask).empty()) addedWhileAway_.erase(entry.key());
+    }
+    if (undelivered) undeliveredIs(undelivered, entry.key());
   }
   const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
                                  : entryDel(fapmask, key.data());
@@ -155,9 +165,11 @@ void SemShadowTable::cameBack(const Fapmask& fapmask) {
 
 // Those of the mask that the switch expects but that are not up.
 Fapmask SemShadowTable::awayOf(const Fapmask& fapmask) const {
-  const Fapmask away = awayFaps(*static_cast<const SemShadowHelper&>(*managedTable()->helper()).vornStatus());
+  const Fapmask away = awayFaps(statusOf(*managedTable()));
   return away ? away & fapmask : away;
 }
+
+Fapmask SemShadowTable::presentFaps() const { return statusOf(*managedTable()).fapmask(); }
 
 bool SemShadowTable::takes(const Fapmask& fapmask, const SemEntry& entry) const {
   return static_cast<const SemShadowHelper&>(*managedTable()->helper()).takes(fapmask, entry);

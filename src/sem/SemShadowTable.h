@@ -36,10 +36,12 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // need no more room than it has; processEntry then has the last word.
   bool isFullFor(const Quillix::Fapmask& fapmask, const SemKey& key) const;
 
-  // Deletes that did not reach the chips of FAPs that were away, or that went while the delete was on its
-  // way: those chips may hold the key still. A delete that processEntry makes records itself here, before
-  // the shadow changes; a key that the shadow stores for those FAPs leaves the record, for the download
-  // brings it. The record is the shadow's (SemShadow::awayDeletesIs), or else this table's alone.
+  // Deletes that have not reached the chips: those of FAPs that were away, or that went while the delete was
+  // on its way, and those still on their way to FAPs that are up. Those chips may hold the key still. A
+  // delete that processEntry makes records itself here, before the shadow changes; whoever queues it takes
+  // out the FAPs that the ring has carried it to; a key that the shadow stores for those FAPs leaves the
+  // record, for the download brings it. The record is the shadow's (SemShadow::awayDeletesIs), or else this
+  // table's alone.
   void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
   void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
   // The keys recorded for any of the FAPs, with those of them.
@@ -61,6 +63,7 @@ class SemShadowTable : public SchanShadowLib::EmTable {
 
  private:
   Quillix::Fapmask awayOf(const Quillix::Fapmask& fapmask) const;
+  Quillix::Fapmask presentFaps() const;
   U32 tag() const { return Zel::valueOf(keyType_); }
 
   std::shared_ptr<AwayDeletes> awayDeletes_ = std::make_shared<AwayDeletes>();

@@ -148,9 +148,10 @@ void SemTableSm::handleFapmask() {
   }
 }
 
-// What was deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, unless the
-// shadow holds the key for it, which the download brings. The record lets go of the key once the delete has
-// reached the chip.
+// What was deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, and what an
+// earlier run deleted and may have been killed before the ring carried, at a start; unless the shadow holds
+// the key for the FAP, which the download brings. The record lets go of the key once the delete has reached
+// the chip.
 void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
   for (const auto& [keyType, table] : semShadowNew_->table()) {
     table->cameBack(joined);
@@ -161,8 +162,8 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
         table->deliveredTo(faps, key);
         continue;
       }
-      TRACE(0, handleFapmask, "key ", key, " was deleted while FAPs ", stale,
-            " were away: withdrawn from them");
+      TRACE(0, handleFapmask, "key ", key, " was deleted and may not have reached FAPs ", stale,
+            ": withdrawn from them");
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
@@ -257,7 +258,9 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
 
   if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
-  if (awaited) pendingConfigListEnq({ringStamp(*cmdRingConfig_), cmdType, configEntry, payload});
+  const U32 stamp = ringStamp(*cmdRingConfig_);
+  if (!entry.isAdd()) delivering_.push_back({stamp, configEntry.key(), scopeOf(configEntry) & faps_});
+  if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
 }
 

@@ -97,7 +97,7 @@ class SemTableSm : public Zel::Reactor {
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
   U64 frontNumber_ = 0;
-  // Deletes sent to FAPs that came back, which the record keeps until they have reached the chips.
+  // Deletes on their way to FAPs that are up, which the record keeps until they have reached the chips.
   struct Delivery {
     U32 cmdVersion;  // as PendingSemConfigEntry's
     SemKey key;

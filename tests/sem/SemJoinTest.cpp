@@ -302,7 +302,8 @@ TEST(SemJoin, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlo
     sw.reset();
     startWhileOut();
     const auto traces = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
-    EXPECT_THAT(traces, testing::Contains("The record of deletes for FAPs away holds 3 keys in 3 slots"));
+    // Label 6's delete took a slot of its own until it had reached FAP 0.
+    EXPECT_THAT(traces, testing::Contains("The record of deletes for FAPs away holds 3 keys in 4 slots"));
     sw->configure(again);
     sw->endStartup();
     sw->settle();
@@ -318,6 +319,38 @@ TEST(SemJoin, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlo
     EXPECT_EQ(sw->sem.isemA.status->status().size(), 1u);
     const auto empty = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
     EXPECT_THAT(empty, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
+  }
+}
+
+// The agent is killed as the start's audit has taken label 1, not asked for again, from the shadow and before
+// the chips took the delete; and as label 3 is withdrawn, its delete as far. The next start withdraws both
+// from the chips, which end as an uninterrupted start leaves them.
+TEST(SemJoin, AStartAfterAKillBeforeTheChipsTookTheDeletesWithdrawsTheKeys) {
+  for (const auto& [chip, entries] : {std::pair(Sim::jericho, 1u), std::pair(Sim::jericho2, 2u)}) {
+    SCOPED_TRACE(chip);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> sw(std::in_place, std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(1)), asked(label(2)), asked(label(3))});
+    ASSERT_EQ(exactMatchOf(*sw, 1).size(), 3 * entries);
+    sw.reset();
+    Support::runUntilKilled([&] {
+      sw.emplace(std::vector{chip, chip}, directory.path());
+      sw->configure({asked(label(2)), asked(label(3))});
+      sw->chips->hold();
+      sw->endStartup();
+      sw->sem.isemA.config->configDel(label(3));
+      sw->settle();
+      EXPECT_FALSE(sw->semShadow->table(isemMplsLabel)->hasKey({0, 1}, label(1).key()));
+      EXPECT_EQ(exactMatchOf(*sw, 0).size(), 3 * entries) << "the chips have taken no delete";
+      Support::killSelf();
+    });
+    sw.emplace(std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(2))});
+    sw->endStartup();
+    sw->settle();
+    for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+    EXPECT_EQ(sw->status(label(2)), SemTableStatusEntry(success, basic(1)));
+    EXPECT_EQ(sw->sem.isemA.status->status().size(), 1u);
   }
 }
 
