@@ -123,13 +123,11 @@ class Run {
       kills.resize(std::min<size_t>(kills.size(), 3));
     }
     if (chipKills_) std::ranges::move(killsOfTheDownload(), std::back_inserter(kills));
-    wishes_ = wishes;
-    fate_ = fate;
-    std::vector<Sim::TemporaryDirectory> killedStates = statesAt(kills, expected);
     // The start after a killed change of layout first puts back what it kept.
     if (relaidOut) {
       kills.push_back({"the putting back", {.local = U32(writesOfTheStart_.size() / 2), .again = true}});
     }
+    std::vector<Sim::TemporaryDirectory> killedStates;
     for (U32 n = 0; n < kills.size() && !testing::Test::HasFailure(); ++n) {
       const auto& [kind, kill] = kills[n];
       SCOPED_TRACE(testing::Message() << "killed at " << kind);
@@ -142,7 +140,13 @@ class Run {
           if (testing::Test::HasFailure()) return;
         }
       } else {
-        moveState(killedStates[n], state_);
+        if (n % statesAtOnce == 0) {
+          wishes_ = wishes;
+          fate_ = fate;
+          killedStates = statesAt(
+              std::span(kills).subspan(n, std::min<size_t>(statesAtOnce, kills.size() - n)), expected);
+        }
+        moveState(killedStates[n % statesAtOnce], state_);
       }
       wishes_ = wishes;
       fate_ = fate;
@@ -156,8 +160,9 @@ class Run {
     check();
   }
 
-  // As killAtEachKindOfWrite, and also at the chip writes of its download: at the first start after a join,
-  // and at one start of the second half of each run, which the seed picks. Both find every FAP present.
+  // As killAtEachKindOfWrite, and at two starts of a run also at the chip writes of their downloads: the
+  // first start after a join, and one that the seed picks among those after the middle of the run, when a
+  // FAP that joins is present too.
   void killAtEachKindOfChipWrite() {
     chipKills_ =
         newLayout_ || round_ == (rounds_ / 2 + 1 + seed_ % std::max<U32>(1, rounds_ / 2 - 1)) % rounds_;
@@ -221,6 +226,8 @@ class Run {
   }
 
   static constexpr U32 longestBurst = 6000;
+  // The killed states that the start alone leaves in one run: each is tens of megabytes of files.
+  static constexpr size_t statesAtOnce = 32;
   static constexpr Zel::Seconds longestTimer = 0.01;
   using OnWrite = decltype(Sim::Chips::onWrite);
 
@@ -251,14 +258,15 @@ class Run {
   // found, as a SIGKILL there would leave it: the files of the state directory are all mapped shared (local
   // memory, the layout, the status, the records of the exact-match tables and the chips), so a copy made in
   // the write's callback holds every store before it, and the process keeps nothing of theirs that a kill
-  // could lose. The start runs again as it did the first time, with the same wishes and fate.
-  std::vector<Sim::TemporaryDirectory> statesAt(const std::vector<std::pair<Pilko::String, Kill>>& kills,
+  // could lose. The start runs again as it did the first time, with the same wishes and fate. A kill that
+  // also kills the next start is left to a child.
+  std::vector<Sim::TemporaryDirectory> statesAt(std::span<const std::pair<Pilko::String, Kill>> kills,
                                                 const Sim::Image& expected) {
     std::vector<Sim::TemporaryDirectory> states(kills.size());
     std::multimap<U32, U32> atLocal, atChip;
     for (U32 n = 0; n < kills.size(); ++n) {
       const Kill& kill = kills[n].second;
-      (kill.local ? atLocal : atChip).emplace(kill.local ? *kill.local : *kill.chip, n);
+      if (!kill.again) (kill.local ? atLocal : atChip).emplace(kill.local ? *kill.local : *kill.chip, n);
     }
     const auto copyAt = [&](const std::multimap<U32, U32>& at, U32 write) {
       for (auto [n, end] = at.equal_range(write); n != end; ++n) copyState(state_, states[n->second]);
@@ -313,14 +321,15 @@ class Run {
     return kills;
   }
 
-  // And at the chip writes of the start: its first, and the first and a middle one of each table it writes.
+  // And at the chip writes of the start: its first, and the first and a middle one of each table it writes on
+  // each FAP.
   std::vector<std::pair<Pilko::String, Kill>> killsOfTheDownload() const {
     std::vector<std::pair<Pilko::String, Kill>> kills;
     if (!chipWritesOfTheStart_.empty()) kills.push_back({"the chips' first write", {.chip = 0}});
-    std::map<std::tuple<Sim::Space, U16, U16>, std::vector<U32>> byTable;
+    std::map<std::tuple<U8, Sim::Space, U16, U16>, std::vector<U32>> byTable;
     for (U32 n = 0; n < chipWritesOfTheStart_.size(); ++n) {
       const Sim::Place& place = chipWritesOfTheStart_[n];
-      byTable[{place.space, place.table, place.instance}].push_back(n);
+      byTable[{place.fap, place.space, place.table, place.instance}].push_back(n);
     }
     for (const auto& [table, numbers] : byTable) {
       const Pilko::String name =
@@ -374,13 +383,12 @@ class Run {
       ASSERT_TRUE(in >= 0 && out >= 0) << file.path();
       const off_t size = lseek(in, 0, SEEK_END);
       ASSERT_EQ(ftruncate(out, size), 0);
-      std::vector<char> bytes;
       for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size;
            data = lseek(in, data, SEEK_DATA)) {
         const off_t hole = lseek(in, data, SEEK_HOLE);
-        bytes.resize(hole - data);
-        ASSERT_EQ(pread(in, bytes.data(), bytes.size(), data), std::ssize(bytes));
-        ASSERT_EQ(pwrite(out, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        for (off_t from = data, to = data; from < hole;) {
+          ASSERT_GT(copy_file_range(in, &from, out, &to, hole - from, 0), 0) << file.path();
+        }
         data = hole;
       }
       close(in);
