@@ -256,10 +256,10 @@ class Run {
 
   // The state that the start alone leaves as each kill's write is about to land, from the state that it
   // found, as a SIGKILL there would leave it: the files of the state directory are all mapped shared (local
-  // memory, the layout, the status, the records of the exact-match tables and the chips), so a copy made in
-  // the write's callback holds every store before it, and the process keeps nothing of theirs that a kill
-  // could lose. The start runs again as it did the first time, with the same wishes and fate. A kill that
-  // also kills the next start is left to a child.
+  // memory, its layout, the ring, the records of exact-match deletes and the chips), so a copy made in the
+  // write's callback holds every store before it, and the process keeps nothing of theirs that a kill could
+  // lose. The start runs again as it did the first time, with the same wishes and fate. A kill that also
+  // kills the next start is left to a child.
   std::vector<Sim::TemporaryDirectory> statesAt(std::span<const std::pair<Pilko::String, Kill>> kills,
                                                 const Sim::Image& expected) {
     std::vector<Sim::TemporaryDirectory> states(kills.size());
@@ -624,7 +624,7 @@ TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOf
 // Fails for now: a kill at a chip write after the audit leaves on the chips the exact-match keys whose
 // deletes the shadow has made, and a Jericho2 out-AC that nobody asked for again, freed at the end of the
 // killed start's startup mode, leaves its index to a new key at the next start, where the start alone kept it
-// from new keys until then. It also takes minutes a mix.
+// from new keys until then. It takes 40 to 110 s a mix.
 TEST_P(WholeSwitch, DISABLED_KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
