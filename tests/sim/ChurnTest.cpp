@@ -45,7 +45,7 @@ class Run {
  public:
   using Event = void (Run::*)();
 
-  Run(Generation generation, U32 seed) : wishes_(seed), fate_(~seed) {
+  Run(Generation generation, U32 seed) : seed_(seed), wishes_(seed), fate_(~seed) {
     stage_.chipTypes = chooseChips(generation, seed, fate_);
     if (joins(generation)) stage_.comingUp = 1;
     stage_.ballast = seed % 4 == 3;
@@ -57,8 +57,10 @@ class Run {
 
   // Stops at the first check that fails.
   void play(const std::vector<Event>& events, U32 rounds) {
+    rounds_ = rounds;
     start(Start::killed);
     for (U32 round = 0; round < rounds && !testing::Test::HasFailure(); ++round) {
+      round_ = round;
       SCOPED_TRACE(testing::Message() << "round " << round);
       fullness_ = wishes_.oneOf(std::array{10, 30, 45, 60, 100});
       churn(wishes_.below(longestBurst));
@@ -125,31 +127,47 @@ class Run {
     if (relaidOut) {
       kills.push_back({"the putting back", {.local = U32(writesOfTheStart_.size() / 2), .again = true}});
     }
-    for (const auto& [kind, kill] : kills) {
+    std::vector<Sim::TemporaryDirectory> killedStates;
+    for (U32 n = 0; n < kills.size() && !testing::Test::HasFailure(); ++n) {
+      const auto& [kind, kill] = kills[n];
       SCOPED_TRACE(testing::Message() << "killed at " << kind);
-      copyState(pristine_, state_);
-      for (const Kill& death : {kill, Kill{.local = 0}}) {
-        wishes_ = wishes;
-        fate_ = fate;
-        dieAtWrite(death);
-        if (testing::Test::HasFailure() || !kill.again) break;
+      if (kill.again) {
+        copyState(pristine_, state_);
+        for (const U32 local : {*kill.local, 0U}) {
+          wishes_ = wishes;
+          fate_ = fate;
+          dieAtWrite(local);
+          if (testing::Test::HasFailure()) return;
+        }
+      } else {
+        if (n % statesAtOnce == 0) {
+          wishes_ = wishes;
+          fate_ = fate;
+          killedStates = statesAt(
+              std::span(kills).subspan(n, std::min<size_t>(statesAtOnce, kills.size() - n)), expected);
+        }
+        moveState(killedStates[n % statesAtOnce], state_);
       }
       wishes_ = wishes;
       fate_ = fate;
       start(Start::replaced);
       check();
       expectImage(expected);
-      if (testing::Test::HasFailure()) return;
       stage_.agent.reset();
     }
+    if (testing::Test::HasFailure()) return;
     start(Start::replaced);
     check();
   }
 
-  // As killAtEachKindOfWrite, and also at the chip writes of its download.
+  // As killAtEachKindOfWrite, and at two starts of a run also at the chip writes of their downloads: the
+  // first start after a join, and one that the seed picks among those after the middle of the run, when a
+  // FAP that joins is present too.
   void killAtEachKindOfChipWrite() {
-    chipKills_ = true;
+    chipKills_ =
+        newLayout_ || round_ == (rounds_ / 2 + 1 + seed_ % std::max<U32>(1, rounds_ / 2 - 1)) % rounds_;
     killAtEachKindOfWrite();
+    chipKills_ = false;
   }
 
   // A line card comes up amid the churn, with what the FAP present holds at the bounds of its generation.
@@ -208,11 +226,13 @@ class Run {
   }
 
   static constexpr U32 longestBurst = 6000;
+  // The killed states that the start alone leaves in one run: each is tens of megabytes of files.
+  static constexpr size_t statesAtOnce = 32;
   static constexpr Zel::Seconds longestTimer = 0.01;
   using OnWrite = decltype(Sim::Chips::onWrite);
 
-  // Where a child dies: at the local-memory write of that number of its start, or at the chip write of that
-  // number; and whether the next start dies too, as it puts back what the first one kept.
+  // Where a start dies: at the local-memory write of that number, or at the chip write of that number; and
+  // whether the next start dies too, as it puts back what the first one kept.
   struct Kill {
     std::optional<U32> local, chip;
     bool again = false;
@@ -232,6 +252,46 @@ class Run {
     Sim::Image image = agent().chips->image();
     stage_.agent.reset();
     return image;
+  }
+
+  // The state that the start alone leaves as each kill's write is about to land, from the state that it
+  // found, as a SIGKILL there would leave it: the files of the state directory are all mapped shared (local
+  // memory, its layout, the ring, the records of exact-match deletes and the chips), so a copy made in the
+  // write's callback holds every store before it, and the process keeps nothing of theirs that a kill could
+  // lose. The start runs again as it did the first time, with the same wishes and fate. A kill that also
+  // kills the next start is left to a child.
+  std::vector<Sim::TemporaryDirectory> statesAt(std::span<const std::pair<Pilko::String, Kill>> kills,
+                                                const Sim::Image& expected) {
+    std::vector<Sim::TemporaryDirectory> states(kills.size());
+    std::multimap<U32, U32> atLocal, atChip;
+    for (U32 n = 0; n < kills.size(); ++n) {
+      const Kill& kill = kills[n].second;
+      if (!kill.again) (kill.local ? atLocal : atChip).emplace(kill.local ? *kill.local : *kill.chip, n);
+    }
+    const auto copyAt = [&](const std::multimap<U32, U32>& at, U32 write) {
+      for (auto [n, end] = at.equal_range(write); n != end; ++n) copyState(state_, states[n->second]);
+    };
+    copyState(pristine_, state_);
+    const std::vector<U64> writes = std::exchange(writesOfTheStart_, {});
+    const std::vector<Sim::Place> chipWrites = std::exchange(chipWritesOfTheStart_, {});
+    if (chipKills_) {
+      onWrite_ = [&](const Sim::Place& place, const auto&...) {
+        copyAt(atChip, chipWritesOfTheStart_.size());
+        chipWritesOfTheStart_.push_back(place);
+      };
+    }
+    start(Start::replaced, [&](U64 offset, U64) {
+      copyAt(atLocal, writesOfTheStart_.size());
+      writesOfTheStart_.push_back(offset);
+    });
+    check();
+    onWrite_ = nullptr;
+    agent().chips->onWrite = nullptr;
+    EXPECT_EQ(writesOfTheStart_, writes) << "the start alone wrote other local memory the second time";
+    EXPECT_EQ(chipWritesOfTheStart_, chipWrites) << "the start alone wrote other chip places the second time";
+    EXPECT_TRUE(agent().chips->holds(expected)) << "the start alone left other chips the second time";
+    stage_.agent.reset();
+    return states;
   }
 
   // One kill for each kind of write of the start, by the blocks that its layout has.
@@ -261,14 +321,15 @@ class Run {
     return kills;
   }
 
-  // And at the chip writes of the start: its first, and the first and a middle one of each table it writes.
+  // And at the chip writes of the start: its first, and the first and a middle one of each table it writes on
+  // each FAP.
   std::vector<std::pair<Pilko::String, Kill>> killsOfTheDownload() const {
     std::vector<std::pair<Pilko::String, Kill>> kills;
     if (!chipWritesOfTheStart_.empty()) kills.push_back({"the chips' first write", {.chip = 0}});
-    std::map<std::tuple<Sim::Space, U16, U16>, std::vector<U32>> byTable;
+    std::map<std::tuple<U8, Sim::Space, U16, U16>, std::vector<U32>> byTable;
     for (U32 n = 0; n < chipWritesOfTheStart_.size(); ++n) {
       const Sim::Place& place = chipWritesOfTheStart_[n];
-      byTable[{place.space, place.table, place.instance}].push_back(n);
+      byTable[{place.fap, place.space, place.table, place.instance}].push_back(n);
     }
     for (const auto& [table, numbers] : byTable) {
       const Pilko::String name =
@@ -281,21 +342,15 @@ class Run {
     return kills;
   }
 
-  // A child starts an agent on the state as it is and dies at the kill's write.
-  void dieAtWrite(const Kill& kill) {
+  // A child starts an agent on the state as it is and dies at that local-memory write of its start.
+  void dieAtWrite(U32 local) {
     Support::runUntilKilled([&] {
-      if (kill.local) {
-        start(Start::replaced, [writes = *kill.local](U64, U64) mutable {
-          if (writes-- == 0) Support::killSelf();
-        });
-      } else {
-        onWrite_ = killAfter(*kill.chip);
-        start(Start::replaced);
-      }
+      start(Start::replaced, [writes = local](U64, U64) mutable {
+        if (writes-- == 0) Support::killSelf();
+      });
       check();
       Support::killSelf();
     });
-    onWrite_ = nullptr;
   }
 
   void expectImage(const Sim::Image& expected) const {
@@ -328,17 +383,25 @@ class Run {
       ASSERT_TRUE(in >= 0 && out >= 0) << file.path();
       const off_t size = lseek(in, 0, SEEK_END);
       ASSERT_EQ(ftruncate(out, size), 0);
-      std::vector<char> bytes;
       for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size;
            data = lseek(in, data, SEEK_DATA)) {
         const off_t hole = lseek(in, data, SEEK_HOLE);
-        bytes.resize(hole - data);
-        ASSERT_EQ(pread(in, bytes.data(), bytes.size(), data), std::ssize(bytes));
-        ASSERT_EQ(pwrite(out, bytes.data(), bytes.size(), data), std::ssize(bytes));
+        for (off_t from = data, to = data; from < hole;) {
+          ASSERT_GT(copy_file_range(in, &from, out, &to, hole - from, 0), 0) << file.path();
+        }
         data = hole;
       }
       close(in);
       close(out);
+    }
+  }
+
+  // What `from` holds takes the place of what `to` held.
+  static void moveState(const Sim::TemporaryDirectory& from, const Sim::TemporaryDirectory& to) {
+    namespace fs = std::filesystem;
+    for (const auto& file : fs::directory_iterator(to.path())) fs::remove_all(file.path());
+    for (const auto& file : fs::directory_iterator(from.path())) {
+      fs::rename(file.path(), to.path() / file.path().filename());
     }
   }
 
@@ -498,6 +561,8 @@ class Run {
     return changes;
   }
 
+  const U32 seed_;
+  U32 round_ = 0, rounds_ = 0;
   Random wishes_;  // drawn from alike whether or not an agent runs
   Random fate_;
   const U32 firstEvent_ = fate_.below(100);
@@ -556,10 +621,9 @@ TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
-// Fails for now: a kill at a chip write after the audit leaves on the chips the exact-match keys whose
-// deletes the shadow has made, and a Jericho2 out-AC whose key wants an index, which its record lacks, is
-// served anew at every start, so the record that a killed start wrote for it holds its new index through the
-// next start's startup mode and sends it elsewhere again. It also takes minutes a mix.
+// Fails for now: a Jericho2 out-AC whose key wants an index, which its record lacks, is served anew at every
+// start, so the record that a killed start wrote for it holds its new index through the next start's startup
+// mode and sends it elsewhere again. It takes 40 to 110 s a mix.
 TEST_P(WholeSwitch, DISABLED_KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
