@@ -162,10 +162,10 @@ class Run {
 
   // As killAtEachKindOfWrite, and at two starts of a run also at the chip writes of their downloads: the
   // first start after a join, and one that the seed picks among those after the middle of the run, when a
-  // FAP that joins is present too.
+  // FAP that joins is present too. A build without optimisation kills only the first start of its run so.
   void killAtEachKindOfChipWrite() {
-    chipKills_ =
-        newLayout_ || round_ == (rounds_ / 2 + 1 + seed_ % std::max<U32>(1, rounds_ / 2 - 1)) % rounds_;
+    chipKills_ = (VORN_OPTIMISED && newLayout_) ||
+                 round_ == (rounds_ / 2 + 1 + seed_ % std::max<U32>(1, rounds_ / 2 - 1)) % rounds_;
     killAtEachKindOfWrite();
     chipKills_ = false;
   }
@@ -322,7 +322,7 @@ class Run {
   }
 
   // And at the chip writes of the start: its first, and the first and a middle one of each table it writes on
-  // each FAP.
+  // each FAP. A build without optimisation, many times slower, makes do with the first of each.
   std::vector<std::pair<Pilko::String, Kill>> killsOfTheDownload() const {
     std::vector<std::pair<Pilko::String, Kill>> kills;
     if (!chipWritesOfTheStart_.empty()) kills.push_back({"the chips' first write", {.chip = 0}});
@@ -335,7 +335,7 @@ class Run {
       const Pilko::String name =
           "the chips' " + testing::PrintToString(chipWritesOfTheStart_[numbers.front()]);
       if (numbers.front() != 0) kills.push_back({name + ", its first write", {.chip = numbers.front()}});
-      if (numbers.size() > 2) {
+      if (VORN_OPTIMISED && numbers.size() > 2) {
         kills.push_back({name + ", a middle write", {.chip = numbers[numbers.size() / 2]}});
       }
     }
