@@ -60,17 +60,15 @@ void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    const auto claim = claims_.find(acKey);
-    if (claim == claims_.end() || !status_->acEntryHas(claim->second)) {
-      doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
-    }
+    if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
   }
   for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
-// What the record keeps of a key: the form in which a start finds it.
+// What the record keeps of a key: the form in which a start finds it. Most keys are in it already.
 OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
+  if (acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf()) return acKey;
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
   return record.acKey(fapOf(acKey).toQuillix());
@@ -82,8 +80,16 @@ bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
   if (!startupMode_) return false;
   const OutAcKey recorded = recordedForm(acKey);
   if (!startupStatus_->acEntryHas(recorded)) return false;
+  const OutAcKey* holder = claimant(recorded);
+  return !holder || *holder == acKey;
+}
+
+// The key that holds the index of a record of the start's status, if one does: the record's own form, else
+// one that it stands for, served from it.
+const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded) const {
+  if (status_->acEntryHas(recorded)) return &recorded;
   const auto claim = claims_.find(recorded);
-  return claim == claims_.end() || claim->second == acKey;
+  return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
 }
 
 // The checks at the door are for a request: a key that holds an index can always let it go.
@@ -107,7 +113,7 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   if (heldFromStartup(acKey)) {
     const OutAcKey recorded = recordedForm(acKey);
     const OutAcIndex index = startupStatus_->acEntry(recorded).acIndex();
-    claims_.emplace(recorded, acKey);
+    if (recorded != acKey) claims_.insert_or_assign(recorded, acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
     doInstall(fapId, acKey, index);
     return;
@@ -146,8 +152,7 @@ void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, Ou
   const OutAcKey recorded = record.acKey(fap);
   const OutAcEntry* leftover = startupStatus_->acEntry().find(recorded);
   if (!leftover || leftover->acIndex() == index) return;
-  const auto claim = claims_.find(recorded);
-  if (claim != claims_.end() && claim->second != acKey && status_->acEntryHas(claim->second)) return;
+  if (claimant(recorded)) return;
   record.acIndexIs(leftover->acIndex());
   if (startupMode_) {
     staleRecords_.emplace_back(fap, record);

@@ -148,6 +148,7 @@ class OutAcAllocSm : public Zel::Reactor {
   OutAcKey takePending(U32 requestId);
   bool heldFromStartup(const OutAcKey& acKey) const;
   static OutAcKey recordedForm(const OutAcKey& acKey);
+  const OutAcKey* claimant(const OutAcKey& recorded) const;
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
@@ -161,7 +162,8 @@ class OutAcAllocSm : public Zel::Reactor {
   std::vector<OutAcKey> waiting_;
   // On Jericho2, the leftover records of keys served elsewhere in startup mode, dropped at its end.
   std::vector<std::pair<Quillix::FapId, J2OutAcShadowEntry>> staleRecords_;
-  // On Jericho2, the key that holds the index of each record of the start's status that it was served from.
+  // On Jericho2, the key not in its recorded form that was last served from each record of the start's
+  // status.
   std::map<OutAcKey, OutAcKey> claims_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
