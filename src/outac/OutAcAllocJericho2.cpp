@@ -60,14 +60,36 @@ void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
   for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!status_->acEntryHas(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
+    if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
   }
   for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
+// What the record keeps of a key: the form in which a start finds it. Most keys are in it already.
+OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
+  if (acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf()) return acKey;
+  J2OutAcShadowEntry record;
+  record.acKeyIs(acKey);
+  return record.acKey(fapOf(acKey).toQuillix());
+}
+
+// A survivor is recognised by what its record keeps, as the wanted index is not heeded here. Of two keys that
+// one record stands for, the first to ask holds its index and the next is served anew.
 bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
-  return startupMode_ && startupStatus_->acEntryHas(acKey);
+  if (!startupMode_) return false;
+  const OutAcKey recorded = recordedForm(acKey);
+  if (!startupStatus_->acEntryHas(recorded)) return false;
+  const OutAcKey* holder = claimant(recorded);
+  return !holder || *holder == acKey;
+}
+
+// The key that holds the index of a record of the start's status, if one does: the record's own form, else
+// one that it stands for, served from it.
+const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded) const {
+  if (status_->acEntryHas(recorded)) return &recorded;
+  const auto claim = claims_.find(recorded);
+  return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
 }
 
 // The checks at the door are for a request: a key that holds an index can always let it go.
@@ -89,7 +111,9 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
                  "acKey.appId() cannot be Vorn::vtAppInvalid()");
   if (heldFromStartup(acKey)) {
-    const OutAcIndex index = startupStatus_->acEntry(acKey).acIndex();
+    const OutAcKey recorded = recordedForm(acKey);
+    const OutAcIndex index = startupStatus_->acEntry(recorded).acIndex();
+    if (recorded != acKey) claims_.insert_or_assign(recorded, acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
     doInstall(fapId, acKey, index);
     return;
@@ -115,8 +139,9 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
   fapRequestMdb(fapId, OutAcKey(), EedbRequestType::free, phaseForOutAcKey(acKey), index);
 }
 
-// A key served at another index than its leftover record (asked again after startup mode, or one whose
-// wanted index the record lacks) lets go of that record, or the next start would find the key twice. In
+// A key served at another index than its leftover record (asked again after startup mode) lets go of that
+// record, or the next start would find the key twice; not where another key that the record stands for holds
+// it. In
 // startup mode the record goes at its end, with the leftovers' room, so that a start killed before then
 // leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
@@ -124,8 +149,10 @@ void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, Ou
   const Quillix::FapId fap = fapId.toQuillix();
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
-  const OutAcEntry* leftover = startupStatus_->acEntry().find(record.acKey(fap));
+  const OutAcKey recorded = record.acKey(fap);
+  const OutAcEntry* leftover = startupStatus_->acEntry().find(recorded);
   if (!leftover || leftover->acIndex() == index) return;
+  if (claimant(recorded)) return;
   record.acIndexIs(leftover->acIndex());
   if (startupMode_) {
     staleRecords_.emplace_back(fap, record);

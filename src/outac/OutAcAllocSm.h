@@ -17,6 +17,8 @@
 // another.
 #pragma once
 
+#include <map>
+
 #include "outac/FapOutAcManager.h"
 #include "platform/mdb/EedbEntryAllocSm.h"
 #include "platform/mdb/TableManager.h"
@@ -145,6 +147,8 @@ class OutAcAllocSm : public Zel::Reactor {
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
   bool heldFromStartup(const OutAcKey& acKey) const;
+  static OutAcKey recordedForm(const OutAcKey& acKey);
+  const OutAcKey* claimant(const OutAcKey& recorded) const;
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
@@ -158,6 +162,9 @@ class OutAcAllocSm : public Zel::Reactor {
   std::vector<OutAcKey> waiting_;
   // On Jericho2, the leftover records of keys served elsewhere in startup mode, dropped at its end.
   std::vector<std::pair<Quillix::FapId, J2OutAcShadowEntry>> staleRecords_;
+  // On Jericho2, the key not in its recorded form that was last served from each record of the start's
+  // status.
+  std::map<OutAcKey, OutAcKey> claims_;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

@@ -209,24 +209,32 @@ TEST(OutAcJericho2, AfterAKillPastTheEndOfStartupModeALeftoverStillHoldsItsRoom)
   EXPECT_EQ(inUse(box), 5);
 }
 
-// The record lacks the wanted index, so a restart serves such a key anew. Its old record goes at the end of
-// startup mode with the index, not before: a start killed until then leaves the next one that room too.
-TEST(OutAcJericho2, AKeyWithAWantedIndexLetsGoOfItsOldRecordAtTheEndOfStartupMode) {
-  Switch box({Sim::jericho2});
+// The wanted index is not heeded here, so a start finds such a key by its record, as any other, and a start
+// killed in its startup mode leaves the next one the same. Of two keys that one record stands for, the first
+// to ask holds its index and the next is served anew.
+TEST(OutAcJericho2, AKeyWithAWantedIndexKeepsItsIndexAcrossARestartAndAKill) {
   const OutAcKey wanting = key(7, 0, poolCommon, 9);
+  const Sim::TemporaryDirectory directory;
+  Support::runUntilKilled([&] {
+    Switch box({Sim::jericho2}, {}, directory.path());
+    box.agent.endStartup();
+    box.request(wanting);
+    box.request(key(8));
+    box.agent.restart();
+    box.agent.settle();
+    Support::killSelf();
+  });
+  Switch box({Sim::jericho2}, {}, directory.path());
   EXPECT_EQ(box.request(wanting), 0);
-  box.agent.restart();
-  box.agent.settle();
-  EXPECT_EQ(box.outAc.indexOf(wanting), 1);
-  const VornEedbAcTable& shadow = box.outAc.table.acInfo->shadowOf(poolCommon);
-  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 7);
+  EXPECT_EQ(box.request(key(8)), 1);
   EXPECT_EQ(inUse(box), 2);
-
+  EXPECT_EQ(box.request(key(7)), 2);
   box.agent.endStartup();
   box.agent.settle();
-  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 0);
-  EXPECT_EQ(shadow.acFormat(0, 1).word0(), 7);
-  EXPECT_EQ(inUse(box), 1);
+  EXPECT_EQ(box.outAc.indexOf(wanting), 0);
+  const VornEedbAcTable& shadow = box.outAc.table.acInfo->shadowOf(poolCommon);
+  EXPECT_EQ(shadow.acFormat(0, 0).word0(), 7);
+  EXPECT_EQ(inUse(box), 3);
 }
 
 TEST(OutAcJericho2, AFailureIsPublishedNotRetriedAndWithdrawnWithoutAFree) {

@@ -621,13 +621,8 @@ TEST_P(WholeSwitch, KillAtAWrite) { play({&Churn::Run::killAtAWrite}); }
 
 TEST_P(WholeSwitch, KillAtEachKindOfWrite) { play({&Churn::Run::killAtEachKindOfWrite}); }
 
-// It takes 40 to 110 s a mix. Left out, for now, where every FAP is a Jericho2: a Jericho2 out-AC whose key
-// wants an index, which its record lacks, is served anew at every start, so the record that a killed start
-// wrote for it holds its new index through the next start's startup mode and sends it elsewhere again.
-TEST_P(WholeSwitch, KillAtEachKindOfChipWrite) {
-  if (GetParam() == Generation::second) GTEST_SKIP() << "an out-AC that wants an index moves after a kill";
-  play({&Churn::Run::killAtEachKindOfChipWrite});
-}
+// It takes 40 to 110 s a mix.
+TEST_P(WholeSwitch, KillAtEachKindOfChipWrite) { play({&Churn::Run::killAtEachKindOfChipWrite}); }
 
 TEST_P(WholeSwitch, KillAtAnInstant) { play({&Churn::Run::killAtAnInstant}); }
 

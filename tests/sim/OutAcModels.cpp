@@ -149,8 +149,7 @@ class Jericho2OutAcModel : public OutAcModel {
  private:
   static constexpr U32 capacity = 32;
 
-  // The shadow's record lacks the wanted index, so such a key is not recognised after a restart. A second
-  // restart before the first has ended finds its record twice, and clears only one.
+  // The wanted index is not heeded here: a start finds such a key by what its record keeps, as any other.
   static bool wantsIndex(Slot slot) { return slot % 11 == 4; }
   OutAcKey keyOf(Slot slot) const override {
     OutAcKey key = plainKey(slot, poolCommon);
@@ -181,8 +180,7 @@ class Jericho2OutAcModel : public OutAcModel {
       leftovers_[fap].emplace(entry.acIndex(), key.acFormat().word0());
     }
     for (const auto& [slot, variant] : wanted()) {
-      if (wantsIndex(slot)) letGo(slot);
-      if (!outAc().table.startupStatus->acEntryHas(keyOf(slot))) ++demand_[fapOf(slot)];
+      if (!outAc().table.startupStatus->acEntryHas(plainKey(slot, poolCommon))) ++demand_[fapOf(slot)];
     }
     refused_.clear();
   }
@@ -230,7 +228,7 @@ class Jericho2OutAcModel : public OutAcModel {
       for (U32 index = 0; index < capacity; ++index) {
         const U32 vids = shadow().acFormat(fap, index).word0();
         const auto leftover = leftovers_[fap].find(index);
-        EXPECT_TRUE(owned[fap].contains(index) || vids == 0 || wantsIndex(vids - vidsOf(0)) ||
+        EXPECT_TRUE(owned[fap].contains(index) || vids == 0 ||
                     (leftover != leftovers_[fap].end() && leftover->second == vids))
             << "the shadow keeps index " << index << " of FAP " << +fap;
       }
