@@ -141,9 +141,8 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
 
 // A key served at another index than its leftover record (asked again after startup mode) lets go of that
 // record, or the next start would find the key twice; not where another key that the record stands for holds
-// it. In
-// startup mode the record goes at its end, with the leftovers' room, so that a start killed before then
-// leaves the next one that room as well.
+// it. In startup mode the record goes at its end, with the leftovers' room, so that a start killed before
+// then leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   if (!writeToHardwareAndShadow_) return;
   const Quillix::FapId fap = fapId.toQuillix();
