@@ -28,6 +28,7 @@ EvpnMplsBumFilterSm::EvpnMplsBumFilterSm(Ptr<InLifFeatureRequestDir> inLifFeatCo
                vornStatus_) {
   if (inLifFeatStatus_) watch(inLifFeatStatus_->response(), &EvpnMplsBumFilterSm::handleInLifFeatStatus);
   if (evpnStatus_) watch(evpnStatus_->encapBumFilter(), &EvpnMplsBumFilterSm::handleEncapBumFilter);
+  watch(vornStatus_->intfIdToSystemTcamId(), &EvpnMplsBumFilterSm::handleIntfIdToSystemTcamId);
   followChips(*vornStatus_);
   handleInitialized();
 }
@@ -61,6 +62,36 @@ void EvpnMplsBumFilterSm::processEncapBumFilter(IntfId intfId, const Vorn::TcamI
       DUOLOG(8, "%s::%s add lifBumFilter request on %s tcamId %s", self, __func__, intfId, tcamId);
       inLifFeatConfig_->requestIs({key, InLifFeatureValue::enabled});
     }
+  }
+}
+
+// A port-channel's filter lies on every TCAM, wherever its members are.
+void EvpnMplsBumFilterSm::handleIntfIdToSystemTcamId(IntfId port) {
+  DUOLOG(8, "%s::%s intfId %s tcamId %s", self, __func__, port, vornStatus_->intfIdToSystemTcamId(port));
+  if (!evpnStatus_ || PortChannelIntfId::isPortChannelIntfId(port)) return;
+  // The port's sub-interfaces follow it.
+  for (const auto& [intfId, member] : evpnStatus_->encapBumFilter().from(port)) {
+    if (intfId != port && !(SubIntfId::isSubIntfId(intfId) && SubIntfId::parentIntfId(intfId) == port)) break;
+    doFollowPort(intfId);
+  }
+}
+
+// Every request that the interface's TCAM no longer calls for goes, on whichever FAP it lies, and the one
+// that it calls for is made if its FAP is active.
+void EvpnMplsBumFilterSm::doFollowPort(IntfId intfId) {
+  const InLifFeatureKey first(intfId, Vorn::SystemTcamId(0), InLifFeatureType::evpnMplsBumFilter);
+  for (const auto& [key, request] : inLifFeatConfig_->request().from(first)) {
+    if (key.featureType() != first.featureType() || key.lifIntfKey() != intfId) break;
+    if (isWantedOn(intfId, key.tcamId())) continue;
+    DUOLOG(8, "%s::%s del lifBumFilter request on %s tcamId %s", self, __func__, intfId, key.tcamId());
+    inLifFeatConfig_->requestDel(key);
+  }
+  const IntfId port = SubIntfId::isSubIntfId(intfId) ? SubIntfId::parentIntfId(intfId) : intfId;
+  const Vorn::SystemTcamId* tcamId = vornStatus_->intfIdToSystemTcamId().find(port);
+  if (!tcamId) return;
+  const Vorn::FapId fap = Vorn::systemTcamIdToFapId(vornStatus_, *tcamId);
+  if (fap != Vorn::FapId::null() && activeFapmask().fapId(fap.toQuillix())) {
+    processEncapBumFilter(intfId, {tcamId->value()});
   }
 }
 

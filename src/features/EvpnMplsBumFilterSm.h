@@ -1,6 +1,7 @@
 // Requests the EVPN encapsulation BUM filter for the interfaces that the EVPN status names, on the active
-// FAPs: for a port on its own TCAM, for a sub-interface on its parent's, and for a port-channel on all. The
-// ports of the chip status are read but not watched, and a port that it does not map is left as it is.
+// FAPs: for a port on its own TCAM, for a sub-interface on its parent's, and for a port-channel on all. A
+// port's filter, and its sub-interfaces', follows the port as the chip status moves it, and goes when the
+// port loses its interface there.
 //
 // What the machine has requested outlasts it. A new one clears all such requests, whoever made them, and they
 // return as the FAPs are reported.
@@ -34,6 +35,9 @@ class EvpnMplsBumFilterSm : public VornTunnelFapHelper {
   void handleFapmaskDelete(const Quillix::Fapmask& fapmask) override;
 
  private:
+  void handleIntfIdToSystemTcamId(Qenet::IntfId port);
+  void doFollowPort(Qenet::IntfId intfId);
+
   bool isEligible(Qenet::IntfId intfId) const;
   bool isWantedOn(Qenet::IntfId intfId, Vorn::SystemTcamId tcamId) const;
 

@@ -448,14 +448,64 @@ TEST_F(Features, ARequestByNameGoesOnlyOnTheFapsAndTcamsPresent) {
   EXPECT_THAT(mappings(), IsEmpty());
 }
 
-TEST_F(Features, APortThatIsNoLongerMappedKeepsItsBumFilterUntilARestart) {
-  const IntfId port("Ethernet1");
-  f.evpn->encapBumFilterIs(port);
-  agent.vornStatus->portDel(port);
-  f.evpn->encapBumFilterDel(port);
-  EXPECT_THAT(requests(), ElementsAre("6 Ethernet1=1: 1"));
-  agent.restart();
-  EXPECT_THAT(requests(), IsEmpty());
+// A port's filter, and that of its sub-interfaces, follows the port to another FAP or core, goes with its
+// interface and comes back with it. Other kinds of requests on the port stay as they are.
+TEST_F(Features, ABumFilterFollowsItsPortAndGoesWithItsInterface) {
+  for (const char* intf : {"Ethernet1", "Ethernet1.5", "Ethernet3", "Port-Channel1"}) {
+    f.evpn->encapBumFilterIs(IntfId(intf));
+  }
+  foreignRequest("Ethernet1", 1, 5);
+  const std::string arp = "5 Ethernet1=9: 1", portChannel = "6 Port-Channel1=1: 0 1 2 3";
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    Lines expected;
+  } steps[] = {
+      {"to FAP 1",
+       [&] { agent.vornStatus->portIs(IntfId("Ethernet1"), 1, {1, 3, 1}); },
+       {arp, "6 Ethernet1=1: 3", "6 Ethernet1.5=1: 3", portChannel}},
+      {"to another port and system port of that core",
+       [&] { agent.vornStatus->portIs(IntfId("Ethernet1"), 7, {1, 4, 1}); },
+       {arp, "6 Ethernet1=1: 3", "6 Ethernet1.5=1: 3", portChannel}},
+      {"to core 0",
+       [&] { agent.vornStatus->portIs(IntfId("Ethernet1"), 7, {1, 4, 0}); },
+       {arp, "6 Ethernet1=1: 2", "6 Ethernet1.5=1: 2", portChannel}},
+      {"without its interface", [&] { agent.vornStatus->portDel(IntfId("Ethernet1")); }, {arp, portChannel}},
+      {"a port named before it had an interface",
+       [&] { agent.vornStatus->portIs(IntfId("Ethernet3"), 3, {0, 2, 0}); },
+       {arp, "6 Ethernet3=1: 0", portChannel}},
+      {"back",
+       [&] { agent.vornStatus->portIs(IntfId("Ethernet1"), 1, {0, 5, 1}); },
+       {arp, "6 Ethernet1=1: 1", "6 Ethernet1.5=1: 1", "6 Ethernet3=1: 0", portChannel}},
+  };
+  for (const auto& [step, change, expected] : steps) {
+    change();
+    EXPECT_EQ(requests(), expected) << step;
+  }
+  for (const char* intf : {"Ethernet1", "Ethernet1.5", "Ethernet3"}) f.evpn->encapBumFilterDel(IntfId(intf));
+  EXPECT_THAT(requests(), ElementsAre(arp, portChannel));
+}
+
+// A port that moves to a FAP that is out has no filter anywhere until that FAP is back, whichever of the
+// port map and the chip status tells of it first.
+TEST_F(Features, APortThatMovesToAFapThatIsOutHasItsFilterWhenTheFapIsBack) {
+  f.evpn->encapBumFilterIs(IntfId("Ethernet1"));
+  f.portMapFollowsStatus = false;
+  for (const bool portMapFirst : {true, false}) {
+    SCOPED_TRACE(portMapFirst ? "the port map first" : "the chip status first");
+    agent.vornStatus->portIs(IntfId("Ethernet1"), 1, {0, 5, 1});
+    f.reportFap(1, false);
+    agent.vornStatus->fapDel(1);
+    agent.vornStatus->portIs(IntfId("Ethernet1"), 1, {1, 3, 1});
+    EXPECT_THAT(requests(), IsEmpty());
+
+    const std::function<void()> join[] = {[&] { f.reportFap(1, true); },
+                                          [&] { agent.addFap(1, Sim::jericho2); }};
+    join[portMapFirst ? 0 : 1]();
+    EXPECT_THAT(requests(), IsEmpty());
+    join[portMapFirst ? 1 : 0]();
+    EXPECT_THAT(requests(), ElementsAre("6 Ethernet1=1: 3"));
+  }
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace Evpn {
 class EvpnStatus : public Pilko::Node {
   ZEL_TYPE(EvpnStatus)
   ZEL_CONSTRUCTOR(EvpnStatus) = default;
-  // The interfaces whose broadcast, unknown-unicast and multicast traffic is not to be encapsulated.
-  ZEL_SET(encapBumFilter, Qenet::IntfId, .id = 271)
+  // The interfaces whose broadcast, unknown-unicast and multicast traffic is not to be encapsulated. In
+  // order, so that a port's sub-interfaces follow it.
+  ZEL_SET(encapBumFilter, Qenet::IntfId, .id = 271, .ordered = true)
 };
 
 }  // namespace Evpn

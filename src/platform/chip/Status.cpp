@@ -97,7 +97,7 @@ void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const Port
   }
   if (intfIdToSystemPhyPortId(intfId) == systemPort && portMap(systemPort) == place) return;
 
-  portDel(intfId);
+  doForgetPlace(intfId);
   portMapIs(systemPort, place);
   coreMapIs(systemPort, CoreMap(place.fapId(), place.localCoreId()));
   portMapToIntfIdIs(place, intfId);
@@ -106,7 +106,11 @@ void Status::portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const Port
 }
 
 void Status::portDel(Qenet::IntfId intfId) {
+  doForgetPlace(intfId);
   intfIdToSystemTcamIdDel(intfId);
+}
+
+void Status::doForgetPlace(Qenet::IntfId intfId) {
   const SystemPhyPortId systemPort = intfIdToSystemPhyPortIdDel(intfId);
   coreMapDel(systemPort);
   portMapToIntfIdDel(portMapDel(systemPort));

@@ -49,6 +49,8 @@ class Status : public Pilko::Node {
   void fapDel(Quillix::FapId fap);
 
   // Adds or moves an interface. A system port or a place that another interface holds raises the range error.
+  // The TCAM-id map changes last, and only where the TCAM changes, so whoever watches it finds the other port
+  // maps up to date.
   void portIs(Qenet::IntfId intfId, SystemPhyPortId systemPort, const PortMap& place);
   void portDel(Qenet::IntfId intfId);
 
@@ -68,6 +70,8 @@ class Status : public Pilko::Node {
 
  private:
   void doUpdateMajors();
+  // All but the TCAM id.
+  void doForgetPlace(Qenet::IntfId intfId);
 };
 ZEL_FACTORY(statusFactory, Status)
 
