@@ -143,7 +143,16 @@ Ptr<SchanCmds> IngressVlanDomainTable::download(const Pilko::String&, const Fapm
 }
 
 void PrtVirtualPortTcamTable::addEntry(Qenet::IntfId intfId, const Ptr<SchanCmds>& batch) const {
-  writeEntry(intfId, *batch);
+  const Vorn::SystemPhyPortId* under = writtenUnder_.find(intfId);
+  const Vorn::SystemPhyPortId before = under ? *under : Vorn::SystemPhyPortId::null();
+  const PortMap place = writeEntry(intfId, *batch);
+  if (place == PortMap()) writtenUnder_.erase(intfId);
+  if (before == Vorn::SystemPhyPortId::null()) return;
+  // Where the entry was written anew under the same system port, writeEntry has cleared the old one.
+  if (place == PortMap() || before != vornStatus()->intfIdToSystemPhyPortId(intfId)) {
+    ZEL_TRACE(5, "PrtVirtualPortTcamTable::", __func__, " ", intfId, " has left system port ", before);
+    clearLeftEntry(before, *batch);
+  }
 }
 
 PortMap PrtVirtualPortTcamTable::writeEntry(Qenet::IntfId intfId, SchanCmds& batch) const {
@@ -164,6 +173,7 @@ PortMap PrtVirtualPortTcamTable::writeEntry(Qenet::IntfId intfId, SchanCmds& bat
     ZEL_TRACE(5, "PrtVirtualPortTcamTable::", __func__, " system port ", sspa, " has left ", before);
     clearEntry(before, batch);
   }
+  writtenUnder_[intfId] = sspa;
   const CoreInfo core = Vorn::localCoreIdToCoreInfo(place.localCoreId());
   const auto entry = static_cast<U16>(wanted);
   enqueue(batch, prtVirtualPortTcamKeyWriteCmdFactory(fapmask, vornStatus(), entry, sspa), core);
@@ -171,6 +181,13 @@ PortMap PrtVirtualPortTcamTable::writeEntry(Qenet::IntfId intfId, SchanCmds& bat
           prtVirtualPortTcamActionWriteCmdFactory(fapmask, vornStatus(), entry, sspa, place.fapPortId()),
           core);
   return place;
+}
+
+void PrtVirtualPortTcamTable::clearLeftEntry(Vorn::SystemPhyPortId sspa, SchanCmds& batch) const {
+  const PortMap* place = written_.find(sspa);
+  if (!place || vornStatus()->portMapToIntfIdHas(*place)) return;
+  clearEntry(*place, batch);
+  written_.erase(sspa);
 }
 
 void PrtVirtualPortTcamTable::clearEntry(const PortMap& place, SchanCmds& batch) const {

@@ -62,9 +62,9 @@ class PrtVirtualPortTcamTable : public HwTableBase {
 
   // Appends the interface's key and action, for its own FAP and core. There are none for an interface that
   // lacks a system port or a place, or whose FAP lacks the table. A port whose entry, twice its number, lies
-  // past the table raises the range error, and nothing is appended. Where this table last wrote the system
-  // port's entry at a place that no interface holds now, as when the port moved to another FAP, that entry is
-  // cleared first.
+  // past the table raises the range error, and nothing is appended. An entry that this table last wrote for
+  // the system port or for the interface elsewhere, at a place that no interface holds now, is cleared: that
+  // of a port that moved, changed its system port or lost its interface.
   void addEntry(Qenet::IntfId intfId, const Ptr<Quillix::SchanCmds>& batch) const;
   ZEL_FUNCTIONS(addEntry)
 
@@ -75,11 +75,15 @@ class PrtVirtualPortTcamTable : public HwTableBase {
  private:
   // The place written, or the empty port map.
   Vorn::PortMap writeEntry(Qenet::IntfId intfId, Quillix::SchanCmds& batch) const;
+  // The system port's entry, unless an interface holds its place now.
+  void clearLeftEntry(Vorn::SystemPhyPortId sspa, Quillix::SchanCmds& batch) const;
   void clearEntry(const Vorn::PortMap& place, Quillix::SchanCmds& batch) const;
 
-  // Where this run last wrote each system port's entry, so that a port that moves clears its old one. The
-  // operations that write are const to their callers, and so is keeping this record.
+  // Where this run last wrote each system port's entry, and under which system port each interface's, so
+  // that what a port leaves behind is cleared. The operations that write are const to their callers, and so
+  // is keeping this record.
   mutable Zel::HashMap2018<Vorn::SystemPhyPortId, Vorn::PortMap> written_;
+  mutable Zel::HashMap2018<Qenet::IntfId, Vorn::SystemPhyPortId> writtenUnder_;
 };
 ZEL_FACTORY(prtVirtualPortTcamTableFactory, PrtVirtualPortTcamTable)
 

@@ -254,6 +254,44 @@ TEST_F(PortTables, AVirtualPortThatMovesLeavesItsOldEntryAtOnce) {
   EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x194ff});
 }
 
+// The add that the agent makes for an interface that has lost its place, or left its system port or its
+// chip's table, clears the entry that it had, but for one that another interface has taken meanwhile, whose
+// own add writes it.
+TEST_F(PortTables, AVirtualPortThatLosesItsInterfaceLeavesNoEntry) {
+  agent.vornStatus->portIs(IntfId("Ethernet4"), 104, {0, 7, 0});
+  download();
+  const auto add = [&](const char* name) {
+    const auto batch = Quillix::schanCmdsFactory();
+    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
+    agent.rings.vxlan.config->send(batch);
+    agent.settle();
+  };
+  const auto isCleared = [&](U8 fap, U32 entry, U8 core) {
+    return chips.row<PrtVirtualPortTcam>(fap, entry, {core}) == cleared &&
+           chips.row<PrtVirtualPortAd>(fap, entry, {core}) == Words{0};
+  };
+  agent.vornStatus->portDel(IntfId("Ethernet1"));
+  add("Ethernet1");
+  EXPECT_TRUE(isCleared(0, 10, 1));
+
+  agent.vornStatus->portDel(IntfId("Ethernet2"));
+  agent.vornStatus->portIs(IntfId("Ethernet5"), 105, {1, 255, 0});
+  add("Ethernet2");
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x198ff});
+  add("Ethernet5");
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(1, 510), Words{0x1a4ff});
+
+  agent.vornStatus->portIs(IntfId("Ethernet4"), 106, {0, 8, 1});
+  add("Ethernet4");
+  EXPECT_TRUE(isCleared(0, 14, 0));
+  EXPECT_EQ(chips.row<PrtVirtualPortAd>(0, 16, {.core = 1}), Words{0x6a08});
+
+  agent.vornStatus->portIs(IntfId("Ethernet4"), 106, {2, 8, 0});
+  add("Ethernet4");
+  EXPECT_TRUE(isCleared(0, 16, 1));
+  EXPECT_TRUE(chips.image({2}).empty());
+}
+
 TEST_F(PortTables, AnInterfaceWithNowhereToBeWrittenGetsNoVirtualPort) {
   agent.vornStatus->intfIdToSystemPhyPortIdIs(IntfId("Ethernet4"), 104);
   agent.vornStatus->intfIdToSystemPhyPortIdIs(IntfId("Ethernet5"), 0x7fff);
