@@ -131,24 +131,27 @@ Ptr<SchanCmds> SnoopTable::updateVxlanBudNodeSnoopAction(Vorn::SystemPhyPortId s
   const Vorn::PortMap place = vornStatus()->portMap(sppi);
   if (place == Vorn::PortMap()) {
     DUOLOG(5, "portMap doesn't exist");
+    // A port that has lost its place is still the interface of the core that it had.
+    if (!enable) leaveOtherCores(batch, sppi, {});
     return batch;
   }
 
   const Vorn::SystemResourceInstance core(place.fapId(), place.localCoreId());
+  leaveOtherCores(batch, sppi, core);
   if (enable) {
     DUOLOG(5, "Adding the interface for ({}, {})", core.fapId(), core.localCoreId());
-    leaveOtherCores(batch, sppi, core);
     internalRecircMapping_->recircIntfIs(core, sppi);
   } else {
     DUOLOG(5, "Deleting the interface for ({}, {})", core.fapId(), core.localCoreId());
-    internalRecircMapping_->recircIntfDel(core);
+    // That of another port, which took the core after this one moved, stays.
+    if (internalRecircMapping_->recircIntf(core) == sppi) internalRecircMapping_->recircIntfDel(core);
   }
   enqueueAction(batch, {0, snoopCmdVxlanBudNode}, {place.fapId().toQuillix()});
   return batch;
 }
 
-// A port lies on one core: one that has moved, to another FAP as well, is no longer the interface of the core
-// it left, whose copies would cross the fabric to it.
+// A port lies on one core: one that has moved, to another FAP as well, or lost its place, is no longer the
+// interface of the core it left, whose copies would cross the fabric to it.
 void SnoopTable::leaveOtherCores(const Ptr<SchanCmds>& batch, Vorn::SystemPhyPortId sppi,
                                  const Vorn::SystemResourceInstance& core) {
   for (const auto& [left, port] : internalRecircMapping_->recircIntf()) {

@@ -59,8 +59,9 @@ class SnoopTable : public HwTableBase {
   ZEL_OWNED(probabilityTable, SnoopActProbabilityHwTable)
 
   // Records that a recirculation interface has come or gone, and returns the writes for its FAP, which the
-  // caller must queue. A system port without a place changes nothing. One that comes is no longer the
-  // interface of another core, whose FAP's writes come first.
+  // caller must queue. A port is the interface of one core at most: one that comes, or goes, is no longer the
+  // interface of any core but its own, whose FAPs' writes come first, and another port's core stays as it is.
+  // A system port without a place cannot come, and one that goes leaves every core it had.
   Ptr<Quillix::SchanCmds> updateVxlanBudNodeSnoopAction(Vorn::SystemPhyPortId sppi, bool enable);
   void handleInitialized();
   ZEL_FUNCTIONS(updateVxlanBudNodeSnoopAction, handleInitialized)
@@ -72,6 +73,7 @@ class SnoopTable : public HwTableBase {
  private:
   void enqueueAction(const Ptr<Quillix::SchanCmds>& batch, const Vorn::TableIndex& actionIndex,
                      const Quillix::Fapmask& fapmask) const;
+  // Every core but `core` that has the port.
   void leaveOtherCores(const Ptr<Quillix::SchanCmds>& batch, Vorn::SystemPhyPortId sppi,
                        const Vorn::SystemResourceInstance& core);
 };

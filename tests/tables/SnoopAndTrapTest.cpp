@@ -72,6 +72,30 @@ TEST_F(Snoop, ARecirculationInterfaceThatMovesIsNoLongerThatOfTheCoreItLeft) {
   EXPECT_EQ(snoopOf(0, 1), off);
 }
 
+// Withdrawn after it lost its place, or moved to a core that another port took meanwhile, an interface
+// leaves the core that it had, and the other port keeps its own.
+TEST_F(Snoop, ARecirculationInterfaceWithdrawnAfterItLeftItsPlaceLeavesTheCoreItHad) {
+  const Words ethernet2{0x80205, 0, 0xffffff};
+  for (const U16 port : {0x101, 0x102}) ports.recirculationIs(port, true);
+  agent.vornStatus->portDel(IntfId("Ethernet1"));
+  ports.recirculationIs(0x101, false);
+  EXPECT_EQ(snoopOf(0, 1), off);
+
+  agent.vornStatus->portIs(IntfId("Ethernet1"), 0x101, {0, 5, 1});
+  ports.recirculationIs(0x101, true);
+  agent.vornStatus->portIs(IntfId("Ethernet1"), 0x101, {1, 7, 0});
+  ports.recirculationIs(0x101, false);
+  EXPECT_EQ(snoopOf(0, 1), off);
+  EXPECT_EQ(snoopOf(1, 0), ethernet2);
+  EXPECT_EQ(ports.recirculation->recircIntf().size(), 1);
+  EXPECT_EQ(ports.recirculation->recircIntf({1, 0}), 0x102);
+
+  agent.chips->wipe(0);
+  agent.restart();
+  EXPECT_EQ(snoopOf(0, 1), off);
+  EXPECT_EQ(snoopOf(1, 0), ethernet2);
+}
+
 TEST_F(Snoop, AnUpdateWritesOnlyThePortsOwnFap) {
   const auto batch = ports.shadows.snoop->updateVxlanBudNodeSnoopAction(0x102, true);
   ASSERT_EQ(batch->cmdCount(), 4);
