@@ -32,6 +32,13 @@ struct Switch {
     agent.start();
     agent.settle();
   }
+  // The agent's add of an interface's virtual port, queued and taken by the chips.
+  void add(const char* name) {
+    const auto batch = Quillix::schanCmdsFactory();
+    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
+    agent.rings.vxlan.config->send(batch);
+    agent.settle();
+  }
 
   // A virtual-port key that matches nothing.
   const Words cleared{1, 0, 0};
@@ -233,12 +240,6 @@ TEST_F(PortTables, AVirtualPortIsWrittenToItsOwnCoreAtTwiceItsNumber) {
 // taken meanwhile, whose entry is written first here.
 TEST_F(PortTables, AVirtualPortThatMovesLeavesItsOldEntryAtOnce) {
   download();
-  const auto add = [&](const char* name) {
-    const auto batch = Quillix::schanCmdsFactory();
-    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
-    agent.rings.vxlan.config->send(batch);
-    agent.settle();
-  };
   agent.vornStatus->portIs(IntfId("Ethernet2"), 102, {0, 7, 0});
   add("Ethernet2");
   EXPECT_EQ(chips.row<PrtVirtualPortTcam>(1, 510), cleared);
@@ -260,12 +261,6 @@ TEST_F(PortTables, AVirtualPortThatMovesLeavesItsOldEntryAtOnce) {
 TEST_F(PortTables, AVirtualPortThatLosesItsInterfaceLeavesNoEntry) {
   agent.vornStatus->portIs(IntfId("Ethernet4"), 104, {0, 7, 0});
   download();
-  const auto add = [&](const char* name) {
-    const auto batch = Quillix::schanCmdsFactory();
-    ports.shadows.virtualPort->addEntry(IntfId(name), batch);
-    agent.rings.vxlan.config->send(batch);
-    agent.settle();
-  };
   const auto isCleared = [&](U8 fap, U32 entry, U8 core) {
     return chips.row<PrtVirtualPortTcam>(fap, entry, {core}) == cleared &&
            chips.row<PrtVirtualPortAd>(fap, entry, {core}) == Words{0};
