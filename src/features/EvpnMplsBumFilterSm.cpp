@@ -65,11 +65,12 @@ void EvpnMplsBumFilterSm::processEncapBumFilter(IntfId intfId, const Vorn::TcamI
   }
 }
 
-// A port-channel's filter lies on every TCAM, wherever its members are.
+// The filter of a port, and of its sub-interfaces, lies on the TCAM that the chip status gives the port, and
+// on none while it gives none. A port-channel's lies on every TCAM, wherever its members are.
 void EvpnMplsBumFilterSm::handleIntfIdToSystemTcamId(IntfId port) {
   DUOLOG(8, "%s::%s intfId %s tcamId %s", self, __func__, port, vornStatus_->intfIdToSystemTcamId(port));
   if (!evpnStatus_ || PortChannelIntfId::isPortChannelIntfId(port)) return;
-  // The port's sub-interfaces follow it.
+  // A port's sub-interfaces follow it.
   for (const auto& [intfId, member] : evpnStatus_->encapBumFilter().from(port)) {
     if (intfId != port && !(SubIntfId::isSubIntfId(intfId) && SubIntfId::parentIntfId(intfId) == port)) break;
     doFollowPort(intfId);

@@ -257,7 +257,7 @@ TEST_F(PortTables, AVirtualPortThatMovesLeavesItsOldEntryAtOnce) {
 
 // The add that the agent makes for an interface that has lost its place, or left its system port or its
 // chip's table, clears the entry that it had, but for one that another interface has taken meanwhile, whose
-// own add writes it.
+// own add writes it. One whose FAP is out is cleared when the FAP is back.
 TEST_F(PortTables, AVirtualPortThatLosesItsInterfaceLeavesNoEntry) {
   agent.vornStatus->portIs(IntfId("Ethernet4"), 104, {0, 7, 0});
   download();
@@ -285,6 +285,15 @@ TEST_F(PortTables, AVirtualPortThatLosesItsInterfaceLeavesNoEntry) {
   add("Ethernet4");
   EXPECT_TRUE(isCleared(0, 16, 1));
   EXPECT_TRUE(chips.image({2}).empty());
+
+  // Its FAP out, put back as it was.
+  agent.removeFap(1);
+  agent.vornStatus->portDel(IntfId("Ethernet5"));
+  add("Ethernet5");
+  agent.addFap(1, chips.chipType(1));
+  agent.bringUp(1);
+  agent.settle();
+  EXPECT_TRUE(isCleared(1, 510, 0));
 }
 
 TEST_F(PortTables, AnInterfaceWithNowhereToBeWrittenGetsNoVirtualPort) {
