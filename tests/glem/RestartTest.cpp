@@ -133,14 +133,13 @@ TEST(GlemKill, RepeatedRequestsGetTheirOutLifsBack) {
 // start gives each its out-LIF, also the one below an out-LIF that was withdrawn.
 TEST(GlemKill, AStartKilledInStartupModeCostsNoSurvivorItsOutLif) {
   const Sim::TemporaryDirectory directory;
-  const std::function<void(Switch&)> lives[] = {
-      [](Switch& first) {
-        first.set(l2(1), {0, 100});
-        first.set(l2(2), {0, 200});
-        first.set(l2(3), {0, 300});
-        first.del(l2(2));
-      },
-      [](Switch&) {}};
+  const std::function<void(Switch&)> lives[] = {[](Switch& first) {
+                                                  first.set(l2(1), {0, 100});
+                                                  first.set(l2(2), {0, 200});
+                                                  first.set(l2(3), {0, 300});
+                                                  first.del(l2(2));
+                                                },
+                                                [](Switch&) {}};
   for (const auto& life : lives) {
     Support::runUntilKilled([&] {
       Switch before({Sim::jericho2}, directory.path());
