@@ -8,6 +8,9 @@ namespace Sim {
 using namespace Hardware::VornTunnel;
 namespace Vorn = Hardware::Vorn;
 
+GlemSection::GlemSection(Agent& agent)
+    : Section(agent), keptResponses(Zel::create<KeptAllocResponses>(*agent.stateDirectory, allocStatus)) {}
+
 void GlemSection::recover() {
   if (!table) table = tableOfTheChips();
   if (keepsStatus) return;

@@ -269,7 +269,8 @@ template <class Kind>
 Ptr<typename Kind::Mapping> GlemSm::doRemap(const typename Kind::Request& request,
                                             const GlobalOutlifReqKey& reqKey) {
   const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
-  if (!globalOutlif.valid()) return nullptr;
+  // A response that a start found is held for the request until it asks again.
+  if (!globalOutlif.valid() || !globalOutlifAllocConfig()->requestHas(reqKey)) return nullptr;
   ZEL_TRACE(0, "GlemSm::", Kind::handler, " request:", request,
             " finds no mapping for globalOutlif:", globalOutlif, ", which is made again");
   const auto identity = Kind::identity(request);

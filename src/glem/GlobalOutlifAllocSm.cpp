@@ -104,18 +104,27 @@ void GlobalOutlifAllocSm::handleInitialized() {
     globalOutlifBmpIs(appId)->freeBmpIs(0, globalOutlifCount(appId), Ulo::BitState::allSet);
   }
 
+  // A survivor stays in the status, which outlasts the process, until its request comes back or the mode
+  // ends: a kill meanwhile must not cost it its out-LIF. A failed one is asked again.
+  std::vector<GlobalOutlifReqKey> dropped;
   for (const auto& [reqKey, globalOutlif] : status_->response()) {
     // The toggle, or the type of the oldest FAP, may have changed since the response was given. And the
     // agent may have set one out-LIF for two keys, of which the first keeps it.
     if (globalOutlif.valid() ? isFree(globalOutlif, reqKey.appId()) : globalOutlifBmpHas(reqKey.appId())) {
       startupStatus()->responseIs(reqKey, globalOutlif);
       mark(globalOutlif, reqKey.appId());
+      if (globalOutlif.valid()) continue;
     } else {
       ZEL_TRACE(0, "GlemSm::", __func__, " dropped response ", globalOutlif, " for key ", reqKey);
     }
+    dropped.push_back(reqKey);
   }
-  status_->responseDelAll();
+  for (const GlobalOutlifReqKey& reqKey : dropped) status_->responseDel(reqKey);
   handleRequest();
+}
+
+bool GlobalOutlifAllocSm::isRequested(const GlobalOutlifReqKey& reqKey) const {
+  return config_ && config_->requestHas(reqKey);
 }
 
 void GlobalOutlifAllocSm::startupModeIs(bool startupMode) {
@@ -131,7 +140,10 @@ void GlobalOutlifAllocSm::handleStartupMode() {
     doForgetSurvivors();
   } else {
     for (const auto& [reqKey, globalOutlif] : startupStatus()->response()) {
-      if (!status_->responseHas(reqKey)) free(globalOutlif, reqKey.appId());
+      if (isRequested(reqKey)) continue;
+      free(globalOutlif, reqKey.appId());
+      const Outlif* response = status_->response().find(reqKey);
+      if (response && *response == globalOutlif) status_->responseDel(reqKey);
     }
     // From here on these out-LIFs may go to others, so a later startup mode must not find them.
     startupStatus()->responseDelAll();
@@ -146,13 +158,22 @@ void GlobalOutlifAllocSm::handleStartupMode() {
   }
 }
 
-// The survivors were taken away by name, so only the responses given hold their out-LIFs from here on.
+// The survivors were taken away by name, so only the responses given hold their out-LIFs from here on: those
+// of survivors that no request took back go.
 void GlobalOutlifAllocSm::doForgetSurvivors() {
   for (const auto& [appId, bitmap] : globalOutlifBmp()) {
     bitmap->freeBmpDel();
     bitmap->freeBmpIs(0, globalOutlifCount(appId), Ulo::BitState::allSet);
   }
-  for (const auto& [reqKey, globalOutlif] : status_->response()) mark(globalOutlif, reqKey.appId());
+  std::vector<GlobalOutlifReqKey> unasked;
+  for (const auto& [reqKey, globalOutlif] : status_->response()) {
+    if (isRequested(reqKey)) {
+      mark(globalOutlif, reqKey.appId());
+    } else {
+      unasked.push_back(reqKey);
+    }
+  }
+  for (const GlobalOutlifReqKey& reqKey : unasked) status_->responseDel(reqKey);
 }
 
 void GlobalOutlifAllocSm::handleRequest() {

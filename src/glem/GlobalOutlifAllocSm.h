@@ -2,8 +2,9 @@
 // answered before the call that makes it returns, with the null out-LIF if its class is full; such an answer
 // is not reconsidered.
 //
-// The machine starts in startup mode: the responses that it finds are moved aside and their out-LIFs held, so
-// that each request that comes back gets its own again. Only the agent ends the mode, which frees the rest. A
+// The machine starts in startup mode: the responses that it finds are held, so that each request that comes
+// back gets its own again, and stay in the status until then, so that a kill meanwhile loses none. Only the
+// agent ends the mode, which frees and withdraws the rest. A
 // request that finds its class full meanwhile, where the room may be a survivor's that nobody has asked for
 // again yet, gets no response until then: it costs no survivor its out-LIF. The end of the mode answers it as
 // the room allows, the null out-LIF included; one withdrawn before leaves nothing.
@@ -70,6 +71,7 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
 
  private:
   Vorn::FapType survivorsNumbering() const;
+  bool isRequested(const GlobalOutlifReqKey& reqKey) const;
   Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
   void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
                    void (Ulo::HBitmap::*change)(U32));

@@ -73,8 +73,14 @@ Ip6VrfSelectionTcamHwEntryInfo Ip6VrfSelectionTcamTable::readShadow(U16 bank, U3
   return ip6VrfSelectionTcamEntryDecode(fapRev, first.data(), first.data(), second.data(), second.data());
 }
 
+// A chip without images is sent empty rows, as the next start, which has none for it either, sends it.
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
                                                            const Quillix::Fapmask& fapmask) const {
+  const auto emptyRow = [this](Quillix::FapId fap, U8 bank, U32 entry, bool) -> Ptr<Quillix::SchanCmd> {
+    return ip6VrfSelectionTcamWriteCmdFactory(nullptr, Quillix::Fapmask{fap}, vornStatus(), /*valid=*/false,
+                                              bank, entry, {}, bank % TcamDownload::bankPair,
+                                              /*mask=*/false);
+  };
   return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
                       TcamDownload::bankPair)
       .ofRows(
@@ -82,7 +88,7 @@ Ptr<Quillix::SchanCmds> Ip6VrfSelectionTcamTable::download(const Pilko::String&,
           [this](U8 bank, Vorn::FapType fapType) {
             return entryByteOffset(bank, 0, /*mask=*/false, bank % TcamDownload::bankPair, fapType);
           },
-          nullptr);
+          emptyRow);
 }
 
 Ip6VrfSelectionActionTable::Ip6VrfSelectionActionTable(Pilko::String name, Ptr<const Vorn::Status> vornStatus,
@@ -146,14 +152,20 @@ Ip6VrfSelectionActionInfo Ip6VrfSelectionActionTable::readShadow(U16 bank, U32 i
   return ip6VrfSelectionActionDecodeFromBuf(fapRev, action.data(), length);
 }
 
+// A chip without images is sent empty actions, as a fresh one holds them: no start has any for it.
 Ptr<Quillix::SchanCmds> Ip6VrfSelectionActionTable::download(const Pilko::String&,
                                                              const Quillix::Fapmask& fapmask) const {
+  const auto emptyAction = [this](Quillix::FapId fap, U8 bank, U32 entry,
+                                  bool isAction0) -> Ptr<Quillix::SchanCmd> {
+    return ip6VrfSelectionActionWriteCmdFactory(nullptr, Quillix::Fapmask{fap}, vornStatus(), /*valid=*/false,
+                                                bank, entry, isAction0, bank % TcamDownload::bankPair);
+  };
   return TcamDownload(*this, fapmask, ip6VrfSelectionTcamHwStatus_->inuseTcamBankMap(),
                       TcamDownload::bankPair)
       .ofActions(
           {"Ip6VrfSelectionActionTable::"},
           [this](U8 actionBank, Vorn::FapType fapType) { return entryByteOffset(0, actionBank, fapType); },
-          nullptr);
+          emptyAction);
 }
 
 }  // namespace Hardware::VornTunnel

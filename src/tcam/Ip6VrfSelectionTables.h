@@ -4,7 +4,9 @@
 //
 // Only the second generation has these entries, so the region keeps its images alone, laid out as if it were
 // the only type: with a first-generation FAP present, no valid command can be made. A pair of which the bank
-// map holds one bank only is not replayed.
+// map holds one bank only is not replayed. A chip of the second generation that the region keeps no images
+// for, which came up after a start without it, is written each row and action of the allocated pairs empty,
+// one at a time, as the next start, which has no images for it either, sends them.
 #pragma once
 
 #include "tcam/TcamHwStatus.h"

@@ -66,7 +66,8 @@ TEST_F(Allocator, SurvivorsAreHeldUntilStartupModeEnds) {
   status->responseIs(key(2), none);
   status->responseIs(key(3), 0x10005);
   start();
-  EXPECT_TRUE(status->response().empty());
+  // The status outlasts the process, so a kill in startup mode costs no survivor its out-LIF.
+  EXPECT_EQ(status->response().size(), 3) << "the failed one is asked again";
 
   Zel::Capture capture;
   Zel::traceSettingIs("GlemSm/0");
@@ -87,6 +88,8 @@ TEST_F(Allocator, SurvivorsAreHeldUntilStartupModeEnds) {
   EXPECT_FALSE(sm->isFree(0x10fff, l2));
   EXPECT_TRUE(sm->isFree(0x10ffe, l2));
   EXPECT_TRUE(sm->isFree(0x10005, l2));
+  EXPECT_EQ(status->response().size(), 1);
+  EXPECT_EQ(status->response(key(0)).value(), 0x10fff);
 
   // A second startup mode does not give a freed out-LIF back to its former holder.
   EXPECT_EQ(ask(key(4)), 0x10ffe);
@@ -100,17 +103,17 @@ TEST_F(Allocator, SurvivorsTakenAwayByNameAreHeldUntilStartupModeEnds) {
   start();
   const Zel::Any byName(sm);
   EXPECT_FALSE(byName.del("startupStatus").isNull());
-  EXPECT_EQ(ask(key(0)), 0x10ffd);
+  EXPECT_EQ(ask(key(0)), 0x10fff) << "its response is still in the status";
   EXPECT_FALSE(sm->isFree(0x10ffe, l2));
 
   byName.set("startupMode", {false});
-  EXPECT_TRUE(sm->isFree(0x10fff, l2));
+  EXPECT_FALSE(sm->isFree(0x10fff, l2));
   EXPECT_TRUE(sm->isFree(0x10ffe, l2));
-  EXPECT_FALSE(sm->isFree(0x10ffd, l2));
+  EXPECT_FALSE(status->responseHas(key(1)));
   byName.set("startupMode", {true});
-  EXPECT_EQ(ask(key(1)), 0x10fff);
+  EXPECT_EQ(ask(key(1)), 0x10ffe);
   byName.set("startupMode", {false});
-  EXPECT_EQ(ask(key(2)), 0x10ffe);
+  EXPECT_EQ(ask(key(2)), 0x10ffd);
 }
 
 TEST_F(Allocator, RequestsThatAreAlreadyThereAreAnsweredOnce) {

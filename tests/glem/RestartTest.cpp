@@ -108,16 +108,53 @@ TEST_F(Glem, AnOldStatusEntryStaysUntilItsRequestIsWithdrawn) {
   EXPECT_EQ(responseCount(), 0);
 }
 
-TEST(GlemKill, RepeatedRequestsAreServedAsNew) {
+// The allocator's responses outlast the process, as the platform keeps them: requests repeated in another
+// order take their out-LIFs back, and no word changes.
+TEST(GlemKill, RepeatedRequestsGetTheirOutLifsBack) {
   SwitchAfterAKill s({Sim::jericho2}, [](Switch& before) {
     before.set(l2(1), {0, 100});
     before.set(l2(2), {0, 200});
+    before.set(l2(3), {0, 300});
+    before.del(l2(3));
   });
-  EXPECT_EQ(s.chip(), (Entries{{l2Top, 100}, {l2Top - 1, 200}}));
+  const Entries held{{l2Top, 100}, {l2Top - 1, 200}};
+  EXPECT_EQ(s.chip(), held);
+  const U64 changes = s.agent.chips->changes();
   s.set(l2(2), {0, 200});
   s.set(l2(1), {0, 100});
   s.agent.endStartup();
-  EXPECT_EQ(s.chip(), (Entries{{l2Top, 200}, {l2Top - 1, 100}}));
+  EXPECT_EQ(s.chip(), held);
+  EXPECT_EQ(s.agent.chips->changes(), changes);
+  s.set(l2(4), {0, 400});
+  EXPECT_EQ(s.chip().at(l2Top - 2), 400) << "the withdrawn one's out-LIF is free";
+}
+
+// A start killed in startup mode, before any request came back, leaves every survivor in the status: the next
+// start gives each its out-LIF, also the one below an out-LIF that was withdrawn.
+TEST(GlemKill, AStartKilledInStartupModeCostsNoSurvivorItsOutLif) {
+  const Sim::TemporaryDirectory directory;
+  const std::function<void(Switch&)> lives[] = {[](Switch& first) {
+                                                  first.set(l2(1), {0, 100});
+                                                  first.set(l2(2), {0, 200});
+                                                  first.set(l2(3), {0, 300});
+                                                  first.del(l2(2));
+                                                },
+                                                [](Switch&) {}};
+  for (const auto& life : lives) {
+    Support::runUntilKilled([&] {
+      Switch before({Sim::jericho2}, directory.path());
+      life(before);
+      before.agent.settle();
+      Support::killSelf();
+    });
+  }
+  Switch s({Sim::jericho2}, directory.path());
+  const Entries held{{l2Top, 100}, {l2Top - 2, 300}};
+  EXPECT_EQ(s.chip(), held);
+  s.set(l2(3), {0, 300});
+  s.set(l2(1), {0, 100});
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(), held);
 }
 
 }  // namespace

@@ -106,8 +106,8 @@ class GlemModel : public Model {
     letGo(slot);
   }
 
-  // A start serves no request of a FAP that is not up. After a kill the requests are served as if new, and
-  // the audit deletes what none of them writes again.
+  // A start serves no request of a FAP that is not up. After a kill the requests come again, and each gets
+  // the global out-LIF that it had; the audit deletes what none of them writes again.
   void prepare(Start start) override {
     if (start == Start::restarted) {
       for (const auto& [slot, local] : configured_) waitsFor(slot, local.fapId().value());
@@ -116,7 +116,6 @@ class GlemModel : public Model {
     waiting_.clear();
     unanswered_.clear();
     configured_.clear();
-    letAllGo();
   }
 
   // A FAP that comes holds what its status says and nothing else, and its requests are served.
@@ -235,7 +234,7 @@ class GlemModel : public Model {
   // Any restart serves refused requests again.
   bool excuses(const Change& change, Start start) const override {
     if (!isInGlem(change.place)) return false;
-    return start != Start::restarted || excusesInDownload(change) ||
+    return start == Start::replaced || excusesInDownload(change) ||
            std::ranges::any_of(newlyPlaced(), [&](Slot slot) {
              return answerTo(slot).key().globalOutlif() == globalOutlifAt(change.place);
            });

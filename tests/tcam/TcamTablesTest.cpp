@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <ranges>
 #include <set>
 
 #include "accessors/FwdActProfileTable.h"
@@ -548,6 +549,45 @@ TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes)
     EXPECT_EQ(entriesOn(agent), live) << "the next start changes no word";
     EXPECT_EQ(keyed(), asItWas);
   }
+}
+
+// Only the second generation has VRF selection, so a Jericho2 that takes the place of the Jericho that local
+// memory was cut for has no images of it until a start cuts memory for it too, and that start sends it empty
+// pairs. It is sent them when it comes up: put back as it was after a start without it, it holds what a fresh
+// one does, and the next start changes no entry.
+TEST(TcamDownload, AVrfSelectionJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes) {
+  Joinable box(bcm88375A0, 0x0000);
+  Sim::Agent& agent = box.agent;
+  Sim::TcamSection& tcam = box.tcam;
+  tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+  agent.removeFap(0);
+  agent.addFap(1, bcm88690B0);
+  agent.bringUp(1);
+  agent.settle();
+  for (const U32 entry : {5, 9}) tcam.vrfSelectionIs(2, entry, true, vrfEntry, {0x123, U16(entry)});
+  const auto held = [&] { return tcamEntriesOn(agent, 1); };
+  // On each core, the VRFs of entry 9.
+  const auto vrfsOf9 = [&] { return std::ranges::count(held() | std::views::values, Words{0x912300, 0}); };
+  ASSERT_EQ(vrfsOf9(), 2);
+  EXPECT_FALSE(tcam.vrfRows->keepsImagesOf(fapTypeJericho2));
+
+  agent.removeFap(1);
+  agent.addFap(0, bcm88375A0);
+  agent.restart();
+  agent.settle();
+  agent.addFap(1, bcm88690B0);
+  agent.bringUp(1);
+  const Sim::Image asItWas = held();
+  agent.chips->wipe(1);
+  agent.bringUp(1);
+  EXPECT_EQ(held(), asItWas) << "a fresh chip";
+  EXPECT_EQ(vrfsOf9(), 0);
+  // The start copies empty images, so a row that was written empty loses the word that says so.
+  const Sim::Image live = held();
+  agent.restart();
+  agent.settle();
+  EXPECT_TRUE(tcam.vrfRows->keepsImagesOf(fapTypeJericho2));
+  EXPECT_EQ(held(), live) << "the next start changes no entry";
 }
 
 // What the joiner's generation cannot hold, an IPv4 key on the first, is not made for it, with a trace: the
