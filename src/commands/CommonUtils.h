@@ -38,11 +38,13 @@ Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vor
 bool skipInlifEntryDisplay(VornTcam::InLifFeatureType featureType, U16 value);
 
 // The shortest prefix length that is stored as itself and is no multiple of 4. It is 0 if there is none, and
-// in a system without first-generation FAPs.
+// in a system that is laid out without the first generation (Vorn::Status::layoutFapType), so that a
+// first-generation FAP out at a start changes nothing.
 U8 nonNibbleAlignedRemPrefixLength(const Ptr<const Routing::Hardware::RouteStatus>& routeStatus,
                                    const Ptr<const Vorn::Status>& vornStatus);
 
-// The system must have a Jericho2 FAP. The size is that of its oldest FAP type.
+// The system must have a Jericho2 FAP. The size is that of the oldest FAP type that it is laid out for, so
+// that a FAP out at a start changes nothing.
 Ptr<Vorn::PpmcTable> createPpmcTable(const Ptr<const Vorn::Status>& vornStatus,
                                      const Ptr<const FapRevProperties>& fapRevProperties);
 
