@@ -321,6 +321,25 @@ TEST(GlemJoin, AStartWhileTheJerichoIsOutKeepsTheSwitchsNumbering) {
   EXPECT_EQ(cold.chip(1), (Entries{{l2Top, 100}}));
 }
 
+// The FAP count is the switch's too: a new process that finds FAP 1 out knows it as away, though the chip
+// status counts only FAP 0, so FAP 1 put back while no agent runs is cleared of what was withdrawn meanwhile.
+TEST(GlemJoin, AFapPastTheFapsPresentAtAStartIsAwayThere) {
+  const Killed died({Sim::jericho2, Sim::jericho2}, [](Switch& before) {
+    before.set(l2(1), {1, 100});
+    before.set(l2(2), {1, 101});
+  });
+  Switch s({Sim::jericho2}, died.directory.path());
+  ASSERT_EQ(s.agent.vornStatus->maxFaps(), 1);
+  s.set(l2(2), {1, 101});
+  s.agent.endStartup();
+  s.agent.stop();
+  s.agent.addFap(1, Sim::jericho2);
+  s.agent.start();
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(1), (Entries{{l2Top, 101}}));
+  EXPECT_EQ(s.said(), (Switch::Said{{1, l2Top, 101}}));
+}
+
 // The status of a FAP follows what its chip can hold when another chip takes its place: an OAM request waits
 // while a Jericho is in the place of a Jericho2, whichever came first, and the rest stay served.
 TEST(GlemJoin, TheStatusFollowsTheChipThatTakesAFapsPlace) {
