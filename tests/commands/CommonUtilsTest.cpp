@@ -79,6 +79,12 @@ TEST(CommonUtils, FapIdsEndAtTheFapCount) {
   EXPECT_EQ(stringValue(fapmaskToFapIds({0, 2, 3}, system.status)), "FapIds: allLive:1 fap: 0 2");
   EXPECT_EQ(fapmaskToFapIds({3, 127}, system.status), nullptr);
   EXPECT_EQ(fapmaskToFapIds({}, system.status), nullptr);
+
+  // A chip status made while FAP 3 of a switch of four is out counts three.
+  const Switch away{10, 10, 10};
+  const Vorn::SwitchLayout present = away.status->layoutOfFapsPresent();
+  away.status->layoutIs({present.majors(), present.oldest(), 4});
+  EXPECT_EQ(stringValue(fapmaskToFapIds({2, 3, 4}, away.status)), "FapIds: allLive:1 fap: 2 3");
 }
 
 TEST(CommonUtils, TheDisplaySkipsTheOtherFeatureOfASharedBit) {
