@@ -1,7 +1,5 @@
 #include "commands/CommonUtils.h"
 
-#include <algorithm>
-
 #include "base/ulo/Toggles.h"
 #include "base/zel/FastTrace.h"
 
@@ -107,12 +105,10 @@ Vorn::CoreInfo localCoreIdToCoreInfo(const Vorn::CoreMap& coreMap, const Ptr<con
 }
 
 Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& vornStatus) {
-  // The switch's FAP count: a chip status made while the FAP of the highest id is out counts fewer.
-  const U32 faps = std::max(vornStatus->layoutInForce().maxFaps(), vornStatus->maxFaps());
   auto fapIds = fapIdsFactory();
   fapIds->allLiveIs(true);
   for (const Quillix::FapId fap : fapmask) {
-    if (fap.value() < faps) fapIds->fapIs(fap, true);
+    if (fap.value() < vornStatus->fapCount()) fapIds->fapIs(fap, true);
   }
   return fapIds->fap().empty() ? nullptr : fapIds;
 }

@@ -30,8 +30,8 @@ Vorn::CoreMap portMapToCoreMap(const Vorn::PortMap& portMap, const Ptr<const Vor
 // The default CoreMap names no core, and ends the process.
 Vorn::CoreInfo localCoreIdToCoreInfo(const Vorn::CoreMap& coreMap, const Ptr<const Vorn::Status>& vornStatus);
 
-// The ids of the mask that lie below the switch's FAP count, all live: that of the layout in force, which a
-// FAP out at a start does not lower, or the chip status's if it is higher. Null if there is none.
+// The ids of the mask that lie below the switch's FAP count (Vorn::Status::fapCount), all live. Null if there
+// is none.
 Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& vornStatus);
 
 // Whether a display of the in-LIF feature TCAM should leave the entry out, because it is that of the other of

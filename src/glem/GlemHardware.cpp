@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "base/ulo/Toggles.h"
 #include "base/zel/Trace.h"
 #include "glem/GlemSm.h"
@@ -18,13 +16,11 @@ using Vorn::GlemEntry;
 Ptr<Vorn::GlemTable> createGlemTable(const Ptr<const Vorn::Status>& vornStatus,
                                      Ptr<const FapRevProperties> fapRevProperties) {
   constexpr U32 simulatedEntriesPerFap = 4096;
-  // The switch's layout, not the FAPs present, so that a line card out at a start changes nothing. A FAP
-  // that came up since the start may lie past the layout's count.
-  const Vorn::SwitchLayout layout = vornStatus->layoutInForce();
-  U32 entriesPerFap = fapRevProperties->of(layout.oldest()).glemEntriesPerFap();
+  // The switch's layout, not the FAPs present, so that a line card out at a start changes nothing.
+  U32 entriesPerFap = fapRevProperties->of(vornStatus->layoutFapType()).glemEntriesPerFap();
   if (entriesPerFap == 0 && Vorn::inSimulation()) entriesPerFap = simulatedEntriesPerFap;
-  const U32 faps = std::max(layout.maxFaps(), vornStatus->maxFaps());
-  return Vorn::glemTableFactory("glem", vornStatus, entriesPerFap * faps, /*cmdOption=*/0, /*cmdFlag=*/false);
+  return Vorn::glemTableFactory("glem", vornStatus, entriesPerFap * vornStatus->fapCount(), /*cmdOption=*/0,
+                                /*cmdFlag=*/false);
 }
 
 Vorn::FapType GlemSm::checkedFapType(const char* caller, Vorn::FapId fapId) const {

@@ -1,6 +1,5 @@
 #include "glem/GlemSm.h"
 
-#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -407,11 +406,10 @@ GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfi
   if (vornStatus_) {
     faps_ = vornStatus_->fapmask();
     watch(vornStatus_->fapmaskAttr(), &GlemSm::handleFapmask);
-    // The copy follows no chip of a FAP that is away, which may come back before the next start. The switch
-    // counts its FAPs in the layout: a new process's chip status counts only those present.
-    const U32 faps = std::max(vornStatus_->layoutInForce().maxFaps(), vornStatus_->maxFaps());
+    // The copy follows no chip of a FAP that is away, which may come back before the next start. A new
+    // process's chip status counts only the FAPs present; the switch's count is the layout's.
     Quillix::Fapmask away;
-    for (U32 fap = 0; fap < std::min<U32>(faps, Quillix::FapId::count); ++fap) {
+    for (U32 fap = 0; fap < std::min<U32>(vornStatus_->fapCount(), Quillix::FapId::count); ++fap) {
       away.fapIdIs(fap, !faps_.fapId(fap));
     }
     if (glemTable_) doUnfollow(away);
