@@ -108,7 +108,7 @@ Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vor
   auto fapIds = fapIdsFactory();
   fapIds->allLiveIs(true);
   for (const Quillix::FapId fap : fapmask) {
-    if (fap.value() < vornStatus->maxFaps()) fapIds->fapIs(fap, true);
+    if (fap.value() < vornStatus->fapCount()) fapIds->fapIs(fap, true);
   }
   return fapIds->fap().empty() ? nullptr : fapIds;
 }
@@ -124,7 +124,7 @@ bool skipInlifEntryDisplay(VornTcam::InLifFeatureType featureType, U16 value) {
 U8 nonNibbleAlignedRemPrefixLength(const Ptr<const Routing::Hardware::RouteStatus>& routeStatus,
                                    const Ptr<const Vorn::Status>& vornStatus) {
   constexpr U8 nibbleBits = 4;
-  if (vornStatus->oldestFapInSystem() != Vorn::fapTypeJericho || !routeStatus->prefixLengths()) return 0;
+  if (vornStatus->layoutFapType() != Vorn::fapTypeJericho || !routeStatus->prefixLengths()) return 0;
   for (const auto& [length, storedAs] : routeStatus->prefixLengths()->storedAs()) {
     if (storedAs == length && length % nibbleBits != 0) return length;
   }
@@ -135,7 +135,7 @@ Ptr<Vorn::PpmcTable> createPpmcTable(const Ptr<const Vorn::Status>& vornStatus,
                                      const Ptr<const FapRevProperties>& fapRevProperties) {
   ZEL_ASSERT_AS(!vornStatus->fapmaskOfType(Vorn::fapTypeJericho2).empty(), "ppmcEnabled( vornStatus )");
   ZEL_ASSERT(fapRevProperties);
-  const U32 ppmcTableSize = fapRevProperties->of(vornStatus->oldestFapInSystem()).ppmcTableSize();
+  const U32 ppmcTableSize = fapRevProperties->of(vornStatus->layoutFapType()).ppmcTableSize();
   ZEL_ASSERT(ppmcTableSize);
   return Vorn::ppmcTableFactory("ppmc", vornStatus, ppmcTableSize);
 }

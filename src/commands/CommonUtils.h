@@ -30,7 +30,8 @@ Vorn::CoreMap portMapToCoreMap(const Vorn::PortMap& portMap, const Ptr<const Vor
 // The default CoreMap names no core, and ends the process.
 Vorn::CoreInfo localCoreIdToCoreInfo(const Vorn::CoreMap& coreMap, const Ptr<const Vorn::Status>& vornStatus);
 
-// The ids of the mask that lie below the FAP count, all live. Null if there is none.
+// The ids of the mask that lie below the switch's FAP count (Vorn::Status::fapCount), all live. Null if there
+// is none.
 Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vorn::Status>& vornStatus);
 
 // Whether a display of the in-LIF feature TCAM should leave the entry out, because it is that of the other of
@@ -38,11 +39,13 @@ Ptr<FapIds> fapmaskToFapIds(const Quillix::Fapmask& fapmask, const Ptr<const Vor
 bool skipInlifEntryDisplay(VornTcam::InLifFeatureType featureType, U16 value);
 
 // The shortest prefix length that is stored as itself and is no multiple of 4. It is 0 if there is none, and
-// in a system without first-generation FAPs.
+// in a system that is laid out without the first generation (Vorn::Status::layoutFapType), so that a
+// first-generation FAP out at a start changes nothing.
 U8 nonNibbleAlignedRemPrefixLength(const Ptr<const Routing::Hardware::RouteStatus>& routeStatus,
                                    const Ptr<const Vorn::Status>& vornStatus);
 
-// The system must have a Jericho2 FAP. The size is that of its oldest FAP type.
+// The system must have a Jericho2 FAP. The size is that of the oldest FAP type that it is laid out for, so
+// that a FAP out at a start changes nothing.
 Ptr<Vorn::PpmcTable> createPpmcTable(const Ptr<const Vorn::Status>& vornStatus,
                                      const Ptr<const FapRevProperties>& fapRevProperties);
 

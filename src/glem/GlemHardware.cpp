@@ -16,9 +16,10 @@ using Vorn::GlemEntry;
 Ptr<Vorn::GlemTable> createGlemTable(const Ptr<const Vorn::Status>& vornStatus,
                                      Ptr<const FapRevProperties> fapRevProperties) {
   constexpr U32 simulatedEntriesPerFap = 4096;
-  U32 entriesPerFap = fapRevProperties->of(vornStatus->oldestFapInSystem()).glemEntriesPerFap();
+  // The switch's layout, not the FAPs present, so that a line card out at a start changes nothing.
+  U32 entriesPerFap = fapRevProperties->of(vornStatus->layoutFapType()).glemEntriesPerFap();
   if (entriesPerFap == 0 && Vorn::inSimulation()) entriesPerFap = simulatedEntriesPerFap;
-  return Vorn::glemTableFactory("glem", vornStatus, entriesPerFap * vornStatus->maxFaps(), /*cmdOption=*/0,
+  return Vorn::glemTableFactory("glem", vornStatus, entriesPerFap * vornStatus->fapCount(), /*cmdOption=*/0,
                                 /*cmdFlag=*/false);
 }
 

@@ -407,9 +407,10 @@ GlemSm::GlemSm(Ptr<const FapRevProperties> fapRevProperties, Ptr<const GlemConfi
   if (vornStatus_) {
     faps_ = vornStatus_->fapmask();
     watch(vornStatus_->fapmaskAttr(), &GlemSm::handleFapmask);
-    // The copy follows no chip of a FAP that is away, which may come back before the next start.
+    // The copy follows no chip of a FAP that is away, which may come back before the next start. A new
+    // process's chip status counts only the FAPs present; the switch's count is the layout's.
     Quillix::Fapmask away;
-    for (U32 fap = 0; fap < std::min<U32>(vornStatus_->maxFaps(), Quillix::FapId::count); ++fap) {
+    for (U32 fap = 0; fap < std::min<U32>(vornStatus_->fapCount(), Quillix::FapId::count); ++fap) {
       away.fapIdIs(fap, !faps_.fapId(fap));
     }
     if (glemTable_) doUnfollow(away);

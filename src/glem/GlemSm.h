@@ -190,7 +190,8 @@ class GlemSm : public Zel::Reactor {
 };
 ZEL_FACTORY(glemSmFactory, GlemSm)
 
-// A GLEM table with room for all the FAPs that the system may have.
+// A GLEM table with room for all the FAPs that the system may have, each as large as the oldest FAP type of
+// the layout in force (Vorn::Status::layoutInForce) has it.
 Ptr<Vorn::GlemTable> createGlemTable(const Ptr<const Vorn::Status>& vornStatus,
                                      Ptr<const FapRevProperties> fapRevProperties);
 

@@ -55,13 +55,13 @@ Vorn::FapType generationOf(Vorn::FapType fapType) {
 }  // namespace
 
 Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset, OutlifAppId appId) {
-  const Outlif globalOutlif = Numbering(vornStatus, vornStatus->oldestFapInSystem(), appId).outlifAt(offset);
+  const Outlif globalOutlif = Numbering(vornStatus, vornStatus->layoutFapType(), appId).outlifAt(offset);
   ZEL_TRACE(8, "GlemSm::", __func__, " offset ", offset, " globalOutlif ", globalOutlif);
   return globalOutlif;
 }
 
 U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Outlif globalOutlif, OutlifAppId appId) {
-  const U32 offset = Numbering(vornStatus, vornStatus->oldestFapInSystem(), appId).offsetOf(globalOutlif);
+  const U32 offset = Numbering(vornStatus, vornStatus->layoutFapType(), appId).offsetOf(globalOutlif);
   ZEL_TRACE(8, "GlemSm::", __func__, " globalOutlif ", globalOutlif, " offset ", offset);
   return offset;
 }
@@ -77,11 +77,12 @@ GlobalOutlifAllocSm::GlobalOutlifAllocSm(Ptr<const GlobalOutlifAllocConfig> conf
   handleInitialized();
 }
 
-// That of the oldest FAP's generation, unless the responses that a restart finds were given in the other one:
-// a FAP of another generation may have joined since, and no out-LIF that was given out may move. A FAP that
-// joins later changes nothing.
+// That of the generation of the oldest FAP type that the switch is laid out for, unless the responses that a
+// restart finds were given in the other one: a FAP of another generation may have joined since, and no
+// out-LIF that was given out may move. A FAP that joins later changes nothing, nor does one that is out at
+// the start.
 Vorn::FapType GlobalOutlifAllocSm::survivorsNumbering() const {
-  const Vorn::FapType oldest = generationOf(vornStatus_->oldestFapInSystem());
+  const Vorn::FapType oldest = generationOf(vornStatus_->layoutFapType());
   const Vorn::FapType other = oldest == Vorn::fapTypeJericho ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho;
   const auto numbersAll = [this](Vorn::FapType fapType) {
     for (const auto& [reqKey, globalOutlif] : status_->response()) {
@@ -108,7 +109,7 @@ void GlobalOutlifAllocSm::handleInitialized() {
   // ends: a kill meanwhile must not cost it its out-LIF. A failed one is asked again.
   std::vector<GlobalOutlifReqKey> dropped;
   for (const auto& [reqKey, globalOutlif] : status_->response()) {
-    // The toggle, or the type of the oldest FAP, may have changed since the response was given. And the
+    // The toggle, or the layout's oldest FAP type, may have changed since the response was given. And the
     // agent may have set one out-LIF for two keys, of which the first keeps it.
     if (globalOutlif.valid() ? isFree(globalOutlif, reqKey.appId()) : globalOutlifBmpHas(reqKey.appId())) {
       startupStatus()->responseIs(reqKey, globalOutlif);

@@ -24,8 +24,8 @@ constexpr U32 globalOutlifCount(Vorn::OutlifAppId appId) {
 }
 
 // An offset is a place in a class's bitmap. In the numbering of the first generation, offsets stand for every
-// second out-LIF of the range. These two follow the oldest FAP; an allocator keeps the numbering that it
-// started with.
+// second out-LIF of the range. These two follow the oldest FAP type of the layout in force
+// (Vorn::Status::layoutFapType); an allocator keeps the numbering that it started with.
 Vorn::Outlif offsetToGlobalOutlif(const Ptr<const Vorn::Status>& vornStatus, U32 offset,
                                   Vorn::OutlifAppId appId);
 U32 globalOutlifToOffset(const Ptr<const Vorn::Status>& vornStatus, Vorn::Outlif globalOutlif,

@@ -6,12 +6,13 @@
 
 namespace Hardware::VornTunnel {
 
-// Those below the status's FAP count that it lacks.
+// Those below the switch's FAP count (Vorn::Status::fapCount) that the status lacks.
 inline Quillix::Fapmask awayFaps(const Vorn::Status& status) {
   const Quillix::Fapmask present = status.fapmask();
+  const U32 faps = status.fapCount();
   Quillix::Fapmask away;
-  if (present.fapIds() >= status.maxFaps()) return away;
-  for (U32 fap = 0; fap < status.maxFaps(); ++fap) away.fapIdIs(fap, !present.fapId(fap));
+  if (present.fapIds() >= faps) return away;
+  for (U32 fap = 0; fap < faps; ++fap) away.fapIdIs(fap, !present.fapId(fap));
   return away;
 }
 

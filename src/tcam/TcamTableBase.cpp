@@ -44,8 +44,11 @@ U32 TcamTableBase::shadowEntriesPerBank() const {
 }
 
 std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCounted() const {
-  std::vector<Vorn::FapRevMajor> majors = Vorn::supportedFapRevMajors(vornStatus(), Vorn::fapTypeUnknown);
-  return majors.empty() ? majorsCutFor() : majors;
+  std::vector<Vorn::FapRevMajor> majors = majorsCutFor();
+  for (const Vorn::FapRevMajor major : Vorn::supportedFapRevMajors(vornStatus(), Vorn::fapTypeUnknown)) {
+    if (std::ranges::find(majors, major) == majors.end()) majors.push_back(major);
+  }
+  return majors;
 }
 
 std::vector<Vorn::FapRevMajor> TcamTableBase::majorsCutFor() const {

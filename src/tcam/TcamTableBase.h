@@ -67,7 +67,8 @@ class TcamTableBase : public HwTableBase {
 
   using HwTableBase::HwTableBase;
 
-  // Those present, or while every FAP is out those that the region is cut for.
+  // Those that the region is cut for and those present: a TCAM index counts by the smallest bank of either,
+  // so that a chip out at a start moves no entry, and one that joins later holds what its bank does.
   std::vector<Vorn::FapRevMajor> majorsCounted() const;
   // The revision majors that the region is cut for: those of the switch's layout, or, where it has none, the
   // one that the images of its oldest FAP type are encoded for, as the in-LIF layout follows that type too.

@@ -79,6 +79,12 @@ TEST(CommonUtils, FapIdsEndAtTheFapCount) {
   EXPECT_EQ(stringValue(fapmaskToFapIds({0, 2, 3}, system.status)), "FapIds: allLive:1 fap: 0 2");
   EXPECT_EQ(fapmaskToFapIds({3, 127}, system.status), nullptr);
   EXPECT_EQ(fapmaskToFapIds({}, system.status), nullptr);
+
+  // A chip status made while FAP 3 of a switch of four is out counts three.
+  const Switch away{10, 10, 10};
+  const Vorn::SwitchLayout present = away.status->layoutOfFapsPresent();
+  away.status->layoutIs({present.majors(), present.oldest(), 4});
+  EXPECT_EQ(stringValue(fapmaskToFapIds({2, 3, 4}, away.status)), "FapIds: allLive:1 fap: 2 3");
 }
 
 TEST(CommonUtils, TheDisplaySkipsTheOtherFeatureOfASharedBit) {
@@ -98,8 +104,16 @@ TEST(CommonUtils, TheDisplaySkipsTheOtherFeatureOfASharedBit) {
   EXPECT_THAT(skipped(), ElementsAre(true, true, false, false, false));
 }
 
+// A mixed switch started while its only Jericho is out, as the start finds it: laid out for both.
+Switch jerichoAwayAtAStart() {
+  Switch away{8, 10};
+  away.start();
+  away.status->fapDel(0);
+  return away;
+}
+
 TEST(CommonUtils, TheUnalignedPrefixLengthExistsOnlyWithTheFirstGeneration) {
-  const Switch mixed{8, 10}, jericho2{10};
+  const Switch mixed{8, 10}, jericho2{10}, away = jerichoAwayAtAStart();
   const auto routes = Routing::Hardware::routeStatusFactory();
   EXPECT_EQ(nonNibbleAlignedRemPrefixLength(routes, mixed.status), 0);
   const auto lengths = routes->prefixLengthsIs();
@@ -109,16 +123,20 @@ TEST(CommonUtils, TheUnalignedPrefixLengthExistsOnlyWithTheFirstGeneration) {
   lengths->storedAsIs(10, 10);
   lengths->storedAsIs(9, 9);
   EXPECT_EQ(nonNibbleAlignedRemPrefixLength(routes, mixed.status), 9);
+  EXPECT_EQ(nonNibbleAlignedRemPrefixLength(routes, away.status), 9) << "a Jericho out changes nothing";
   EXPECT_EQ(nonNibbleAlignedRemPrefixLength(routes, jericho2.status), 0);
 }
 
 TEST(CommonUtils, ThePpmcTableIsSizedForTheOldestFap) {
-  const Switch mixed{8, 10}, jericho{8};
+  const Switch mixed{8, 10}, jericho{8}, jericho2{10}, away = jerichoAwayAtAStart();
   const auto oldest = mixed.properties->typeProperties(Vorn::fapTypeJericho);
   oldest->ppmcTableSizeIs(512);
   const auto table = createPpmcTable(mixed.status, mixed.properties);
   EXPECT_EQ(table->name(), "ppmc");
   EXPECT_EQ(table->size(), 512u);
+  away.properties->typeProperties(Vorn::fapTypeJericho)->ppmcTableSizeIs(512);
+  EXPECT_EQ(createPpmcTable(away.status, away.properties)->size(), 512u) << "a Jericho out changes nothing";
+  EXPECT_EQ(createPpmcTable(jericho2.status, jericho2.properties)->size(), 16384u);
 
   EXPECT_DEATH(createPpmcTable(jericho.status, jericho.properties), "ppmcEnabled");
   oldest->ppmcTableSizeIs(0);

@@ -174,6 +174,18 @@ TEST_F(Allocator, WhatNoClassCouldHaveGivenOutIsDropped) {
   EXPECT_TRUE(sm->startupMode());
 }
 
+// A start while the only Jericho is out, with no response to go by, numbers as the switch is laid out.
+TEST_F(Allocator, ItNumbersAsTheSwitchIsLaidOutNotAsTheFapsPresent) {
+  vornStatus->fapIs(1, FapRevision::of(ChipType::bcm88375A0));
+  vornStatus->fapIs(0, FapRevision::of(ChipType::bcm88690B0));
+  vornStatus->layoutIs(vornStatus->layoutOfFapsPresent());
+  vornStatus->fapDel(1);
+  start();
+  EXPECT_EQ(ask(key(0)), 0x11fff);
+  EXPECT_EQ(offsetToGlobalOutlif(vornStatus, 1, l2).value(), 0x10003);
+  EXPECT_EQ(globalOutlifToOffset(vornStatus, 0x10003, l2), 1);
+}
+
 TEST_F(Allocator, ItsBitmapsAreReadOnlyByName) {
   start();
   const U32 given = ask(key(0));

@@ -79,5 +79,24 @@ TEST_F(Glem, WithoutAGlemOnlyASimulationKeepsTheCopy) {
   EXPECT_THAT(batches(), IsEmpty());
 }
 
+// The copy is as large as the layout in force has it: a start while the Jericho, FAP 1, is out makes it as
+// large as the start before, in the same process or a new one; a cold start sizes it for the chips present.
+TEST(GlemMixed, TheCopyIsSizedForTheLayoutNotForTheFapsPresent) {
+  const auto sizeOf = [](const Switch& s) {
+    s.agent.fapRevProperties->typeProperties(fapTypeJericho)->glemEntriesPerFapIs(16384);
+    return createGlemTable(s.agent.vornStatus, s.agent.fapRevProperties)->size();
+  };
+  const Sim::TemporaryDirectory directory;
+  {
+    Switch both({Sim::jericho2, Sim::jericho}, directory.path());
+    EXPECT_EQ(sizeOf(both), 2 * 16384);
+    both.agent.removeFap(1);
+    both.agent.restart();
+    EXPECT_EQ(sizeOf(both), 2 * 16384) << "restarted";
+  }
+  EXPECT_EQ(sizeOf(Switch({Sim::jericho2}, directory.path())), 2 * 16384) << "a new process";
+  EXPECT_EQ(sizeOf(Switch({Sim::jericho2})), 65536) << "a cold start";
+}
+
 }  // namespace
 }  // namespace GlemTest

@@ -290,6 +290,56 @@ TEST(GlemKill, TheAuditLeavesOnlyWhatTheRequestsWriteAgain) {
   }
 }
 
+// The numbering is the switch's. A start while its only Jericho is out, after a kill that left no response
+// to go by, numbers as the Jericho needs: the Jericho2's entries keep their global out-LIFs, and the Jericho
+// comes back to the numbering that it had. A cold start numbers for the chips present.
+TEST(GlemJoin, AStartWhileTheJerichoIsOutKeepsTheSwitchsNumbering) {
+  const ChipTypes jerichoOut{Hardware::ChipType::unknown, Sim::jericho2};
+  const Killed died({Sim::jericho, Sim::jericho2}, [](Switch& before) {
+    before.set(l2(1), {1, 100});
+    before.set(l2(2), {1, 101});
+    before.set(l2(3), {0, 102});
+  });
+  Switch s(jerichoOut, died.directory.path(), /*maxFaps=*/2);
+  const Entries fap1{{0x11fff, 100}, {0x11ffd, 101}};
+  ASSERT_EQ(s.chip(1), fap1);
+  const U64 changes = s.agent.chips->changes();
+  s.set(l2(1), {1, 100});
+  s.set(l2(2), {1, 101});
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(1), fap1);
+  EXPECT_EQ(s.agent.chips->changes(), changes) << "no word of the Jericho2 changes";
+
+  s.agent.addFap(0, Sim::jericho);
+  s.agent.bringUp(0);
+  s.set(l2(3), {0, 102});
+  EXPECT_EQ(s.chip(0), (Entries{{0x11ffb, 102}}));
+  EXPECT_EQ(s.chip(1), fap1);
+
+  Switch cold(jerichoOut);
+  cold.set(l2(1), {1, 100});
+  EXPECT_EQ(cold.chip(1), (Entries{{l2Top, 100}}));
+}
+
+// The FAP count is the switch's too: a new process that finds FAP 1 out knows it as away, though the chip
+// status counts only FAP 0, so FAP 1 put back while no agent runs is cleared of what was withdrawn meanwhile.
+TEST(GlemJoin, AFapPastTheFapsPresentAtAStartIsAwayThere) {
+  const Killed died({Sim::jericho2, Sim::jericho2}, [](Switch& before) {
+    before.set(l2(1), {1, 100});
+    before.set(l2(2), {1, 101});
+  });
+  Switch s({Sim::jericho2}, died.directory.path());
+  ASSERT_EQ(s.agent.vornStatus->maxFaps(), 1);
+  s.set(l2(2), {1, 101});
+  s.agent.endStartup();
+  s.agent.stop();
+  s.agent.addFap(1, Sim::jericho2);
+  s.agent.start();
+  s.agent.endStartup();
+  EXPECT_EQ(s.chip(1), (Entries{{l2Top, 101}}));
+  EXPECT_EQ(s.said(), (Switch::Said{{1, l2Top, 101}}));
+}
+
 // The status of a FAP follows what its chip can hold when another chip takes its place: an OAM request waits
 // while a Jericho is in the place of a Jericho2, whichever came first, and the rest stay served.
 TEST(GlemJoin, TheStatusFollowsTheChipThatTakesAFapsPlace) {

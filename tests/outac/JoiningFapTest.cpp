@@ -8,6 +8,7 @@ namespace {
 
 using Hardware::ChipType;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr U8 acPair = 1;
@@ -227,6 +228,26 @@ TEST(OutAcJoiningFap, AfterAKillASwitchThatAJerichoJoinedServesTheJericho) {
   EXPECT_EQ(box.request(key(12)), std::nullopt);
   EXPECT_EQ(box.request(key(13, 1)), 1);
   EXPECT_EQ(box.onChip(1, 1, acPair).ac1ActionVid1(), 13);
+}
+
+// A new process that finds the FAP of the highest id out counts it still, as the layout does: it comes back
+// with its null and reserved out-ACs held, and no request gets their indices.
+TEST(OutAcJoiningFap, AFapPastThoseAtAStartComesBackToItsReservedOutAcs) {
+  const OutAcReservedEntry reserved(5, OutAcFormat(EedbAcFormat(EedbArrFormat::etpsAc, 9, 0, 0)));
+  const Sim::TemporaryDirectory directory;
+  {
+    const Switch before({Sim::jericho, Sim::jericho}, {}, directory.path());
+  }
+  Switch box({Sim::jericho}, {}, directory.path());
+  ASSERT_EQ(box.agent.vornStatus->maxFaps(), 1);
+  box.outAc.reservedConfig->entryIs(reserved);
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.settle();
+  std::vector<U32> given;
+  for (U32 vid = 20; vid < 26; ++vid)
+    given.push_back(box.request(key(vid, 1)).value_or(OutAcIndex()).value());
+  EXPECT_THAT(given, ElementsAre(1, 2, 3, 4, 6, 7));
+  EXPECT_EQ(box.onChip(1, 5, acPair).ac1ActionVid1(), 9);
 }
 
 // The table manager refills a chip that comes up from the status, which a host may have written by name.

@@ -3,6 +3,7 @@
 #include "base/zel/Reflection.h"
 #include "sim/Agent.h"
 #include "sim/LemSection.h"
+#include "sim/TemporaryDirectory.h"
 #include "tests/support/Child.h"
 
 namespace Hardware::VornTunnel {
@@ -218,6 +219,30 @@ TEST(LemAway, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlo
     EXPECT_EQ(sw->lem.status->status().size(), 1u);
     EXPECT_EQ(sw->lem.status->status(LemKey(4)), written(4));
   }
+}
+
+// A new process that finds FAP 1 out, with a chip status that counts FAP 0 alone, still keeps for FAP 1 the
+// deletes made meanwhile, as the layout counts it: FAP 1 comes back as it went and ends holding key 2 alone.
+TEST(LemAway, AFapPastThoseAtAStartGetsTheDeletesMadeWhileItWasOut) {
+  const Sim::TemporaryDirectory directory;
+  LemSwitch({Sim::jericho2, Sim::jericho2}, directory.path()).ask({1, 2});
+  Sim::Agent out({Sim::jericho2}, {.stateDirectory = directory.path()});
+  Sim::LemSection& lem = out.add<Sim::LemSection>();
+  out.start();
+  ASSERT_EQ(out.vornStatus->maxFaps(), 1);
+  for (const U64 key : {1, 2}) lem.config->configIs(LemKey(key), LemPayload(key));
+  lem.config->configDel(LemKey(1));
+  out.settle();
+  const auto onChip = [&](U8 fap) {
+    return out.chips->exactMatch(fap, VornMdb::PhysicalTableId::physicalTableLem).size();
+  };
+  ASSERT_EQ(onChip(1), 2u) << "the chip of FAP 1 is as it went";
+
+  out.addFap(1, Sim::jericho2);
+  out.bringUp(1);
+  out.settle();
+  EXPECT_EQ(onChip(0), 1u);
+  EXPECT_EQ(onChip(1), 1u);
 }
 
 TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {

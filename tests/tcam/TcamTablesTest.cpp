@@ -234,6 +234,22 @@ TEST(TcamShadow, CountsByTheSmallestBankButKeepsTheLargest) {
                                                  "3, 1: 0+5 @0 to {0}", "3, 1: 12+2042 @-264 to {0}"));
 }
 
+// The smaller chip out at a start changes nothing: a TCAM index still counts by its bank, so it names the
+// same entry and the zeroing spares the same row. A cold start counts by the chips present.
+TEST(TcamShadow, AStartWhileTheSmallerChipIsOutCountsByItsBankStill) {
+  Switch system({bcm88690B0, bcm88480A0});
+  auto& tcam = system.tcam;
+  tcam.entryIs(1, 5, greEntry(1), {1, 1});
+  system.agent.removeFap(1);
+  system.agent.restart();
+  EXPECT_EQ(tcam.rows->entriesPerBank(), 1024);
+  EXPECT_EQ(tcam.rows->tcamEntryShadow(tcamEntryTypeGreTunnel, 1029, fapTypeJericho2), greEntry(1));
+  tcam.zeros->aradTcamHwStatus()->inuseTcamBankMapIs(0x0002);
+  tcam.zeros->syncedRestartEntryIs(1029);
+  EXPECT_THAT(download(*tcam.zeros), ElementsAre("3, 1: 0+5 @0", "3, 1: 12+2042 @-264"));
+  EXPECT_EQ(Switch({bcm88690B0}).tcam.rows->entriesPerBank(), 2048);
+}
+
 TEST(TcamShadow, APrefixIsOnlyWhatAValidRowCompares) {
   {
     Switch system({bcm88690B0});

@@ -2,6 +2,7 @@
 // fapDel, portIs and portDel, each of which keeps all the collections consistent.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -67,6 +68,9 @@ class Status : public Pilko::Node {
   FapType layoutFapType() const { return layoutInForce().oldest(); }
   // The layout that the FAPs present need, whatever is set.
   SwitchLayout layoutOfFapsPresent() const;
+  // The switch's FAP count: the layout's, which a FAP out at a start does not lower, or maxFaps where a FAP
+  // of a higher id has come up since.
+  U32 fapCount() const { return std::max(layout().maxFaps(), maxFaps()); }
 
  private:
   void doUpdateMajors();
