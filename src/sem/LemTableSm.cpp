@@ -55,13 +55,17 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
       cmdRingStatus_(std::move(cmdRingStatus)),
       lemShadow_(std::move(lemShadow)),
       vornStatus_(std::move(vornStatus)),
-      withdrawnWhileAway_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
+      undelivered_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
   if (lemTableConfig_) watch(lemTableConfig_->config(), &LemTableSm::handleConfigEntry);
   if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);
   }
   faps_ = vornStatus_->fapmask();
   watch(vornStatus_->fapmaskAttr(), &LemTableSm::handleFapmask);
+  // An earlier run may have been killed before its deletes reached the chips, or a FAP came back while no
+  // agent ran. Nothing is asked for yet, so no key that is about to be asked again is deleted for long: the
+  // ring carries its add after.
+  if (faps_) withdrawUndelivered(faps_);
 }
 
 void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {
@@ -76,16 +80,21 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
   TRACE("configEntry: ", configEntry, " -> ", entry.payload(), " / ", cmdType);
   // The record first, so that a kill at any later write leaves it knowing as much as the chips need.
   if (cmdType == EmCmdType::emAdd) {
-    withdrawnWhileAway_.drop(lem, recorded(configEntry), Fapmask::allFaps());
-  } else if (!withdrawnWhileAway_.empty() || awayFaps(*vornStatus_)) {
-    withdrawnWhileAway_.add(lem, recorded(configEntry), awayFaps(*vornStatus_));
-    withdrawnWhileAway_.drop(lem, recorded(configEntry), vornStatus_->fapmask());
+    undelivered_.drop(lem, recorded(configEntry), Fapmask::allFaps());
+  } else {
+    undelivered_.add(lem, recorded(configEntry), vornStatus_->fapmask() | awayFaps(*vornStatus_));
   }
   auto cmds = Quillix::schanCmdsFactory();
   cmds->cmdEnq(Vorn::lemWriteCmdFactory(Quillix::Fapmask::allFaps(), vornStatus_, entry, cmdType,
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
+  if (cmdType == EmCmdType::emDelete) delivering(configEntry, vornStatus_->fapmask());
+}
+
+void LemTableSm::delivering(const Vorn::LemKey& key, const Fapmask& faps) {
+  delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
+  ++inFlight_[key].deletes;
 }
 
 // A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download
@@ -93,42 +102,45 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
 void LemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   if (const Fapmask lost = faps_ - present) {
-    for (const PendingLemConfigEntry& pending : pendingConfigList_) {
-      if (pending.cmdType() == EmCmdType::emDelete) {
-        withdrawnWhileAway_.add(lem, recorded(pending.configEntry()), lost);
-      }
-    }
     for (Delivery& delivery : delivering_) delivery.faps -= lost;
   }
-  const Fapmask joined = present - std::exchange(faps_, present);
-  if (!joined || withdrawnWhileAway_.empty()) return;
+  if (const Fapmask joined = present - std::exchange(faps_, present)) withdrawUndelivered(joined);
+}
+
+void LemTableSm::withdrawUndelivered(const Fapmask& faps) {
+  if (undelivered_.empty()) return;
   auto cmds = Quillix::schanCmdsFactory();
-  std::vector<Delivery> sent;
-  for (const auto& [bytes, back] : withdrawnWhileAway_.of(lem, joined)) {
+  std::vector<std::pair<Vorn::LemKey, Fapmask>> sent;
+  for (const auto& [bytes, stale] : undelivered_.of(lem, faps)) {
     const Vorn::LemKey key = keyOf(bytes);
-    if (lemTableConfig_->configHas(key)) {
-      withdrawnWhileAway_.drop(lem, bytes, back);
+    if (lemTableConfig_ && lemTableConfig_->configHas(key)) {
+      undelivered_.drop(lem, bytes, stale);
       continue;
     }
-    TRACE("configEntry: ", key, " was deleted while FAPs ", back, " were away: deleted from them");
-    cmds->cmdEnq(Vorn::lemWriteCmdFactory(back, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
+    TRACE("configEntry: ", key, " was deleted and may not have reached FAPs ", stale, ": deleted from them");
+    cmds->cmdEnq(Vorn::lemWriteCmdFactory(stale, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
                                           /*cmdOption=*/0, /*cmdFlag=*/false));
-    sent.push_back({0, key, back});
+    sent.emplace_back(key, stale);
   }
   if (sent.empty()) return;
   cmdRingConfig_->send(std::move(cmds));
-  for (Delivery& delivery : sent) {
-    delivery.cmdVersion = ringStamp(*cmdRingConfig_);
-    delivering_.push_back(delivery);
-  }
+  for (const auto& [key, stale] : sent) delivering(key, stale);
 }
 
+// A FAP leaves the record for a key once the ring has carried its last delete, and only if it is still up:
+// the chip of one that went meanwhile did not take it.
 void LemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
-    withdrawnWhileAway_.drop(lem, recorded(delivering_.front().key), delivering_.front().faps);
+    const Delivery& done = delivering_.front();
+    InFlight* const flight = inFlight_.find(done.key);
+    flight->reached |= done.faps & vornStatus_->fapmask();
+    if (--flight->deletes == 0) {
+      undelivered_.drop(lem, recorded(done.key), flight->reached);
+      inFlight_.erase(done.key);
+    }
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty() &&
