@@ -167,9 +167,14 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
-      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
+      delivering(key, faps);
     }
   }
+}
+
+void SemTableSm::delivering(const SemKey& key, const Fapmask& faps) {
+  delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
+  ++inFlight_[key].deletes;
 }
 
 // A delete still on its way when its FAPs went does not reach their chips.
@@ -259,7 +264,7 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
   const U32 stamp = ringStamp(*cmdRingConfig_);
-  if (!entry.isAdd()) delivering_.push_back({stamp, configEntry.key(), scopeOf(configEntry) & faps_});
+  if (!entry.isAdd()) delivering(configEntry.key(), scopeOf(configEntry) & vornStatus_->fapmask());
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
 }
@@ -270,7 +275,12 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    tableOf({done.key, allFaps}).deliveredTo(done.faps, done.key);
+    InFlight* const flight = inFlight_.find(done.key);
+    flight->reached |= done.faps & vornStatus_->fapmask();
+    if (--flight->deletes == 0) {
+      tableOf({done.key, allFaps}).deliveredTo(flight->reached, done.key);
+      inFlight_.erase(done.key);
+    }
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty()) {

@@ -354,6 +354,38 @@ TEST(SemJoin, AStartAfterAKillBeforeTheChipsTookTheDeletesWithdrawsTheKeys) {
   }
 }
 
+// Killed as label 1 has been withdrawn, asked for and withdrawn again, the chips having taken the first two
+// alone. The next start withdraws it from both chips.
+TEST(SemJoin, AKeyDeletedAskedForAndDeletedAgainLeavesTheRecordWithItsLastDelete) {
+  for (const auto& [chip, entries] : {std::pair(Sim::jericho, 1u), std::pair(Sim::jericho2, 2u)}) {
+    SCOPED_TRACE(chip);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> sw(std::in_place, std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(1)), asked(label(2))});
+    sw.reset();
+    Support::runUntilKilled([&] {
+      sw.emplace(std::vector{chip, chip}, directory.path());
+      sw->configure({asked(label(1)), asked(label(2))});
+      sw->endStartup();
+      sw->settle();
+      sw->chips->hold();
+      withdraw(*sw, label(1));
+      sw->configure({asked(label(1))});
+      withdraw(*sw, label(1));
+      // A message for each FAP and entry, of the delete and the add.
+      sw->chips->hold(2 * 2 * entries);
+      sw->settle();
+      EXPECT_EQ(exactMatchOf(*sw, 1).size(), 2 * entries) << "the add has reached the chips";
+      Support::killSelf();
+    });
+    sw.emplace(std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(2))});
+    sw->endStartup();
+    sw->settle();
+    for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+  }
+}
+
 // A cold start, its shadows' memory removed, forgets the record too: no shadow says what its keys were
 // deleted from.
 TEST(SemJoin, AColdStartForgetsTheDeletesForFapsAway) {
