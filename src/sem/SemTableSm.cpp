@@ -156,7 +156,7 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
   for (const auto& [keyType, table] : semShadowNew_->table()) {
     table->cameBack(joined);
     for (const auto& [key, faps] : table->undelivered(joined)) {
-      if (keyToSemTableType(key) != semTableType_) continue;
+      if (keyToSemTableType(key) != semTableType_ || table->awaitsAudit(key)) continue;
       const Fapmask stale = faps - table->fapsHolding(key.bytes().data());
       if (!stale) {
         table->deliveredTo(faps, key);
