@@ -63,8 +63,8 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
   faps_ = vornStatus_->fapmask();
   watch(vornStatus_->fapmaskAttr(), &LemTableSm::handleFapmask);
   // An earlier run may have been killed before its deletes reached the chips, or a FAP came back while no
-  // agent ran. Nothing is asked for yet, so no key that is about to be asked again is deleted for long: the
-  // ring carries its add after.
+  // agent ran. Each key kept was deleted and not asked for since; one asked for again gets its add behind the
+  // delete, as after a start that nothing interrupted.
   if (faps_) withdrawUndelivered(faps_);
 }
 
