@@ -79,22 +79,19 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
   const Vorn::EmEntry entry(configEntry, lemTableConfig_->config(configEntry));
   TRACE("configEntry: ", configEntry, " -> ", entry.payload(), " / ", cmdType);
   // The record first, so that a kill at any later write leaves it knowing as much as the chips need.
+  U32 version = 0;
   if (cmdType == EmCmdType::emAdd) {
     undelivered_.drop(lem, recorded(configEntry), Fapmask::allFaps());
   } else {
-    undelivered_.add(lem, recorded(configEntry), vornStatus_->fapmask() | awayFaps(*vornStatus_));
+    version = undelivered_.add(lem, recorded(configEntry), vornStatus_->fapmask() | awayFaps(*vornStatus_));
   }
   auto cmds = Quillix::schanCmdsFactory();
   cmds->cmdEnq(Vorn::lemWriteCmdFactory(Quillix::Fapmask::allFaps(), vornStatus_, entry, cmdType,
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
-  if (cmdType == EmCmdType::emDelete) delivering(configEntry, vornStatus_->fapmask());
-}
-
-void LemTableSm::delivering(const Vorn::LemKey& key, const Fapmask& faps) {
-  delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
-  ++inFlight_[key].deletes;
+  if (version)
+    delivering_.push_back({ringStamp(*cmdRingConfig_), configEntry, vornStatus_->fapmask(), version});
 }
 
 // A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download
@@ -110,7 +107,7 @@ void LemTableSm::handleFapmask() {
 void LemTableSm::withdrawUndelivered(const Fapmask& faps) {
   if (undelivered_.empty()) return;
   auto cmds = Quillix::schanCmdsFactory();
-  std::vector<std::pair<Vorn::LemKey, Fapmask>> sent;
+  std::vector<Delivery> sent;
   for (const auto& [bytes, stale] : undelivered_.of(lem, faps)) {
     const Vorn::LemKey key = keyOf(bytes);
     if (lemTableConfig_ && lemTableConfig_->configHas(key)) {
@@ -120,27 +117,25 @@ void LemTableSm::withdrawUndelivered(const Fapmask& faps) {
     TRACE("configEntry: ", key, " was deleted and may not have reached FAPs ", stale, ": deleted from them");
     cmds->cmdEnq(Vorn::lemWriteCmdFactory(stale, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
                                           /*cmdOption=*/0, /*cmdFlag=*/false));
-    sent.emplace_back(key, stale);
+    sent.push_back({0, key, stale, undelivered_.version(lem, bytes)});
   }
   if (sent.empty()) return;
   cmdRingConfig_->send(std::move(cmds));
-  for (const auto& [key, stale] : sent) delivering(key, stale);
+  for (Delivery& delivery : sent) {
+    delivery.cmdVersion = ringStamp(*cmdRingConfig_);
+    delivering_.push_back(delivery);
+  }
 }
 
-// A FAP leaves the record for a key once the ring has carried its last delete, and only if it is still up:
-// the chip of one that went meanwhile did not take it.
+// A FAP leaves the record for a key once the ring has carried the key's last delete recorded, and only if it
+// is still up: the chip of one that went meanwhile did not take it.
 void LemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    InFlight* const flight = inFlight_.find(done.key);
-    flight->reached |= done.faps & vornStatus_->fapmask();
-    if (--flight->deletes == 0) {
-      undelivered_.drop(lem, recorded(done.key), flight->reached);
-      inFlight_.erase(done.key);
-    }
+    undelivered_.delivered(lem, recorded(done.key), done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty() &&

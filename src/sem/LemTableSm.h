@@ -54,25 +54,18 @@ class LemTableSm : public Zel::Reactor {
  private:
   void handleFapmask();
   void withdrawUndelivered(const Quillix::Fapmask& faps);
-  void delivering(const Vorn::LemKey& key, const Quillix::Fapmask& faps);
 
   Quillix::Fapmask faps_;  // those of the status that have been handled
   // Keys deleted whose deletes may not have reached the chips of some FAPs, with those FAPs.
   AwayDeletes undelivered_;
-  // The deletes on the ring, with the FAPs up as they were sent.
+  // The deletes on the ring, with the FAPs up as they were sent and the version of the key's record.
   struct Delivery {
     U32 cmdVersion;  // as PendingLemConfigEntry's
     Vorn::LemKey key;
     Quillix::Fapmask faps;
+    U32 recorded;
   };
   std::deque<Delivery> delivering_;
-  // For each key with deletes on the ring, how many, and the FAPs that those already carried reached. A key
-  // deleted, asked for and deleted again is recorded again: it leaves the record with its last delete.
-  struct InFlight {
-    U32 deletes = 0;
-    Quillix::Fapmask reached;
-  };
-  Zel::HashMap2018<Vorn::LemKey, InFlight> inFlight_;
 };
 ZEL_FACTORY(lemTableSmFactory, LemTableSm)
 

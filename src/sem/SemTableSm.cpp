@@ -167,25 +167,14 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
-      delivering(key, faps);
+      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps, table->recordedVersion(key)});
     }
   }
 }
 
-void SemTableSm::delivering(const SemKey& key, const Fapmask& faps) {
-  delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
-  ++inFlight_[key].deletes;
-}
-
-// A delete still on its way when its FAPs went does not reach their chips.
+// A delete still on its way when its FAPs went does not reach their chips. The record holds it for every FAP
+// whose shadow entry held the key.
 void SemTableSm::keepUndelivered(const Fapmask& lost) {
-  for (const PendingSemConfigEntry& pending : pendingConfigList_) {
-    const SemKeyAndFap& configEntry = pending.configEntry();
-    if (pending.cmdType() != SemCmdType::semDelete) continue;
-    if (const Fapmask faps = scopeOf(configEntry) & lost) {
-      tableOf(configEntry).undeliveredIs(faps, configEntry.key());
-    }
-  }
   for (Delivery& delivery : delivering_) delivery.faps -= lost;
 }
 
@@ -264,7 +253,12 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
   const U32 stamp = ringStamp(*cmdRingConfig_);
-  if (!entry.isAdd()) delivering(configEntry.key(), scopeOf(configEntry) & vornStatus_->fapmask());
+  if (!entry.isAdd()) {
+    const U32 recorded = tableOf(configEntry).recordedVersion(configEntry.key());
+    if (recorded)
+      delivering_.push_back(
+          {stamp, configEntry.key(), scopeOf(configEntry) & vornStatus_->fapmask(), recorded});
+  }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
 }
@@ -275,12 +269,7 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    InFlight* const flight = inFlight_.find(done.key);
-    flight->reached |= done.faps & vornStatus_->fapmask();
-    if (--flight->deletes == 0) {
-      tableOf({done.key, allFaps}).deliveredTo(flight->reached, done.key);
-      inFlight_.erase(done.key);
-    }
+    tableOf({done.key, allFaps}).delivered(done.faps & vornStatus_->fapmask(), done.key, done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty()) {

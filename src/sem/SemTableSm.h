@@ -72,7 +72,6 @@ class SemTableSm : public Zel::Reactor {
   void handleFapmask();
   void keepUndelivered(const Quillix::Fapmask& lost);
   void withdrawUndelivered(const Quillix::Fapmask& joined);
-  void delivering(const SemKey& key, const Quillix::Fapmask& faps);
   // Both tell whether the entry has no need of the overflow list.
   bool serve(const SemKeyAndFap& configEntry);
   bool add(const SemKeyAndFap& configEntry, const SemPayload& payload);
@@ -103,15 +102,9 @@ class SemTableSm : public Zel::Reactor {
     U32 cmdVersion;  // as PendingSemConfigEntry's
     SemKey key;
     Quillix::Fapmask faps;
+    U32 recorded;  // the version of the key's record
   };
   std::deque<Delivery> delivering_;
-  // For each key with deletes on the ring, how many, and the FAPs that those already carried reached. A key
-  // deleted, asked for and deleted again is recorded again: it leaves the record with its last delete.
-  struct InFlight {
-    U32 deletes = 0;
-    Quillix::Fapmask reached;
-  };
-  Zel::HashMap2018<SemKey, InFlight> inFlight_;
 };
 ZEL_FACTORY(semTableSmFactory, SemTableSm)
 
