@@ -90,8 +90,8 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
-  if (version)
-    delivering_.push_back({ringStamp(*cmdRingConfig_), configEntry, vornStatus_->fapmask(), version});
+  const Fapmask up = vornStatus_->fapmask();
+  if (version) delivering_.push_back({ringStamp(*cmdRingConfig_), configEntry, up, version});
 }
 
 // A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download

@@ -255,9 +255,8 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   const U32 stamp = ringStamp(*cmdRingConfig_);
   if (!entry.isAdd()) {
     const U32 recorded = tableOf(configEntry).recordedVersion(configEntry.key());
-    if (recorded)
-      delivering_.push_back(
-          {stamp, configEntry.key(), scopeOf(configEntry) & vornStatus_->fapmask(), recorded});
+    const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
+    if (recorded) delivering_.push_back({stamp, configEntry.key(), faps, recorded});
   }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
