@@ -225,9 +225,8 @@ class SemModel : public Model {
   bool audited_ = false, reviewed_ = false;
 };
 
-// Nothing of the LEM outlasts a start, so an entry that is not asked for again stays on the chips; one whose
-// delete a kill kept from them, or that a FAP away missed, is deleted from them, so every chip holds the
-// same.
+// Nothing of the LEM outlasts a start, so an entry that is not asked for again may stay on the chips; one
+// whose delete a kill kept from them, or that a FAP away missed, is deleted from them.
 class LemModel : public Model {
  public:
   static constexpr Slot slots = 24;
