@@ -57,7 +57,7 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     const bool taken = found.taken == Slot::held && faps;
     Held* const first = taken ? keys_.find({found.table, found.key}) : nullptr;
     if (taken && !first) {
-      keys_.tryEmplace({found.table, found.key}, Held{faps, slot});
+      keys_.tryEmplace({found.table, found.key}, Held{faps, slot, ++versions_});
       continue;
     }
     // A slot that repeats a key gives its FAPs to the first.
@@ -105,38 +105,55 @@ U32 AwayDeletes::vacantSlot() {
   return stored.slotsUsed - 1;
 }
 
-void AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
-  if (!faps) return;
+U32 AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
+  if (!faps) return version(table, key);
   Held* const known = keys_.find({table, key});
   if (known) {
     Held& held = *known;
-    if ((faps - held.faps).empty()) return;
+    held.version = ++versions_;
+    if ((faps - held.faps).empty()) return held.version;
     held.faps |= faps;
     store(held);
-    return;
+    return held.version;
   }
   Held& held = keys_[{table, key}];
   held.faps = faps;
-  if (!file_) return;
+  held.version = ++versions_;
+  if (!file_) return held.version;
   held.slot = vacantSlot();
   if (held.slot == noSlot) {
     ZEL_TRACE(0, "The record of deletes for FAPs away is full: FAPs ", faps,
               " are sent the delete of a key of table ", table,
               " only if they come back before the next start");
-    return;
+    return held.version;
   }
   Slot& slot = *slotAt(held.slot);
   slot.table = table;
   slot.key = key;
   store(held);
   ShadowLib::commit(reinterpret_cast<U8*>(&slot.taken), Slot::held);
+  return held.version;
+}
+
+U32 AwayDeletes::version(U32 table, const Key& key) const {
+  if (keys_.empty()) return 0;
+  const Held* const found = keys_.find({table, key});
+  return found ? found->version : 0;
+}
+
+void AwayDeletes::delivered(U32 table, const Key& key, const Fapmask& faps, U32 version) {
+  if (keys_.empty()) return;
+  Held* const place = keys_.find({table, key});
+  if (place && place->version == version) dropFrom(*place, table, key, faps);
 }
 
 void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
   if (keys_.empty()) return;
-  Held* const place = keys_.find({table, key});
-  if (!place || !(place->faps & faps)) return;
-  Held& held = *place;
+  if (Held* const place = keys_.find({table, key})) dropFrom(*place, table, key, faps);
+}
+
+void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask& faps) {
+  if (!(held.faps & faps)) return;
   held.faps -= faps;
   if (held.faps) return store(held);
 

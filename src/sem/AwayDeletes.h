@@ -35,8 +35,12 @@ class AwayDeletes {
 
   bool empty() const { return keys_.empty(); }
   Quillix::Fapmask faps(U32 table, const Key& key) const;
-  void add(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  // Each add gives the key a version of its own (0 for none recorded), known to this run alone: a delete that
+  // reached the chips takes the key out only while no later delete of it has been recorded.
+  U32 add(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  U32 version(U32 table, const Key& key) const;
   void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  void delivered(U32 table, const Key& key, const Quillix::Fapmask& faps, U32 version);
   // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
   void clear();
   // The table's keys that are recorded for any of the FAPs, with those of them.
@@ -49,17 +53,20 @@ class AwayDeletes {
   struct Held {
     Quillix::Fapmask faps;
     U32 slot = noSlot;  // none once the file is full: this run alone knows the key
+    U32 version = 0;
   };
 
   Slot* slotAt(U32 slot) const;
   Header& header() const;
   void store(const Held& held) const;
+  void dropFrom(Held& held, U32 table, const Key& key, const Quillix::Fapmask& faps);
   U32 vacantSlot();
 
   U32 slots_ = 0;
   std::optional<Tolvane::SharedMapping> file_;
   Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
+  U32 versions_ = 0;         // the last given
 };
 
 }  // namespace Hardware::VornTunnel

@@ -55,13 +55,17 @@ LemTableSm::LemTableSm(Ptr<const LemTableConfig> lemTableConfig, Ptr<LemTableSta
       cmdRingStatus_(std::move(cmdRingStatus)),
       lemShadow_(std::move(lemShadow)),
       vornStatus_(std::move(vornStatus)),
-      withdrawnWhileAway_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
+      undelivered_(Tolvane::StateDirectory::current(), "away-" + lemShadow_->name(), awayKeys) {
   if (lemTableConfig_) watch(lemTableConfig_->config(), &LemTableSm::handleConfigEntry);
   if (cmdRingStatus_) {
     watch(cmdRingStatus_->completedVersionAttr(), &LemTableSm::handleCmdRingStatusCompleted);
   }
   faps_ = vornStatus_->fapmask();
   watch(vornStatus_->fapmaskAttr(), &LemTableSm::handleFapmask);
+  // An earlier run may have been killed before its deletes reached the chips, or a FAP came back while no
+  // agent ran. Each key kept was deleted and not asked for since; one asked for again gets its add behind the
+  // delete, as after a start that nothing interrupted.
+  if (faps_) withdrawUndelivered(faps_);
 }
 
 void LemTableSm::handleConfigEntry(const Vorn::LemKey& configEntry) {
@@ -75,17 +79,19 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
   const Vorn::EmEntry entry(configEntry, lemTableConfig_->config(configEntry));
   TRACE("configEntry: ", configEntry, " -> ", entry.payload(), " / ", cmdType);
   // The record first, so that a kill at any later write leaves it knowing as much as the chips need.
+  U32 version = 0;
   if (cmdType == EmCmdType::emAdd) {
-    withdrawnWhileAway_.drop(lem, recorded(configEntry), Fapmask::allFaps());
-  } else if (!withdrawnWhileAway_.empty() || awayFaps(*vornStatus_)) {
-    withdrawnWhileAway_.add(lem, recorded(configEntry), awayFaps(*vornStatus_));
-    withdrawnWhileAway_.drop(lem, recorded(configEntry), vornStatus_->fapmask());
+    undelivered_.drop(lem, recorded(configEntry), Fapmask::allFaps());
+  } else {
+    version = undelivered_.add(lem, recorded(configEntry), vornStatus_->fapmask() | awayFaps(*vornStatus_));
   }
   auto cmds = Quillix::schanCmdsFactory();
   cmds->cmdEnq(Vorn::lemWriteCmdFactory(Quillix::Fapmask::allFaps(), vornStatus_, entry, cmdType,
                                         /*cmdOption=*/0, /*cmdFlag=*/false));
   lemShadow_->updateHwShadow(entry, cmdType);
   cmdRingConfig_->send(std::move(cmds));
+  const Fapmask up = vornStatus_->fapmask();
+  if (version) delivering_.push_back({ringStamp(*cmdRingConfig_), configEntry, up, version});
 }
 
 // A FAP that comes back may hold what was deleted while it was away, or on its way as it went. The download
@@ -93,27 +99,25 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
 void LemTableSm::handleFapmask() {
   const Fapmask present = vornStatus_->fapmask();
   if (const Fapmask lost = faps_ - present) {
-    for (const PendingLemConfigEntry& pending : pendingConfigList_) {
-      if (pending.cmdType() == EmCmdType::emDelete) {
-        withdrawnWhileAway_.add(lem, recorded(pending.configEntry()), lost);
-      }
-    }
     for (Delivery& delivery : delivering_) delivery.faps -= lost;
   }
-  const Fapmask joined = present - std::exchange(faps_, present);
-  if (!joined || withdrawnWhileAway_.empty()) return;
+  if (const Fapmask joined = present - std::exchange(faps_, present)) withdrawUndelivered(joined);
+}
+
+void LemTableSm::withdrawUndelivered(const Fapmask& faps) {
+  if (undelivered_.empty()) return;
   auto cmds = Quillix::schanCmdsFactory();
   std::vector<Delivery> sent;
-  for (const auto& [bytes, back] : withdrawnWhileAway_.of(lem, joined)) {
+  for (const auto& [bytes, stale] : undelivered_.of(lem, faps)) {
     const Vorn::LemKey key = keyOf(bytes);
-    if (lemTableConfig_->configHas(key)) {
-      withdrawnWhileAway_.drop(lem, bytes, back);
+    if (lemTableConfig_ && lemTableConfig_->configHas(key)) {
+      undelivered_.drop(lem, bytes, stale);
       continue;
     }
-    TRACE("configEntry: ", key, " was deleted while FAPs ", back, " were away: deleted from them");
-    cmds->cmdEnq(Vorn::lemWriteCmdFactory(back, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
+    TRACE("configEntry: ", key, " was deleted and may not have reached FAPs ", stale, ": deleted from them");
+    cmds->cmdEnq(Vorn::lemWriteCmdFactory(stale, vornStatus_, Vorn::EmEntry(key, {}), EmCmdType::emDelete,
                                           /*cmdOption=*/0, /*cmdFlag=*/false));
-    sent.push_back({0, key, back});
+    sent.push_back({0, key, stale, undelivered_.version(lem, bytes)});
   }
   if (sent.empty()) return;
   cmdRingConfig_->send(std::move(cmds));
@@ -123,12 +127,15 @@ void LemTableSm::handleFapmask() {
   }
 }
 
+// A FAP leaves the record for a key once the ring has carried the key's last delete recorded, and only if it
+// is still up: the chip of one that went meanwhile did not take it.
 void LemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
-    withdrawnWhileAway_.drop(lem, recorded(delivering_.front().key), delivering_.front().faps);
+    const Delivery& done = delivering_.front();
+    undelivered_.delivered(lem, recorded(done.key), done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty() &&

@@ -2,10 +2,10 @@
 // chips have taken it. It refuses nothing. It acts only on changes, so the configuration is filled after the
 // machine is made.
 //
-// A key deleted while FAPs that the switch expects were away is recorded with them in the state directory
-// ("away-" and the shadow's name), and deleted from them when they come back, unless it is asked for again
-// meanwhile. A FAP that is up at a start keeps what the record holds for it, as every chip keeps what is not
-// asked for again, until the key is asked for or deleted.
+// Every delete is recorded in the state directory ("away-" and the shadow's name), for every FAP that the
+// switch expects, before the shadow forgets the key; a FAP leaves the record once the ring has carried the
+// delete to its chip. So a start after a kill, and a FAP that comes back after it was away, is sent the
+// deletes that its chip may have missed, unless the key is asked for again meanwhile.
 #pragma once
 
 #include <deque>
@@ -53,15 +53,17 @@ class LemTableSm : public Zel::Reactor {
 
  private:
   void handleFapmask();
+  void withdrawUndelivered(const Quillix::Fapmask& faps);
 
   Quillix::Fapmask faps_;  // those of the status that have been handled
-  // Keys deleted while FAPs were away, whose chips may hold them still, with those FAPs.
-  AwayDeletes withdrawnWhileAway_;
-  // Deletes sent to FAPs that came back, which the record keeps until they have reached the chips.
+  // Keys deleted whose deletes may not have reached the chips of some FAPs, with those FAPs.
+  AwayDeletes undelivered_;
+  // The deletes on the ring, with the FAPs up as they were sent and the version of the key's record.
   struct Delivery {
     U32 cmdVersion;  // as PendingLemConfigEntry's
     Vorn::LemKey key;
     Quillix::Fapmask faps;
+    U32 recorded;
   };
   std::deque<Delivery> delivering_;
 };

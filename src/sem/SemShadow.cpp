@@ -115,7 +115,7 @@ void registerSemShadowTables(const Ptr<ShadowLib::TableManager>& tableManager,
         SemShadowConstants::numEntries(keyType, status), SemShadowConstants::keySizeBytes(keyType),
         SemShadowConstants::resultSizeBytes(keyType), keyType, status, fapRevProperties);
     const Pilko::String name = stringValue(keyType);
-    semShadow->tableIs(name, tableManager->manageEmShadow(name, helper), keyType);
+    semShadow->tableIs(name, tableManager->manageEmShadow(name, helper), keyType)->keepDropped();
   }
 }
 

@@ -48,6 +48,7 @@ Ptr<Quillix::SchanCmds> SemShadowAudit::auditTable(const Ptr<SemShadowTable>& ta
   const auto& entries = Pilko::checkedCast<const ShadowLib::ManagedEmTable>(*table->managedTable());
   for (const auto& dropped : entries.dropped())
     withdrawStale(SemKey(table->keyType(), dropped.key), dropped.fapmask);
+  table->audited();
   ZEL_TRACE(3, "SemShadowAudit::", __func__, " issued ", cmds->cmdCount(), " cmds for table ", table->name(),
             ", total entries ", total, ", stale entries ", stale, ", took ",
             Zel::System::currentTime() - start, " seconds");

@@ -142,6 +142,18 @@ void SemShadowTable::undeliveredIs(const Fapmask& fapmask, const SemKey& key) {
   awayDeletes_->add(tag(), key.bytes(), fapmask);
 }
 
+void SemShadowTable::keepDropped() {
+  const auto& entries = Pilko::checkedCast<const ShadowLib::ManagedEmTable>(*managedTable());
+  if (entries.dropped().empty()) return;
+  const Fapmask expected = presentFaps() | awayFaps(statusOf(*managedTable()));
+  for (const auto& dropped : entries.dropped()) {
+    const SemKey key(keyType_, dropped.key);
+    const Fapmask held = dropped.fapmask.fapId(SemKeyAndFap::allFaps) ? Fapmask::allFaps() : dropped.fapmask;
+    undeliveredIs(held & expected, key);
+    awaitingAudit_.tryEmplace(key, true);
+  }
+}
+
 void SemShadowTable::deliveredTo(const Fapmask& fapmask, const SemKey& key) {
   awayDeletes_->drop(tag(), key.bytes(), fapmask);
 }

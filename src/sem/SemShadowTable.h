@@ -44,11 +44,23 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // table's alone.
   void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
   void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
+  // A delete that reached the chips takes the FAPs out only while no later delete of the key is recorded.
+  U32 recordedVersion(const SemKey& key) const { return awayDeletes_->version(tag(), key.bytes()); }
+  void delivered(const Quillix::Fapmask& fapmask, const SemKey& key, U32 version) {
+    awayDeletes_->delivered(tag(), key.bytes(), fapmask, version);
+  }
   // The keys recorded for any of the FAPs, with those of them.
   std::vector<std::pair<SemKey, Quillix::Fapmask>> undelivered(const Quillix::Fapmask& fapmask) const;
   // The FAPs are up again: what the shadow stores for them reaches their chips with the download.
   void cameBack(const Quillix::Fapmask& fapmask);
   void awayDeletesIs(std::shared_ptr<AwayDeletes> awayDeletes) { awayDeletes_ = std::move(awayDeletes); }
+  // The entries that a layout of other sizes left and this one has no room for go into the record, for every
+  // FAP that held them, before the copy of the layout before is let go: a kill before the audit has
+  // withdrawn them must not leave them on the chips. Until it has, a start's deletes leave them alone, as an
+  // uninterrupted start does.
+  void keepDropped();
+  bool awaitsAudit(const SemKey& key) const { return awaitingAudit_.contains(key); }
+  void audited() { awaitingAudit_.clear(); }
   // All zeros for a key that the FAP lacks.
   SemPayload payload(Quillix::FapId fapId, const SemKey& key) const;
 
@@ -71,6 +83,7 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // them, so their delete is not recorded. This run alone knows them, which costs a start a delete at most
   // for each key that the shadow holds.
   Zel::HashMap2018<SemKey, Quillix::Fapmask> addedWhileAway_;
+  Zel::HashMap2018<SemKey, bool> awaitingAudit_;  // the keys that keepDropped() recorded
 };
 ZEL_FACTORY(semShadowTableFactory, SemShadowTable)
 

@@ -156,7 +156,7 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
   for (const auto& [keyType, table] : semShadowNew_->table()) {
     table->cameBack(joined);
     for (const auto& [key, faps] : table->undelivered(joined)) {
-      if (keyToSemTableType(key) != semTableType_) continue;
+      if (keyToSemTableType(key) != semTableType_ || table->awaitsAudit(key)) continue;
       const Fapmask stale = faps - table->fapsHolding(key.bytes().data());
       if (!stale) {
         table->deliveredTo(faps, key);
@@ -167,20 +167,14 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
-      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps});
+      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps, table->recordedVersion(key)});
     }
   }
 }
 
-// A delete still on its way when its FAPs went does not reach their chips.
+// A delete still on its way when its FAPs went does not reach their chips. The record holds it for every FAP
+// whose shadow entry held the key.
 void SemTableSm::keepUndelivered(const Fapmask& lost) {
-  for (const PendingSemConfigEntry& pending : pendingConfigList_) {
-    const SemKeyAndFap& configEntry = pending.configEntry();
-    if (pending.cmdType() != SemCmdType::semDelete) continue;
-    if (const Fapmask faps = scopeOf(configEntry) & lost) {
-      tableOf(configEntry).undeliveredIs(faps, configEntry.key());
-    }
-  }
   for (Delivery& delivery : delivering_) delivery.faps -= lost;
 }
 
@@ -259,7 +253,11 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   if (tracked(configEntry)) semTracker_->processKey(configEntry, entry.isAdd());
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
   const U32 stamp = ringStamp(*cmdRingConfig_);
-  if (!entry.isAdd()) delivering_.push_back({stamp, configEntry.key(), scopeOf(configEntry) & faps_});
+  if (!entry.isAdd()) {
+    const U32 recorded = tableOf(configEntry).recordedVersion(configEntry.key());
+    const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
+    if (recorded) delivering_.push_back({stamp, configEntry.key(), faps, recorded});
+  }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
 }
@@ -270,7 +268,7 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    tableOf({done.key, allFaps}).deliveredTo(done.faps, done.key);
+    tableOf({done.key, allFaps}).delivered(done.faps & vornStatus_->fapmask(), done.key, done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty()) {

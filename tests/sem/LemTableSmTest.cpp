@@ -5,6 +5,7 @@
 #include "sim/LemSection.h"
 #include "sim/TemporaryDirectory.h"
 #include "tests/support/Child.h"
+#include "tests/support/Traces.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -243,6 +244,79 @@ TEST(LemAway, AFapPastThoseAtAStartGetsTheDeletesMadeWhileItWasOut) {
   out.settle();
   EXPECT_EQ(onChip(0), 1u);
   EXPECT_EQ(onChip(1), 1u);
+}
+
+// Killed with deletes on their way: key 2 deleted, added and deleted again, the chips taking the first two
+// only; keys 1 and 3 deleted, and key 3 asked for again after the start. The next start takes keys 1 and 2
+// from both chips and keeps key 3.
+TEST(LemKill, AStartAfterAKillBeforeTheChipsTookADeleteWithdrawsTheKey) {
+  for (const auto& faps :
+       {std::vector{Sim::jericho, Sim::jericho2}, std::vector{Sim::jericho2, Sim::jericho}}) {
+    SCOPED_TRACE(faps[0]);
+    const Sim::TemporaryDirectory directory;
+    std::optional<LemSwitch> sw(std::in_place, faps, directory.path());
+    sw->ask({1, 2, 3, 4});
+    sw.reset();
+    Support::runUntilKilled([&] {
+      sw.emplace(faps, directory.path());
+      sw->ask({1, 2, 3, 4});
+      sw->chips->hold();
+      sw->withdraw(2);
+      sw->ask({2});
+      sw->withdraw(2);
+      // Two messages an entry, one for each FAP.
+      sw->chips->hold(4);
+      sw->settle();
+      sw->withdraw(1);
+      sw->withdraw(3);
+      for (const U8 fap : {0, 1}) EXPECT_EQ(sw->onChip(fap), 4u) << "key 2 is back";
+      Support::killSelf();
+    });
+    sw.emplace(faps, directory.path());
+    sw->ask({3, 4});
+    for (const U8 fap : {0, 1}) EXPECT_EQ(sw->onChip(fap), 2u) << "FAP " << int{fap};
+    EXPECT_EQ(sw->lem.status->status(LemKey(3)), written(3));
+    const auto empty = Support::tracesOf("SemShadow/0", [&] { sw->restart(); });
+    EXPECT_THAT(empty, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
+  }
+}
+
+// FAP 1 goes as key 1's delete waits for the chips; and, with the agent killed before it hears that FAP 1
+// went, as key 2's does. Each time FAP 1 comes back as it went and ends as FAP 0.
+TEST(LemKill, ADeleteMadeAsAFapGoesReachesItWhenItComesBack) {
+  const std::vector faps{Sim::jericho2, Sim::jericho};
+  const Sim::TemporaryDirectory directory;
+  std::optional<LemSwitch> sw(std::in_place, faps, directory.path());
+  sw->ask({1, 2, 3});
+  sw->chips->hold();
+  sw->withdraw(1);
+  sw->removeFap(1);
+  sw->chips->release();
+  sw->settle();
+  EXPECT_EQ(sw->onChip(1), 3u) << "the chip of FAP 1 is as it went";
+  sw->addFap(1, faps[1]);
+  sw->bringUp(1);
+  sw->settle();
+  for (const U8 fap : {0, 1}) EXPECT_EQ(sw->onChip(fap), 2u) << "FAP " << int{fap};
+
+  sw.reset();
+  Support::runUntilKilled([&] {
+    sw.emplace(faps, directory.path());
+    sw->ask({2, 3});
+    sw->chips->hold();
+    sw->withdraw(2);
+    sw->removeFap(1);
+    Support::killSelf();
+  });
+  sw.emplace(std::vector{faps[0], ChipType::unknown}, directory.path());
+  sw->ask({3});
+  EXPECT_EQ(sw->onChip(0), 1u);
+  EXPECT_EQ(sw->onChip(1), 2u) << "the chip of FAP 1 is as it went";
+  sw->addFap(1, faps[1]);
+  sw->bringUp(1);
+  sw->settle();
+  EXPECT_EQ(sw->onChip(1), 1u);
+  EXPECT_EQ(sw->lem.status->status(LemKey(3)), written(3));
 }
 
 TEST_F(LemTableSmTest, OnlyVpwsKeysOfFormatOneAreCompared) {

@@ -117,9 +117,9 @@ size_t exactMatchEntries(const Sim::Agent& agent, U8 fap) {
 }
 
 struct Switch : Sim::Agent {
-  Switch(const std::vector<ChipType>& faps, const Pilko::String& directory)
+  Switch(const std::vector<ChipType>& faps, const Pilko::String& directory, U32 maxFaps = 2)
       : Agent(faps, {.stateDirectory = directory}) {
-    vornStatus->maxFapsIs(2);
+    vornStatus->maxFapsIs(maxFaps);
     start();
   }
   void configure(const std::vector<Case>& cases) {
@@ -354,6 +354,38 @@ TEST(SemJoin, AStartAfterAKillBeforeTheChipsTookTheDeletesWithdrawsTheKeys) {
   }
 }
 
+// Killed as label 1 has been withdrawn, asked for and withdrawn again, the chips having taken the first two
+// alone. The next start withdraws it from both chips.
+TEST(SemJoin, AKeyDeletedAskedForAndDeletedAgainLeavesTheRecordWithItsLastDelete) {
+  for (const auto& [chip, entries] : {std::pair(Sim::jericho, 1u), std::pair(Sim::jericho2, 2u)}) {
+    SCOPED_TRACE(chip);
+    const Sim::TemporaryDirectory directory;
+    std::optional<Switch> sw(std::in_place, std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(1)), asked(label(2))});
+    sw.reset();
+    Support::runUntilKilled([&] {
+      sw.emplace(std::vector{chip, chip}, directory.path());
+      sw->configure({asked(label(1)), asked(label(2))});
+      sw->endStartup();
+      sw->settle();
+      sw->chips->hold();
+      withdraw(*sw, label(1));
+      sw->configure({asked(label(1))});
+      withdraw(*sw, label(1));
+      // A message for each FAP and entry, of the delete and the add.
+      sw->chips->hold(2 * 2 * entries);
+      sw->settle();
+      EXPECT_EQ(exactMatchOf(*sw, 1).size(), 2 * entries) << "the add has reached the chips";
+      Support::killSelf();
+    });
+    sw.emplace(std::vector{chip, chip}, directory.path());
+    sw->configure({asked(label(2))});
+    sw->endStartup();
+    sw->settle();
+    for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+  }
+}
+
 // A cold start, its shadows' memory removed, forgets the record too: no shadow says what its keys were
 // deleted from.
 TEST(SemJoin, AColdStartForgetsTheDeletesForFapsAway) {
@@ -458,6 +490,47 @@ TEST(SemJoin, AnEntryThatTheNewLayoutHasNoRoomForIsWithdrawnByTheAudit) {
   agent.endStartup();
   agent.settle();
   EXPECT_EQ(exactMatchEntries(agent, 0), entries / 66 * 64);
+}
+
+// The same, with FAP 2 out across the start that drops the two keys, and that start killed before its audit.
+// The next start withdraws them from the chips present, and FAP 2, back as it went, is withdrawn them too.
+TEST(SemJoin, AnEntryThatTheNewLayoutDropsLeavesEveryChipAfterAKillAndAFapAway) {
+  const Sim::TemporaryDirectory directory;
+  std::optional<Switch> sw(std::in_place, std::vector{Sim::jericho2, ChipType::unknown, Sim::jericho2},
+                           directory.path(), /*maxFaps=*/3);
+  const auto askAll = [&] {
+    for (U64 key = 1; key <= 66; ++key)
+      sw->sem.isemA.config->configIs({SemKey(isemInnerEth, key), all}, basic(key));
+    sw->settle();
+  };
+  askAll();
+  const size_t entries = exactMatchEntries(*sw, 0);
+  sw->addFap(1, ChipType::bcm88480A0);
+  sw->settle();
+  sw->removeFap(2);
+  sw.reset();
+  const std::vector<ChipType> out{Sim::jericho2, ChipType::bcm88480A0, ChipType::unknown};
+  Support::runUntilKilled([&] {
+    const auto traces = Support::tracesOf("ShadowLib/0", [&] { sw.emplace(out, directory.path(), 3); });
+    EXPECT_EQ(
+        std::ranges::count_if(traces,
+                              [](const auto& line) {
+                                return line.starts_with("table isemInnerEth cannot hold the entry of key ");
+                              }),
+        2);
+    askAll();
+    Support::killSelf();
+  });
+  sw.emplace(out, directory.path(), 3);
+  askAll();
+  sw->endStartup();
+  sw->settle();
+  EXPECT_EQ(exactMatchEntries(*sw, 0), entries / 66 * 64);
+  EXPECT_EQ(exactMatchEntries(*sw, 2), entries) << "the chip of FAP 2 is as it went";
+  sw->addFap(2, Sim::jericho2);
+  sw->bringUp(2);
+  sw->settle();
+  EXPECT_EQ(exactMatchEntries(*sw, 2), entries / 66 * 64);
 }
 
 // A chip that comes up while an add is on its way is not sent it, the add's completion claims nothing, and

@@ -77,24 +77,10 @@ class SemModel : public Model {
   bool goesBeforeStart(Slot, Start) const override { return false; }
   void prepare(Start) override { agent().sem.tableSize = tableSize; }
 
-  // The shadow forgets a key when its delete is queued. If a kill loses the delete, nothing will repeat it. A
-  // start for other generations than the last, which lays local memory out anew, carries every key over or
-  // withdraws it, so a restart leaves no key on a chip that the shadow does not know.
-  void started(Start start) override {
+  void started(Start) override {
     reviewed_ = audited_ = false;
     refusedBefore_ = refused_;
     overflowedBefore_ = overflowed_;
-    if (start != Start::restarted) findOrphans();
-  }
-
-  void findOrphans() {
-    for (const Memory& memory : memories()) {
-      for (const auto& [number, result] : onChip(memory)) {
-        if (shadow().payload(std::get<0>(memory), keyOf(number)) == SemPayload()) {
-          orphans_[memory].insert(number);
-        }
-      }
-    }
   }
 
   std::vector<Memory> memories() const {
@@ -212,10 +198,7 @@ class SemModel : public Model {
   void expectHolds(const Memory& memory, const Results& expected) {
     const auto& [fap, table, core] = memory;
     SCOPED_TRACE(testing::Message() << keyType_ << " in " << table << " of FAP " << +fap);
-    Results found = onChip(memory);
-    std::erase_if(orphans_[memory],
-                  [&](U32 number) { return expected.contains(number) || !found.erase(number); });
-    EXPECT_EQ(found, expected);
+    EXPECT_EQ(onChip(memory), expected);
     for (U32 number = 0; number < keys_; ++number) {
       EXPECT_EQ(shadow().payload(fap, keyOf(number)) != SemPayload(), expected.contains(number)) << number;
     }
@@ -235,7 +218,6 @@ class SemModel : public Model {
 
   const SemKeyType keyType_;
   const U32 keys_;
-  std::map<Memory, std::set<U32>> orphans_;
   // At the last check, and at the last one before the last start.
   std::set<U32> refused_, refusedBefore_;
   bool overflowed_ = false, overflowedBefore_ = false;
@@ -243,34 +225,35 @@ class SemModel : public Model {
   bool audited_ = false, reviewed_ = false;
 };
 
-// Nothing of the LEM outlasts a restart, so an entry that is not asked for again stays on the chips.
+// Nothing of the LEM outlasts a start, so an entry that is not asked for again may stay on the chips; one
+// whose delete a kill kept from them, or that a FAP away missed, is deleted from them.
 class LemModel : public Model {
  public:
-  explicit LemModel(const Stage& stage) : Model(stage, /*slots=*/24, /*variants=*/3) {}
+  static constexpr Slot slots = 24;
+
+  explicit LemModel(const Stage& stage) : Model(stage, slots, /*variants=*/3) {}
 
  private:
   void request(Slot slot, Variant variant) override {
     agent().lem.config->configIs(LemKey(slot), LemPayload(variant + 1));
     configured_.insert(slot);
   }
+  // Only a key that this run was asked for is deleted.
   void withdraw(Slot slot, Variant) override {
     agent().lem.config->configDel(LemKey(slot));
-    configured_.erase(slot);
-    forget(slot);
+    if (configured_.erase(slot)) notAskedAgain_.erase(slot);
   }
-  void forget(Slot slot) { orphans_.erase(slot); }
 
   bool losesRequests(Start) const override { return true; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
 
-  // A FAP away at a start is sent, when it comes back, the deletes that it missed, so its chip ends as those
-  // of the FAPs present.
+  // What the last run was asked for may stay. The run before a replaced start was not followed: it may have
+  // been asked for any key, and the keys that it deleted are deleted again, so what stays is only what it
+  // was asked for when it died; which that was, the steps that it made before it died do not tell.
   void prepare(Start start) override {
-    orphans_.merge(std::exchange(configured_, {}));
-    if (start == Start::restarted) return;
-    for (const U8 fap : present()) {
-      for (const auto& [key, result] : onChip(fap)) orphans_.insert(key);
-    }
+    notAskedAgain_.merge(std::exchange(configured_, {}));
+    if (start != Start::replaced) return;
+    for (Slot slot = 0; slot < slots; ++slot) notAskedAgain_.insert(slot);
   }
 
   Results onChip(U8 fap) const {
@@ -285,7 +268,7 @@ class LemModel : public Model {
     Results expected;
     for (const auto& [slot, variant] : wanted()) {
       expected[slot] = variant + 1;
-      forget(slot);
+      notAskedAgain_.erase(slot);
       EXPECT_EQ(agent().lem.status->status(LemKey(slot)),
                 LemTableStatusEntry(LemTableAddStatus::lemSuccess, LemPayload(variant + 1)));
     }
@@ -293,12 +276,12 @@ class LemModel : public Model {
     EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
     for (const U8 fap : present()) {
       Results found = onChip(fap);
-      for (const U32 key : orphans_) found.erase(key);
+      for (const U32 key : notAskedAgain_) found.erase(key);
       EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;
     }
   }
 
-  std::set<U32> configured_, orphans_;
+  std::set<U32> configured_, notAskedAgain_;
 };
 
 }  // namespace
