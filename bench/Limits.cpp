@@ -68,11 +68,28 @@ constexpr const char* simulatedCaches[] = {"--I1=32768,8,64", "--D1=32768,8,64",
 constexpr double firstLevelMiss = 10;
 constexpr double lastLevelMiss = 100;
 
-// In the counted run: where callgrind writes each dump of the costs, and how many it has written. The name
-// stays in the program's arguments, and each dump's is made on the stack, so that the heap is laid out alike
-// wherever the run's files are.
-const char* costFile = nullptr;
+// In the counted run: the file where callgrind writes each dump of the costs, named within the run's own
+// directory and copied out of the program's arguments, so that reading it touches the same bytes wherever the
+// directory and the program are; how many dumps it has written; and where the part of a dump that is read
+// begins. A dump opens with the process's id and its command line, whose lengths differ from run to run (the
+// ids wrap at 32,768): what comes after them is the same on every run, and so are the places in the simulated
+// caches that reading it touches.
+char costFile[32] = "";
 size_t dumps = 0;
+off_t afterCommand = 0;
+
+// Reads the start of the newest dump, from `at` on, and deletes the dump.
+std::string_view readDump(off_t at) {
+  char file[sizeof costFile + 24];
+  std::snprintf(file, sizeof file, "%s.%zu", costFile, ++dumps);
+  static char header[4096];
+  const int fd = open(file, O_RDONLY);
+  const ssize_t size = fd < 0 ? -1 : pread(fd, header, sizeof header - 1, at);
+  if (fd >= 0) close(fd);
+  unlink(file);
+  header[std::max<ssize_t>(size, 0)] = 0;
+  return {header, size_t(std::max<ssize_t>(size, 0))};
+}
 
 std::vector<Limit>& limits() {
   static std::vector<Limit> all;
@@ -195,6 +212,15 @@ Counted counted(const Limit& limit, const Round& round) {
 // line for each step's cost and for each counter, its fields separated by tabs.
 void countLoop(const Registered& registered) {
   const Loop built = registered.make();
+  // A dump taken before the instrumentation starts, and so not simulated, shows where the command line ends.
+  CALLGRIND_DUMP_STATS;
+  const std::string_view first = readDump(0);
+  const size_t part = first.find("\npart:");
+  if (part == first.npos) {
+    std::fprintf(stderr, "%s.%zu: no part line in its first %zu bytes\n", costFile, dumps, first.size());
+    std::exit(2);
+  }
+  afterCommand = off_t(part);
   CALLGRIND_START_INSTRUMENTATION;
   Round round;
   built(round);
@@ -210,16 +236,18 @@ std::string fileOf(const std::string& directory, const char* name, size_t loop) 
   return Zel::join({directory, "/", name, ".", loop});
 }
 
-// Starts the counted run of the loop, its files in `directory`. It runs in the same environment on every
-// host, so that nothing of the host's but the program itself reaches it: glibc is told the simulated
-// machine's caches and takes its plainest copies and comparisons, whatever the host's processor offers.
+// Starts the counted run of the loop, its files in `directory`, which is its working directory. It runs in
+// the same environment on every host, so that nothing of the host's but the program itself reaches it: glibc
+// is told the simulated machine's caches and takes its plainest copies and comparisons, whatever the host's
+// processor offers.
 pid_t startCounting(size_t loop, const std::string& directory) {
   static const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string costs = Zel::join({"costs.", loop});
   std::vector<std::string> command = {"valgrind", "--tool=callgrind", "-q", "--cache-sim=yes"};
   command.insert(command.end(), std::begin(simulatedCaches), std::end(simulatedCaches));
-  command.insert(command.end(), {"--instr-atstart=no", "--collect-atstart=no", "--dump-line=no",
-                                 "--callgrind-out-file=" + fileOf(directory, "costs", loop), program,
-                                 Zel::join({"--counted=", loop, ":", fileOf(directory, "costs", loop)})});
+  command.insert(command.end(),
+                 {"--instr-atstart=no", "--collect-atstart=no", "--dump-line=no",
+                  "--callgrind-out-file=" + costs, program, Zel::join({"--counted=", loop, ":", costs})});
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -239,6 +267,7 @@ pid_t startCounting(size_t loop, const std::string& directory) {
                                    0600);
   posix_spawn_file_actions_addopen(&files, STDERR_FILENO, fileOf(directory, "log", loop).c_str(), created,
                                    0600);
+  posix_spawn_file_actions_addchdir_np(&files, directory.c_str());
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environment);
   posix_spawn_file_actions_destroy(&files);
@@ -380,7 +409,7 @@ double cpuSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-bool counting() { return costFile != nullptr; }
+bool counting() { return costFile[0] != 0; }
 
 double startMeasuring() {
   if (!counting()) return cpuSeconds();
@@ -395,18 +424,12 @@ double measured(double start) {
   if (!counting()) return cpuSeconds() - start;
   CALLGRIND_TOGGLE_COLLECT;
   CALLGRIND_DUMP_STATS;
-  char file[PATH_MAX];
-  std::snprintf(file, sizeof file, "%s.%zu", costFile, ++dumps);
-  static char header[4096];
-  const int fd = open(file, O_RDONLY);
-  const ssize_t size = fd < 0 ? -1 : read(fd, header, sizeof header - 1);
-  if (fd >= 0) close(fd);
-  unlink(file);
-  header[std::max<ssize_t>(size, 0)] = 0;
+  const char* header = readDump(afterCommand).data();
   const char* events = std::strstr(header, "\nevents:");
   const char* sums = std::strstr(header, "\nsummary:");
   if (!events || !sums) {
-    std::fprintf(stderr, "%s: no sums of costs in its first %zu bytes\n", file, sizeof header);
+    std::fprintf(stderr, "%s.%zu: no sums of costs in the %zu bytes after its command line\n", costFile,
+                 dumps, std::strlen(header));
     std::exit(2);
   }
   events += std::strlen("\nevents:");
@@ -437,6 +460,18 @@ namespace {
 // program's path and environment above them.
 constexpr uintptr_t cacheWaySpan = 128 << 10;  // of the simulated last level, the largest
 
+// The counted run's environment, copied off the stack and without the working directory that valgrind's
+// launcher adds to it: the agent reads its variables as it runs, and where the stack's strings lie follows
+// the lengths of the program's path and of that directory.
+void copyEnvironment() {
+  static std::vector<char*> copied;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with("PWD=")) copied.push_back(strdup(*variable));
+  }
+  copied.push_back(nullptr);
+  environ = copied.data();
+}
+
 int run(int argc, char** argv);
 
 }  // namespace
@@ -449,6 +484,7 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, -1);
 
   if (RUNNING_ON_VALGRIND) {
+    copyEnvironment();
     char* below = static_cast<char*>(alloca(uintptr_t(__builtin_frame_address(0)) % cacheWaySpan));
     benchmark::DoNotOptimize(below);
   }
@@ -477,10 +513,11 @@ int run(int argc, char** argv) {
       }
     } else if (argument.starts_with(jobsFlag) && std::atoi(argv[n] + jobsFlag.size()) > 0) {
       jobs = unsigned(std::atoi(argv[n] + jobsFlag.size()));
-    } else if (argument.starts_with(countedFlag) && argument.find(':') != argument.npos) {
+    } else if (argument.starts_with(countedFlag) && argument.find(':') != argument.npos &&
+               argument.size() - argument.find(':') <= sizeof Bench::costFile) {
       // Given by the timed run to each of its counted runs: the loop, and where callgrind writes its costs.
       countedLoop = std::strtoul(argv[n] + countedFlag.size(), nullptr, 10);
-      Bench::costFile = argv[n] + argument.find(':') + 1;
+      std::strcpy(Bench::costFile, argv[n] + argument.find(':') + 1);
     } else {
       std::fprintf(stderr, "usage: %s [--smoke | %.*sREGEX] [%.*sN]\n", argv[0], int(filterFlag.size()),
                    filterFlag.data(), int(jobsFlag.size()), jobsFlag.data());
