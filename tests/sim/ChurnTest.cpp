@@ -2,6 +2,8 @@
 // restarts, kills and chip reloads between them. Every model is checked whenever the ring is idle.
 //
 // VORN_CHURN_SEEDS=17 runs one seed in place of the usual ones, and VORN_CHURN_SEEDS=1-500 many.
+// VORN_CHIP_KILL_STARTS=all kills every start of the chip-write kill runs at each kind of chip write, the
+// first of each run too, in place of two starts a run.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -55,10 +57,16 @@ class Run {
     }
   }
 
-  // Stops at the first check that fails.
-  void play(const std::vector<Event>& events, U32 rounds) {
+  // Stops at the first check that fails. A run whose every start is killed at its chip writes begins so.
+  void play(const std::vector<Event>& events, U32 rounds, bool killEveryStart = false) {
     rounds_ = rounds;
-    start(Start::killed);
+    killEveryStart_ = killEveryStart;
+    if (killEveryStart && events == std::vector<Event>{&Run::killAtEachKindOfChipWrite}) {
+      SCOPED_TRACE("the first start");
+      killAtEachKindOfChipWrite();
+    } else {
+      start(Start::killed);
+    }
     for (U32 round = 0; round < rounds && !testing::Test::HasFailure(); ++round) {
       round_ = round;
       SCOPED_TRACE(testing::Message() << "round " << round);
@@ -164,7 +172,7 @@ class Run {
   // first start after a join, and one that the seed picks among those after the middle of the run, when a
   // FAP that joins is present too. A build without optimisation kills only the first start of its run so.
   void killAtEachKindOfChipWrite() {
-    chipKills_ = (VORN_OPTIMISED && newLayout_) ||
+    chipKills_ = killEveryStart_ || (VORN_OPTIMISED && newLayout_) ||
                  round_ == (rounds_ / 2 + 1 + seed_ % std::max<U32>(1, rounds_ / 2 - 1)) % rounds_;
     killAtEachKindOfWrite();
     chipKills_ = false;
@@ -577,6 +585,7 @@ class Run {
   std::vector<U64> writesOfTheStart_;             // where its writes to local memory land
   std::vector<Sim::Place> chipWritesOfTheStart_;  // and where its writes to the chips land
   bool chipKills_ = false;                        // whether it is killed at those too
+  bool killEveryStart_ = false;                   // at every start of the chip-write kill runs
   Stage stage_;
   Models models_;
 };
@@ -589,6 +598,8 @@ class WholeSwitch : public testing::TestWithParam<Generation> {
     U32 first = 1, last = VORN_OPTIMISED && !joins(GetParam()) ? 3 : 1;
     const char* seeds = getenv("VORN_CHURN_SEEDS");
     const U32 rounds = VORN_OPTIMISED || seeds ? 8 : std::max<U32>(2, events.size());
+    const char* starts = getenv("VORN_CHIP_KILL_STARTS");
+    ASSERT_TRUE(!starts || std::string_view(starts) == "all") << "VORN_CHIP_KILL_STARTS can only be all";
     if (seeds) {
       const int given = sscanf(seeds, "%u-%u", &first, &last);
       ASSERT_GE(given, 1) << "VORN_CHURN_SEEDS must be a number or a range";
@@ -597,7 +608,7 @@ class WholeSwitch : public testing::TestWithParam<Generation> {
     for (U32 seed = first; seed <= last && !HasFailure(); ++seed) {
       // Said beforehand, since a failed assertion of the library ends the process.
       std::cout << "VORN_CHURN_SEEDS=" << seed << std::endl;
-      Churn::Run(GetParam(), seed).play(events, rounds);
+      Churn::Run(GetParam(), seed).play(events, rounds, /*killEveryStart=*/starts != nullptr);
     }
   }
 };
