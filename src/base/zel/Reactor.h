@@ -37,11 +37,11 @@ class Reactor : public Pilko::Node {
   // Runs the handler, with the key if the attribute has one, after each change.
   template <class Key, class Self, class Arg>
   void watch(const Signal<Key>& attribute, void (Self::*handler)(Arg)) {
-    watch(attribute, [self = static_cast<Self*>(this), handler](const Key& key) { (self->*handler)(key); });
+    subscribe(attribute, new MemberHandler<Key, Self, decltype(handler)>(handler));
   }
   template <class Self>
   void watch(const Signal<void>& attribute, void (Self::*handler)()) {
-    watch(attribute, [self = static_cast<Self*>(this), handler] { (self->*handler)(); });
+    subscribe(attribute, new MemberHandler<void, Self, decltype(handler)>(handler));
   }
   template <class Key, class Function>
     requires std::is_class_v<Function>
@@ -75,12 +75,31 @@ class Reactor : public Pilko::Node {
   struct Handler final : Subscription {
     explicit Handler(Function function) : function(function) {}
 
-    void run(const void* key) const override {
+    void run(Reactor&, const void* key) const override {
       const Function copy = function;  // it may end its own subscription
       if constexpr (std::is_void_v<Key>) {
         copy();
       } else {
         copy(*static_cast<const Key*>(key));
+      }
+    }
+
+    Function function;
+  };
+
+  // A member function of the reactor itself, which the delivery hands over: the subscription keeps no
+  // pointer to it of its own.
+  template <class Key, class Self, class Function>
+  struct MemberHandler final : Subscription {
+    explicit MemberHandler(Function function) : function(function) {}
+
+    void run(Reactor& reactor, const void* key) const override {
+      const Function copy = function;  // it may end its own subscription
+      Self& self = static_cast<Self&>(reactor);
+      if constexpr (std::is_void_v<Key>) {
+        (self.*copy)();
+      } else {
+        (self.*copy)(*static_cast<const Key*>(key));
       }
     }
 

@@ -28,7 +28,8 @@ class Subscription : public Pilko::SlabAllocated {
   friend Reactor;
   friend SignalBase;
 
-  virtual void run(const void* key) const = 0;
+  // The reactor is the subscriber, kept for the call.
+  virtual void run(Reactor& reactor, const void* key) const = 0;
 
   const SignalBase* signal_ = nullptr;
   Subscription* previous_ = this;  // the signal's subscriptions form a ring
