@@ -62,7 +62,7 @@ class AradLifSm : public Zel::Reactor {
   ZEL_REACTOR_MAP(lifAppConfig, Vorn::VtAppId, NestedSm_LifAppConfig, app)
   ZEL_ATTR(initialized, bool, false)
 
-  void handleLifRequest(const AradLifEntry& entry);
+  [[gnu::hot]] void handleLifRequest(const AradLifEntry& entry);
   void doInit();
   void debugPrintAllocEntries() const;
   void dumpState(const Ptr<const Ulo::DumpContext>& context, U32 indent) const;
@@ -130,9 +130,10 @@ class AradLifSm : public Zel::Reactor {
   void serveWaiting();
   void forgetMisplaced(LifIndexToEntry& lifIndexToEntry) const;
   void forgetHeld(LifIndexToEntry& startupLifIndexToEntry) const;
-  bool accepts(const AradLifEntry& entry) const;
-  VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key, bool byUniqueKey);
-  void doRelease(const VornLifIndex& held);
+  [[gnu::hot]] bool accepts(const AradLifEntry& entry) const;
+  [[gnu::hot]] VornLifIndex doProgram(VornLifIndex held, const AradLifEntry& entry, LifUniqueKey key,
+                                      bool byUniqueKey);
+  [[gnu::hot]] void doRelease(const VornLifIndex& held);
 
   Ptr<const LifConfig> watchedConfig_;
   Ptr<const LifIndexMgrSm> watchedLifIndexMgr_;

@@ -23,9 +23,9 @@ class LifBank : public Pilko::Node {
   static constexpr U32 noIndex = Ulo::HBitmap::null();
 
   // A free index or noIndex; from startupFreeBmp if `hitless`.
-  virtual U32 preferredIndex(LifType type, bool noHitlessFlag, bool hitless) const;
-  virtual void mark(const VornLifIndex& lifIndex, LifType type, bool updateStartupFreeBmp);
-  virtual void free(const VornLifIndex& lifIndex, bool updateStartupFreeBmp);
+  [[gnu::hot]] virtual U32 preferredIndex(LifType type, bool noHitlessFlag, bool hitless) const;
+  [[gnu::hot]] virtual void mark(const VornLifIndex& lifIndex, LifType type, bool updateStartupFreeBmp);
+  [[gnu::hot]] virtual void free(const VornLifIndex& lifIndex, bool updateStartupFreeBmp);
   void handleInitialized();
   ZEL_FUNCTIONS(preferredIndex, mark, free, handleInitialized)
 

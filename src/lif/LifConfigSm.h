@@ -15,7 +15,7 @@ class LifAppConfigSm : public Zel::Reactor {
   ZEL_INPUT(appConfig, Ptr<const LifAppConfig>)
   ZEL_INPUT(lifConfig, Ptr<LifConfig>)
 
-  void handleReqCount(const AradLifEntry& entry);
+  [[gnu::hot]] void handleReqCount(const AradLifEntry& entry);
   void handleInitialized();
   ZEL_FUNCTIONS(handleReqCount, handleInitialized)
 };

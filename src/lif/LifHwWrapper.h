@@ -22,12 +22,12 @@ class LifHwWrapper : public Pilko::Node {
   ZEL_FUNCTIONS(cmdEnq, batchEnq)
 
   // What cmdEnq does, for a writer that makes no wrapper for each write.
-  static void route(AradLifBank bank, VornMdb::TableManager& mdbTableManager, Quillix::SchanCmds& batch,
-                    const Ptr<AradLifWriteCmd>& cmd);
+  [[gnu::hot]] static void route(AradLifBank bank, VornMdb::TableManager& mdbTableManager,
+                                 Quillix::SchanCmds& batch, const Ptr<AradLifWriteCmd>& cmd);
 
  private:
-  static void doEnq(VornMdb::ManagedTableBase& table, Quillix::SchanCmds& batch,
-                    const Ptr<AradLifWriteCmd>& cmd);
+  [[gnu::hot]] static void doEnq(VornMdb::ManagedTableBase& table, Quillix::SchanCmds& batch,
+                                 const Ptr<AradLifWriteCmd>& cmd);
 };
 ZEL_FACTORY(lifHwWrapperFactory, LifHwWrapper)
 

@@ -40,7 +40,7 @@ class LifHwWriterSm : public Zel::Reactor {
   ZEL_MAP(lifIndexToLifId, VornLifIndex, InLifId)
   ZEL_ATTR(initialized, bool, false)
 
-  void handleLifEntryWrite(const VornLifIndex& lifIndex);
+  [[gnu::hot]] void handleLifEntryWrite(const VornLifIndex& lifIndex);
   void associateLifIndexAndId(const VornLifIndex& lifIndex, InLifId inLifId, bool associated);
   U64 inLifDataForLifIndex(const VornLifIndex& lifIndex) const;
   void handleExternalInLifData(InLifId inLifId);
@@ -57,14 +57,15 @@ class LifHwWriterSm : public Zel::Reactor {
  private:
   void withdrawMisplaced(const InLifCapacity& capacity);
   // Writes what the index holds, as read from lifIndexToEntry.
-  void write(const VornLifIndex& lifIndex, const LifEntryAndUniqueKey& held);
-  Vorn::FapType layoutFapType() const;
-  Ptr<Quillix::SchanCmds> beginWrite(const Quillix::Fapmask& fapmask, const VornLifIndex& lifIndex,
-                                     const AradLifEntry& entry, LifUniqueKey uniqueKey);
-  Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, U64 data,
-                                         LifUniqueKey uniqueKey) const;
+  [[gnu::hot]] void write(const VornLifIndex& lifIndex, const LifEntryAndUniqueKey& held);
+  [[gnu::hot]] Vorn::FapType layoutFapType() const;
+  [[gnu::hot]] Ptr<Quillix::SchanCmds> beginWrite(const Quillix::Fapmask& fapmask,
+                                                  const VornLifIndex& lifIndex, const AradLifEntry& entry,
+                                                  LifUniqueKey uniqueKey);
+  [[gnu::hot]] Ptr<AradLifWriteCmd> additionalDataCmd(const VornLifIndex& lifIndex, U64 data,
+                                                      LifUniqueKey uniqueKey) const;
   // The additional data that the entry at `lifIndex` is written with.
-  U64 resolvedData(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
+  [[gnu::hot]] U64 resolvedData(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
 };
 ZEL_FACTORY(lifHwWriterSmFactory, LifHwWriterSm)
 

@@ -29,8 +29,8 @@ class LifIndexMgrSm : public Zel::Reactor {
   bool allocateHitless(const AradLifEntry& entry) const { return startupMode() && !entry.noHitlessFlag(); }
   // The index, already marked, or the null index if the entry's bank is full, or has room in startup mode
   // only where survivors were.
-  VornLifIndex alloc(const AradLifEntry& entry, bool byUniqueKey);
-  void free(const VornLifIndex& lifIndex);
+  [[gnu::hot]] VornLifIndex alloc(const AradLifEntry& entry, bool byUniqueKey);
+  [[gnu::hot]] void free(const VornLifIndex& lifIndex);
   void mark(const VornLifIndex& lifIndex, LifType type);
   void handleStartupMode();
   void handleInitialized();
@@ -45,10 +45,11 @@ class LifIndexMgrSm : public Zel::Reactor {
   LifBank& startingBank(const AradLifEntry& entry) const;
 
  private:
-  LifBank& bank(AradLifBank bankId) const;
+  [[gnu::hot]] LifBank& bank(AradLifBank bankId) const;
   void doCreateBanks();
-  VornLifIndex allocate(const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
-  U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
+  [[gnu::hot]] VornLifIndex allocate(const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
+  [[gnu::hot]] U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey,
+                               LifUniqueKey key);
   U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry, LifUniqueKey key);
   VornLifIndex freeCopy(const LifBank& lb, const LifEntryAndUniqueKey& survivor) const;
   U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) const;

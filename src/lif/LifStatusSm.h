@@ -9,12 +9,12 @@
 namespace Hardware::VornTunnel {
 
 // An application that requests in-LIFs must have a status; otherwise the process ends.
-Ptr<LifAppStatus> appStatusOf(const LifAppStatusDir& appStatusDir, Vorn::VtAppId app);
+[[gnu::hot]] Ptr<LifAppStatus> appStatusOf(const LifAppStatusDir& appStatusDir, Vorn::VtAppId app);
 
 class LifStatusSm : public Zel::Reactor {
   class NestedSm_LifRequest : public Zel::NestedReactor<LifStatusSm, LifRequest> {
-    void onNotifier() override;
-    void handleLifReqCount(Vorn::VtAppId app);
+    [[gnu::hot]] void onNotifier() override;
+    [[gnu::hot]] void handleLifReqCount(Vorn::VtAppId app);
   };
 
   ZEL_TYPE(LifStatusSm)
@@ -25,7 +25,7 @@ class LifStatusSm : public Zel::Reactor {
   ZEL_INPUT(appStatusDir, Ptr<LifAppStatusDir>)
   ZEL_REACTOR_MAP(lifRequest, AradLifEntry, NestedSm_LifRequest, entry)
 
-  void handleStatusLifEntry(const AradLifEntry& entry);
+  [[gnu::hot]] void handleStatusLifEntry(const AradLifEntry& entry);
   void handleStatusLifEntry();
   void handleInitialized();
   ZEL_OVERLOAD(handleStatusLifEntry, void(const AradLifEntry&))
@@ -37,7 +37,7 @@ class LifStatusSm : public Zel::Reactor {
   using Copies = Zel::HashMap2018<Vorn::VtAppId, U32>;
 
   // What the entry's index, read already, means for each application that requests the entry.
-  void copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, Copies* copies = nullptr);
+  [[gnu::hot]] void copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, Copies* copies = nullptr);
 };
 ZEL_FACTORY(lifStatusSmFactory, LifStatusSm)
 

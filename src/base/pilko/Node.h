@@ -42,7 +42,7 @@ class Node : public SlabAllocated {
 
  protected:
   Node() { addTo(liveNodes, 1); }
-  virtual ~Node();
+  [[gnu::hot]] virtual ~Node();
 
   // Runs on the whole object, before any destructor. The node lives on if the hook keeps a Ptr to it.
   virtual void onZeroReferences() {}
@@ -51,7 +51,7 @@ class Node : public SlabAllocated {
   template <class>
   friend class Ptr;
 
-  void lastUserGone();
+  [[gnu::hot]] void lastUserGone();
 
   // The first reference is the creator's, so a constructor may hand out `this`. If it then throws, it must
   // have taken all that back.

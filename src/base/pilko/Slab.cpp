@@ -12,6 +12,7 @@ namespace {
 constexpr size_t granule = alignof(void*);
 constexpr size_t largestBlock = 512;
 constexpr size_t slabSize = 32 * 1024;
+constexpr size_t cacheLine = 64;
 
 // The sanitizer can only watch blocks that it handed out itself.
 #ifdef __SANITIZE_ADDRESS__
@@ -30,22 +31,16 @@ std::mutex mutex;
 
 size_t granules(size_t size) { return size ? (size + granule - 1) / granule : 1; }
 
-std::unique_lock<std::mutex> lockIfThreaded() {
-  return threadControl ? std::unique_lock(mutex) : std::unique_lock<std::mutex>();
-}
-
+// A slab begins on a cache line, so that a block of a line's size, or a multiple of it, spans no more lines
+// than it must.
 [[gnu::noinline]] FreeBlock* carveSlab(size_t blockSize) {
-  auto* slab = static_cast<std::byte*>(::operator new(slabSize));
+  auto* slab = static_cast<std::byte*>(::operator new(slabSize, std::align_val_t{cacheLine}));
   FreeBlock* first = nullptr;
   for (size_t n = slabSize / blockSize; n--;) first = new (slab + n * blockSize) FreeBlock{first};
   return first;
 }
 
-}  // namespace
-
-void* allocate(size_t size) {
-  if (!useSlabs || size > largestBlock) return ::operator new(size);
-  const auto lock = lockIfThreaded();
+void* take(size_t size) {
   FreeBlock*& list = freeLists[granules(size)];
   FreeBlock* block = list ? list : carveSlab(granules(size) * granule);
   list = block->next;
@@ -53,11 +48,36 @@ void* allocate(size_t size) {
   return block;
 }
 
-void deallocate(void* block, size_t size) noexcept {
-  if (!useSlabs || size > largestBlock) return ::operator delete(block);
-  const auto lock = lockIfThreaded();
+void give(void* block, size_t size) {
   FreeBlock*& list = freeLists[granules(size)];
   list = new (block) FreeBlock{list};
+}
+
+// A host that shares nodes between threads takes the lock; one thread alone goes straight to the lists.
+[[gnu::noinline, gnu::cold]] void* takeLocked(size_t size) {
+  const std::lock_guard lock(mutex);
+  return take(size);
+}
+
+[[gnu::noinline, gnu::cold]] void giveLocked(void* block, size_t size) {
+  const std::lock_guard lock(mutex);
+  give(block, size);
+}
+
+}  // namespace
+
+void* allocate(size_t size) {
+  if (!useSlabs || size > largestBlock) return ::operator new(size);
+  if (threadControl) [[unlikely]]
+    return takeLocked(size);
+  return take(size);
+}
+
+void deallocate(void* block, size_t size) noexcept {
+  if (!useSlabs || size > largestBlock) return ::operator delete(block);
+  if (threadControl) [[unlikely]]
+    return giveLocked(block, size);
+  give(block, size);
 }
 
 }  // namespace Pilko

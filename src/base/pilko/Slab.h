@@ -11,8 +11,8 @@ extern bool threadControl;
 
 // A block is aligned for any standard type of its size, and is given back with the size that it was asked
 // for.
-[[nodiscard]] void* allocate(std::size_t size);
-void deallocate(void* block, std::size_t size) noexcept;
+[[nodiscard, gnu::hot]] void* allocate(std::size_t size);
+[[gnu::hot]] void deallocate(void* block, std::size_t size) noexcept;
 
 // A base that makes `new` and `delete` use the slabs.
 struct SlabAllocated {

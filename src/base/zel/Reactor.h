@@ -14,34 +14,34 @@ class Reactor : public Pilko::Node {
  public:
   bool hasNotificationActive() const { return active_; }
   // Also switches the machines and nested reactors that this one owns.
-  void hasNotificationActiveIs(bool active);
+  [[gnu::hot]] void hasNotificationActiveIs(bool active);
 
   bool isZombie() const { return zombie_; }
   // Also reaches the nested reactors, but not the owned machines.
-  virtual void zelDoZombieReactors(bool zombie);
+  [[gnu::hot]] virtual void zelDoZombieReactors(bool zombie);
 
   void handleParent(Node* parent) override;
   // Zel::create's word that the constructor has returned. It switches the reactor on.
-  void zelConstructed();
+  [[gnu::hot]] void zelConstructed();
 
  protected:
   // For a machine that stays off during its construction; its creator switches it on.
   struct StartOff {};
 
-  Reactor();
+  [[gnu::hot]] Reactor();
   explicit Reactor(StartOff) : Reactor() { active_ = false; }
-  ~Reactor() override;
+  [[gnu::hot]] ~Reactor() override;
 
-  void onZeroReferences() override;
+  [[gnu::hot]] void onZeroReferences() override;
 
   // Runs the handler, with the key if the attribute has one, after each change.
   template <class Key, class Self, class Arg>
   void watch(const Signal<Key>& attribute, void (Self::*handler)(Arg)) {
-    watch(attribute, [self = static_cast<Self*>(this), handler](const Key& key) { (self->*handler)(key); });
+    subscribe(attribute, new MemberHandler<Key, Self, decltype(handler)>(handler));
   }
   template <class Self>
   void watch(const Signal<void>& attribute, void (Self::*handler)()) {
-    watch(attribute, [self = static_cast<Self*>(this), handler] { (self->*handler)(); });
+    subscribe(attribute, new MemberHandler<void, Self, decltype(handler)>(handler));
   }
   template <class Key, class Function>
     requires std::is_class_v<Function>
@@ -65,7 +65,7 @@ class Reactor : public Pilko::Node {
   }
 
   void unwatch(const SignalBase& attribute);
-  void unwatchAll();
+  [[gnu::hot]] void unwatchAll();
 
  private:
   friend SignalBase;
@@ -75,7 +75,7 @@ class Reactor : public Pilko::Node {
   struct Handler final : Subscription {
     explicit Handler(Function function) : function(function) {}
 
-    void run(const void* key) const override {
+    void run(Reactor&, const void* key) const override {
       const Function copy = function;  // it may end its own subscription
       if constexpr (std::is_void_v<Key>) {
         copy();
@@ -87,8 +87,27 @@ class Reactor : public Pilko::Node {
     Function function;
   };
 
-  void subscribe(const SignalBase& attribute, Subscription* subscription);
-  void ownerIs(Reactor* owner);
+  // A member function of the reactor itself, which the delivery hands over: the subscription keeps no
+  // pointer to it of its own.
+  template <class Key, class Self, class Function>
+  struct MemberHandler final : Subscription {
+    explicit MemberHandler(Function function) : function(function) {}
+
+    void run(Reactor& reactor, const void* key) const override {
+      const Function copy = function;  // it may end its own subscription
+      Self& self = static_cast<Self&>(reactor);
+      if constexpr (std::is_void_v<Key>) {
+        (self.*copy)();
+      } else {
+        (self.*copy)(*static_cast<const Key*>(key));
+      }
+    }
+
+    Function function;
+  };
+
+  [[gnu::hot]] void subscribe(const SignalBase& attribute, Subscription* subscription);
+  [[gnu::hot]] void ownerIs(Reactor* owner);
   bool isInMachine() const { return nested_ && owner_; }
   bool isAbandoned() const;
 
@@ -111,7 +130,7 @@ class Reactor : public Pilko::Node {
 class NotifieeConst : public Reactor {
  public:
   // Becoming a zombie also switches the reactor off, and ceasing to be one switches it on.
-  void zelDoZombieReactors(bool zombie) override;
+  [[gnu::hot]] void zelDoZombieReactors(bool zombie) override;
 
  protected:
   NotifieeConst() { nested_ = true; }
@@ -124,7 +143,7 @@ class NotifieeConst : public Reactor {
   // whole.
   virtual void onZombieChange() {}
 
-  Reactor& machine() const;
+  [[gnu::hot]] Reactor& machine() const;
 
   Ptr<const Node> notifier_;
 
@@ -132,9 +151,9 @@ class NotifieeConst : public Reactor {
   template <class, class>
   friend class ReactorMap;
 
-  void attach(Reactor& machine, Ptr<const Node> notifier);
-  void notifierIs(Ptr<const Node> notifier);
-  void retire();
+  [[gnu::hot]] void attach(Reactor& machine, Ptr<const Node> notifier);
+  [[gnu::hot]] void notifierIs(Ptr<const Node> notifier);
+  [[gnu::hot]] void retire();
 };
 
 // The base of the nested reactors of a ZEL_REACTOR_MAP. The way back to the machine is not a reference. It

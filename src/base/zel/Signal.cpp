@@ -55,7 +55,8 @@ inline bool Reactor::isAbandoned() const {
   return isInMachine() && owner_->isAbandoned();
 }
 
-// Runs `run(subscription)` for each subscription that may hear the change. The caller keeps the publisher.
+// Runs `run(subscription, reactor)` for each subscription that may hear the change. The caller keeps the
+// publisher.
 template <class Run>
 void SignalBase::visit(Run run) const {
   Delivery delivery(first_, first_->previous_);
@@ -65,20 +66,20 @@ void SignalBase::visit(Run run) const {
     if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
     if (reactor.isAbandoned()) continue;
     const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
-    run(*subscription);
+    run(*subscription, reactor);
   }
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  visit([key](const Subscription& subscription) { subscription.run(key); });
+  visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); });
 }
 
 // The undo reaches into the publisher, which a handler may have dropped before it threw.
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
   try {
-    visit([key](const Subscription& subscription) { subscription.run(key); });
+    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); });
   } catch (...) {
     undo();
     deliverPutBack(publisher, key);
@@ -91,9 +92,9 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo und
 void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
   if (!watched()) return;
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  visit([key](const Subscription& subscription) {
+  visit([key](const Subscription& subscription, Reactor& reactor) {
     try {
-      subscription.run(key);
+      subscription.run(reactor, key);
     } catch (...) {  // dropped: the caller hears its own error
     }
   });

@@ -19,7 +19,7 @@ class Subscription : public Pilko::SlabAllocated {
  public:
   Subscription(const Subscription&) = delete;
   Subscription& operator=(const Subscription&) = delete;
-  virtual ~Subscription();
+  [[gnu::hot]] virtual ~Subscription();
 
  protected:
   Subscription() = default;
@@ -28,7 +28,8 @@ class Subscription : public Pilko::SlabAllocated {
   friend Reactor;
   friend SignalBase;
 
-  virtual void run(const void* key) const = 0;
+  // The reactor is the subscriber, kept for the call.
+  virtual void run(Reactor& reactor, const void* key) const = 0;
 
   const SignalBase* signal_ = nullptr;
   Subscription* previous_ = this;  // the signal's subscriptions form a ring
@@ -63,9 +64,9 @@ class SignalBase {
     void (*run_)(const void*);
   };
 
-  void deliver(const Pilko::Node& publisher, const void* key) const;
+  [[gnu::hot]] void deliver(const Pilko::Node& publisher, const void* key) const;
   // If a handler throws: undoes the change, delivers what then stands and passes the error on.
-  void deliver(const Pilko::Node& publisher, const void* key, Undo undo) const;
+  [[gnu::hot]] void deliver(const Pilko::Node& publisher, const void* key, Undo undo) const;
   // A change that has been put back while an error is on its way to the caller, to every handler.
   void deliverPutBack(const Pilko::Node& publisher, const void* key) const;
 
@@ -75,8 +76,8 @@ class SignalBase {
 
   template <class Run>
   void visit(Run run) const;
-  void link(Subscription& subscription) const;
-  void unlink(Subscription& subscription) const;
+  [[gnu::hot]] void link(Subscription& subscription) const;
+  [[gnu::hot]] void unlink(Subscription& subscription) const;
 
   mutable Subscription* first_ = nullptr;
 };
