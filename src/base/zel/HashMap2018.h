@@ -154,9 +154,16 @@ class KeyStore {
     ZEL_SASSERT(capacity_ < U32{1} << 31, "a key store holds at most ", capacity_, " keys");
     const U32 capacity = capacity_ ? 2 * capacity_ : firstPage;
     const int page = pageOf(capacity_);
-    pages_[page] =
+    auto* const keys =
         static_cast<K*>(::operator new(sizeof(K) * (capacity - capacity_), std::align_val_t{pageAlignment}));
-    auto* records = static_cast<Record*>(Pilko::allocate(indexBytes(capacity)));
+    Record* records = nullptr;
+    try {
+      records = static_cast<Record*>(Pilko::allocate(indexBytes(capacity)));
+    } catch (...) {
+      ::operator delete(keys, std::align_val_t{pageAlignment});
+      throw;
+    }
+    pages_[page] = keys;
     Record* const old = std::exchange(records_, records);
     const U32 oldCapacity = std::exchange(capacity_, capacity);
     std::memset(buckets(), 0, 2 * sizeof(U32) * capacity);
