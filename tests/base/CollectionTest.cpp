@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "base/pilko/RQueue.h"
 #include "base/zel/HashMap2018.h"
@@ -88,35 +90,97 @@ TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
   }
 }
 
-// A key long enough that maps hash it once for several.
+// Keys long enough that maps hash them once for several; the longer is also stored once for them all.
+template <size_t words>
 struct LongKey {
-  U64 words[3];
+  U64 words_[words];
   bool operator==(const LongKey&) const = default;
   auto operator<=>(const LongKey&) const = default;
-  U64 hash() const { return Zel::hashOf(words[0], words[1], words[2]); }
+  U64 hash() const { return Zel::hashOf(words_); }
 };
+using KeptKey = LongKey<3>;
+using StoredKey = LongKey<8>;
+static_assert(Zel::LastHashed<KeptKey>::kept && Zel::LastHashed<StoredKey>::kept);
 
-static_assert(Zel::LastHashed<LongKey>::kept);
+template <class Key>
+class LongKeyTest : public testing::Test {};
+using LongKeys = testing::Types<KeptKey, StoredKey>;
+TYPED_TEST_SUITE(LongKeyTest, LongKeys);
 
-// Maps that share a key type, used in turn and each with its own keys, find what each holds.
-TEST(HashMap2018, MapsOfOneLongKeyTypeUsedInTurnAgreeWithStandardMaps) {
-  Zel::HashMap2018<LongKey, U32> maps[2];
-  std::map<LongKey, U32> models[2];
+// Maps that share a key type, used in turn and each with its own keys, find, take and walk what each holds,
+// and a copy or a cleared map leaves the other's keys as they were.
+TYPED_TEST(LongKeyTest, MapsOfOneTypeUsedInTurnAgreeWithStandardMaps) {
+  using Map = Zel::HashMap2018<TypeParam, U32>;
+  Map maps[2];
+  std::map<TypeParam, U32> models[2];
   std::mt19937 random(1);
   for (U32 step = 0; step < 20000; ++step) {
     const U32 n = random() % 2;
-    const LongKey key{random() % 2, 7, random() % 150};
-    if (random() % 2) {
+    const TypeParam key{random() % 2, 7, random() % 150};
+    if (step == 10000) {
+      maps[n].clear();
+      models[n].clear();
+    } else if (random() % 2) {
       ASSERT_EQ(maps[n].tryEmplace(key, step).second, models[n].emplace(key, step).second);
+    } else if (const auto taken = maps[n].take(key)) {
+      ASSERT_EQ(taken->second, models[n].at(key));
+      models[n].erase(key);
     } else {
-      ASSERT_EQ(maps[n].erase(key), models[n].erase(key) == 1);
+      ASSERT_FALSE(models[n].contains(key));
     }
     for (const U32 other : {0u, 1u}) {
       const U32* found = maps[other].find(key);
       const auto modelled = models[other].find(key);
       ASSERT_EQ(found ? *found : ~0u, modelled == models[other].end() ? ~0u : modelled->second);
     }
+    if (step % 500) continue;
+    for (const U32 other : {0u, 1u}) {
+      std::map<TypeParam, U32> walked;
+      for (const auto& entry : Map(maps[other])) walked.insert(entry);
+      ASSERT_EQ(walked, models[other]);
+    }
   }
+}
+
+// A stored key that a map hands out stays where it is while other maps of its type grow, as the publication
+// of a change needs.
+TEST(HashMap2018, AStoredKeyHandedOutStaysWhileOtherMapsGrow) {
+  using Map = Zel::HashMap2018<StoredKey, U32>;
+  Map first, second;
+  const StoredKey key{1, 2, 3};
+  const StoredKey& held = Map::keyOf(*first.tryEmplace(key, 0).first);
+  for (U64 n = 0; n < 5000; ++n) second[{n, n, n}] = 1;
+  second.clear();
+  EXPECT_EQ(held, key);
+  EXPECT_EQ(Map::keyOf(*second.tryEmplace(key, 2).first), key);
+  EXPECT_EQ(first.take(key), std::optional(std::pair(key, 0u)));
+  EXPECT_EQ(*second.find(key), 2u);
+}
+
+// Maps of one stored key type, each on a thread of its own.
+TEST(HashMap2018, MapsOfOneStoredKeyTypeOnThreadsOfTheirOwnKeepTheirKeys) {
+  Pilko::threadControl = true;
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (U64 t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &wrong] {
+      Zel::HashMap2018<StoredKey, U64> map;
+      for (int round = 0; round < 20; ++round) {
+        for (U64 n = 0; n < 500; ++n) map[{n % 7, n, t}] = n;
+        for (U64 n = 0; n < 500; ++n) {
+          const U64* found = map.find({n % 7, n, t});
+          if (!found || *found != n) ++wrong;
+        }
+        for (const auto& [key, value] : map) {
+          if (key.words_[2] != t || key.words_[1] != value) ++wrong;
+        }
+        map.clear();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  Pilko::threadControl = false;
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(RQueue, KeepsOrderAndPositionsAcrossGrowthAndTheWrap) {

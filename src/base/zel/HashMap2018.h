@@ -1,12 +1,15 @@
 // A flat hash map in one allocation; an empty one owns no memory. Where each value holds its own key, `KeyOf`
-// reads it there and a slot keeps the value alone.
+// reads it there and a slot keeps the value alone; a key of more than half a line lies in the store that all
+// maps of its type share (KeyStore, below), and a slot keeps its number.
 //
 // Entries keep their slot for as long as they are in the map, and a walk goes by slot. So the order depends
 // only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
 // the map: it visits each entry that stays exactly once. Pointers from find() last until the next change.
 #pragma once
 
+#include <bit>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <type_traits>
@@ -24,15 +27,27 @@ U32 hashedTag(const K& key) {
 }
 
 // A change goes from map to map under one key, and each map would hash it anew. So the tag of the last long
-// key hashed is kept for the next map that is given the same bytes, unless threads share the maps.
+// key hashed is kept for the next map that is given the same bytes, with the key's number in its store
+// (below) while it has one, unless threads share the maps.
 template <class K>
 struct LastHashed {
   static constexpr bool kept =
       std::conjunction_v<std::is_trivially_copyable<K>, std::is_default_constructible<K>> &&
       sizeof(K) > 2 * sizeof(U64);
 
+  static constexpr U32 unknown = ~U32{0} - 1;
+
+  // Bytes, padding too: a key copied field by field may differ from its source in them alone.
+  bool holds(const K& key) const { return tag != 0 && std::memcmp(&this->key, &key, sizeof(K)) == 0; }
+  void is(const K& key) {
+    std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
+    tag = hashedTag(key);
+    id = unknown;
+  }
+
   K key;
-  U32 tag = 0;  // no key yet
+  U32 tag = 0;       // no key yet
+  U32 id = unknown;  // the key's number in its store, or none where no map holds it
 };
 template <class K>
 inline LastHashed<K> lastHashed;
@@ -41,22 +56,174 @@ template <class K>
 [[gnu::noinline]] U32 keptTag(const K& key) {
   if (Pilko::threadControl) return hashedTag(key);
   LastHashed<K>& last = lastHashed<K>;
-  if (last.tag == 0 || std::memcmp(&last.key, &key, sizeof(K)) != 0) last = {key, hashedTag(key)};
+  if (!last.holds(key)) last.is(key);
   return last.tag;
 }
+
+// A long key that several maps hold is stored once for all the maps of its type, with the number of maps that
+// hold it, and a map's slot holds its number. So each map writes a few bytes a key, and the maps that one
+// change goes through read one line of it. A stored key never moves: a reference to it lasts as long as a map
+// holds it. Once no map holds a key, the store keeps no more than its first page; it is locked where threads
+// share maps.
+template <class K>
+class KeyStore {
+ public:
+  static constexpr U32 none = ~U32{0};
+
+  static KeyStore& instance() { return store; }
+
+  const K& key(U32 id) const {
+    const int page = pageOf(id);
+    return pages_[page][id - firstOf(page)];
+  }
+
+  // One more map holds the key, whose tag is given, and the key's number is returned.
+  [[gnu::noinline]] U32 hold(const K& key, U32 tag) {
+    const auto lock = lockIfThreaded();
+    LastHashed<K>& last = lastHashed<K>;
+    const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
+    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : idOf(key, tag);
+    if (id == none) {
+      id = add(key, tag);
+    } else {
+      ++records_[id].holders;
+    }
+    if (lastKey) last.id = id;
+    return id;
+  }
+  [[gnu::noinline]] void release(U32 id) {
+    const auto lock = lockIfThreaded();
+    if (--records_[id].holders == 0) forget(id);
+  }
+
+ private:
+  struct Record {
+    U32 tag;
+    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
+    U32 holders;
+  };
+
+  // Page 0 holds numbers 0 to 3, and each page after it as many as all those before.
+  static constexpr U32 firstPage = 4;
+  static constexpr size_t pageAlignment = 64;  // a key of a line's length takes one line
+  static int pageOf(U32 id) { return std::bit_width(id | (firstPage - 1)) - 2; }
+  static U32 firstOf(int page) { return page ? U32{1} << (page + 1) : 0; }
+
+  std::unique_lock<std::mutex> lockIfThreaded() {
+    return Pilko::threadControl ? std::unique_lock(mutex_) : std::unique_lock<std::mutex>();
+  }
+
+  U32* buckets() const { return static_cast<U32*>(static_cast<void*>(records_ + capacity_)); }
+  U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity_ - 1)]; }
+  size_t indexBytes(U32 capacity) const { return (sizeof(Record) + 2 * sizeof(U32)) * capacity; }
+
+  U32 idOf(const K& key, U32 tag) const {
+    if (live_ == 0) return none;
+    for (U32 link = bucket(tag); link;) {
+      const U32 id = link - 1;
+      if (records_[id].tag == tag && this->key(id) == key) return id;
+      link = records_[id].next;
+    }
+    return none;
+  }
+
+  U32 add(const K& key, U32 tag) {
+    if (firstFree_ == none && used_ == capacity_) grow();
+    U32 id = firstFree_;
+    if (id == none) {
+      id = used_++;
+    } else {
+      firstFree_ = records_[id].next;
+    }
+    std::memcpy(static_cast<void*>(pages_[pageOf(id)] + (id - firstOf(pageOf(id)))), &key, sizeof(K));
+    records_[id] = {tag, std::exchange(bucket(tag), id + 1), 1};
+    ++live_;
+    return id;
+  }
+
+  void forget(U32 id) {
+    U32* link = &bucket(records_[id].tag);
+    while (*link != id + 1) link = &records_[*link - 1].next;
+    *link = std::exchange(records_[id].next, std::exchange(firstFree_, id));
+    if (lastHashed<K>.id == id) lastHashed<K>.id = none;  // no map holds it now
+    if (--live_ == 0) clear();
+  }
+
+  // Only a full store grows, so every number below `used_` is held.
+  [[gnu::noinline]] void grow() {
+    ZEL_SASSERT(capacity_ < U32{1} << 31, "a key store holds at most ", capacity_, " keys");
+    const U32 capacity = capacity_ ? 2 * capacity_ : firstPage;
+    const int page = pageOf(capacity_);
+    auto* const keys =
+        static_cast<K*>(::operator new(sizeof(K) * (capacity - capacity_), std::align_val_t{pageAlignment}));
+    Record* records = nullptr;
+    try {
+      records = static_cast<Record*>(Pilko::allocate(indexBytes(capacity)));
+    } catch (...) {
+      ::operator delete(keys, std::align_val_t{pageAlignment});
+      throw;
+    }
+    pages_[page] = keys;
+    Record* const old = std::exchange(records_, records);
+    const U32 oldCapacity = std::exchange(capacity_, capacity);
+    std::memset(buckets(), 0, 2 * sizeof(U32) * capacity);
+    for (U32 id = 0; id < used_; ++id)
+      records_[id] = {old[id].tag, std::exchange(bucket(old[id].tag), id + 1), old[id].holders};
+    if (old) Pilko::deallocate(old, indexBytes(oldCapacity));
+  }
+
+  // The first page stays, as slabs do: a key type that a map holds now and then is not stored afresh each
+  // time.
+  void clear() {
+    used_ = 0;
+    firstFree_ = none;
+    if (capacity_ == firstPage)
+      return static_cast<void>(std::memset(buckets(), 0, 2 * sizeof(U32) * capacity_));
+    for (int page = 0; firstOf(page) < capacity_; ++page) {
+      ::operator delete(pages_[page], std::align_val_t{pageAlignment});
+    }
+    Pilko::deallocate(records_, indexBytes(capacity_));
+    records_ = nullptr;
+    capacity_ = 0;
+  }
+
+  static KeyStore store;
+
+  K* pages_[32] = {};
+  Record* records_ = nullptr;  // `capacity_` of them, followed by twice as many buckets
+  U32 capacity_ = 0;
+  U32 used_ = 0;  // numbers from here on have never been given
+  U32 live_ = 0;
+  U32 firstFree_ = none;
+  std::mutex mutex_;
+};
+template <class K>
+constinit KeyStore<K> KeyStore<K>::store;
+
+// The value of a map whose key lies in the store.
+template <class V>
+struct StoredKeyAnd {
+  U32 keyId;
+  V value;
+};
 
 template <class K, class V, class KeyOf = void>
 class HashMap2018 {
   static constexpr bool keyed = !std::is_void_v<KeyOf>;
+  // A key of more than half a line: a shorter one costs a map's slot less than the store's lookup costs.
+  static constexpr bool keyStored = !keyed && LastHashed<K>::kept && sizeof(K) > 4 * sizeof(U64);
+  using Keys = KeyStore<K>;
 
  public:
   using Entry = std::pair<K, V>;
   // What a slot holds, and what tryEmplace() points at.
-  using Stored = std::conditional_t<keyed, V, Entry>;
+  using Stored = std::conditional_t<keyed, V, std::conditional_t<keyStored, StoredKeyAnd<V>, Entry>>;
 
   static const K& keyOf(const Stored& stored) {
     if constexpr (keyed) {
       return KeyOf{}(stored);
+    } else if constexpr (keyStored) {
+      return Keys::instance().key(stored.keyId);
     } else {
       return stored.first;
     }
@@ -65,6 +232,8 @@ class HashMap2018 {
   static const V& valueOf(const Stored& stored) {
     if constexpr (keyed) {
       return stored;
+    } else if constexpr (keyStored) {
+      return stored.value;
     } else {
       return stored.second;
     }
@@ -116,6 +285,9 @@ class HashMap2018 {
     Slot& slot = table_.slots[index];
     if constexpr (keyed) {
       taken.emplace(keyOf(slot.stored), std::move(slot.stored));
+    } else if constexpr (keyStored) {
+      taken.emplace(keyOf(slot.stored), std::move(slot.stored.value));
+      Keys::instance().release(slot.stored.keyId);
     } else {
       taken.emplace(std::move(slot.stored));
     }
@@ -134,7 +306,9 @@ class HashMap2018 {
   void clear() {
     const Table old = std::exchange(table_, {});
     for (U32 index = 0; index < old.used; ++index) {
-      if (old.slots[index].tag != vacant) old.slots[index].stored.~Stored();
+      if (old.slots[index].tag == vacant) continue;
+      if constexpr (keyStored) Keys::instance().release(old.slots[index].stored.keyId);
+      old.slots[index].stored.~Stored();
     }
     old.deallocate();
   }
@@ -254,17 +428,29 @@ class HashMap2018 {
   }
 
   Stored* insert(U32 tag, const K& key, const V& value) {
+    if constexpr (keyStored) {
+      const U32 id = Keys::instance().hold(key, tag);
+      try {
+        return fill(vacantIndex(), tag, id, value);
+      } catch (...) {
+        Keys::instance().release(id);
+        throw;
+      }
+    } else if constexpr (keyed) {
+      return fill(vacantIndex(), tag, value);
+    } else {
+      return fill(vacantIndex(), tag, key, value);
+    }
+  }
+
+  U32 vacantIndex() {
     U32 index = table_.firstVacant;
     if (index == none) {
       index = table_.used++;
     } else {
       table_.firstVacant = table_.slots[index].next;
     }
-    if constexpr (keyed) {
-      return fill(index, tag, value);
-    } else {
-      return fill(index, tag, key, value);
-    }
+    return index;
   }
 
   // Only a full table grows, so no slot is vacant.

@@ -193,10 +193,10 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
   template <class Make>
   std::pair<Ptr<T>, bool> findOrPut(Pilko::Node& node, const K& key, Make make) {
     const auto [entry, made] = this->entries_.tryEmplaceWith(key, [&] { return Ptr<T>(make()); });
-    const Ptr<T> held = entry->second;
+    const Ptr<T> held = this->entries_.valueOf(*entry);
     if (!made) return {held, false};
     held->handleParent(&node);
-    this->publish(node, entry->first, [&](const K& added) {
+    this->publish(node, this->entries_.keyOf(*entry), [&](const K& added) {
       this->entries_.erase(added);
       held->handleParent(nullptr);
       switchOff(*held);
@@ -219,7 +219,7 @@ class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mod
   // Makes the key's reactor, or points the present one at `notifier`.
   void is(Reactor& machine, const K& key, Notifier notifier) {
     const auto [entry, made] = this->entries_.tryEmplaceWith(key, [] { return create<Nested>(); });
-    const Ptr<Nested> nested = entry->second;  // its handlers may remove it
+    const Ptr<Nested> nested = this->entries_.valueOf(*entry);  // its handlers may remove it
     // A reactor that cannot follow the notifier leaves the key as it was: without a reactor, or with one that
     // follows what it followed.
     if (made) {
