@@ -15,20 +15,12 @@ using Hardware::VornTunnel::GlobalOutlifReqKey;
 
 namespace {
 
-constexpr U64 slotsOffset = 4096;
 constexpr char fileName[] = "global-outlif-responses.mem";
+constexpr U32 formatted = 0x474f5231;  // "GOR1"
 
 }  // namespace
 
-// The file: Header at 0, the slots from slotsOffset. A key is kept as the bytes of its value, which this
-// build alone reads back.
-struct KeptAllocResponses::Header {
-  static constexpr U32 formatted = 0x474f5231;  // "GOR1"
-
-  U32 magic = 0;
-  U32 slotsUsed = 0;  // what lies in later slots means nothing
-};
-
+// A slot of the file. A key is kept as the bytes of its value, which this build alone reads back.
 struct KeptAllocResponses::Slot {
   static constexpr U32 held = 0x52535031;  // "RSP1"
 
@@ -39,41 +31,24 @@ struct KeptAllocResponses::Slot {
 
 KeptAllocResponses::KeptAllocResponses(const Tolvane::StateDirectory& directory,
                                        Ptr<GlobalOutlifAllocStatus> status)
-    : file_(directory, fileName, slotsOffset + U64{slots} * sizeof(Slot),
-            Tolvane::SharedMapping::Access::peer),
-      status_(std::move(status)) {
+    : file_(directory, fileName, formatted, slots), status_(std::move(status)) {
   static_assert(std::is_trivially_copyable_v<GlobalOutlifReqKey> && sizeof(Outlif) == sizeof(U32));
-  static_assert(sizeof(Header) <= slotsOffset && sizeof(Slot) % alignof(U32) == 0);
+  static_assert(sizeof(Slot) % alignof(U32) == 0);
   readBack();
   watch(status_->response(), &KeptAllocResponses::handleResponse);
 }
 
-KeptAllocResponses::Header& KeptAllocResponses::header() const {
-  return *static_cast<Header*>(static_cast<void*>(file_.bytes().data()));
-}
-
-KeptAllocResponses::Slot& KeptAllocResponses::slotAt(U32 slot) const {
-  return *static_cast<Slot*>(static_cast<void*>(&file_.bytes()[slotsOffset + U64{slot} * sizeof(Slot)]));
-}
-
 // The first slot of a key holds it; another of the same key, which no store makes, is given back.
 void KeptAllocResponses::readBack() {
-  Header& stored = header();
-  if (stored.magic != Header::formatted || stored.slotsUsed > slots) {
-    file_.discardFrom(slotsOffset);
-    ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), U32{0});
-    ShadowLib::commit(reinterpret_cast<U8*>(&stored.magic), Header::formatted);
-    return;
-  }
-  for (used_ = 0; used_ < stored.slotsUsed; ++used_) {
-    Slot& found = slotAt(used_);
+  for (U32 slot = 0; slot < file_.used(); ++slot) {
+    Slot& found = file_.at(slot);
     const auto reqKey = std::bit_cast<GlobalOutlifReqKey>(found.key);
-    if (found.taken == Slot::held && slotOf_.tryEmplace(reqKey, used_).second) {
+    if (found.taken == Slot::held && slotOf_.tryEmplace(reqKey, slot).second) {
       status_->responseIs(reqKey, Outlif(found.outlif));
       continue;
     }
     ShadowLib::commit(reinterpret_cast<U8*>(&found.taken), U32{0});
-    vacant_.push_back(used_);
+    vacant_.push_back(slot);
   }
 }
 
@@ -82,22 +57,22 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
   U32* const kept = slotOf_.find(reqKey);
   if (!outlif) {
     if (!kept) return;
-    ShadowLib::commit(reinterpret_cast<U8*>(&slotAt(*kept).taken), U32{0});
+    ShadowLib::commit(reinterpret_cast<U8*>(&file_.at(*kept).taken), U32{0});
     vacant_.push_back(*kept);
     slotOf_.erase(reqKey);
     return;
   }
-  if (kept) return ShadowLib::commit(reinterpret_cast<U8*>(&slotAt(*kept).outlif), outlif->value());
+  if (kept) return ShadowLib::commit(reinterpret_cast<U8*>(&file_.at(*kept).outlif), outlif->value());
   // The file has room for every out-LIF that the classes hold, and each key holds at most one.
-  ZEL_SASSERT(!vacant_.empty() || used_ < slots, "no slot left for the response of ", reqKey);
-  U32 slot = used_;
+  U32 slot = file_.full;
   if (vacant_.empty()) {
-    ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), ++used_);
+    slot = file_.use();
   } else {
     slot = vacant_.back();
     vacant_.pop_back();
   }
-  Slot& taken = slotAt(slot);
+  ZEL_SASSERT(slot != file_.full, "no slot left for the response of ", reqKey);
+  Slot& taken = file_.at(slot);
   taken.outlif = outlif->value();
   taken.key = std::bit_cast<decltype(taken.key)>(reqKey);
   ShadowLib::commit(reinterpret_cast<U8*>(&taken.taken), Slot::held);

@@ -11,7 +11,7 @@
 #include "base/zel/HashMap2018.h"
 #include "base/zel/Reactor.h"
 #include "platform/glem/GlobalOutlifAlloc.h"
-#include "platform/memory/SharedMapping.h"
+#include "platform/shadow/SlotFile.h"
 
 namespace Sim {
 
@@ -23,20 +23,16 @@ class KeptAllocResponses : public Zel::Reactor {
                      Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status);
 
  private:
-  struct Header;
   struct Slot;
   static constexpr U32 slots = 65536;  // more than the four classes have out-LIFs
 
-  Header& header() const;
-  Slot& slotAt(U32 slot) const;
   void handleResponse(const Hardware::VornTunnel::GlobalOutlifReqKey& reqKey);
   void readBack();
 
-  Tolvane::SharedMapping file_;
+  ShadowLib::SlotFile<Slot> file_;
   const Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status_;
   Zel::HashMap2018<Hardware::VornTunnel::GlobalOutlifReqKey, U32> slotOf_;
   std::vector<U32> vacant_;
-  U32 used_ = 0;  // one more than the highest slot taken since the file was formatted
 };
 
 }  // namespace Sim

@@ -12,14 +12,7 @@ namespace Hardware::VornTunnel {
 using Quillix::Fapmask;
 using Words = std::array<U64, 2>;
 
-// The file, in little-endian words: Header at 0, the slots from slotsOffset. A stored format.
-struct AwayDeletes::Header {
-  static constexpr U32 formatted = 0x41574431;  // "AWD1"
-
-  U32 magic = 0;
-  U32 slotsUsed = 0;  // what lies in later slots means nothing
-};
-
+// A slot of the file, in little-endian words. A stored format.
 struct AwayDeletes::Slot {
   static constexpr U32 held = 0x4b455931;  // "KEY1"
 
@@ -31,28 +24,19 @@ struct AwayDeletes::Slot {
 
 namespace {
 
-constexpr U64 slotsOffset = 4096;  // a page, so that the slots' storage can be given back
+constexpr U32 formatted = 0x41574431;  // "AWD1"
 // The record empties after nearly every delete, once the ring has carried it; the storage of this many slots
-// is kept for the next, and only more is given back.
-constexpr U32 keptSlots = 16 * slotsOffset / 40;
+// (sixteen pages) is kept for the next, and only more is given back.
+constexpr U32 keptSlots = 16 * 4096 / 40;
 
 }  // namespace
 
 AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots)
-    : slots_(slots),
-      file_(std::in_place, directory, name, slotsOffset + U64{slots} * sizeof(Slot),
-            Tolvane::SharedMapping::Access::peer) {
-  static_assert(sizeof(Fapmask) == sizeof(Words) && sizeof(Slot) == 40 && sizeof(Header) <= slotsOffset);
-  Header& stored = header();
-  if (stored.magic != Header::formatted || stored.slotsUsed > slots_) {
-    if (stored.magic != 0) ZEL_TRACE(0, "The record of deletes for FAPs away is damaged: it starts empty");
-    file_->discardFrom(slotsOffset);
-    ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), U32{0});
-    ShadowLib::commit(reinterpret_cast<U8*>(&stored.magic), Header::formatted);
-    return;
-  }
-  for (U32 slot = 0; slot < stored.slotsUsed; ++slot) {
-    Slot& found = *slotAt(slot);
+    : file_(std::in_place, directory, name, formatted, slots) {
+  static_assert(sizeof(Fapmask) == sizeof(Words) && sizeof(Slot) == 40);
+  if (file_->damaged()) ZEL_TRACE(0, "The record of deletes for FAPs away is damaged: it starts empty");
+  for (U32 slot = 0; slot < file_->used(); ++slot) {
+    Slot& found = file_->at(slot);
     const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
     const bool taken = found.taken == Slot::held && faps;
     Held* const first = taken ? keys_.find({found.table, found.key}) : nullptr;
@@ -68,14 +52,8 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     }
     vacant_.push_back(slot);
   }
-  ZEL_TRACE(0, "The record of deletes for FAPs away holds ", keys_.size(), " keys in ", stored.slotsUsed,
+  ZEL_TRACE(0, "The record of deletes for FAPs away holds ", keys_.size(), " keys in ", file_->used(),
             " slots");
-}
-
-AwayDeletes::Header& AwayDeletes::header() const { return *reinterpret_cast<Header*>(file_->bytes().data()); }
-
-AwayDeletes::Slot* AwayDeletes::slotAt(U32 slot) const {
-  return reinterpret_cast<Slot*>(&file_->bytes()[slotsOffset + U64{slot} * sizeof(Slot)]);
 }
 
 Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
@@ -88,7 +66,7 @@ Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
 void AwayDeletes::store(const Held& held) const {
   if (held.slot == noSlot) return;
   const Words words = std::bit_cast<Words>(held.faps);
-  U8* const to = reinterpret_cast<U8*>(slotAt(held.slot)->faps.data());
+  U8* const to = reinterpret_cast<U8*>(file_->at(held.slot).faps.data());
   ShadowLib::commit(to, words[0]);
   ShadowLib::commit(to + sizeof(U64), words[1]);
 }
@@ -99,10 +77,8 @@ U32 AwayDeletes::vacantSlot() {
     vacant_.pop_back();
     return slot;
   }
-  Header& stored = header();
-  if (stored.slotsUsed == slots_) return noSlot;
-  ShadowLib::commit(reinterpret_cast<U8*>(&stored.slotsUsed), stored.slotsUsed + 1);
-  return stored.slotsUsed - 1;
+  const U32 slot = file_->use();
+  return slot == file_->full ? noSlot : slot;
 }
 
 U32 AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
@@ -127,7 +103,7 @@ U32 AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
               " only if they come back before the next start");
     return held.version;
   }
-  Slot& slot = *slotAt(held.slot);
+  Slot& slot = file_->at(held.slot);
   slot.table = table;
   slot.key = key;
   store(held);
@@ -158,7 +134,7 @@ void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask&
   if (held.faps) return store(held);
 
   if (held.slot != noSlot) {
-    ShadowLib::commit(reinterpret_cast<U8*>(&slotAt(held.slot)->taken), U32{0});
+    ShadowLib::commit(reinterpret_cast<U8*>(&file_->at(held.slot).taken), U32{0});
     vacant_.push_back(held.slot);
   }
   keys_.erase({table, key});
@@ -168,10 +144,7 @@ void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask&
 void AwayDeletes::clear() {
   keys_.clear();
   vacant_.clear();
-  if (!file_ || header().slotsUsed == 0) return;
-  const bool large = header().slotsUsed > keptSlots;
-  ShadowLib::commit(reinterpret_cast<U8*>(&header().slotsUsed), U32{0});
-  if (large) file_->discardFrom(slotsOffset);
+  if (file_ && file_->used() != 0) file_->empty(keptSlots);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {

@@ -19,7 +19,7 @@
 
 #include "base/zel/HashMap2018.h"
 #include "platform/chip/Fapmask.h"
-#include "platform/memory/SharedMapping.h"
+#include "platform/shadow/SlotFile.h"
 
 namespace Hardware::VornTunnel {
 
@@ -47,7 +47,6 @@ class AwayDeletes {
   std::vector<std::pair<Key, Quillix::Fapmask>> of(U32 table, const Quillix::Fapmask& faps) const;
 
  private:
-  struct Header;
   struct Slot;
   static constexpr U32 noSlot = ~U32{0};
   struct Held {
@@ -56,14 +55,11 @@ class AwayDeletes {
     U32 version = 0;
   };
 
-  Slot* slotAt(U32 slot) const;
-  Header& header() const;
   void store(const Held& held) const;
   void dropFrom(Held& held, U32 table, const Key& key, const Quillix::Fapmask& faps);
   U32 vacantSlot();
 
-  U32 slots_ = 0;
-  std::optional<Tolvane::SharedMapping> file_;
+  std::optional<ShadowLib::SlotFile<Slot>> file_;
   Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
   U32 versions_ = 0;         // the last given

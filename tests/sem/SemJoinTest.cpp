@@ -322,6 +322,16 @@ TEST(SemJoin, AChipThatComesBackAsItWasAfterStartsWhileItWasOutHoldsItsStatusAlo
   }
 }
 
+// The start after a kill, asking for label 2 alone: each chip ends holding label 2's entries alone.
+void startAskingForLabelTwoAlone(std::optional<Switch>& sw, ChipType chip, const Pilko::String& directory,
+                                 U32 entries) {
+  sw.emplace(std::vector{chip, chip}, directory);
+  sw->configure({asked(label(2))});
+  sw->endStartup();
+  sw->settle();
+  for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+}
+
 // The agent is killed as the start's audit has taken label 1, not asked for again, from the shadow and before
 // the chips took the delete; and as label 3 is withdrawn, its delete as far. The next start withdraws both
 // from the chips, which end as an uninterrupted start leaves them.
@@ -344,11 +354,7 @@ TEST(SemJoin, AStartAfterAKillBeforeTheChipsTookTheDeletesWithdrawsTheKeys) {
       EXPECT_EQ(exactMatchOf(*sw, 0).size(), 3 * entries) << "the chips have taken no delete";
       Support::killSelf();
     });
-    sw.emplace(std::vector{chip, chip}, directory.path());
-    sw->configure({asked(label(2))});
-    sw->endStartup();
-    sw->settle();
-    for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+    startAskingForLabelTwoAlone(sw, chip, directory.path(), entries);
     EXPECT_EQ(sw->status(label(2)), SemTableStatusEntry(success, basic(1)));
     EXPECT_EQ(sw->sem.isemA.status->status().size(), 1u);
   }
@@ -378,11 +384,7 @@ TEST(SemJoin, AKeyDeletedAskedForAndDeletedAgainLeavesTheRecordWithItsLastDelete
       EXPECT_EQ(exactMatchOf(*sw, 1).size(), 2 * entries) << "the add has reached the chips";
       Support::killSelf();
     });
-    sw.emplace(std::vector{chip, chip}, directory.path());
-    sw->configure({asked(label(2))});
-    sw->endStartup();
-    sw->settle();
-    for (const U8 fap : {0, 1}) EXPECT_EQ(exactMatchOf(*sw, fap).size(), entries) << "FAP " << int{fap};
+    startAskingForLabelTwoAlone(sw, chip, directory.path(), entries);
   }
 }
 
@@ -456,6 +458,14 @@ TEST(SemJoin, AStartAfterAJoinKeepsEveryKeyAndTheAuditWithdrawsThoseNotAskedAgai
   }
 }
 
+// The keys that a start's new layout has no room for, by its traces.
+template <class Lines>
+std::ptrdiff_t keysDropped(const Lines& traces) {
+  return std::ranges::count_if(traces, [](const auto& line) {
+    return line.starts_with("table isemInnerEth cannot hold the entry of key ");
+  });
+}
+
 // A BCM88480 halves most exact-match tables. The start after one joined keeps the 64 inner-Ethernet keys that
 // the table then has room for and drops the others, with a trace each; asked again, they find no room, and
 // the audit withdraws them from the chip that holds them.
@@ -479,12 +489,7 @@ TEST(SemJoin, AnEntryThatTheNewLayoutHasNoRoomForIsWithdrawnByTheAudit) {
     agent.restart();
     agent.settle();
   });
-  EXPECT_EQ(
-      std::ranges::count_if(traces,
-                            [](const auto& line) {
-                              return line.starts_with("table isemInnerEth cannot hold the entry of key ");
-                            }),
-      2);
+  EXPECT_EQ(keysDropped(traces), 2);
   askAll();
   EXPECT_EQ(exactMatchEntries(agent, 0), entries);
   agent.endStartup();
@@ -512,12 +517,7 @@ TEST(SemJoin, AnEntryThatTheNewLayoutDropsLeavesEveryChipAfterAKillAndAFapAway) 
   const std::vector<ChipType> out{Sim::jericho2, ChipType::bcm88480A0, ChipType::unknown};
   Support::runUntilKilled([&] {
     const auto traces = Support::tracesOf("ShadowLib/0", [&] { sw.emplace(out, directory.path(), 3); });
-    EXPECT_EQ(
-        std::ranges::count_if(traces,
-                              [](const auto& line) {
-                                return line.starts_with("table isemInnerEth cannot hold the entry of key ");
-                              }),
-        2);
+    EXPECT_EQ(keysDropped(traces), 2);
     askAll();
     Support::killSelf();
   });
