@@ -131,6 +131,12 @@ class TcamTableBase : public HwTableBase {
   // carried, as the writes of their entries would have made them. What the type cannot hold stays zeros.
   virtual void rebuildImagesOf(Vorn::FapType /*fapType*/, Vorn::FapType /*from*/) {}
 
+  // For a region in which all FAP types share one place for each image: takes the images of `old`, whose
+  // banks had `oldEntries` entries laid out, image i to image i.
+  virtual void carryShared(std::span<const U8> old, U32 oldEntries);
+  // Traces each image of `images` that holds anything, as dropped.
+  void traceDropped(std::span<const U8> images, U64 imageSize) const;
+
  private:
   struct Layout {
     std::vector<std::pair<Vorn::FapType, U32>> entries;  // of a bank, by FAP type, oldest first
@@ -142,8 +148,6 @@ class TcamTableBase : public HwTableBase {
   std::vector<std::pair<Vorn::FapType, U32>> entriesOfTag(U32 tag) const;
   std::vector<std::pair<Vorn::FapType, U32>> storedLayout(U32 oldTag, U64 oldSize) const;
   void carrySections(std::span<const U8> old, const std::vector<std::pair<Vorn::FapType, U32>>& before);
-  void carryShared(std::span<const U8> old, U32 oldEntries);
-  void traceDropped(std::span<const U8> images, U64 imageSize) const;
 
   mutable std::optional<Layout> layout_;
 };

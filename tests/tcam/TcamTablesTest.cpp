@@ -567,43 +567,87 @@ TEST(TcamDownload, AJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes)
   }
 }
 
-// Only the second generation has VRF selection, so a Jericho2 that takes the place of the Jericho that local
-// memory was cut for has no images of it until a start cuts memory for it too, and that start sends it empty
-// pairs. It is sent them when it comes up: put back as it was after a start without it, it holds what a fresh
-// one does, and the next start changes no entry.
-TEST(TcamDownload, AVrfSelectionJoinerPutBackAfterAStartWithoutItHoldsWhatTheNextStartMakes) {
-  Joinable box(bcm88375A0, 0x0000);
-  Sim::Agent& agent = box.agent;
-  Sim::TcamSection& tcam = box.tcam;
-  tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
-  agent.removeFap(0);
-  agent.addFap(1, bcm88690B0);
-  agent.bringUp(1);
-  agent.settle();
-  for (const U32 entry : {5, 9}) tcam.vrfSelectionIs(2, entry, true, vrfEntry, {0x123, U16(entry)});
-  const auto held = [&] { return tcamEntriesOn(agent, 1); };
-  // On each core, the VRFs of entry 9.
-  const auto vrfsOf9 = [&] { return std::ranges::count(held() | std::views::values, Words{0x912300, 0}); };
-  ASSERT_EQ(vrfsOf9(), 2);
-  EXPECT_FALSE(tcam.vrfRows->keepsImagesOf(fapTypeJericho2));
+// A switch whose state lies in a directory of its own, with one pair of banks for VRF selection. It starts
+// when asked, so that a test can watch its writes to local memory.
+struct VrfSwitch {
+  VrfSwitch(const std::vector<Hardware::ChipType>& faps, const Sim::TemporaryDirectory& directory)
+      : agent(faps, {.stateDirectory = directory.path()}) {
+    agent.vornStatus->maxFapsIs(2);
+    tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+  }
+  void start() {
+    agent.start();
+    agent.settle();
+  }
 
-  agent.removeFap(1);
-  agent.addFap(0, bcm88375A0);
-  agent.restart();
-  agent.settle();
-  agent.addFap(1, bcm88690B0);
-  agent.bringUp(1);
-  const Sim::Image asItWas = held();
-  agent.chips->wipe(1);
-  agent.bringUp(1);
-  EXPECT_EQ(held(), asItWas) << "a fresh chip";
-  EXPECT_EQ(vrfsOf9(), 0);
-  // The start copies empty images, so a row that was written empty loses the word that says so.
-  const Sim::Image live = held();
-  agent.restart();
-  agent.settle();
-  EXPECT_TRUE(tcam.vrfRows->keepsImagesOf(fapTypeJericho2));
-  EXPECT_EQ(held(), live) << "the next start changes no entry";
+  Sim::Agent agent;
+  Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
+};
+
+// Only the second generation has VRF selection, but local memory keeps a Jericho2's entries in a region cut
+// for a Jericho alone too. A Jericho2 that took the place of the Jericho that memory is cut for, put back
+// after a start without it, comes back to its entries; and it keeps every word across the start that lays
+// memory out for it, as does a start after one killed at each kind of its writes: the header, the carry of
+// the rows and the first and a later carry of the actions.
+TEST(TcamDownload, AJericho2InTheJerichosPlaceKeepsItsVrfSelectionsAcrossTheStartThatLaysMemoryOutForIt) {
+  const Sim::TemporaryDirectory directory;
+  const auto vrfsOf = [](U32 entry) { return Ip6VrfSelectionActionInfo(0x123, U16(entry)); };
+  Sim::Image live;
+  {
+    VrfSwitch sw({bcm88375A0}, directory);
+    sw.start();
+    Sim::Agent& agent = sw.agent;
+    agent.removeFap(0);
+    agent.addFap(1, bcm88690B0);
+    agent.bringUp(1);
+    agent.settle();
+    for (const U32 entry : {5, 9}) sw.tcam.vrfSelectionIs(2, entry, true, vrfEntry, vrfsOf(entry));
+    live = tcamEntriesOn(agent, 1);
+    // On each core, the VRFs of entry 9.
+    ASSERT_EQ(std::ranges::count(live | std::views::values, Words{0x912300, 0}), 2);
+
+    agent.removeFap(1);
+    agent.addFap(0, bcm88375A0);
+    agent.restart();
+    agent.settle();
+    agent.addFap(1, bcm88690B0);
+    agent.bringUp(1);
+    EXPECT_EQ(tcamEntriesOn(agent, 1), live) << "put back as it was";
+    agent.chips->wipe(1);
+    agent.bringUp(1);
+    EXPECT_EQ(tcamEntriesOn(agent, 1), live) << "a fresh chip";
+    agent.removeFap(0);
+    agent.settle();
+  }
+  const Sim::Image words = VrfSwitch({}, directory).agent.chips->image();
+
+  using Table = std::function<const HwTableBase*(const Sim::TcamSection&)>;
+  const std::pair<Table, U32> kills[] = {
+      {nullptr, 1},
+      {[](const Sim::TcamSection& tcam) { return tcam.vrfRows.get(); }, 1},
+      {[](const Sim::TcamSection& tcam) { return tcam.vrfActions.get(); }, 1},
+      {[](const Sim::TcamSection& tcam) { return tcam.vrfActions.get(); }, 1000},
+  };
+  for (const auto& [table, write] : kills) {
+    Support::runUntilKilled([&] {
+      VrfSwitch sw({Hardware::ChipType::unknown, bcm88690B0}, directory);
+      U32 writes = 0;
+      sw.agent.localMemory->onWrite = [&](U64 offset, U64) {
+        const HwTableBase* const into = table ? table(sw.tcam) : nullptr;
+        const bool counts =
+            !table || (into && into->tolvaneOffset() != 0 && offset >= into->tolvaneOffset() &&
+                       offset < into->tolvaneOffset() + into->size());
+        if (counts && ++writes == write) Support::killSelf();
+      };
+      sw.start();
+    });
+  }
+  VrfSwitch sw({Hardware::ChipType::unknown, bcm88690B0}, directory);
+  sw.start();
+  EXPECT_TRUE(sw.tcam.vrfRows->keepsImagesOf(fapTypeJericho2));
+  EXPECT_EQ(sw.agent.chips->image(), words);
+  EXPECT_EQ(sw.tcam.vrfRows->readShadow(2, 9, fapTypeJericho2), vrfEntry);
+  EXPECT_EQ(sw.tcam.vrfActions->readShadow(3, 9, fapTypeJericho2), vrfsOf(9));
 }
 
 // What the joiner's generation cannot hold, an IPv4 key on the first, is not made for it, with a trace: the
@@ -892,29 +936,55 @@ TEST(TcamDownload, AStartWhileTheOnlyFapIsOutKeepsTheEntriesForItsReturn) {
 
 // Local memory was cut with a Jericho present, whose actions are half as wide. The Jericho2 actions are
 // packed at their own width, as a chip copies them, so that the one written once the Jericho has left comes
-// back whole.
+// back whole. Where the Jericho's banks are the smaller, here by the host's record of its type, the region
+// has room for their action words alone, and a Jericho2 that comes up is written each of them: it gets no
+// valid row without its action. A start changes no word either way. A Jericho2 switch that a Jericho joins
+// keeps its actions too.
 TEST(TcamDownload, AVrfSelectionActionCutBesideAJerichoIsDownloadedWhole) {
-  Switch system({bcm88690B0, bcm88375A0});
-  Sim::Agent& agent = system.agent;
-  auto& tcam = system.tcam;
-  agent.vornStatus->fapDel(1);
-  tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
-  for (const U32 entry : {5, 6}) tcam.vrfSelectionIs(2, entry, true, vrfEntry, {0x123, 0x456});
-  agent.settle();
-  const U8 actionBank = swTcamBankToHwActionBankId(bcm88690B0, 3, /*isAction0=*/true);
-  const auto vrfs = [&](U32 entry) {
-    const Words words = agent.chips->row<Hardware::TcamActionTable>(0, entry, {.arrayIndex = actionBank});
-    return words.empty() ? 0 : words[0];
+  struct Case {
+    std::vector<Hardware::ChipType> faps;
+    U32 jerichoBank;  // in the record of the type
+    bool joins;       // the Jericho joins a running switch, which then restarts
   };
-  ASSERT_EQ(vrfs(5), 0x45612300);
+  for (const auto& [faps, jerichoBank, joins] :
+       {Case{{bcm88690B0, bcm88375A0}, 2048, false}, Case{{bcm88690B0}, 2048, true},
+        Case{{bcm88690B0, bcm88470A0}, 1024, false}}) {
+    SCOPED_TRACE(faps.back());
+    Sim::Agent agent(faps);
+    auto& tcam = agent.add<Sim::TcamSection>();
+    agent.fapRevProperties->typeProperties(fapTypeJericho)->tcamEntriesPerBankIs(jerichoBank);
+    agent.vornStatus->maxFapsIs(2);
+    agent.start();
+    if (!joins) agent.vornStatus->fapDel(1);
+    tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+    for (const U32 entry : {5, 6}) tcam.vrfSelectionIs(2, entry, true, vrfEntry, {0x123, 0x456});
+    agent.settle();
+    const U8 actionBank = swTcamBankToHwActionBankId(bcm88690B0, 3, /*isAction0=*/true);
+    const auto vrfs = [&](U32 entry) {
+      const Words words = agent.chips->row<Hardware::TcamActionTable>(0, entry, {.arrayIndex = actionBank});
+      return words.empty() ? 0 : words[0];
+    };
+    ASSERT_EQ(vrfs(5), 0x45612300);
 
-  agent.chips->wipe(0);
-  agent.bringUp(0);
-  agent.settle();
-  EXPECT_EQ(vrfs(4), 0);
-  EXPECT_EQ(vrfs(5), 0x45612300);
-  EXPECT_EQ(vrfs(6), 0x45612300);
-  EXPECT_EQ(tcam.vrfActions->readShadow(3, 6, fapTypeJericho2), Ip6VrfSelectionActionInfo(0x123, 0x456));
+    if (joins) {
+      agent.addFap(1, bcm88375A0);
+      agent.bringUp(1);
+      agent.settle();
+    } else {
+      agent.chips->wipe(0);
+      agent.bringUp(0);
+      agent.settle();
+    }
+    EXPECT_EQ(vrfs(4), 0);
+    EXPECT_EQ(vrfs(5), 0x45612300);
+    EXPECT_EQ(vrfs(6), 0x45612300);
+    EXPECT_EQ(tcam.vrfActions->readShadow(3, 6, fapTypeJericho2), Ip6VrfSelectionActionInfo(0x123, 0x456));
+    const U64 changes = agent.chips->changes();
+    agent.restart();
+    agent.settle();
+    EXPECT_EQ(agent.chips->changes(), changes);
+    EXPECT_EQ(tcam.vrfActions->readShadow(3, 6, fapTypeJericho2), Ip6VrfSelectionActionInfo(0x123, 0x456));
+  }
 }
 
 // A download waits on the ring while its FAP is replaced by a chip of another revision, whose banks are half
