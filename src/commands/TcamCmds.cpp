@@ -46,13 +46,26 @@ void checkPlace(const Vorn::VornSchanCmdlet& cmd, U8 bankId, U32 entryIndex, boo
   }
 }
 
+// How the shadows of a command's table keep the entry for a FAP type present that local memory is not laid
+// out for: in that type's own images, or in those of the layout's oldest type, from which the next start
+// makes its images.
+enum class Unlaid : U8 { ownImages, madeFromTheOldest };
+
 // Calls `check` with each revision under which the command's entry is encoded: that of each FAP type present,
-// for which the shadows mirror it, and then that of each FAP that it is written to.
+// for which the shadows mirror it, and of the layout's oldest type where they keep a type present through it,
+// and then that of each FAP that it is written to.
 template <class Check>
-void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, U32 entryIndex, const Check& check) {
+void forEachEncoding(const Vorn::VornSchanCmdlet& cmd, U32 entryIndex, Unlaid unlaid, const Check& check) {
   const Ptr<const Vorn::Status>& status = cmd.vornStatus();
+  const Vorn::SwitchLayout layout = status->layoutInForce();
+  bool throughTheOldest = false;
   for (const auto& [major, fapType] : status->fapRevMajor()) {
     check(fapTypeToFapRevForTcamEntries(fapType, status), /*written=*/false);
+    throughTheOldest |=
+        unlaid == Unlaid::madeFromTheOldest && layout.majors() != 0 && !layout.serves(fapType);
+  }
+  if (throughTheOldest) {
+    check(Vorn::FapRevision(Vorn::SwitchLayout::lowestOf(layout.majors()), /*minor=*/0), /*written=*/false);
   }
   // The FAPs that the command will be sent to, without the trace of those that it leaves out.
   const Ptr<const Vorn::FapMaskTypeList> types = cmd.fapMaskTypesList();
@@ -94,7 +107,7 @@ TunnelTerminationTcamWriteCmd::TunnelTerminationTcamWriteCmd(
       greInfo_(greInfo),
       mask_(mask) {
   checkPlace(*this, bankId, entryIndex, valid);
-  forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool) {
+  forEachEncoding(*this, entryIndex, Unlaid::madeFromTheOldest, [&](const Vorn::FapRevision& fapRev, bool) {
     if (mask && fapRev.fapType() == Vorn::fapTypeJericho2) return;  // it has no mask row
     checkTunnelTerminationEntry(fapRev, entryType, valid, ip6Info);
   });
@@ -173,7 +186,7 @@ bool TunnelTerminationActionWriteCmd::supportPerCoreWrite(ChipType chipType) con
 void TunnelTerminationActionWriteCmd::checkAction(const Ptr<const FapRevProperties>& shadowProperties) const {
   checkPlace(*this, bankId(), entryIndex(), valid());
   if (!valid() || !isAction0_) return;  // the action word is zero
-  forEachEncoding(*this, entryIndex(), [&](const Vorn::FapRevision& fapRev, bool written) {
+  forEachEncoding(*this, entryIndex(), Unlaid::ownImages, [&](const Vorn::FapRevision& fapRev, bool written) {
     checkTcamAction(fapRev.chipType(), lifIndex(), vornStatus(), db(),
                     written ? fapRevProperties() : shadowProperties);
   });
@@ -206,7 +219,7 @@ Ip6VrfSelectionTcamWriteCmd::Ip6VrfSelectionTcamWriteCmd(
       programSecondBank_(programSecondBank),
       mask_(mask) {
   checkPlace(*this, bankId, entryIndex, valid);
-  forEachEncoding(*this, entryIndex, [&](const Vorn::FapRevision& fapRev, bool written) {
+  forEachEncoding(*this, entryIndex, Unlaid::ownImages, [&](const Vorn::FapRevision& fapRev, bool written) {
     if (valid || written) checkIp6VrfSelectionEntry(fapRev, valid, ip6VrfSelectionInfo);
   });
 }
@@ -239,9 +252,10 @@ Ip6VrfSelectionActionWriteCmd::Ip6VrfSelectionActionWriteCmd(Ptr<Quillix::HwTabl
       isAction0_(isAction0),
       programSecondBank_(programSecondBank) {
   checkPlace(*this, bankId, entryIndex, valid);
-  forEachEncoding(*this, entryIndex, [valid](const Vorn::FapRevision& fapRev, bool written) {
-    if (valid || written) checkIp6VrfSelectionAction(fapRev);
-  });
+  forEachEncoding(*this, entryIndex, Unlaid::ownImages,
+                  [valid](const Vorn::FapRevision& fapRev, bool written) {
+                    if (valid || written) checkIp6VrfSelectionAction(fapRev);
+                  });
 }
 
 void Ip6VrfSelectionActionWriteCmd::checkChip(const Vorn::FapRevision& fapRevision) const {

@@ -1265,6 +1265,27 @@ TEST(TcamRefusal, AVrfSelectionOfTheFirstGenerationIsNotReadByName) {
   }
 }
 
+// A Jericho2 in the place of the Jericho that memory is cut for has no images of its own: the next start
+// makes them from the Jericho's. So an IPv4 entry, which the first generation cannot hold, is refused until
+// that start, which changes no entry of the chip, and is taken after it.
+TEST(TcamRefusal, AnEntryThatTheLayoutsOldestCannotHoldWaitsForTheStartThatLaysMemoryOutForItsChip) {
+  Joinable box(bcm88375A0, 0x0002);
+  Sim::Agent& agent = box.agent;
+  Sim::TcamSection& tcam = box.tcam;
+  agent.removeFap(0);
+  agent.addFap(1, bcm88690B0);
+  agent.bringUp(1);
+  EXPECT_THROW(tcam.entryIs(1, 5, ip4Entry(), {9, 0}), Zel::RangeError);
+  tcam.entryIs(1, 6, greEntry(), {9, 0});
+  const Sim::Image live = tcamEntriesOn(agent, 1);
+  EXPECT_EQ(live.size(), 7) << "on each core, entry 6 and its action, and three rows that a bring-up writes";
+  agent.restart();
+  EXPECT_EQ(tcamEntriesOn(agent, 1), live);
+  tcam.entryIs(1, 5, ip4Entry(), {9, 0});
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeVrfSelection, 1, 5, fapTypeJericho2), ip4Entry());
+  EXPECT_EQ(tcam.rows->readShadow(tcamEntryTypeGreTunnel, 1, 6, fapTypeJericho2), greEntry());
+}
+
 TEST(TcamRefusal, AStartAfterRefusedWritesComesUp) {
   const Sim::TemporaryDirectory directory;
   const std::vector<Hardware::ChipType> faps = {bcm88690B0, bcm88375A0};
