@@ -4,10 +4,11 @@
 // The region is cut once, for the FAP types of the switch's layout when the table is first sized, which is
 // when local memory is laid out: those present then and those that it held before. A FAP type that comes up
 // later has no images in it until the next start, unless its table keeps them in any region: its chips get
-// none of the table, and its writes are not mirrored. A type that the region was cut for keeps its images current while its chips are away, so that
-// they come back to what the others hold; an entry that the type cannot hold is an image of zeros there. The
-// other figures follow the chips present at the time of the call. A FAP type or a revision major without
-// properties ends the process. A write is mirrored whatever its FAP mask.
+// none of the table, and its writes are not mirrored. A type that the region was cut for keeps its images
+// current while its chips are away, so that they come back to what the others hold; an entry that the type
+// cannot hold is an image of zeros there. The other figures follow the chips present at the time of the call.
+// A FAP type or a revision major without properties ends the process. A write is mirrored whatever its FAP
+// mask.
 //
 // At a start while every FAP is out, the region is cut for the switch's oldest FAP type, which the in-LIF
 // layout follows too.
