@@ -144,15 +144,15 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
 // it. In startup mode the record goes at its end, with the leftovers' room, so that a start killed before
 // then leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
-  if (!writeToHardwareAndShadow_) return;
-  const Quillix::FapId fap = fapId.toQuillix();
-  J2OutAcShadowEntry record;
-  record.acKeyIs(acKey);
-  const OutAcKey recorded = record.acKey(fap);
+  if (!writeToHardwareAndShadow_ || startupStatus_->acEntry().empty()) return;
+  const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* leftover = startupStatus_->acEntry().find(recorded);
   if (!leftover || leftover->acIndex() == index) return;
   if (claimant(recorded)) return;
+  J2OutAcShadowEntry record;
+  record.acKeyIs(acKey);
   record.acIndexIs(leftover->acIndex());
+  const Quillix::FapId fap = fapId.toQuillix();
   if (startupMode_) {
     staleRecords_.emplace_back(fap, record);
   } else {
@@ -200,12 +200,14 @@ bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
   return true;
 }
 
+// Each map is looked up once: what a removal hands back tells whether the pair was there. A pending key names
+// a single FAP, so it is never the default key that an absent id gives; an absent key gives id 0, which only
+// a request id that wrapped around can be.
 OutAcKey OutAcAllocSm::takePending(U32 requestId) {
-  ZEL_ASSERT_AS(pendingRequestIdToOutAcKeyHas(requestId),
-                "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
   const OutAcKey acKey = pendingRequestIdToOutAcKeyDel(requestId);
-  ZEL_ASSERT_AS(pendingOutAcKeyToRequestIdHas(acKey), "pendingOutAcKeyToRequestIdHas( acKey )");
+  ZEL_ASSERT_AS(!acKey.fapMask().empty(), "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
   const U32 idOfKey = pendingOutAcKeyToRequestIdDel(acKey);
+  ZEL_ASSERT_AS(idOfKey != 0 || requestId == 0, "pendingOutAcKeyToRequestIdHas( acKey )");
   ZEL_ASSERT_AS(idOfKey == requestId, "pendingOutAcKeyToRequestId( acKey ) == mdbEedbEntry.requestId()");
   ZEL_ASSERT_AS(!status_->acEntryHas(acKey), "!status()->acEntryHas( acKey )");
   return acKey;
