@@ -37,8 +37,8 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   // chip keeps the entries of an extended bank only in the layout of its own generation, which gives them
   // their additional-data rows. Such an entry goes whole or not at all: its bank must have the row of its
   // additional data too.
-  static bool holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
-                    const VornHwLifIndex& row, const FapRevProperties& properties);
+  [[gnu::hot]] static bool holds(const Vorn::FapRevision& fapRevision, Vorn::FapType inLifLayout,
+                                 const VornHwLifIndex& row, const FapRevProperties& properties);
 
   // In bits, on the first generation.
   static constexpr U32 entrySize() { return 128; }
@@ -48,19 +48,19 @@ class AradLifWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   U32 dwc_write() const override {
     return SchanCmdletBuf::dataWord + entrySize() / std::numeric_limits<U32>::digits;
   }
-  FapMaskTypes fapMaskTypesList() const override;
+  [[gnu::hot]] FapMaskTypes fapMaskTypesList() const override;
   // Whether the chip holds the row: a FAP may have come up, or been replaced by another chip, since the
   // command was made.
-  bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
+  [[gnu::hot]] bool reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const override;
   void fillMdbSchanCmdlet(SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entryBits) const override;
   // The entry that a fill names, found without building the message.
-  U32 entryIndexOn(const Vorn::FapRevision& fapRevision) const override;
+  [[gnu::hot]] U32 entryIndexOn(const Vorn::FapRevision& fapRevision) const override;
 
  private:
-  VornHwLifIndex lifIndexOn(Vorn::FapRevMajor major) const;
+  [[gnu::hot]] VornHwLifIndex lifIndexOn(Vorn::FapRevMajor major) const;
   // The same in the layout given, which a row that the command names outright ignores.
-  VornHwLifIndex lifIndexOn(Vorn::FapType layout, Vorn::FapRevMajor major) const;
+  [[gnu::hot]] VornHwLifIndex lifIndexOn(Vorn::FapType layout, Vorn::FapRevMajor major) const;
 };
 ZEL_FACTORY(aradLifWriteCmdFactory, AradLifWriteCmd)
 

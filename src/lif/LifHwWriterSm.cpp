@@ -126,15 +126,17 @@ Vorn::FapType LifHwWriterSm::layoutFapType() const {
   return lifTableShadow_->inLifCapacity()->layoutFapType();
 }
 
-// Mirrors the entry in the shadow, and returns a new batch that holds its command for the FAPs that can hold
-// it, handed to the managed tables of its bank.
+// Mirrors the entry in the shadow, as the command would, and returns a new batch that holds its command for
+// the FAPs that can hold it, handed to the managed tables of its bank. Bank 0 has no records.
 Ptr<Quillix::SchanCmds> LifHwWriterSm::beginWrite(const Fapmask& fapmask, const VornLifIndex& lifIndex,
                                                   const AradLifEntry& entry, LifUniqueKey uniqueKey) {
   const VornHwLifIndex row = lifIndex.hwLifIndex(layoutFapType(), Vorn::majorBcm88375);
   const Ptr<AradLifWriteCmd> cmd =
       aradLifWriteCmdFactory(lifTableShadow_->fapsHolding(fapmask, row, entry), vornStatus_,
                              /*isHwIndex=*/false, lifIndex, row, entry, uniqueKey, fapRevProperties_);
-  lifTableShadow_->processWriteCmd(cmd);
+  if (lifIndex.startingBank().managedByVornTunnel()) {
+    lifTableShadow_->lifEntryAndUniqueKeyIs(lifIndex, entry, uniqueKey);
+  }
   Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
   LifHwWrapper::route(lifIndex.startingBank(), *mdbTableManager_, *batch, cmd);
   return batch;

@@ -135,12 +135,14 @@ Fapmask AradIhpLifTable::fapsHolding(const Fapmask& fapmask, const VornHwLifInde
     return present;
   }
   Fapmask holding = present;
+  const Vorn::FapType layout = inLifCapacity_->layoutFapType();
   for (const Quillix::FapId fap : present) {
-    if (holds(fap, row)) continue;
+    const Vorn::FapRevision revision = vornStatus()->fapRevision(fap);
+    if (AradLifWriteCmd::holds(revision, layout, row, *fapRevProperties())) continue;
     holding.fapIdIs(fap, false);
     if (!entry) continue;  // an empty row holds no entry
     ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", entry, " of row ", row, " is not sent to FAP ", fap,
-              " (", vornStatus()->fapRevision(fap).chipType(), "), which cannot hold it");
+              " (", revision.chipType(), "), which cannot hold it");
   }
   return holding;
 }

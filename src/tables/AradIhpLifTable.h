@@ -27,14 +27,15 @@ class AradIhpLifTable : public HwTableBase {
   U32 entrySize() const override;
 
   // Where the index's record lies in the data area.
-  U32 lifEntryOffset(const VornLifIndex& index) const;
+  [[gnu::hot]] U32 lifEntryOffset(const VornLifIndex& index) const;
 
   // A record keeps 7 bits of the type, data words 0 to 4, and of word 1 the low 57 bits. The rest reads as 0.
   AradLifEntry lifEntry(const VornLifIndex& index) const;
   // What a record keeps of the entry.
   static AradLifEntry recorded(const AradLifEntry& entry);
   LifUniqueKey lifUniqueKey(const VornLifIndex& index) const;
-  void lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry, LifUniqueKey key);
+  [[gnu::hot]] void lifEntryAndUniqueKeyIs(const VornLifIndex& index, const AradLifEntry& entry,
+                                           LifUniqueKey key);
 
   // What belongs in a row of the chips' table.
   AradLifEntry lifEntryRaw(const VornHwLifIndex& hwIndex) const;
@@ -45,8 +46,8 @@ class AradIhpLifTable : public HwTableBase {
   bool holds(Quillix::FapId fap, const VornHwLifIndex& row) const;
   // The FAPs of the mask that can, with a trace for each that cannot hold the entry. A FAP that comes up
   // later is not sent what was written before: its download brings it the table.
-  Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
-                               const AradLifEntry& entry) const;
+  [[gnu::hot]] Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
+                                            const AradLifEntry& entry) const;
 
   // Adds the entry of every record with the unique key that it was written for, empty for a shared request.
   // A unique key's index survives a restart in its application's status, and a kill only in its record.

@@ -24,11 +24,13 @@ VornHwLifIndex::VornHwLifIndex(std::string_view text) {
   indexIs(index_);
 }
 
-bool VornHwLifIndex::existsOn(Vorn::FapRevMajor major, const FapRevProperties& properties) const {
+[[gnu::hot]] bool VornHwLifIndex::existsOn(Vorn::FapRevMajor major,
+                                           const FapRevProperties& properties) const {
   return startingBank_ < AradLifBank::lifBankMax() && index_ < properties.of(major).lifEntriesPerBank();
 }
 
-U32 VornHwLifIndex::hwOffset(Vorn::FapRevMajor major, const Ptr<const FapRevProperties>& properties) const {
+[[gnu::hot]] U32 VornHwLifIndex::hwOffset(Vorn::FapRevMajor major,
+                                          const Ptr<const FapRevProperties>& properties) const {
   ZEL_ASSERT(properties);
   // existsOn, with the bank size looked up once.
   const bool inBanks = startingBank_ < AradLifBank::lifBankMax();
@@ -44,8 +46,8 @@ U16 VornHwLifIndex::schanLifBank(Vorn::FapRevMajor major,
   return static_cast<U16>(hwOffset(major, properties) / rowsPerArray(major));
 }
 
-U32 VornHwLifIndex::schanLifOffset(Vorn::FapRevMajor major,
-                                   const Ptr<const FapRevProperties>& properties) const {
+[[gnu::hot]] U32 VornHwLifIndex::schanLifOffset(Vorn::FapRevMajor major,
+                                                const Ptr<const FapRevProperties>& properties) const {
   return hwOffset(major, properties) % rowsPerArray(major);
 }
 
@@ -62,7 +64,7 @@ bool VornLifIndex::isWellKnownIndex() const {
          index_ < AradLifTableReservedEntries::numInWellKnownBank();
 }
 
-VornHwLifIndex VornLifIndex::hwLifIndex(Vorn::FapType layoutFapType, Vorn::FapRevMajor) const {
+[[gnu::hot]] VornHwLifIndex VornLifIndex::hwLifIndex(Vorn::FapType layoutFapType, Vorn::FapRevMajor) const {
   if (layoutFapType != Vorn::fapTypeJericho || !startingBank_.useExtendedLif()) {
     return {index_, startingBank_};
   }

@@ -51,7 +51,7 @@ FapRevProperties::FapRevProperties() {
   }
 }
 
-const FapRevProperties::Gen3Properties& FapRevProperties::of(Vorn::FapRevMajor major) const {
+[[gnu::hot]] const FapRevProperties::Gen3Properties& FapRevProperties::of(Vorn::FapRevMajor major) const {
   const auto* fapProperty = properties_.find(major);
   ZEL_SASSERT_AS(fapProperty && *fapProperty, "fapProperty", "No properties for ", major);
   return **fapProperty;

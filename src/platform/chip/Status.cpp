@@ -69,7 +69,7 @@ void Status::doUpdateMajors() {
   if (!fapRevMajor().empty()) oldestFapInSystemIs((*fapRevMajor().begin()).second);
 }
 
-Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
+[[gnu::hot]] Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
   Quillix::Fapmask ofType;
   for (const auto& [revision, faps] : fapmaskByRevision()) {
     if (revision.fapType() == type) ofType |= faps;

@@ -8,7 +8,7 @@
 
 namespace VornMdb {
 
-void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
+[[gnu::hot]] void ManagedTableBase::cacheWriteCmd(const Ptr<ManagedTableSchanCmdlet>& cmd) {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null command for ", id_);
   const Quillix::Fapmask managed = cmd->fapmask() & Utils::mdbFapmask(cmd->vornStatus());
   if (!managed) return;

@@ -1,6 +1,7 @@
 #include "platform/memory/TolvaneChunk.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Tolvane {
 
@@ -10,8 +11,9 @@ TolvaneChunk::TolvaneChunk(Pilko::String name, U32 size)
       directory_(&StateDirectory::current()),
       block_(*directory_, "chunk-" + this->name(), size) {}
 
+// One call, where a copy of the span compiles to a loop over its bytes.
 void TolvaneChunk::read(U64 offset, void* buffer, U64 length) const {
-  std::ranges::copy(bytes(offset, length), static_cast<U8*>(buffer));
+  std::memmove(buffer, bytes(offset, length).data(), length);
 }
 
 void TolvaneChunk::write(U64 offset, const void* data, U64 length) {

@@ -10,7 +10,7 @@ U64 lastSerial = 0;
 
 }  // namespace
 
-void CmdRingConfig::doCmdBatchEnq(Ptr<const SchanCmds> batch) {
+[[gnu::hot]] void CmdRingConfig::doCmdBatchEnq(Ptr<const SchanCmds> batch) {
   if (!batch) return;
   for (const auto& cmd : batch->cmd()) {
     if (cmd->table()) cmd->table()->processWriteCmd(cmd);
@@ -23,7 +23,7 @@ void CmdRingConfig::doCmdBatchesEnq(const Ptr<const SchanCmdBatches>& batches) {
   for (const auto& batch : batches->batch()) doCmdBatchEnq(batch);
 }
 
-void CmdRingConfig::send(Ptr<const SchanCmds> batch, U64 versions) {
+[[gnu::hot]] void CmdRingConfig::send(Ptr<const SchanCmds> batch, U64 versions) {
   if (!batch || batch->cmdCount() == 0) return;
   doCmdBatchEnq(std::move(batch));
   enqueueVersionInc(versions);

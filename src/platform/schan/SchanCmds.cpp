@@ -7,7 +7,7 @@ Ptr<SchanCmd> SchanCmds::cmd(U32 index) const {
   return cmd()[index];
 }
 
-void SchanCmds::cmdEnq(Ptr<SchanCmd> cmd) {
+[[gnu::hot]] void SchanCmds::cmdEnq(Ptr<SchanCmd> cmd) {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null argument for attribute cmd");
   if (!first_ && more_.empty()) {
     first_ = std::move(cmd);

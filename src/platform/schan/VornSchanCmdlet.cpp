@@ -25,7 +25,7 @@ Ptr<const FapMaskTypeList> VornSchanCmdlet::fapMaskTypesList() const {
   return all;
 }
 
-Quillix::Fapmask VornSchanCmdlet::targets() const {
+[[gnu::hot]] Quillix::Fapmask VornSchanCmdlet::targets() const {
   ZEL_SASSERT(vornStatus_, typeData().name, " has no chip status");
   Quillix::Fapmask faps = fapmask() & vornStatus_->fapmask();
   if (!faps) return faps;
