@@ -36,6 +36,12 @@ U64 hashOf(const GlobalOutlifReqKey& reqKey) { return Zel::keptTag(reqKey) & has
 U64 takenBy(U64 hash, Outlif outlif) { return taken | hash << 32 | outlif.value(); }
 U32 homeOf(U64 state) { return U32(state >> 32) & lastSlot; }
 
+// Out of the probe's way: it reads a line of its own, and the hash in the state mostly tells already.
+[[gnu::noinline]] bool holds(const std::array<U8, sizeof(GlobalOutlifReqKey)>& bytes,
+                             const GlobalOutlifReqKey& reqKey) {
+  return std::bit_cast<GlobalOutlifReqKey>(bytes) == reqKey;
+}
+
 }  // namespace
 
 // Eight slots: their states fill the first line, and each key, as the bytes of its value, a line of its own.
@@ -127,7 +133,7 @@ U32 KeptAllocResponses::slotOf(const GlobalOutlifReqKey& reqKey, U64 hash, bool 
   }
   U32 slot = home;
   for (U64 state = stateOf(slot); state != vacant; state = stateOf(slot = (slot + 1) & lastSlot)) {
-    if ((state & ~outlifBits) == bearing && std::bit_cast<GlobalOutlifReqKey>(keyOf(slot)) == reqKey) break;
+    if ((state & ~outlifBits) == bearing && holds(keyOf(slot), reqKey)) break;
   }
   return slot;
 }

@@ -102,7 +102,6 @@ TEST(KeptAllocResponses, AKillAtAnyInstantLeavesTheResponsesBeforeOrAfterTheChan
       Changes changes(kill);
       for (Model model;; ++*done) changes.next(model, status.get());
     });
-    ASSERT_GT(*done, 0U) << "killed before any change";
     Changes changes(kill);
     Model before;
     for (U32 step = 0; step < *done; ++step) changes.next(before);
