@@ -36,40 +36,34 @@ U64 hashOf(const GlobalOutlifReqKey& reqKey) { return Zel::keptTag(reqKey) & has
 U64 takenBy(U64 hash, Outlif outlif) { return taken | hash << 32 | outlif.value(); }
 U32 homeOf(U64 state) { return U32(state >> 32) & lastSlot; }
 
+// The file is lines: first the states, eight to a line, so that probes and withdrawals stay within a few
+// pages, then the key of each slot, as the bytes of its value, a line each. A stored format.
+constexpr U32 statesPerLine = 8;
+constexpr U32 stateLines = slots / statesPerLine;
+
 // Out of the probe's way: it reads a line of its own, and the hash in the state mostly tells already.
-[[gnu::noinline]] bool holds(const std::array<U8, sizeof(GlobalOutlifReqKey)>& bytes,
-                             const GlobalOutlifReqKey& reqKey) {
-  return std::bit_cast<GlobalOutlifReqKey>(bytes) == reqKey;
+[[gnu::noinline]] bool holds(const std::array<U64, 8>& line, const GlobalOutlifReqKey& reqKey) {
+  return std::bit_cast<GlobalOutlifReqKey>(line) == reqKey;
 }
 
 }  // namespace
 
-// Eight slots: their states fill the first line, and each key, as the bytes of its value, a line of its own.
-// A stored format.
-struct KeptAllocResponses::Bucket {
-  static constexpr U32 slots = 8;
-
-  std::array<U64, slots> states;
-  std::array<KeyBytes, slots> keys;
-};
-
 KeptAllocResponses::KeptAllocResponses(const Tolvane::StateDirectory& directory,
                                        Ptr<GlobalOutlifAllocStatus> status)
-    : file_(directory, fileName, formatted, slots / Bucket::slots), status_(std::move(status)) {
+    : file_(directory, fileName, formatted, stateLines + slots), status_(std::move(status)) {
   static_assert(std::is_trivially_copyable_v<GlobalOutlifReqKey> && sizeof(Outlif) == sizeof(U32));
-  static_assert(sizeof(Bucket) == 9 * 64, "a key fills a line");
+  static_assert(sizeof(Line) == statesPerLine * sizeof(U64) && sizeof(GlobalOutlifReqKey) == sizeof(Line),
+                "a key fills a line");
   ZEL_ASSERT(status_->response().empty() && !status_->response().watched());
   readBack();
   watch(status_->response(), &KeptAllocResponses::handleResponse);
 }
 
 U64& KeptAllocResponses::stateOf(U32 slot) const {
-  return file_.at(slot / Bucket::slots).states[slot % Bucket::slots];
+  return file_.at(slot / statesPerLine)[slot % statesPerLine];
 }
 
-KeptAllocResponses::KeyBytes& KeptAllocResponses::keyOf(U32 slot) const {
-  return file_.at(slot / Bucket::slots).keys[slot % Bucket::slots];
-}
+KeptAllocResponses::Line& KeptAllocResponses::keyOf(U32 slot) const { return file_.at(stateLines + slot); }
 
 void KeptAllocResponses::store(U32 slot, U64 state) const {
   ShadowLib::commit(reinterpret_cast<U8*>(&stateOf(slot)), state);
@@ -113,7 +107,7 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
     return;
   }
   ZEL_SASSERT(taken_ < lastSlot, "no slot left for the response of ", reqKey);
-  keyOf(slot) = std::bit_cast<KeyBytes>(reqKey);
+  keyOf(slot) = std::bit_cast<Line>(reqKey);
   store(slot, takenBy(hash, *outlif));
   ++taken_;
 }

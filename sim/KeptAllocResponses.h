@@ -1,8 +1,9 @@
 // The global out-LIF allocator's responses, kept in a file of the state directory as the platform keeps them
 // in its shared memory, so that the process that follows a kill finds every response that the killed one had
 // given, and no other. The file is itself the table, with nothing of it in process memory: each key has one
-// slot, found from its hash by linear probing, and the states of eight slots share a line, so a change reads
-// the line of its key's states and, where it adds a key, writes the key's line. A slot is written as its
+// slot, found from its hash by linear probing; the states of eight slots share a line, and the states lie
+// together ahead of the keys, so a change reads the line of its key's states and, where it adds a key, writes
+// the key's line. A slot is written as its
 // response changes: the key first, then the state that holds the out-LIF and makes the slot taken; a changed
 // out-LIF is that one store, and a withdrawn key is given back by it too. The slots that follow a given-back
 // one move up into its place, each copied before it is given back, so a kill at any store leaves every
@@ -26,18 +27,17 @@ class KeptAllocResponses : public Zel::Reactor {
                      Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status);
 
  private:
-  struct Bucket;
-  using KeyBytes = std::array<U8, sizeof(Hardware::VornTunnel::GlobalOutlifReqKey)>;
+  using Line = std::array<U64, 8>;
 
   void readBack();
   void handleResponse(const Hardware::VornTunnel::GlobalOutlifReqKey& reqKey);
   U32 slotOf(const Hardware::VornTunnel::GlobalOutlifReqKey& reqKey, U64 hash, bool left) const;
   void fill(U32 hole);
   U64& stateOf(U32 slot) const;
-  KeyBytes& keyOf(U32 slot) const;
+  Line& keyOf(U32 slot) const;
   void store(U32 slot, U64 state) const;
 
-  ShadowLib::SlotFile<Bucket> file_;
+  ShadowLib::SlotFile<Line> file_;
   const Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status_;
   U32 taken_ = 0;  // slots that hold a response
 };
