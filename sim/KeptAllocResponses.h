@@ -3,12 +3,11 @@
 // given, and no other. The file is itself the table, with nothing of it in process memory: each key has one
 // slot, found from its hash by linear probing; the states of eight slots share a line, and the states lie
 // together ahead of the keys, so a change reads the line of its key's states and, where it adds a key, writes
-// the key's line. A slot is written as its
-// response changes: the key first, then the state that holds the out-LIF and makes the slot taken; a changed
-// out-LIF is that one store, and a withdrawn key is given back by it too. The slots that follow a given-back
-// one move up into its place, each copied before it is given back, so a kill at any store leaves every
-// response in the file, at worst one of them in two slots, of which the next process keeps one. Only this
-// build reads the file; one of another format starts empty.
+// the key's line. A slot is written as its response changes: the key first, then the state that holds the
+// out-LIF and makes the slot taken; a changed out-LIF is that one store, and a withdrawn key is given back by
+// it too. The slots that follow a given-back one move up into its place, each copied before it is given back,
+// so a kill at any store leaves every response in the file, at worst one of them in two slots, of which the
+// next process keeps one. Only this build reads the file; one of another format starts empty.
 #pragma once
 
 #include <array>
