@@ -43,6 +43,13 @@ class SlotFile {
     commit(reinterpret_cast<U8*>(&stored.used), stored.used + 1);
     return stored.used - 1;
   }
+  // Every slot used, for an owner that places each record by what it holds rather than in turn. A file not
+  // wholly used already is emptied first.
+  void useAll() {
+    if (used() == slots_) return;
+    file_.discardFrom(slotsOffset);
+    commit(reinterpret_cast<U8*>(&header().used), slots_);
+  }
   // No slot is used; a file of more than `keep` slots used gives back their storage.
   void empty(U32 keep) {
     const bool large = used() > keep;
