@@ -316,7 +316,7 @@ class LemModel : public Model {
         case '+':
         case '-': begun = {line[0], slot}; break;
         default:
-          ASSERT_TRUE(begun) << "a step ends that did not begin";
+          ASSERT_TRUE(begun.has_value()) << "a step ends that did not begin";
           begun->first == '+' ? asked(begun->second) : withdrawn(begun->second);
           begun.reset();
       }
@@ -325,11 +325,11 @@ class LemModel : public Model {
   }
 
   // The kill fell inside a request or a withdrawal of the key, anywhere from before the library heard of it
-  // to after. The library writes a delete to its record before it queues the delete, and an add takes the
-  // key out of the record before it queues the add; nothing of either reached a chip, since the ring is
-  // drained on a later turn of the loop and a kill loses what it holds. So while the record holds the key,
-  // this start sends its delete to every chip; otherwise each chip holds the key as the steps before left
-  // it, which may be on it.
+  // to after it returned. The library writes a delete to its record before it queues the delete, and an add
+  // takes the key out of the record before it queues the add; nothing of either reached a chip, since the
+  // ring is drained on a later turn of the loop and a kill loses what it holds. So while the record holds
+  // the key, this start sends its delete to every chip; otherwise nothing deletes it, and a chip that held
+  // it may hold it still.
   void cutShort(Slot slot) {
     const AwayDeletes record(*agent().stateDirectory, "away-LemTable", awayKeys);
     // As the record keeps a LEM key: its low word, then its high one.
