@@ -1,6 +1,13 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
 #include "accessors/EsemMgmtReq.h"
 #include "accessors/IsemMgmtReq.h"
 #include "platform/agent/SemKeyViews.h"
+#include "sem/AwayDeletes.h"
 #include "sem/SemShadow.h"
 #include "tests/sim/Model.h"
 
@@ -227,33 +234,114 @@ class SemModel : public Model {
 
 // Nothing of the LEM outlasts a start, so an entry that is not asked for again may stay on the chips; one
 // whose delete a kill kept from them, or that a FAP away missed, is deleted from them.
+//
+// What may stay is what the runs before were asked for last. The run before a replaced start is not one that
+// this model followed (a child that was killed, or the start whose state a copy stands for), so the model
+// writes down what it asks, in a file of the state directory that outlives a kill as the chips and the
+// library's records do: at each start, the keys that may stay; then each request and withdrawal as it
+// begins ('+' or '-' and the key) and once it has returned ('.'). Each line is one write, which a kill
+// lands whole or not at all.
 class LemModel : public Model {
  public:
   static constexpr Slot slots = 24;
 
   explicit LemModel(const Stage& stage) : Model(stage, slots, /*variants=*/3) {}
+  LemModel(const LemModel&) = delete;
+  LemModel& operator=(const LemModel&) = delete;
+  ~LemModel() override {
+    if (log_ >= 0) close(log_);
+  }
 
  private:
   void request(Slot slot, Variant variant) override {
+    note('+', slot);
     agent().lem.config->configIs(LemKey(slot), LemPayload(variant + 1));
-    configured_.insert(slot);
+    asked(slot);
+    note('.');
   }
-  // Only a key that this run was asked for is deleted.
   void withdraw(Slot slot, Variant) override {
+    note('-', slot);
     agent().lem.config->configDel(LemKey(slot));
+    withdrawn(slot);
+    note('.');
+  }
+
+  void asked(Slot slot) { configured_.insert(slot); }
+  // Only a key that this run was asked for is deleted.
+  void withdrawn(Slot slot) {
     if (configured_.erase(slot)) notAskedAgain_.erase(slot);
   }
 
   bool losesRequests(Start) const override { return true; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
 
-  // What the last run was asked for may stay. The run before a replaced start was not followed: it may have
-  // been asked for any key, and the keys that it deleted are deleted again, so what stays is only what it
-  // was asked for when it died; which that was, the steps that it made before it died do not tell.
   void prepare(Start start) override {
+    if (start == Start::replaced) readLog();
     notAskedAgain_.merge(std::exchange(configured_, {}));
-    if (start != Start::replaced) return;
-    for (Slot slot = 0; slot < slots; ++slot) notAskedAgain_.insert(slot);
+    beginLog();
+  }
+
+  Pilko::String logPath() const { return agent().stateDirectory->pathOf("lem-requests"); }
+
+  // What may stay at this start, in a file of its own that then takes the log's place at once.
+  void beginLog() {
+    if (log_ >= 0) close(log_);
+    std::string text;
+    for (const Slot slot : notAskedAgain_) text += '~' + std::to_string(slot) + '\n';
+    const Pilko::String path = logPath(), fresh = path + ".new";
+    const int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(out, 0) << fresh;
+    ASSERT_EQ(write(out, text.data(), text.size()), std::ssize(text));
+    close(out);
+    ASSERT_EQ(rename(fresh.c_str(), path.c_str()), 0) << path;
+    log_ = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(log_, 0) << path;
+  }
+
+  void note(char what, std::optional<Slot> slot = std::nullopt) const {
+    const std::string line = what + (slot ? std::to_string(*slot) : "") + '\n';
+    ASSERT_EQ(write(log_, line.data(), line.size()), std::ssize(line));
+  }
+
+  // The run before as its log leaves it, whatever this process knew of it.
+  void readLog() {
+    notAskedAgain_.clear();
+    configured_.clear();
+    std::ifstream in(logPath());
+    std::optional<std::pair<char, Slot>> begun;
+    for (std::string line; std::getline(in, line);) {
+      const Slot slot = line.size() > 1 ? std::stoul(line.substr(1)) : 0;
+      switch (line.at(0)) {
+        case '~': notAskedAgain_.insert(slot); break;
+        case '+':
+        case '-': begun = {line[0], slot}; break;
+        default:
+          ASSERT_TRUE(begun.has_value()) << "a step ends that did not begin";
+          begun->first == '+' ? asked(begun->second) : withdrawn(begun->second);
+          begun.reset();
+      }
+    }
+    if (begun) cutShort(begun->second);
+  }
+
+  // The kill fell inside a request or a withdrawal of the key, anywhere from before the library heard of it
+  // to after it returned. The library writes a delete to its record before it queues the delete, and an add
+  // takes the key out of the record before it queues the add; nothing of either reached a chip, since the
+  // ring is drained on a later turn of the loop and a kill loses what it holds. So while the record holds
+  // the key, this start sends its delete to every chip; otherwise nothing deletes it, and a chip that held
+  // it may hold it still.
+  void cutShort(Slot slot) {
+    const AwayDeletes record(*agent().stateDirectory, "away-LemTable", awayKeys);
+    // As the record keeps a LEM key: its low word, then its high one.
+    AwayDeletes::Key key{};
+    const U64 low = LemKey(slot).low();
+    std::memcpy(key.data(), &low, sizeof low);
+    if (record.faps(/*table=*/0, key)) {
+      configured_.erase(slot);
+      notAskedAgain_.erase(slot);
+    } else {
+      configured_.insert(slot);
+    }
   }
 
   Results onChip(U8 fap) const {
@@ -281,7 +369,11 @@ class LemModel : public Model {
     }
   }
 
+  // The slots of the record that the library keeps of LEM deletes.
+  static constexpr U32 awayKeys = 1 << 16;
+
   std::set<U32> configured_, notAskedAgain_;
+  int log_ = -1;
 };
 
 }  // namespace
