@@ -25,9 +25,6 @@ struct AwayDeletes::Slot {
 namespace {
 
 constexpr U32 formatted = 0x41574431;  // "AWD1"
-// The record empties after nearly every delete, once the ring has carried it; the storage of this many slots
-// (sixteen pages) is kept for the next, and only more is given back.
-constexpr U32 keptSlots = 16 * 4096 / 40;
 
 }  // namespace
 
@@ -39,9 +36,10 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     Slot& found = file_->at(slot);
     const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
     const bool taken = found.taken == Slot::held && faps;
-    Held* const first = taken ? keys_.find({found.table, found.key}) : nullptr;
+    const Place place(found.table, found.key);
+    Held* const first = taken ? keys_.find(place) : nullptr;
     if (taken && !first) {
-      keys_.tryEmplace({found.table, found.key}, Held{faps, slot, ++versions_});
+      keys_.tryEmplace(place, Held{faps, slot, ++versions_});
       continue;
     }
     // A slot that repeats a key gives its FAPs to the first.
@@ -54,6 +52,7 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
   }
   ZEL_TRACE(0, "The record of deletes for FAPs away holds ", keys_.size(), " keys in ", file_->used(),
             " slots");
+  file_->trim();
 }
 
 Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
@@ -83,18 +82,15 @@ U32 AwayDeletes::vacantSlot() {
 
 U32 AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
   if (!faps) return version(table, key);
-  Held* const known = keys_.find({table, key});
-  if (known) {
-    Held& held = *known;
-    held.version = ++versions_;
+  const auto [stored, added] = keys_.tryEmplace({table, key}, Held{faps, noSlot, ++versions_});
+  Held& held = decltype(keys_)::valueOf(*stored);
+  if (!added) {
+    held.version = versions_;
     if ((faps - held.faps).empty()) return held.version;
     held.faps |= faps;
     store(held);
     return held.version;
   }
-  Held& held = keys_[{table, key}];
-  held.faps = faps;
-  held.version = ++versions_;
   if (!file_) return held.version;
   held.slot = vacantSlot();
   if (held.slot == noSlot) {
@@ -119,16 +115,18 @@ U32 AwayDeletes::version(U32 table, const Key& key) const {
 
 void AwayDeletes::delivered(U32 table, const Key& key, const Fapmask& faps, U32 version) {
   if (keys_.empty()) return;
-  Held* const place = keys_.find({table, key});
-  if (place && place->version == version) dropFrom(*place, table, key, faps);
+  const Place place(table, key);
+  Held* const held = keys_.find(place);
+  if (held && held->version == version) dropFrom(*held, place, faps);
 }
 
 void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
   if (keys_.empty()) return;
-  if (Held* const place = keys_.find({table, key})) dropFrom(*place, table, key, faps);
+  const Place place(table, key);
+  if (Held* const held = keys_.find(place)) dropFrom(*held, place, faps);
 }
 
-void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask& faps) {
+void AwayDeletes::dropFrom(Held& held, const Place& place, const Fapmask& faps) {
   if (!(held.faps & faps)) return;
   held.faps -= faps;
   if (held.faps) return store(held);
@@ -137,21 +135,25 @@ void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask&
     ShadowLib::commit(reinterpret_cast<U8*>(&file_->at(held.slot).taken), U32{0});
     vacant_.push_back(held.slot);
   }
-  keys_.erase({table, key});
-  if (keys_.empty()) clear();
+  keys_.erase(place);
+  if (!keys_.empty()) return;
+  // Nearly every delete empties the record once the ring has carried it: the storage of its slots stays for
+  // the next, and a start gives back what lies past the slots that it reads.
+  vacant_.clear();
+  if (file_) file_->empty(/*keep=*/file_->full);
 }
 
 void AwayDeletes::clear() {
   keys_.clear();
   vacant_.clear();
-  if (file_ && file_->used() != 0) file_->empty(keptSlots);
+  if (file_) file_->empty(/*keep=*/0);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
   std::vector<std::pair<Key, Fapmask>> found;
   for (const auto& [place, held] : keys_) {
-    if (place.first != table) continue;
-    if (const Fapmask those = held.faps & faps) found.emplace_back(place.second, those);
+    if (place.table != table) continue;
+    if (const Fapmask those = held.faps & faps) found.emplace_back(place.key(), those);
   }
   return found;
 }

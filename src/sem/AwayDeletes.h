@@ -9,7 +9,8 @@
 // for: the key and its FAPs first, then the word that makes the slot taken; a slot is given back by that word
 // alone. A kill at any store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep,
 // which costs a delete that changes nothing. A start reads the slots up to the highest taken since the record
-// was last empty; the storage of more than a few pages is given back then. Without a file the record lies in
+// was last empty, and gives back the storage past them: a record that empties keeps its storage for the next
+// burst of deletes, which would otherwise fault every page in again. Without a file the record lies in
 // process memory.
 #pragma once
 
@@ -48,6 +49,18 @@ class AwayDeletes {
 
  private:
   struct Slot;
+  // A table's key as the record finds it, hashed a word at a time.
+  struct Place {
+    U32 table = 0;
+    U32 unused = 0;
+    std::array<U64, 2> words{};
+
+    Place() = default;
+    Place(U32 table, const Key& key) : table(table), words(std::bit_cast<std::array<U64, 2>>(key)) {}
+    Key key() const { return std::bit_cast<Key>(words); }
+    bool operator==(const Place&) const = default;
+    void hashInto(Zel::Hash& hash) const { hash.add(table).add(words[0]).add(words[1]); }
+  };
   static constexpr U32 noSlot = ~U32{0};
   struct Held {
     Quillix::Fapmask faps;
@@ -56,11 +69,11 @@ class AwayDeletes {
   };
 
   void store(const Held& held) const;
-  void dropFrom(Held& held, U32 table, const Key& key, const Quillix::Fapmask& faps);
+  void dropFrom(Held& held, const Place& place, const Quillix::Fapmask& faps);
   U32 vacantSlot();
 
   std::optional<ShadowLib::SlotFile<Slot>> file_;
-  Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
+  Zel::HashMap2018<Place, Held> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
   U32 versions_ = 0;         // the last given
 };
