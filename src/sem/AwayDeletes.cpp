@@ -25,9 +25,6 @@ struct AwayDeletes::Slot {
 namespace {
 
 constexpr U32 formatted = 0x41574431;  // "AWD1"
-// The record empties after nearly every delete, once the ring has carried it; the storage of this many slots
-// (sixteen pages) is kept for the next, and only more is given back.
-constexpr U32 keptSlots = 16 * 4096 / 40;
 
 }  // namespace
 
@@ -39,9 +36,10 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     Slot& found = file_->at(slot);
     const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
     const bool taken = found.taken == Slot::held && faps;
-    Held* const first = taken ? keys_.find({found.table, found.key}) : nullptr;
+    const Place place(found.table, found.key);
+    Held* const first = taken ? entryOf(place) : nullptr;
     if (taken && !first) {
-      keys_.tryEmplace({found.table, found.key}, Held{faps, slot, ++versions_});
+      keys_[place] = newEntry({place, faps, slot, ++versions_});
       continue;
     }
     // A slot that repeats a key gives its FAPs to the first.
@@ -52,14 +50,31 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     }
     vacant_.push_back(slot);
   }
-  ZEL_TRACE(0, "The record of deletes for FAPs away holds ", keys_.size(), " keys in ", file_->used(),
-            " slots");
+  ZEL_TRACE(0, "The record of deletes for FAPs away holds ", live_, " keys in ", file_->used(), " slots");
+  file_->trim();
+}
+
+const AwayDeletes::Held* AwayDeletes::entryOf(const Place& place) const {
+  const U32* const entry = empty() ? nullptr : keys_.find(place);
+  const Held* const held = entry ? &entries_[*entry] : nullptr;
+  return held && held->faps && held->place == place ? held : nullptr;
 }
 
 Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
-  if (keys_.empty()) return {};
-  const Held* const found = keys_.find({table, key});
-  return found ? found->faps : Fapmask();
+  const Held* const held = entryOf({table, key});
+  return held ? held->faps : Fapmask();
+}
+
+U32 AwayDeletes::newEntry(const Held& held) {
+  ++live_;
+  if (freeEntries_.empty()) {
+    entries_.push_back(held);
+    return U32(entries_.size() - 1);
+  }
+  const U32 entry = freeEntries_.back();
+  freeEntries_.pop_back();
+  entries_[entry] = held;
+  return entry;
 }
 
 // Word by word, so that a kill between them leaves the FAPs of either mask in one of them.
@@ -81,54 +96,55 @@ U32 AwayDeletes::vacantSlot() {
   return slot == file_->full ? noSlot : slot;
 }
 
-U32 AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
+AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
   if (!faps) return version(table, key);
-  Held* const known = keys_.find({table, key});
-  if (known) {
-    Held& held = *known;
+  // The numbers left by keys that have left the record are let go once they outnumber the keys.
+  if (keys_.size() > 2 * live_ + U32{1024}) reindex();
+  const Place place(table, key);
+  U32& entry = decltype(keys_)::valueOf(*keys_.tryEmplace(place, noEntry).first);
+  if (entry != noEntry && entries_[entry].faps && entries_[entry].place == place) {
+    Held& held = entries_[entry];
     held.version = ++versions_;
-    if ((faps - held.faps).empty()) return held.version;
+    if ((faps - held.faps).empty()) return versionOf(held);
     held.faps |= faps;
     store(held);
-    return held.version;
+    return versionOf(held);
   }
-  Held& held = keys_[{table, key}];
-  held.faps = faps;
-  held.version = ++versions_;
-  if (!file_) return held.version;
+  entry = newEntry({place, faps, noSlot, ++versions_});
+  Held& held = entries_[entry];
+  if (!file_) return versionOf(held);
   held.slot = vacantSlot();
   if (held.slot == noSlot) {
     ZEL_TRACE(0, "The record of deletes for FAPs away is full: FAPs ", faps,
               " are sent the delete of a key of table ", table,
               " only if they come back before the next start");
-    return held.version;
+    return versionOf(held);
   }
   Slot& slot = file_->at(held.slot);
   slot.table = table;
   slot.key = key;
   store(held);
   ShadowLib::commit(reinterpret_cast<U8*>(&slot.taken), Slot::held);
-  return held.version;
+  return versionOf(held);
 }
 
-U32 AwayDeletes::version(U32 table, const Key& key) const {
-  if (keys_.empty()) return 0;
-  const Held* const found = keys_.find({table, key});
-  return found ? found->version : 0;
+AwayDeletes::Version AwayDeletes::version(U32 table, const Key& key) const {
+  const Held* const held = entryOf({table, key});
+  return held ? versionOf(*held) : 0;
 }
 
-void AwayDeletes::delivered(U32 table, const Key& key, const Fapmask& faps, U32 version) {
-  if (keys_.empty()) return;
-  Held* const place = keys_.find({table, key});
-  if (place && place->version == version) dropFrom(*place, table, key, faps);
+void AwayDeletes::delivered(const Fapmask& faps, Version version) {
+  const U32 entry = U32(version);
+  if (entry >= entries_.size()) return;
+  Held& held = entries_[entry];
+  if (held.faps && held.version == U32(version >> 32)) dropFrom(held, faps);
 }
 
 void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
-  if (keys_.empty()) return;
-  if (Held* const place = keys_.find({table, key})) dropFrom(*place, table, key, faps);
+  if (Held* const held = entryOf({table, key})) dropFrom(*held, faps);
 }
 
-void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask& faps) {
+void AwayDeletes::dropFrom(Held& held, const Fapmask& faps) {
   if (!(held.faps & faps)) return;
   held.faps -= faps;
   if (held.faps) return store(held);
@@ -137,21 +153,38 @@ void AwayDeletes::dropFrom(Held& held, U32 table, const Key& key, const Fapmask&
     ShadowLib::commit(reinterpret_cast<U8*>(&file_->at(held.slot).taken), U32{0});
     vacant_.push_back(held.slot);
   }
-  keys_.erase({table, key});
-  if (keys_.empty()) clear();
+  freeEntries_.push_back(U32(&held - entries_.data()));
+  if (--live_ != 0) return;
+  // Nearly every delete empties the record once the ring has carried it: the storage of its slots stays for
+  // the next, and a start gives back what lies past the slots that it reads.
+  keys_.clear();
+  entries_ = {};
+  freeEntries_.clear();
+  vacant_.clear();
+  if (file_) file_->empty(/*keep=*/file_->full);
+}
+
+void AwayDeletes::reindex() {
+  keys_.clear();
+  for (const Held& held : entries_) {
+    if (held.faps) keys_.tryEmplace(held.place, U32(&held - entries_.data()));
+  }
 }
 
 void AwayDeletes::clear() {
   keys_.clear();
+  entries_ = {};
+  freeEntries_.clear();
+  live_ = 0;
   vacant_.clear();
-  if (file_ && file_->used() != 0) file_->empty(keptSlots);
+  if (file_) file_->empty(/*keep=*/0);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
   std::vector<std::pair<Key, Fapmask>> found;
-  for (const auto& [place, held] : keys_) {
-    if (place.first != table) continue;
-    if (const Fapmask those = held.faps & faps) found.emplace_back(place.second, those);
+  for (const Held& held : entries_) {
+    if (held.place.table != table) continue;
+    if (const Fapmask those = held.faps & faps) found.emplace_back(held.place.key(), those);
   }
   return found;
 }

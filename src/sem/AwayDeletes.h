@@ -9,7 +9,8 @@
 // for: the key and its FAPs first, then the word that makes the slot taken; a slot is given back by that word
 // alone. A kill at any store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep,
 // which costs a delete that changes nothing. A start reads the slots up to the highest taken since the record
-// was last empty; the storage of more than a few pages is given back then. Without a file the record lies in
+// was last empty, and gives back the storage past them: a record that empties keeps its storage for the next
+// burst of deletes, which would otherwise fault every page in again. Without a file the record lies in
 // process memory.
 #pragma once
 
@@ -26,6 +27,8 @@ namespace Hardware::VornTunnel {
 class AwayDeletes {
  public:
   using Key = std::array<U8, 16>;
+  // One recorded delete of a key; 0 for none.
+  using Version = U64;
 
   AwayDeletes() = default;
   // A file of `slots` keys. A key that finds none free is known to this run alone, with a trace. Raises
@@ -33,14 +36,16 @@ class AwayDeletes {
   // local memory holds it too.
   AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots);
 
-  bool empty() const { return keys_.empty(); }
+  bool empty() const { return live_ == 0; }
   Quillix::Fapmask faps(U32 table, const Key& key) const;
-  // Each add gives the key a version of its own (0 for none recorded), known to this run alone: a delete that
-  // reached the chips takes the key out only while no later delete of it has been recorded.
-  U32 add(U32 table, const Key& key, const Quillix::Fapmask& faps);
-  U32 version(U32 table, const Key& key) const;
+  // Each add gives the key a version of its own, known to this run alone: a delete that reached the chips
+  // takes the key out only while no later delete of it has been recorded.
+  Version add(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  Version version(U32 table, const Key& key) const;
   void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
-  void delivered(U32 table, const Key& key, const Quillix::Fapmask& faps, U32 version);
+  // The version alone finds the key, so that the deletes that the ring has carried leave the record without
+  // a search.
+  void delivered(const Quillix::Fapmask& faps, Version version);
   // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
   void clear();
   // The table's keys that are recorded for any of the FAPs, with those of them.
@@ -48,19 +53,46 @@ class AwayDeletes {
 
  private:
   struct Slot;
-  static constexpr U32 noSlot = ~U32{0};
+  // A table's key as the record finds it, hashed a word at a time.
+  struct Place {
+    U32 table = 0;
+    U32 unused = 0;
+    std::array<U64, 2> words{};
+
+    Place() = default;
+    Place(U32 table, const Key& key) : table(table), words(std::bit_cast<std::array<U64, 2>>(key)) {}
+    Key key() const { return std::bit_cast<Key>(words); }
+    bool operator==(const Place&) const = default;
+    void hashInto(Zel::Hash& hash) const { hash.add(table).add(words[0]).add(words[1]); }
+  };
+  static constexpr U32 noSlot = ~U32{0}, noEntry = ~U32{0};
   struct Held {
-    Quillix::Fapmask faps;
-    U32 slot = noSlot;  // none once the file is full: this run alone knows the key
+    Place place;
+    Quillix::Fapmask faps;  // none once the entry is free
+    U32 slot = noSlot;      // none once the file is full: this run alone knows the key
     U32 version = 0;
   };
 
+  // The key's entry, or null.
+  const Held* entryOf(const Place& place) const;
+  Held* entryOf(const Place& place) { return const_cast<Held*>(std::as_const(*this).entryOf(place)); }
+  Version versionOf(const Held& held) const {
+    return Version{held.version} << 32 | U32(&held - entries_.data());
+  }
+  U32 newEntry(const Held& held);
   void store(const Held& held) const;
-  void dropFrom(Held& held, U32 table, const Key& key, const Quillix::Fapmask& faps);
+  void dropFrom(Held& held, const Quillix::Fapmask& faps);
   U32 vacantSlot();
+  void reindex();
 
   std::optional<ShadowLib::SlotFile<Slot>> file_;
-  Zel::HashMap2018<std::pair<U32, Key>, Held> keys_;
+  std::vector<Held> entries_;  // those of the keys recorded, and free ones
+  std::vector<U32> freeEntries_;
+  U32 live_ = 0;  // entries that are not free
+  // The entry of each key recorded. One whose delete the ring has carried keeps its number, of an entry that
+  // is free or holds another key by now, until the key is recorded again, the record empties or such numbers
+  // outnumber the keys.
+  Zel::HashMap2018<Place, U32> keys_;
   std::vector<U32> vacant_;  // below the highest slot taken
   U32 versions_ = 0;         // the last given
 };

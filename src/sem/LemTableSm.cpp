@@ -79,7 +79,7 @@ void LemTableSm::doAddOrDeleteEntry(const Vorn::LemKey& configEntry, EmCmdType c
   const Vorn::EmEntry entry(configEntry, lemTableConfig_->config(configEntry));
   TRACE("configEntry: ", configEntry, " -> ", entry.payload(), " / ", cmdType);
   // The record first, so that a kill at any later write leaves it knowing as much as the chips need.
-  U32 version = 0;
+  AwayDeletes::Version version = 0;
   if (cmdType == EmCmdType::emAdd) {
     undelivered_.drop(lem, recorded(configEntry), Fapmask::allFaps());
   } else {
@@ -135,7 +135,7 @@ void LemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    undelivered_.delivered(lem, recorded(done.key), done.faps & vornStatus_->fapmask(), done.recorded);
+    undelivered_.delivered(done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty() &&

@@ -63,7 +63,7 @@ class LemTableSm : public Zel::Reactor {
     U32 cmdVersion;  // as PendingLemConfigEntry's
     Vorn::LemKey key;
     Quillix::Fapmask faps;
-    U32 recorded;
+    AwayDeletes::Version recorded;
   };
   std::deque<Delivery> delivering_;
 };

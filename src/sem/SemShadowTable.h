@@ -45,9 +45,11 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
   void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
   // A delete that reached the chips takes the FAPs out only while no later delete of the key is recorded.
-  U32 recordedVersion(const SemKey& key) const { return awayDeletes_->version(tag(), key.bytes()); }
-  void delivered(const Quillix::Fapmask& fapmask, const SemKey& key, U32 version) {
-    awayDeletes_->delivered(tag(), key.bytes(), fapmask, version);
+  AwayDeletes::Version recordedVersion(const SemKey& key) const {
+    return awayDeletes_->version(tag(), key.bytes());
+  }
+  void delivered(const Quillix::Fapmask& fapmask, AwayDeletes::Version version) {
+    awayDeletes_->delivered(fapmask, version);
   }
   // The keys recorded for any of the FAPs, with those of them.
   std::vector<std::pair<SemKey, Quillix::Fapmask>> undelivered(const Quillix::Fapmask& fapmask) const;

@@ -254,7 +254,7 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
   const U32 stamp = ringStamp(*cmdRingConfig_);
   if (!entry.isAdd()) {
-    const U32 recorded = tableOf(configEntry).recordedVersion(configEntry.key());
+    const AwayDeletes::Version recorded = tableOf(configEntry).recordedVersion(configEntry.key());
     const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
     if (recorded) delivering_.push_back({stamp, configEntry.key(), faps, recorded});
   }
@@ -268,7 +268,7 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    tableOf({done.key, allFaps}).delivered(done.faps & vornStatus_->fapmask(), done.key, done.recorded);
+    tableOf({done.key, allFaps}).delivered(done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty()) {

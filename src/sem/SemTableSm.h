@@ -102,7 +102,7 @@ class SemTableSm : public Zel::Reactor {
     U32 cmdVersion;  // as PendingSemConfigEntry's
     SemKey key;
     Quillix::Fapmask faps;
-    U32 recorded;  // the version of the key's record
+    AwayDeletes::Version recorded;  // of the key's record
   };
   std::deque<Delivery> delivering_;
 };

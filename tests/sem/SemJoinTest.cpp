@@ -406,6 +406,61 @@ TEST(SemJoin, AColdStartForgetsTheDeletesForFapsAway) {
   EXPECT_THAT(next, testing::Contains("The record of deletes for FAPs away holds 0 keys in 0 slots"));
 }
 
+// Label 1 is withdrawn while FAP 1 is away. Then labels are asked for and withdrawn in bursts whose deletes
+// wait on the ring together: 700; the same 700 again, killed before the chips took their deletes, which the
+// next start sends again; 1,500 others; and one more. Through them all the record keeps label 1 for FAP 1,
+// and nothing else once the ring has carried them, and it lets label 1 go once it is asked for again: the
+// next start finds nothing in it. FAP 1 comes back and is left as FAP 0.
+TEST(SemJoin, AKeyKeptForAFapAwayOutlastsThousandsOfDeletesThatTheRingCarried) {
+  const Sim::TemporaryDirectory directory;
+  const std::vector<ChipType> out{Sim::jericho2, ChipType::unknown};
+  std::optional<Switch> sw(std::in_place, std::vector{Sim::jericho2, Sim::jericho2}, directory.path());
+  sw->configure({asked(label(1)), asked(label(2))});
+  sw->removeFap(1);
+  withdraw(*sw, label(1));
+  const auto burst = [&](U64 first, U64 count) {
+    std::vector<Case> cases;
+    for (U64 number = first; number < first + count; ++number) cases.push_back(asked(label(number)));
+    sw->configure(cases);
+    sw->chips->hold();
+    for (const Case& c : cases) sw->sem.isemA.config->configDel(c.entry);
+    sw->settle();
+  };
+  const auto delivered = [&] {
+    sw->chips->release();
+    sw->settle();
+    EXPECT_EQ(sw->sem.isemA.status->status().size(), 1u);
+  };
+  const auto start = [&](const std::vector<Case>& asked) {
+    const auto traces = Support::tracesOf("SemShadow/0", [&] { sw.emplace(out, directory.path()); });
+    sw->configure(asked);
+    sw->endStartup();
+    sw->settle();
+    return traces;
+  };
+  burst(100, 700);
+  delivered();
+  Support::runUntilKilled([&] {
+    burst(100, 700);
+    Support::killSelf();
+  });
+  const std::string held = "The record of deletes for FAPs away holds ";
+  EXPECT_THAT(start({asked(label(2))}), testing::Contains(held + "701 keys in 701 slots"));
+  EXPECT_EQ(exactMatchOf(*sw, 0).size(), 2u) << "the deletes kept from the chips are sent again";
+  for (const auto& [first, count] : {std::pair(1000, 1500), std::pair(3000, 1)}) {
+    burst(first, count);
+    delivered();
+  }
+  sw->configure({asked(label(1))});
+  EXPECT_THAT(start({asked(label(1)), asked(label(2))}), testing::Contains(held + "0 keys in 0 slots"));
+  EXPECT_EQ(exactMatchOf(*sw, 1).size(), 4u) << "the chip of FAP 1 is as it went";
+  sw->addFap(1, Sim::jericho2);
+  sw->bringUp(1);
+  sw->settle();
+  EXPECT_EQ(exactMatchOf(*sw, 1), exactMatchOf(*sw, 0));
+  EXPECT_EQ(exactMatchOf(*sw, 1).size(), 4u);
+}
+
 // The first start after a FAP of the other generation joined lays local memory out anew: the exact-match
 // tables take other sizes, and where TCAM shadows grow before them their region moves. Each table takes its
 // entries along. Asked again or not, a key keeps its words on every chip through the start, and the audit

@@ -35,6 +35,12 @@ class SlotFile {
   Slot& at(U32 slot) const {
     return *reinterpret_cast<Slot*>(&file_.bytes()[slotsOffset + U64{slot} * sizeof(Slot)]);
   }
+  // Gives back the storage of the slots past those used, which an owner that empties the file and keeps it
+  // for the next records may have left.
+  void trim() {
+    const U64 end = slotsOffset + U64{used()} * sizeof(Slot);
+    file_.discardFrom((end + slotsOffset - 1) / slotsOffset * slotsOffset);
+  }
 
   // The first slot not used since the file was last emptied, now counted as used; `full` where none is left.
   U32 use() {
