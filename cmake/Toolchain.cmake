@@ -5,6 +5,8 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_INSTALL_RPATH "$ORIGIN")
+# A build finds its libraries relative to itself, so that no path of the tree is in its binaries.
+set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release)
@@ -12,7 +14,13 @@ endif()
 
 # Options are given as designated initialisers that name only what differs from the default.
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers)
-add_compile_options(-fno-semantic-interposition -fno-plt -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# A source's name in the code is the same wherever the tree lies and however the compiler was given it (a
+# compiler cache may give it relative to the build directory), so that a build's code, and what it costs, does
+# not depend on the directory.
+file(RELATIVE_PATH sourceFromBuild ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+string(REGEX REPLACE "/+$" "" sourceFromBuild "${sourceFromBuild}")
+add_compile_options(-fno-semantic-interposition -fno-plt -fmacro-prefix-map=${sourceFromBuild}/=
+                    -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 find_program(CCACHE ccache)
 if(CCACHE)
