@@ -52,6 +52,16 @@ struct LastHashed {
 template <class K>
 inline LastHashed<K> lastHashed;
 
+// Whether a stored key is the one sought. Equal bytes make equal keys, and after an equal tag they nearly
+// always are: their comparison is a few instructions in place, where that of the fields may be a call.
+template <class K>
+bool sameKey(const K& stored, const K& key) {
+  if constexpr (LastHashed<K>::kept) {
+    if (std::memcmp(&stored, &key, sizeof(K)) == 0) return true;
+  }
+  return stored == key;
+}
+
 template <class K>
 [[gnu::noinline]] U32 keptTag(const K& key) {
   if (Pilko::threadControl) return hashedTag(key);
@@ -121,7 +131,7 @@ class KeyStore {
     if (live_ == 0) return none;
     for (U32 link = bucket(tag); link;) {
       const U32 id = link - 1;
-      if (records_[id].tag == tag && this->key(id) == key) return id;
+      if (records_[id].tag == tag && sameKey(this->key(id), key)) return id;
       link = records_[id].next;
     }
     return none;
@@ -402,7 +412,7 @@ class HashMap2018 {
   U32* linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
       Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && keyOf(slot.stored) == key) return link;
+      if (slot.tag == tag && sameKey(keyOf(slot.stored), key)) return link;
       link = &slot.next;
     }
     return nullptr;
@@ -413,10 +423,16 @@ class HashMap2018 {
     Slot& slot = *new (table_.slots + index) Slot;
     new (&slot.stored) Stored(std::forward<A>(stored)...);
     slot.tag = tag;
-    slot.next = table_.bucket(tag);
-    table_.bucket(tag) = (slot.next - indexOf(slot.next)) | filterBit(tag) | index;
+    link(index);
     ++table_.size;
     return &slot.stored;
+  }
+
+  // Puts the slot, whose tag is set, at the head of its bucket's chain.
+  void link(U32 index) {
+    Slot& slot = table_.slots[index];
+    slot.next = table_.bucket(slot.tag);
+    table_.bucket(slot.tag) = (slot.next - indexOf(slot.next)) | filterBit(slot.tag) | index;
   }
 
   Stored* add(U32 tag, const K& key, const V& value) {
@@ -462,9 +478,16 @@ class HashMap2018 {
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
     std::memset(larger.buckets(), 0, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);
-    for (U32 index = 0; index < old.used; ++index) {
-      fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
-      old.slots[index].stored.~Stored();
+    if constexpr (std::is_trivially_copyable_v<Stored>) {
+      // The slots go over in one copy, and only their links are made anew.
+      if (old.used) std::memcpy(static_cast<void*>(table_.slots), old.slots, sizeof(Slot) * old.used);
+      for (U32 index = 0; index < old.used; ++index) link(index);
+      table_.size = old.size;
+    } else {
+      for (U32 index = 0; index < old.used; ++index) {
+        fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
+        old.slots[index].stored.~Stored();
+      }
     }
     old.deallocate();
   }
