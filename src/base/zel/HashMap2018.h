@@ -39,10 +39,11 @@ struct LastHashed {
 
   // Bytes, padding too: a key copied field by field may differ from its source in them alone.
   bool holds(const K& key) const { return tag != 0 && std::memcmp(&this->key, &key, sizeof(K)) == 0; }
-  void is(const K& key) {
+  void is(const K& key) { is(key, hashedTag(key), unknown); }
+  void is(const K& key, U32 tag, U32 id) {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
-    tag = hashedTag(key);
-    id = unknown;
+    this->tag = tag;
+    this->id = id;
   }
 
   K key;
@@ -52,14 +53,20 @@ struct LastHashed {
 template <class K>
 inline LastHashed<K> lastHashed;
 
+template <class K>
+[[gnu::noinline]] bool sameFields(const K& stored, const K& key) {
+  return stored == key;
+}
+
 // Whether a stored key is the one sought. Equal bytes make equal keys, and after an equal tag they nearly
 // always are: their comparison is a few instructions in place, where that of the fields may be a call.
 template <class K>
-bool sameKey(const K& stored, const K& key) {
+[[gnu::always_inline]] inline bool sameKey(const K& stored, const K& key) {
   if constexpr (LastHashed<K>::kept) {
-    if (std::memcmp(&stored, &key, sizeof(K)) == 0) return true;
+    return std::memcmp(&stored, &key, sizeof(K)) == 0 || sameFields(stored, key);
+  } else {
+    return stored == key;
   }
-  return stored == key;
 }
 
 template <class K>
@@ -238,6 +245,14 @@ class HashMap2018 {
       return stored.first;
     }
   }
+  // The key's number in the store, where it lies there.
+  static U32 idOf(const Stored& stored) {
+    if constexpr (keyStored) {
+      return stored.keyId;
+    } else {
+      return LastHashed<K>::unknown;
+    }
+  }
   static V& valueOf(Stored& stored) { return const_cast<V&>(valueOf(std::as_const(stored))); }
   static const V& valueOf(const Stored& stored) {
     if constexpr (keyed) {
@@ -335,9 +350,14 @@ class HashMap2018 {
    public:
     explicit Iterator(const HashMap2018& map) : map_(&map) { skipVacant(); }
 
+    // A walk is often followed by a lookup of each key that it yields in other maps, which then need not
+    // hash it again.
     Entry operator*() const {
-      const Stored& stored = map_->table_.slots[index_].stored;
-      return {keyOf(stored), valueOf(stored)};
+      const Slot& slot = map_->table_.slots[index_];
+      if constexpr (LastHashed<K>::kept) {
+        if (!Pilko::threadControl) lastHashed<K>.is(keyOf(slot.stored), slot.tag, idOf(slot.stored));
+      }
+      return {keyOf(slot.stored), valueOf(slot.stored)};
     }
     void operator++() {
       ++index_;
@@ -423,16 +443,10 @@ class HashMap2018 {
     Slot& slot = *new (table_.slots + index) Slot;
     new (&slot.stored) Stored(std::forward<A>(stored)...);
     slot.tag = tag;
-    link(index);
+    slot.next = table_.bucket(tag);
+    table_.bucket(tag) = (slot.next - indexOf(slot.next)) | filterBit(tag) | index;
     ++table_.size;
     return &slot.stored;
-  }
-
-  // Puts the slot, whose tag is set, at the head of its bucket's chain.
-  void link(U32 index) {
-    Slot& slot = table_.slots[index];
-    slot.next = table_.bucket(slot.tag);
-    table_.bucket(slot.tag) = (slot.next - indexOf(slot.next)) | filterBit(slot.tag) | index;
   }
 
   Stored* add(U32 tag, const K& key, const V& value) {
@@ -478,16 +492,9 @@ class HashMap2018 {
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
     std::memset(larger.buckets(), 0, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);
-    if constexpr (std::is_trivially_copyable_v<Stored>) {
-      // The slots go over in one copy, and only their links are made anew.
-      if (old.used) std::memcpy(static_cast<void*>(table_.slots), old.slots, sizeof(Slot) * old.used);
-      for (U32 index = 0; index < old.used; ++index) link(index);
-      table_.size = old.size;
-    } else {
-      for (U32 index = 0; index < old.used; ++index) {
-        fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
-        old.slots[index].stored.~Stored();
-      }
+    for (U32 index = 0; index < old.used; ++index) {
+      fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
+      old.slots[index].stored.~Stored();
     }
     old.deallocate();
   }
