@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <random>
 #include <set>
@@ -140,6 +142,41 @@ TYPED_TEST(LongKeyTest, MapsOfOneTypeUsedInTurnAgreeWithStandardMaps) {
       ASSERT_EQ(walked, models[other]);
     }
   }
+}
+
+// A key with padding after its first field, where copies may differ.
+template <size_t words>
+struct PaddedKey {
+  U32 kind;
+  U64 words_[words];
+  bool operator==(const PaddedKey&) const = default;
+  U64 hash() const { return Zel::hashOf(kind, words_); }
+};
+
+// Two copies of a key that differ in their padding alone are one key, whether hashed once for several maps
+// or also stored.
+TEST(HashMap2018, CopiesOfAKeyThatDifferInPaddingAloneAreOneKey) {
+  const auto check = []<class Key>(Key) {
+    static_assert(Zel::LastHashed<Key>::kept && !std::has_unique_object_representations_v<Key>);
+    Key zeroed;
+    std::memset(static_cast<void*>(&zeroed), 0, sizeof(Key));
+    zeroed.kind = 7;
+    zeroed.words_[2] = 3;
+    Key filled = zeroed;
+    std::memset(static_cast<unsigned char*>(static_cast<void*>(&filled)) + sizeof(U32), 0xff,
+                offsetof(Key, words_) - sizeof(U32));
+    ASSERT_EQ(filled, zeroed);
+    ASSERT_NE(std::memcmp(&zeroed, &filled, sizeof(Key)), 0);
+    Zel::HashMap2018<Key, U32> map;
+    ASSERT_TRUE(map.tryEmplace(zeroed, 5).second);
+    EXPECT_FALSE(map.tryEmplace(filled, 6).second);
+    ASSERT_TRUE(map.find(filled));
+    EXPECT_EQ(*map.find(filled), 5u);
+    EXPECT_EQ(map.take(filled)->second, 5u);
+    EXPECT_TRUE(map.empty());
+  };
+  check(PaddedKey<3>{});  // hashed once
+  check(PaddedKey<4>{});  // and stored
 }
 
 // A stored key that a map hands out stays where it is while other maps of its type grow, as the publication

@@ -39,10 +39,11 @@ struct LastHashed {
 
   // Bytes, padding too: a key copied field by field may differ from its source in them alone.
   bool holds(const K& key) const { return tag != 0 && std::memcmp(&this->key, &key, sizeof(K)) == 0; }
-  void is(const K& key) {
+  void is(const K& key) { is(key, hashedTag(key), unknown); }
+  void is(const K& key, U32 tag, U32 id) {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
-    tag = hashedTag(key);
-    id = unknown;
+    this->tag = tag;
+    this->id = id;
   }
 
   K key;
@@ -51,6 +52,22 @@ struct LastHashed {
 };
 template <class K>
 inline LastHashed<K> lastHashed;
+
+template <class K>
+[[gnu::noinline]] bool sameFields(const K& stored, const K& key) {
+  return stored == key;
+}
+
+// Whether a stored key is the one sought. Equal bytes make equal keys, and after an equal tag they nearly
+// always are: their comparison is a few instructions in place, where that of the fields may be a call.
+template <class K>
+[[gnu::always_inline]] inline bool sameKey(const K& stored, const K& key) {
+  if constexpr (LastHashed<K>::kept) {
+    return std::memcmp(&stored, &key, sizeof(K)) == 0 || sameFields(stored, key);
+  } else {
+    return stored == key;
+  }
+}
 
 template <class K>
 [[gnu::noinline]] U32 keptTag(const K& key) {
@@ -121,7 +138,7 @@ class KeyStore {
     if (live_ == 0) return none;
     for (U32 link = bucket(tag); link;) {
       const U32 id = link - 1;
-      if (records_[id].tag == tag && this->key(id) == key) return id;
+      if (records_[id].tag == tag && sameKey(this->key(id), key)) return id;
       link = records_[id].next;
     }
     return none;
@@ -228,6 +245,14 @@ class HashMap2018 {
       return stored.first;
     }
   }
+  // The key's number in the store, where it lies there.
+  static U32 idOf(const Stored& stored) {
+    if constexpr (keyStored) {
+      return stored.keyId;
+    } else {
+      return LastHashed<K>::unknown;
+    }
+  }
   static V& valueOf(Stored& stored) { return const_cast<V&>(valueOf(std::as_const(stored))); }
   static const V& valueOf(const Stored& stored) {
     if constexpr (keyed) {
@@ -325,9 +350,14 @@ class HashMap2018 {
    public:
     explicit Iterator(const HashMap2018& map) : map_(&map) { skipVacant(); }
 
+    // A walk is often followed by a lookup of each key that it yields in other maps, which then need not
+    // hash it again.
     Entry operator*() const {
-      const Stored& stored = map_->table_.slots[index_].stored;
-      return {keyOf(stored), valueOf(stored)};
+      const Slot& slot = map_->table_.slots[index_];
+      if constexpr (LastHashed<K>::kept) {
+        if (!Pilko::threadControl) lastHashed<K>.is(keyOf(slot.stored), slot.tag, idOf(slot.stored));
+      }
+      return {keyOf(slot.stored), valueOf(slot.stored)};
     }
     void operator++() {
       ++index_;
@@ -402,7 +432,7 @@ class HashMap2018 {
   U32* linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
       Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && keyOf(slot.stored) == key) return link;
+      if (slot.tag == tag && sameKey(keyOf(slot.stored), key)) return link;
       link = &slot.next;
     }
     return nullptr;

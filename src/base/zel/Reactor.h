@@ -53,14 +53,14 @@ class Reactor : public Pilko::Node {
   // zombie does.
   template <class Source, class Reactors>
   void follow(const Source& source, Reactors& reactors) {
-    watch(source, [this, &source, &reactors](const typename Source::Key& key) {
+    const auto handler = [this, &source, &reactors](const typename Source::Key& key) {
       if (const auto notifier = source.get(key)) {
         reactors.is(*this, key, notifier);
       } else {
         reactors.del(key);
       }
-    });
-    subscriptions_->evenAsZombie_ = true;
+    };
+    subscribe(source, new Handler<typename Source::Key, decltype(handler), /*evenAsZombie=*/true>(handler));
     for (const auto& [key, notifier] : source) reactors.is(*this, key, notifier);
   }
 
@@ -71,9 +71,11 @@ class Reactor : public Pilko::Node {
   friend SignalBase;
   friend class NotifieeConst;
 
-  template <class Key, class Function>
+  template <class Key, class Function, bool asZombie = false>
   struct Handler final : Subscription {
     explicit Handler(Function function) : function(function) {}
+
+    bool evenAsZombie() const override { return asZombie; }
 
     void run(Reactor&, const void* key) const override {
       const Function copy = function;  // it may end its own subscription

@@ -63,7 +63,7 @@ void SignalBase::visit(Run run) const {
   while (const Subscription* subscription = delivery.next) {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
     Reactor& reactor = *subscription->reactor_;
-    if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie_)) continue;
+    if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie())) continue;
     if (reactor.isAbandoned()) continue;
     const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
     run(*subscription, reactor);

@@ -30,13 +30,14 @@ class Subscription : public Pilko::SlabAllocated {
 
   // The reactor is the subscriber, kept for the call.
   virtual void run(Reactor& reactor, const void* key) const = 0;
+  // Asked only of a zombie's subscriptions, so that the flag takes no room in each.
+  virtual bool evenAsZombie() const { return false; }
 
   const SignalBase* signal_ = nullptr;
   Subscription* previous_ = this;  // the signal's subscriptions form a ring
   Subscription* next_ = this;
   Reactor* reactor_ = nullptr;
   Subscription* sibling_ = nullptr;  // the reactor's next subscription
-  bool evenAsZombie_ = false;
 };
 
 class SignalBase {
