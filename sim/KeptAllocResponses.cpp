@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/memory/StateDirectory.h"
-#include "platform/shadow/Stored.h"
 
 namespace Sim {
 
@@ -47,7 +46,7 @@ void KeptAllocResponses::readBack() {
       status_->responseIs(reqKey, Outlif(found.outlif));
       continue;
     }
-    ShadowLib::commit(reinterpret_cast<U8*>(&found.taken), U32{0});
+    file_.store(&found.taken, U32{0});
     vacant_.push_back(slot);
   }
 }
@@ -57,12 +56,12 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
   U32* const kept = slotOf_.find(reqKey);
   if (!outlif) {
     if (!kept) return;
-    ShadowLib::commit(reinterpret_cast<U8*>(&file_.at(*kept).taken), U32{0});
+    file_.store(&file_.at(*kept).taken, U32{0});
     vacant_.push_back(*kept);
     slotOf_.erase(reqKey);
     return;
   }
-  if (kept) return ShadowLib::commit(reinterpret_cast<U8*>(&file_.at(*kept).outlif), outlif->value());
+  if (kept) return file_.store(&file_.at(*kept).outlif, outlif->value());
   // The file has room for every out-LIF that the classes hold, and each key holds at most one.
   U32 slot = file_.full;
   if (vacant_.empty()) {
@@ -73,9 +72,9 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
   }
   ZEL_SASSERT(slot != file_.full, "no slot left for the response of ", reqKey);
   Slot& taken = file_.at(slot);
-  taken.outlif = outlif->value();
-  taken.key = std::bit_cast<decltype(taken.key)>(reqKey);
-  ShadowLib::commit(reinterpret_cast<U8*>(&taken.taken), Slot::held);
+  file_.store(&taken.outlif, outlif->value());
+  file_.copy(&taken.key, &reqKey, sizeof reqKey);
+  file_.store(&taken.taken, Slot::held);
   slotOf_.tryEmplace(reqKey, slot);
 }
 

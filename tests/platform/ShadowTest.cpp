@@ -11,6 +11,7 @@
 
 #include "base/zel/Output.h"
 #include "base/zel/Trace.h"
+#include "platform/shadow/SlotFile.h"
 #include "platform/shadow/Stored.h"
 #include "platform/shadow/TableManager.h"
 #include "sim/TemporaryDirectory.h"
@@ -102,6 +103,90 @@ TEST_F(ShadowRegion, AgreesWithAPlainMapOverChangesAndRestarts) {
 
   for (U8 key = 0; key < keys; ++key) table->remove(all, filled(key).data());
   EXPECT_EQ(table->size(), 0u);
+}
+
+// Whoever kills the process at a store of local memory hears of each one: every byte that changes lies in a
+// store that the directory's hook was told of, over changes, overlaps, clears and tables laid out anew.
+TEST_F(ShadowRegion, TellsTheDirectoryOfEveryStore) {
+  std::vector<std::pair<U64, U64>> told;
+  directory->onStore = [&](std::string_view name, U64 offset, U64 length) {
+    EXPECT_EQ(name, "chunk-chunk");
+    told.emplace_back(offset, length);
+  };
+  const auto stored = std::as_const(*chunk).bytes(0, chunk->size());
+  std::vector<U8> before(stored.begin(), stored.end());
+  const auto expectTold = [&](int step) {
+    for (U64 at = 0; at < stored.size(); ++at) {
+      if (stored[at] == before[at]) continue;
+      ASSERT_TRUE(std::ranges::any_of(told, [at](auto store) { return at - store.first < store.second; }))
+          << "byte " << at << " changed untold at step " << step;
+    }
+    std::ranges::copy(stored, before.begin());
+    told.clear();
+  };
+  const Fapmask scopes[] = {all, {0}, {1}, {0, 1}, all - Fapmask{1}};
+  std::mt19937 random(1);
+  Ptr<ManagedEmTable> tables[2];
+  for (int step = 0; step < 2000 && !HasFailure(); ++step) {
+    // Each restart gives the first table other sizes now and then: both are laid out anew, and carried.
+    if (step % 37 == 0) {
+      restart();
+      tables[0] = open("t", step % 111 == 0 ? 12 : 16);
+      tables[1] = open("u", 8);
+    }
+    ManagedEmTable& table = *tables[random() % 2];
+    const Fapmask& scope = scopes[random() % std::size(scopes)];
+    const U8 key = random() % 20, result = random() % 4;
+    if (step % 211 == 0) {
+      table.clear();
+    } else if (result == 0) {
+      table.remove(scope, filled(key).data());
+    } else {
+      put(table, scope, key, result);
+    }
+    expectTold(step);
+  }
+}
+
+// And so does a file of slots, from its making to its emptying.
+TEST(SlotFile, TellsTheDirectoryOfEveryStore) {
+  struct Slot {
+    U32 taken;
+    std::array<U8, 12> key;
+  };
+  const Sim::TemporaryDirectory path;
+  const auto directory = Tolvane::stateDirectoryFactory(path.path());
+  std::vector<std::pair<U64, U64>> told;
+  directory->onStore = [&](std::string_view name, U64 offset, U64 length) {
+    EXPECT_EQ(name, "slots");
+    told.emplace_back(offset, length);
+  };
+  std::vector<U8> before;
+  const auto expectTold = [&](const char* step, std::span<const U8> stored) {
+    before.resize(stored.size());
+    for (U64 at = 0; at < stored.size(); ++at) {
+      if (stored[at] == before[at]) continue;
+      ASSERT_TRUE(std::ranges::any_of(told, [at](auto store) { return at - store.first < store.second; }))
+          << "byte " << at << " changed untold at " << step;
+    }
+    std::ranges::copy(stored, before.begin());
+    told.clear();
+  };
+  ShadowLib::SlotFile<Slot> file(*directory, "slots", 0x54534c31, 1000);
+  const Tolvane::SharedMapping mapping(*directory, "slots", 4096 + 1000 * sizeof(Slot),
+                                       Tolvane::SharedMapping::Access::peer);
+  expectTold("the making", mapping.bytes());
+  for (U8 n = 0; n < 200; ++n) {
+    Slot& slot = file.at(file.use());
+    const std::array<U8, 12> key{n, 1, 2};
+    file.copy(&slot.key, &key, sizeof key);
+    file.store(&slot.taken, U32{1});
+    if (n % 3 == 0) file.store(&slot.taken, U32{0});
+  }
+  expectTold("the use", mapping.bytes());
+  file.empty(/*keep=*/10);
+  expectTold("the emptying", mapping.bytes());
+  EXPECT_EQ(file.used(), 0u);
 }
 
 TEST_F(ShadowRegion, AFullTableTakesWhatNeedsNoNewPlace) {
