@@ -105,25 +105,37 @@ TEST_F(ShadowRegion, AgreesWithAPlainMapOverChangesAndRestarts) {
   EXPECT_EQ(table->size(), 0u);
 }
 
-// Whoever kills the process at a store of local memory hears of each one: every byte that changes lies in a
-// store that the directory's hook was told of, over changes, overlaps, clears and tables laid out anew.
-TEST_F(ShadowRegion, TellsTheDirectoryOfEveryStore) {
-  std::vector<std::pair<U64, U64>> told;
-  directory->onStore = [&](std::string_view name, U64 offset, U64 length) {
-    EXPECT_EQ(name, "chunk-chunk");
-    told.emplace_back(offset, length);
-  };
-  const auto stored = std::as_const(*chunk).bytes(0, chunk->size());
-  std::vector<U8> before(stored.begin(), stored.end());
-  const auto expectTold = [&](int step) {
-    for (U64 at = 0; at < stored.size(); ++at) {
-      if (stored[at] == before[at]) continue;
-      ASSERT_TRUE(std::ranges::any_of(told, [at](auto store) { return at - store.first < store.second; }))
-          << "byte " << at << " changed untold at step " << step;
+// What the state directory's hook is told of the stores to one file, which a test that kills the process at
+// a store counts on: every byte of the file that changes lies in one of them.
+class Told {
+ public:
+  Told(Tolvane::StateDirectory& directory, std::string file, std::span<const U8> bytes)
+      : bytes_(bytes), before_(bytes.begin(), bytes.end()) {
+    directory.onStore = [this, file = std::move(file)](std::string_view name, U64 offset, U64 length) {
+      EXPECT_EQ(name, file);
+      stores_.emplace_back(offset, length);
+    };
+  }
+
+  void expectEveryChangeTold(const auto& when) {
+    for (U64 at = 0; at < bytes_.size(); ++at) {
+      if (bytes_[at] == before_[at]) continue;
+      ASSERT_TRUE(std::ranges::any_of(stores_, [at](auto store) { return at - store.first < store.second; }))
+          << "byte " << at << " changed untold at " << when;
     }
-    std::ranges::copy(stored, before.begin());
-    told.clear();
-  };
+    std::ranges::copy(bytes_, before_.begin());
+    stores_.clear();
+  }
+
+ private:
+  std::span<const U8> bytes_;
+  std::vector<U8> before_;
+  std::vector<std::pair<U64, U64>> stores_;
+};
+
+// Over changes, overlaps, clears and tables laid out anew.
+TEST_F(ShadowRegion, TellsTheDirectoryOfEveryStore) {
+  Told told(*directory, "chunk-chunk", std::as_const(*chunk).bytes(0, chunk->size()));
   const Fapmask scopes[] = {all, {0}, {1}, {0, 1}, all - Fapmask{1}};
   std::mt19937 random(1);
   Ptr<ManagedEmTable> tables[2];
@@ -144,38 +156,25 @@ TEST_F(ShadowRegion, TellsTheDirectoryOfEveryStore) {
     } else {
       put(table, scope, key, result);
     }
-    expectTold(step);
+    told.expectEveryChangeTold(step);
   }
 }
 
-// And so does a file of slots, from its making to its emptying.
+// And a file of slots, from its making to its emptying.
 TEST(SlotFile, TellsTheDirectoryOfEveryStore) {
   struct Slot {
     U32 taken;
     std::array<U8, 12> key;
   };
+  constexpr U32 slots = 1000;
   const Sim::TemporaryDirectory path;
   const auto directory = Tolvane::stateDirectoryFactory(path.path());
-  std::vector<std::pair<U64, U64>> told;
-  directory->onStore = [&](std::string_view name, U64 offset, U64 length) {
-    EXPECT_EQ(name, "slots");
-    told.emplace_back(offset, length);
-  };
-  std::vector<U8> before;
-  const auto expectTold = [&](const char* step, std::span<const U8> stored) {
-    before.resize(stored.size());
-    for (U64 at = 0; at < stored.size(); ++at) {
-      if (stored[at] == before[at]) continue;
-      ASSERT_TRUE(std::ranges::any_of(told, [at](auto store) { return at - store.first < store.second; }))
-          << "byte " << at << " changed untold at " << step;
-    }
-    std::ranges::copy(stored, before.begin());
-    told.clear();
-  };
-  ShadowLib::SlotFile<Slot> file(*directory, "slots", 0x54534c31, 1000);
-  const Tolvane::SharedMapping mapping(*directory, "slots", 4096 + 1000 * sizeof(Slot),
+  // The file as its maker will find it: new, and so all zeros.
+  const Tolvane::SharedMapping mapping(*directory, "slots", 4096 + slots * sizeof(Slot),
                                        Tolvane::SharedMapping::Access::peer);
-  expectTold("the making", mapping.bytes());
+  Told told(*directory, "slots", mapping.bytes());
+  ShadowLib::SlotFile<Slot> file(*directory, "slots", 0x54534c31, slots);
+  told.expectEveryChangeTold("the making");
   for (U8 n = 0; n < 200; ++n) {
     Slot& slot = file.at(file.use());
     const std::array<U8, 12> key{n, 1, 2};
@@ -183,9 +182,9 @@ TEST(SlotFile, TellsTheDirectoryOfEveryStore) {
     file.store(&slot.taken, U32{1});
     if (n % 3 == 0) file.store(&slot.taken, U32{0});
   }
-  expectTold("the use", mapping.bytes());
+  told.expectEveryChangeTold("the use");
   file.empty(/*keep=*/10);
-  expectTold("the emptying", mapping.bytes());
+  told.expectEveryChangeTold("the emptying");
   EXPECT_EQ(file.used(), 0u);
 }
 
