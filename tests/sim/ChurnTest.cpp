@@ -340,7 +340,8 @@ class Run {
 
   // What a store lands in, by the layout that the start alone left: in local memory the header, a block, an
   // exact-match table or the end of their region; beside it the layout's record, the copy's header or the
-  // bytes that it keeps; in a file of slots its header page or its slots.
+  // bytes that it keeps; in a file of slots its header page or its slots. A build without optimisation, many
+  // times slower, takes the exact-match region for one kind.
   std::function<Pilko::String(const Store&)> kindsOfStore() const {
     std::ifstream chunk(state_.path() + "/chunk-shadows.mem");
     // The end of the blocks, their count and their places.
@@ -371,7 +372,7 @@ class Run {
         return Zel::join({"block ", std::ranges::upper_bound(offsets, offset) - offsets.begin() - 1});
       }
       const auto table = tables.upper_bound(offset);
-      if (table != tables.begin() && offset < std::prev(table)->second.first) {
+      if (VORN_OPTIMISED && table != tables.begin() && offset < std::prev(table)->second.first) {
         return "the exact-match table " + std::prev(table)->second.second;
       }
       return "the exact-match region";
