@@ -5,7 +5,6 @@
 
 #include "base/zel/HashMap2018.h"
 #include "platform/memory/StateDirectory.h"
-#include "platform/shadow/Stored.h"
 
 namespace Sim {
 
@@ -65,9 +64,7 @@ U64& KeptAllocResponses::stateOf(U32 slot) const {
 
 KeptAllocResponses::Line& KeptAllocResponses::keyOf(U32 slot) const { return file_.at(stateLines + slot); }
 
-void KeptAllocResponses::store(U32 slot, U64 state) const {
-  ShadowLib::commit(reinterpret_cast<U8*>(&stateOf(slot)), state);
-}
+void KeptAllocResponses::store(U32 slot, U64 state) const { file_.store(&stateOf(slot), state); }
 
 // The first slot of a key holds it; another, which a kill as a slot moves leaves, is given back, as is one
 // whose hash is not its key's. Then the slots given back are filled.
@@ -107,7 +104,7 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
     return;
   }
   ZEL_SASSERT(taken_ < lastSlot, "no slot left for the response of ", reqKey);
-  keyOf(slot) = std::bit_cast<Line>(reqKey);
+  file_.copy(&keyOf(slot), &reqKey, sizeof(Line));
   store(slot, takenBy(hash, *outlif));
   ++taken_;
 }
@@ -140,7 +137,7 @@ void KeptAllocResponses::fill(U32 hole) {
     if (state == vacant) break;
     if ((state & markBits) != taken || ((next - homeOf(state)) & lastSlot) < ((next - hole) & lastSlot))
       continue;
-    keyOf(hole) = keyOf(next);
+    file_.copy(&keyOf(hole), &keyOf(next), sizeof(Line));
     store(hole, state);
     store(next, givenBack);
     hole = next;

@@ -2,7 +2,6 @@
 
 #include "base/zel/Trace.h"
 #include "platform/memory/StateDirectory.h"
-#include "platform/shadow/Stored.h"
 
 ZEL_SOURCE("SemShadow")
 ZEL_TRACE_FACILITY("SemShadow")
@@ -46,7 +45,7 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     if (first) {
       first->faps |= faps;
       store(*first);
-      ShadowLib::commit(reinterpret_cast<U8*>(&found.taken), U32{0});
+      file_->store(&found.taken, U32{0});
     }
     vacant_.push_back(slot);
   }
@@ -81,9 +80,9 @@ U32 AwayDeletes::newEntry(const Held& held) {
 void AwayDeletes::store(const Held& held) const {
   if (held.slot == noSlot) return;
   const Words words = std::bit_cast<Words>(held.faps);
-  U8* const to = reinterpret_cast<U8*>(file_->at(held.slot).faps.data());
-  ShadowLib::commit(to, words[0]);
-  ShadowLib::commit(to + sizeof(U64), words[1]);
+  Words& to = file_->at(held.slot).faps;
+  file_->store(&to[0], words[0]);
+  file_->store(&to[1], words[1]);
 }
 
 U32 AwayDeletes::vacantSlot() {
@@ -121,10 +120,10 @@ AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& 
     return versionOf(held);
   }
   Slot& slot = file_->at(held.slot);
-  slot.table = table;
-  slot.key = key;
+  file_->store(&slot.table, table);
+  file_->copy(&slot.key, &key, sizeof key);
   store(held);
-  ShadowLib::commit(reinterpret_cast<U8*>(&slot.taken), Slot::held);
+  file_->store(&slot.taken, Slot::held);
   return versionOf(held);
 }
 
@@ -150,7 +149,7 @@ void AwayDeletes::dropFrom(Held& held, const Fapmask& faps) {
   if (held.faps) return store(held);
 
   if (held.slot != noSlot) {
-    ShadowLib::commit(reinterpret_cast<U8*>(&file_->at(held.slot).taken), U32{0});
+    file_->store(&file_->at(held.slot).taken, U32{0});
     vacant_.push_back(held.slot);
   }
   freeEntries_.push_back(U32(&held - entries_.data()));

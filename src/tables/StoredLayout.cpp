@@ -51,6 +51,7 @@ StoredLayout::StoredLayout(Tolvane::TolvaneChunk& chunk)
     ZEL_TRACE(0, "A change of the layout of local memory was interrupted: the ", copy.length,
               " bytes that it kept are put back");
     chunk_.write(0, &bytes[bytesOffset], copy.length);
+    file_.willStore(U64{0}, sizeof copy.record);
     std::memcpy(bytes.data(), &copy.record, sizeof copy.record);
   }
 
@@ -76,9 +77,12 @@ bool StoredLayout::keeping() const {
 void StoredLayout::keep(U64 length) {
   if (keeping()) return;
   const auto bytes = file_.bytes();
+  file_.willStore(bytesOffset, length);
   chunk_.read(0, &bytes[bytesOffset], length);
   Copy copy{.length = length, .record = ShadowLib::fetch<Record>(bytes.data())};
+  file_.willStore(copyOffset, sizeof copy);
   std::memcpy(&bytes[copyOffset], &copy, sizeof copy);
+  file_.willStore(copyOffset, sizeof Copy::whole);
   ShadowLib::commit(&bytes[copyOffset], Copy::whole);
   ZEL_TRACE(0, "Local memory is laid out anew: ", length, " bytes are kept until the new layout is whole");
 }
@@ -86,12 +90,14 @@ void StoredLayout::keep(U64 length) {
 void StoredLayout::recordIs(const Vorn::SwitchLayout& layout) {
   ZEL_SASSERT(keeping(), "the layout is recorded only while a copy is kept");
   const Record record{Record::recorded, layout.majors(), Zel::valueOf(layout.oldest()), layout.maxFaps()};
+  file_.willStore(U64{0}, sizeof record);
   std::memcpy(file_.bytes().data(), &record, sizeof record);
   recorded_ = layout;
 }
 
 void StoredLayout::drop() {
   if (!keeping()) return;
+  file_.willStore(copyOffset, sizeof(U32));
   ShadowLib::commit<U32>(&file_.bytes()[copyOffset], 0);
   file_.discardFrom(bytesOffset);
 }

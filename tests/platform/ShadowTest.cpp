@@ -11,6 +11,7 @@
 
 #include "base/zel/Output.h"
 #include "base/zel/Trace.h"
+#include "platform/shadow/SlotFile.h"
 #include "platform/shadow/Stored.h"
 #include "platform/shadow/TableManager.h"
 #include "sim/TemporaryDirectory.h"
@@ -102,6 +103,89 @@ TEST_F(ShadowRegion, AgreesWithAPlainMapOverChangesAndRestarts) {
 
   for (U8 key = 0; key < keys; ++key) table->remove(all, filled(key).data());
   EXPECT_EQ(table->size(), 0u);
+}
+
+// What the state directory's hook is told of the stores to one file, which a test that kills the process at
+// a store counts on: every byte of the file that changes lies in one of them.
+class Told {
+ public:
+  Told(Tolvane::StateDirectory& directory, std::string file, std::span<const U8> bytes)
+      : bytes_(bytes), before_(bytes.begin(), bytes.end()) {
+    directory.onStore = [this, file = std::move(file)](std::string_view name, U64 offset, U64 length) {
+      EXPECT_EQ(name, file);
+      stores_.emplace_back(offset, length);
+    };
+  }
+
+  void expectEveryChangeTold(const auto& when) {
+    for (U64 at = 0; at < bytes_.size(); ++at) {
+      if (bytes_[at] == before_[at]) continue;
+      ASSERT_TRUE(std::ranges::any_of(stores_, [at](auto store) { return at - store.first < store.second; }))
+          << "byte " << at << " changed untold at " << when;
+    }
+    std::ranges::copy(bytes_, before_.begin());
+    stores_.clear();
+  }
+
+ private:
+  std::span<const U8> bytes_;
+  std::vector<U8> before_;
+  std::vector<std::pair<U64, U64>> stores_;
+};
+
+// Over changes, overlaps, clears and tables laid out anew.
+TEST_F(ShadowRegion, TellsTheDirectoryOfEveryStore) {
+  Told told(*directory, "chunk-chunk", std::as_const(*chunk).bytes(0, chunk->size()));
+  const Fapmask scopes[] = {all, {0}, {1}, {0, 1}, all - Fapmask{1}};
+  std::mt19937 random(1);
+  Ptr<ManagedEmTable> tables[2];
+  for (int step = 0; step < 2000 && !HasFailure(); ++step) {
+    // Each restart gives the first table other sizes now and then: both are laid out anew, and carried.
+    if (step % 37 == 0) {
+      restart();
+      tables[0] = open("t", step % 111 == 0 ? 12 : 16);
+      tables[1] = open("u", 8);
+    }
+    ManagedEmTable& table = *tables[random() % 2];
+    const Fapmask& scope = scopes[random() % std::size(scopes)];
+    const U8 key = random() % 20, result = random() % 4;
+    if (step % 211 == 0) {
+      table.clear();
+    } else if (result == 0) {
+      table.remove(scope, filled(key).data());
+    } else {
+      put(table, scope, key, result);
+    }
+    told.expectEveryChangeTold(step);
+  }
+}
+
+// And a file of slots, from its making to its emptying.
+TEST(SlotFile, TellsTheDirectoryOfEveryStore) {
+  struct Slot {
+    U32 taken;
+    std::array<U8, 12> key;
+  };
+  constexpr U32 slots = 1000;
+  const Sim::TemporaryDirectory path;
+  const auto directory = Tolvane::stateDirectoryFactory(path.path());
+  // The file as its maker will find it: new, and so all zeros.
+  const Tolvane::SharedMapping mapping(*directory, "slots", 4096 + slots * sizeof(Slot),
+                                       Tolvane::SharedMapping::Access::peer);
+  Told told(*directory, "slots", mapping.bytes());
+  ShadowLib::SlotFile<Slot> file(*directory, "slots", 0x54534c31, slots);
+  told.expectEveryChangeTold("the making");
+  for (U8 n = 0; n < 200; ++n) {
+    Slot& slot = file.at(file.use());
+    const std::array<U8, 12> key{n, 1, 2};
+    file.copy(&slot.key, &key, sizeof key);
+    file.store(&slot.taken, U32{1});
+    if (n % 3 == 0) file.store(&slot.taken, U32{0});
+  }
+  told.expectEveryChangeTold("the use");
+  file.empty(/*keep=*/10);
+  told.expectEveryChangeTold("the emptying");
+  EXPECT_EQ(file.used(), 0u);
 }
 
 TEST_F(ShadowRegion, AFullTableTakesWhatNeedsNoNewPlace) {

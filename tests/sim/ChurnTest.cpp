@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "base/zel/Output.h"
+#include "platform/shadow/TableManager.h"
 #include "tests/sim/Model.h"
 #include "tests/support/Child.h"
 
@@ -90,15 +91,18 @@ class Run {
   void restartInFlight() { interrupt(Start::restarted); }
   void killInFlight() { interrupt(Start::killed); }
 
-  // SIGKILL as some write is about to land: one of the first download, or one that the shadow already has.
+  // SIGKILL as some write is about to land: one of the first download, one that the shadow already has, or
+  // a store to local memory or to a file beside it, from the end of the startup on.
   void killAtAWrite() {
     const bool inDownload = fate_.percent(30);
+    const bool atStore = !inDownload && fate_.percent(30);
     const U32 writes = fate_.below(inDownload ? writesOfAStart_ : longestBurst / 2);
     dieInAnotherProcess([&] {
       if (inDownload) onWrite_ = killAfter(writes);
       start(Start::killed);
+      if (atStore) agent().stateDirectory->onStore = killAfter<Tolvane::StoreHook>(writes);
       check();
-      agent().chips->onWrite = killAfter(writes);
+      if (!atStore) agent().chips->onWrite = killAfter(writes);
     });
   }
 
@@ -115,14 +119,18 @@ class Run {
   }
 
   // A start killed at one write of each kind, and then another start: the chips end word for word as they
-  // would have after that start alone. The kinds are the header, the first and the last write of each block,
-  // and the exact-match region; after a join, where the start lays memory out anew, also a kill as the next
-  // start puts back what the first kept. Other starts, which write only headers and trailers, die at three
-  // of those.
+  // would have after that start alone. The kinds are the first and the last write of each store of the start
+  // that a later one reads: the memory header, each block, each exact-match table and the end of their
+  // region; the layout's record, copy and kept bytes; the header and the slots of each file of records.
+  // After a join, where the start lays memory out anew, also a kill as the next start puts back what the
+  // first kept. Other starts die at three of those.
   void killAtEachKindOfWrite() {
     const bool relaidOut = newLayout_;
     SCOPED_TRACE(relaidOut ? "kills at the first start after a join" : "kills at a start");
     stage_.agent.reset();
+    // Wishes that change while no agent runs give the start withdrawals and requests to make, as its
+    // allocator's responses and its records of deletes.
+    for (U32 n = wishes_.below(longestBurst / 8); n > 0; --n) step(/*agentRuns=*/false);
     const Random wishes = wishes_, fate = fate_;
     const Sim::Image expected = startAlone();
     std::vector<std::pair<Pilko::String, Kill>> kills = killsOf(writesOfTheStart_);
@@ -246,6 +254,16 @@ class Run {
     bool again = false;
   };
 
+  // A store to a file of the state directory.
+  struct Store {
+    Pilko::String file;
+    U64 offset = 0;
+    bool operator==(const Store&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Store& store) {
+      return out << store.file << '@' << store.offset;
+    }
+  };
+
   // The start alone, from a copy of the state that it found. Notes its writes to local memory.
   Sim::Image startAlone() {
     copyState(state_, pristine_);
@@ -254,7 +272,9 @@ class Run {
     if (chipKills_) {
       onWrite_ = [this](const Sim::Place& place, const auto&...) { chipWritesOfTheStart_.push_back(place); };
     }
-    start(Start::replaced, [this](U64 offset, U64) { writesOfTheStart_.push_back(offset); });
+    start(Start::replaced, [this](std::string_view file, U64 offset, U64) {
+      writesOfTheStart_.push_back({Pilko::String(file), offset});
+    });
     check();
     onWrite_ = nullptr;
     Sim::Image image = agent().chips->image();
@@ -280,7 +300,7 @@ class Run {
       for (auto [n, end] = at.equal_range(write); n != end; ++n) copyState(state_, states[n->second]);
     };
     copyState(pristine_, state_);
-    const std::vector<U64> writes = std::exchange(writesOfTheStart_, {});
+    const std::vector<Store> writes = std::exchange(writesOfTheStart_, {});
     const std::vector<Sim::Place> chipWrites = std::exchange(chipWritesOfTheStart_, {});
     if (chipKills_) {
       onWrite_ = [&](const Sim::Place& place, const auto&...) {
@@ -288,9 +308,9 @@ class Run {
         chipWritesOfTheStart_.push_back(place);
       };
     }
-    start(Start::replaced, [&](U64 offset, U64) {
+    start(Start::replaced, [&](std::string_view file, U64 offset, U64) {
       copyAt(atLocal, writesOfTheStart_.size());
-      writesOfTheStart_.push_back(offset);
+      writesOfTheStart_.push_back({Pilko::String(file), offset});
     });
     check();
     onWrite_ = nullptr;
@@ -303,22 +323,11 @@ class Run {
   }
 
   // One kill for each kind of write of the start, by the blocks that its layout has.
-  std::vector<std::pair<Pilko::String, Kill>> killsOf(const std::vector<U64>& writes) const {
-    // The memory header that the start wrote: the end of the blocks, their count and their places.
-    std::array<U32, 48> header{};
-    std::ifstream(state_.path() + "/chunk-shadows.mem")
-        .read(reinterpret_cast<char*>(header.data()), sizeof header);
-    const U32 totalSize = header[1];
-    const std::span<const U32> offsets(&header[3], std::min<U32>(header[2], header.size() - 3));
+  std::vector<std::pair<Pilko::String, Kill>> killsOf(const std::vector<Store>& writes) const {
+    const auto kindOf = kindsOfStore();
     std::map<Pilko::String, std::pair<U32, U32>> firstAndLast;
     for (U32 n = 0; n < writes.size(); ++n) {
-      const U64 offset = writes[n];
-      Pilko::String kind = offset < sizeof header ? "the header" : "the exact-match region";
-      if (offset >= sizeof header && offset < totalSize) {
-        const auto block = std::ranges::upper_bound(offsets, offset) - offsets.begin() - 1;
-        kind = Zel::join({"block ", block});
-      }
-      const auto [at, added] = firstAndLast.try_emplace(kind, n, n);
+      const auto [at, added] = firstAndLast.try_emplace(kindOf(writes[n]), n, n);
       at->second.second = n;
     }
     std::vector<std::pair<Pilko::String, Kill>> kills;
@@ -327,6 +336,47 @@ class Run {
       if (range.second != range.first) kills.push_back({kind + ", its last write", {.local = range.second}});
     }
     return kills;
+  }
+
+  // What a store lands in, by the layout that the start alone left: in local memory the header, a block, an
+  // exact-match table or the end of their region; beside it the layout's record, the copy's header or the
+  // bytes that it keeps; in a file of slots its header page or its slots. A build without optimisation, many
+  // times slower, takes the exact-match region for one kind.
+  std::function<Pilko::String(const Store&)> kindsOfStore() const {
+    std::ifstream chunk(state_.path() + "/chunk-shadows.mem");
+    // The end of the blocks, their count and their places.
+    std::array<U32, 48> header{};
+    chunk.read(reinterpret_cast<char*>(header.data()), sizeof header);
+    const U32 totalSize = header[1];
+    std::vector<U32> offsets(&header[3], &header[3] + std::min<U32>(header[2], header.size() - 3));
+    // The exact-match tables follow the blocks, each behind its label, up to a word of zeros.
+    std::map<U64, std::pair<U64, Pilko::String>> tables;
+    for (U64 at = totalSize;;) {
+      ShadowLib::TableManager::Label label{};
+      chunk.seekg(static_cast<std::streamoff>(at));
+      if (!chunk.read(reinterpret_cast<char*>(&label), sizeof label) || label.name[0] == 0) break;
+      tables[at] = {at + label.blockBytes(), label.name.data()};
+      at += label.blockBytes();
+    }
+    constexpr U64 recordBytes = 64, pageBytes = 4096;
+    return [=](const Store& store) -> Pilko::String {
+      const U64 offset = store.offset;
+      if (store.file == "layout-shadows") {
+        if (offset < recordBytes) return "the layout's record";
+        return offset < pageBytes ? "the layout's copy" : "the layout's kept bytes";
+      }
+      if (store.file != "chunk-shadows")
+        return store.file + (offset < pageBytes ? ", its header" : ", its slots");
+      if (offset < sizeof header) return "the header";
+      if (offset < totalSize) {
+        return Zel::join({"block ", std::ranges::upper_bound(offsets, offset) - offsets.begin() - 1});
+      }
+      const auto table = tables.upper_bound(offset);
+      if (VORN_OPTIMISED && table != tables.begin() && offset < std::prev(table)->second.first) {
+        return "the exact-match table " + std::prev(table)->second.second;
+      }
+      return "the exact-match region";
+    };
   }
 
   // And at the chip writes of the start: its first, and the first and a middle one of each table it writes on
@@ -353,7 +403,7 @@ class Run {
   // A child starts an agent on the state as it is and dies at that local-memory write of its start.
   void dieAtWrite(U32 local) {
     Support::runUntilKilled([&] {
-      start(Start::replaced, [writes = local](U64, U64) mutable {
+      start(Start::replaced, [writes = local](std::string_view, U64, U64) mutable {
         if (writes-- == 0) Support::killSelf();
       });
       check();
@@ -413,7 +463,8 @@ class Run {
     }
   }
 
-  static OnWrite killAfter(U32 writes) {
+  template <class Hook = OnWrite>
+  static Hook killAfter(U32 writes) {
     return [writes](const auto&...) mutable {
       if (writes-- == 0) Support::killSelf();
     };
@@ -482,7 +533,8 @@ class Run {
     agent().settle();
   }
 
-  void start(Start how, std::function<void(U64, U64)> onLocalWrite = nullptr) {
+  // Told of each store of the agent's start to local memory and the files beside it.
+  void start(Start how, Tolvane::StoreHook onLocalStore = nullptr) {
     if (how == Start::restarted) {
       agent().stop();
     } else {
@@ -493,14 +545,14 @@ class Run {
       }
       stage_.agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state_.path()});
       agent().chips->onWrite = onWrite_;
-      agent().localMemory->onWrite = std::move(onLocalWrite);
+      agent().stateDirectory->onStore = std::move(onLocalStore);
       // As the agent does for the FAPs that it expects.
       agent().vornStatus->maxFapsIs(chipTypes.size());
     }
     for (const auto& model : models_) model->beforeStart(how, fate_);
     newLayout_ = false;
     agent().start();
-    agent().localMemory->onWrite = nullptr;
+    agent().stateDirectory->onStore = nullptr;
     // The applications may be quicker than the download, or slower.
     if (fate_.percent(50)) stir();
     for (const auto& model : models_) model->afterStart(how, fate_);
@@ -582,7 +634,7 @@ class Run {
   Zel::Capture output_;
   const Sim::TemporaryDirectory state_;
   const Sim::TemporaryDirectory pristine_;        // what a start that kills interrupt found
-  std::vector<U64> writesOfTheStart_;             // where its writes to local memory land
+  std::vector<Store> writesOfTheStart_;           // where its writes to local memory land
   std::vector<Sim::Place> chipWritesOfTheStart_;  // and where its writes to the chips land
   bool chipKills_ = false;                        // whether it is killed at those too
   bool killEveryStart_ = false;                   // at every start of the chip-write kill runs

@@ -14,7 +14,7 @@
 namespace Tolvane {
 
 SharedMapping::SharedMapping(const StateDirectory& directory, std::string_view name, U64 size, Access access)
-    : file_{-1} {
+    : file_{-1}, onStore_(&directory.onStore), name_(name) {
   const Pilko::String path = directory.pathOf(name);
   const auto refuse = [&](int error, const auto&... why) {
     throw std::system_error(error, std::generic_category(), Zel::join({path, why...}));
@@ -44,6 +44,7 @@ SharedMapping::SharedMapping(const StateDirectory& directory, std::string_view n
 
 void SharedMapping::discardFrom(U64 offset) {
   if (offset >= bytes_.size()) return;
+  willStore(offset, bytes_.size() - offset);
   // Where the file system cannot punch holes the bytes are cleared instead: they cost memory, not truth.
   if (fallocate(file_.descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset),
                 static_cast<off_t>(bytes_.size() - offset)) != 0) {

@@ -3,6 +3,7 @@
 // raises std::system_error and is left as it is.
 #pragma once
 
+#include <functional>
 #include <span>
 
 #include "base/pilko/Types.h"
@@ -10,6 +11,9 @@
 namespace Tolvane {
 
 class StateDirectory;
+
+// Told of a store to a file of the state directory before it lands: the file's name, and where.
+using StoreHook = std::function<void(std::string_view name, U64 offset, U64 length)>;
 
 class SharedMapping {
  public:
@@ -31,6 +35,15 @@ class SharedMapping {
   // bytes read as zeros again.
   void discardFrom(U64 offset);
 
+  // Said by whoever stores to a file that a later process reads, before each store, so that the directory's
+  // hook hears of it.
+  void willStore(U64 offset, U64 length) const {
+    if (*onStore_) (*onStore_)(name_, offset, length);
+  }
+  void willStore(const void* at, U64 length) const {
+    willStore(static_cast<U64>(static_cast<const U8*>(at) - bytes_.data()), length);
+  }
+
  private:
   struct File {
     ~File();
@@ -39,6 +52,8 @@ class SharedMapping {
 
   File file_;  // stays open to hold the owner's lock
   std::span<U8> bytes_;
+  const StoreHook* onStore_;
+  Pilko::String name_;
 };
 
 }  // namespace Tolvane

@@ -20,6 +20,7 @@ class DmaBlock {
 
   std::span<U8> bytes() const { return mapping_.bytes(); }
   U64 address() const { return address_; }
+  void willStore(U64 offset, U64 length) const { mapping_.willStore(offset, length); }
 
  private:
   SharedMapping mapping_;
@@ -42,6 +43,10 @@ class StateDirectory : public Pilko::Node {
   Pilko::String pathOf(std::string_view name) const;
 
   const Bus& bus() const { return bus_; }
+
+  // Told of every store to a file that a later process reads back (local memory, its layout, the records
+  // beside it) before it lands, as a test that kills the process at one needs.
+  StoreHook onStore;
 
   // The blocks of the DMA-memory manager, which stay mapped for as long as the directory lives.
   std::map<Pilko::String, DmaBlock>& managedBlocks() { return managedBlocks_; }

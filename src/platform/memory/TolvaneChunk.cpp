@@ -17,12 +17,12 @@ void TolvaneChunk::read(U64 offset, void* buffer, U64 length) const {
 }
 
 void TolvaneChunk::write(U64 offset, const void* data, U64 length) {
-  if (onWrite) onWrite(offset, length);
+  willStore(offset, length);
   std::copy_n(static_cast<const U8*>(data), length, bytes(offset, length).data());
 }
 
 void TolvaneChunk::fill(U64 offset, U8 value, U64 length) {
-  if (onWrite) onWrite(offset, length);
+  willStore(offset, length);
   std::ranges::fill(bytes(offset, length), value);
 }
 

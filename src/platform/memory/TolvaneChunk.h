@@ -2,7 +2,7 @@
 // state directory, starts as zeros and has one holder at a time. An access beyond its end stops the process.
 #pragma once
 
-#include <functional>
+#include <bit>
 
 #include "base/zel/Entity.h"
 #include "platform/memory/StateDirectory.h"
@@ -21,8 +21,15 @@ class TolvaneChunk : public Zel::Entity {
   U64 dmaAddr() const { return block_.address(); }
   const StateDirectory& directory() const { return *directory_; }
 
-  // Told of every write and fill before it lands, as a test that kills the process at one needs.
-  std::function<void(U64 offset, U64 length)> onWrite;
+  // Every write and fill tells the directory's hook of it before it lands; whoever stores in place through
+  // bytes() says so first.
+  void willStore(U64 offset, U64 length) const { block_.willStore(offset, length); }
+  // Bytes outside the chunk, as a copy of them in process memory, are none of the hook's business.
+  void willStore(const void* at, U64 length) const {
+    const auto offset =
+        std::bit_cast<std::uintptr_t>(at) - std::bit_cast<std::uintptr_t>(block_.bytes().data());
+    if (offset < size_) willStore(offset, length);
+  }
 
   // The bytes in place.
   std::span<U8> bytes(U64 offset, U64 length) {

@@ -48,7 +48,7 @@ ManagedEmTable::ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::Tolva
       resultBytes_(helper->resultLengthBytes()),
       slotBytes_(slotBytes(*helper)),
       header_(area.data()),
-      scopes_(area.subspan(sizeof(Header), scopeBytes(*helper))),
+      scopes_(area.subspan(sizeof(Header), scopeBytes(*helper)), *chunk_),
       slots_(area.subspan(sizeof(Header) + scopeBytes(*helper))) {
   load();
 }
@@ -65,6 +65,7 @@ void ManagedEmTable::load() {
   if (header.slotsUsed > helper()->numEntries() || header.replacing > 1) {
     ZEL_TRACE(0, "table ", name_, " in local memory has a damaged header (", header.slotsUsed,
               " slots used, ", header.replacing, " replacing); it starts empty");
+    chunk_->willStore(header_, sizeof(Header));
     format({header_, sizeof(Header)});
     return;
   }
@@ -73,7 +74,7 @@ void ManagedEmTable::load() {
   for (U32 slot = 0; slot < slots(); ++slot) {
     if (code(slot) != ScopeCodes::none && !sound(slot)) {
       ZEL_TRACE(0, "table ", name_, " in local memory has a damaged entry in slot ", slot, "; it is dropped");
-      commit(codeAt(slot), ScopeCodes::none);
+      store(codeAt(slot), ScopeCodes::none);
     }
     if (code(slot) == ScopeCodes::none) {
       vacant_.push_back(slot);
@@ -88,7 +89,7 @@ void ManagedEmTable::load() {
   const Overlap overlap = overlapOf(replacement.fapmask, replacement.key.data(), replacement.result.data());
   if (sound(replacement) && (overlap.heldAlready || roomFor(overlap))) return replace(replacement);
   ZEL_TRACE(0, "table ", name_, " in local memory has a damaged entry being put in place; it is dropped");
-  commit<U32>(header_ + offsetof(Header, replacing), false);
+  store<U32>(header_ + offsetof(Header, replacing), false);
 }
 
 // A slot in use names a scope, holds an entry that the helper admits, and shares none of its FAPs with an
@@ -125,8 +126,8 @@ bool ManagedEmTable::put(const Fapmask& fapmask, const U8* key, const U8* result
 
   // Between taking the FAPs from the old entries and inserting the new one they would have neither.
   const Entry replacement{fapmask, padded(key, keyBytes_), padded(result, resultBytes_)};
-  std::memcpy(header_ + offsetof(Header, replacement), &replacement, sizeof replacement);
-  commit<U32>(header_ + offsetof(Header, replacing), true);
+  copy(header_ + offsetof(Header, replacement), &replacement, sizeof replacement);
+  store<U32>(header_ + offsetof(Header, replacing), true);
   replace(replacement);
   return true;
 }
@@ -152,21 +153,21 @@ bool ManagedEmTable::roomFor(const Overlap& overlap) const {
 void ManagedEmTable::replace(const Entry& entry) {
   remove(entry.fapmask, entry.key.data());
   insert(entry.fapmask, entry.key.data(), entry.result.data());
-  commit<U32>(header_ + offsetof(Header, replacing), false);
+  store<U32>(header_ + offsetof(Header, replacing), false);
 }
 
 void ManagedEmTable::insert(const Fapmask& fapmask, const U8* key, const U8* result) {
   const bool reuse = !vacant_.empty();
   const U32 slot = reuse ? vacant_.back() : slots();
   ZEL_ASSERT(slot < helper()->numEntries());
-  std::memcpy(keyAt(slot), key, keyBytes_);
-  std::memcpy(resultAt(slot), result, resultBytes_);
-  commit(codeAt(slot), scopes_.acquire(fapmask));
+  copy(keyAt(slot), key, keyBytes_);
+  copy(resultAt(slot), result, resultBytes_);
+  store(codeAt(slot), scopes_.acquire(fapmask));
   if (reuse) {
     vacant_.pop_back();
   } else {
     next_.push_back(noSlot);
-    commit(header_ + offsetof(Header, slotsUsed), slots());
+    store(header_ + offsetof(Header, slotsUsed), slots());
   }
   link(slot);
 }
@@ -187,12 +188,12 @@ void ManagedEmTable::remove(const Fapmask& fapmask, const U8* key) {
 
 void ManagedEmTable::narrow(U32 slot, const Fapmask& rest) {
   const Code old = code(slot);
-  commit(codeAt(slot), rest.empty() ? ScopeCodes::none : scopes_.acquire(rest));
+  store(codeAt(slot), rest.empty() ? ScopeCodes::none : scopes_.acquire(rest));
   scopes_.release(old);
 }
 
 void ManagedEmTable::clear() {
-  commit<U32>(header_ + offsetof(Header, slotsUsed), 0);
+  store<U32>(header_ + offsetof(Header, slotsUsed), 0);
   scopes_.releaseAll();
   buckets_.clear();
   next_.clear();

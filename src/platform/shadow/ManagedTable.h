@@ -11,6 +11,7 @@
 #include "base/zel/Members.h"
 #include "platform/memory/TolvaneChunk.h"
 #include "platform/shadow/ScopeCodes.h"
+#include "platform/shadow/Stored.h"
 
 namespace ShadowLib {
 
@@ -125,6 +126,16 @@ class ManagedEmTable : public ManagedTableBase {
   void insert(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
   void replace(const Entry& entry);
   void narrow(U32 slot, const Quillix::Fapmask& rest);
+  // Each store to the area is told to the chunk first.
+  template <class Word>
+  void store(U8* to, Word word) const {
+    chunk_->willStore(to, sizeof word);
+    commit(to, word);
+  }
+  void copy(U8* to, const void* from, size_t length) const {
+    chunk_->willStore(to, length);
+    std::memcpy(to, from, length);
+  }
 
   Ptr<Tolvane::TolvaneChunk> chunk_;  // keeps the area mapped
   Pilko::String name_;

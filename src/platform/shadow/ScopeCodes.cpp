@@ -23,6 +23,7 @@ ScopeCodes::Code ScopeCodes::acquire(const Fapmask& fapmask) {
   }
   ZEL_SASSERT(spare() > 0, "an exact-match table has entries for more than ", capacity(), " sets of FAPs");
   const auto code = static_cast<Code>(std::ranges::find(users_, 0) - users_.begin() + 1);
+  chunk_.willStore(stored(code), sizeof fapmask);
   std::memcpy(stored(code), &fapmask, sizeof fapmask);
   adopt(code);
   return code;

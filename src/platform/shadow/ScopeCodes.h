@@ -8,6 +8,7 @@
 
 #include "base/zel/HashMap2018.h"
 #include "platform/chip/Fapmask.h"
+#include "platform/memory/TolvaneChunk.h"
 
 namespace ShadowLib {
 
@@ -22,7 +23,8 @@ class ScopeCodes {
     return std::min(least + numEntries / entriesPerCode, most);
   }
 
-  explicit ScopeCodes(std::span<U8> masks) : masks_(masks) {}
+  // The masks lie in the chunk, which hears of each store.
+  ScopeCodes(std::span<U8> masks, const Tolvane::TolvaneChunk& chunk) : masks_(masks), chunk_(chunk) {}
 
   U32 spare() const { return capacity() - codes_.size(); }
   Quillix::Fapmask fapmask(Code code) const;
@@ -41,6 +43,7 @@ class ScopeCodes {
   U8* stored(Code code) const { return &masks_[(code - 1) * sizeof(Quillix::Fapmask)]; }
 
   std::span<U8> masks_;
+  const Tolvane::TolvaneChunk& chunk_;
   Zel::HashMap2018<Quillix::Fapmask, Code> codes_;
   std::vector<U32> users_;  // by code - 1
 };

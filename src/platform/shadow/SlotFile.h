@@ -5,6 +5,8 @@
 // words come first.
 #pragma once
 
+#include <cstring>
+
 #include "platform/memory/SharedMapping.h"
 #include "platform/shadow/Stored.h"
 
@@ -26,8 +28,8 @@ class SlotFile {
     if (stored.format == format && stored.used <= slots_) return;
     damaged_ = stored.format != 0;
     file_.discardFrom(slotsOffset);
-    commit(reinterpret_cast<U8*>(&stored.used), U32{0});
-    commit(reinterpret_cast<U8*>(&stored.format), format);
+    store(&stored.used, U32{0});
+    store(&stored.format, format);
   }
 
   bool damaged() const { return damaged_; }
@@ -42,11 +44,23 @@ class SlotFile {
     file_.discardFrom((end + slotsOffset - 1) / slotsOffset * slotsOffset);
   }
 
+  // Each store to a slot goes through one of these, as one commit or a copy of bytes that nothing takes for
+  // whole until a later commit says so.
+  template <class Word>
+  void store(Word* to, Word word) const {
+    file_.willStore(to, sizeof word);
+    commit(reinterpret_cast<U8*>(to), word);
+  }
+  void copy(void* to, const void* from, size_t length) const {
+    file_.willStore(to, length);
+    std::memcpy(to, from, length);
+  }
+
   // The first slot not used since the file was last emptied, now counted as used; `full` where none is left.
   U32 use() {
     Header& stored = header();
     if (stored.used == slots_) return full;
-    commit(reinterpret_cast<U8*>(&stored.used), stored.used + 1);
+    store(&stored.used, stored.used + 1);
     return stored.used - 1;
   }
   // Every slot used, for an owner that places each record by what it holds rather than in turn. A file not
@@ -54,12 +68,12 @@ class SlotFile {
   void useAll() {
     if (used() == slots_) return;
     file_.discardFrom(slotsOffset);
-    commit(reinterpret_cast<U8*>(&header().used), slots_);
+    store(&header().used, slots_);
   }
   // No slot is used; a file of more than `keep` slots used gives back their storage.
   void empty(U32 keep) {
     const bool large = used() > keep;
-    commit(reinterpret_cast<U8*>(&header().used), U32{0});
+    store(&header().used, U32{0});
     if (large) file_.discardFrom(slotsOffset);
   }
 

@@ -76,6 +76,7 @@ Ptr<ManagedTableBase> TableManager::manageEmShadow(const Pilko::String& name, Pt
     inUseEnd_ = std::max(inUseEnd_, offset + label.blockBytes());
     if (anew) {
       carry(*table, label);
+      chunk_->willStore(&region_[offset], sizeof label.magic);
       commit(&region_[offset], label.magic);
     }
   }
@@ -121,7 +122,7 @@ void TableManager::layOut(U64 offset, const Label& label) {
   }
 
   U8* const block = &region_[offset];
-  if (chunk_->onWrite) chunk_->onWrite(regionOffset_ + offset, label.blockBytes() + sizeof(U32));
+  chunk_->willStore(regionOffset_ + offset, label.blockBytes() + sizeof(U32));
   commit<U32>(block, 0);
   commit<U32>(block + label.blockBytes(), 0);
   ManagedEmTable::format({block + sizeof(Label), label.areaBytes});
