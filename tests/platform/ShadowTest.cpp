@@ -111,10 +111,10 @@ class Told {
  public:
   Told(Tolvane::StateDirectory& directory, std::string file, std::span<const U8> bytes)
       : bytes_(bytes), before_(bytes.begin(), bytes.end()) {
-    directory.onStore = [this, file = std::move(file)](std::string_view name, U64 offset, U64 length) {
+    directory.onStoreIs([this, file = std::move(file)](std::string_view name, U64 offset, U64 length) {
       EXPECT_EQ(name, file);
       stores_.emplace_back(offset, length);
-    };
+    });
   }
 
   void expectEveryChangeTold(const auto& when) {

@@ -100,7 +100,7 @@ class Run {
     dieInAnotherProcess([&] {
       if (inDownload) onWrite_ = killAfter(writes);
       start(Start::killed);
-      if (atStore) agent().stateDirectory->onStore = killAfter<Tolvane::StoreHook>(writes);
+      if (atStore) agent().stateDirectory->onStoreIs(killAfter<Tolvane::StoreHook>(writes));
       check();
       if (!atStore) agent().chips->onWrite = killAfter(writes);
     });
@@ -545,14 +545,14 @@ class Run {
       }
       stage_.agent = std::make_unique<Sim::WholeSwitch>(chipTypes, Sim::AgentOptions{state_.path()});
       agent().chips->onWrite = onWrite_;
-      agent().stateDirectory->onStore = std::move(onLocalStore);
+      agent().stateDirectory->onStoreIs(std::move(onLocalStore));
       // As the agent does for the FAPs that it expects.
       agent().vornStatus->maxFapsIs(chipTypes.size());
     }
     for (const auto& model : models_) model->beforeStart(how, fate_);
     newLayout_ = false;
     agent().start();
-    agent().stateDirectory->onStore = nullptr;
+    agent().stateDirectory->onStoreIs(nullptr);
     // The applications may be quicker than the download, or slower.
     if (fate_.percent(50)) stir();
     for (const auto& model : models_) model->afterStart(how, fate_);

@@ -14,7 +14,7 @@
 namespace Tolvane {
 
 SharedMapping::SharedMapping(const StateDirectory& directory, std::string_view name, U64 size, Access access)
-    : file_{-1}, onStore_(&directory.onStore), name_(name) {
+    : file_{-1}, onStore_(&directory.onStore()), name_(name) {
   const Pilko::String path = directory.pathOf(name);
   const auto refuse = [&](int error, const auto&... why) {
     throw std::system_error(error, std::generic_category(), Zel::join({path, why...}));

@@ -14,6 +14,8 @@ class StateDirectory;
 
 // Told of a store to a file of the state directory before it lands: the file's name, and where.
 using StoreHook = std::function<void(std::string_view name, U64 offset, U64 length)>;
+// Whether a directory of the process has been given a hook: until one has, a store asks for none.
+inline bool storesHooked = false;
 
 class SharedMapping {
  public:
@@ -38,7 +40,7 @@ class SharedMapping {
   // Said by whoever stores to a file that a later process reads, before each store, so that the directory's
   // hook hears of it.
   void willStore(U64 offset, U64 length) const {
-    if (*onStore_) (*onStore_)(name_, offset, length);
+    if (storesHooked && *onStore_) (*onStore_)(name_, offset, length);
   }
   void willStore(const void* at, U64 length) const {
     willStore(static_cast<U64>(static_cast<const U8*>(at) - bytes_.data()), length);

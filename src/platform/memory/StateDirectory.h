@@ -46,7 +46,11 @@ class StateDirectory : public Pilko::Node {
 
   // Told of every store to a file that a later process reads back (local memory, its layout, the records
   // beside it) before it lands, as a test that kills the process at one needs.
-  StoreHook onStore;
+  const StoreHook& onStore() const { return onStore_; }
+  void onStoreIs(StoreHook hook) {
+    storesHooked |= bool(hook);
+    onStore_ = std::move(hook);
+  }
 
   // The blocks of the DMA-memory manager, which stay mapped for as long as the directory lives.
   std::map<Pilko::String, DmaBlock>& managedBlocks() { return managedBlocks_; }
@@ -56,6 +60,7 @@ class StateDirectory : public Pilko::Node {
 
   Bus bus_;
   std::map<Pilko::String, DmaBlock> managedBlocks_;
+  StoreHook onStore_;
 };
 ZEL_FACTORY(stateDirectoryFactory, StateDirectory)
 
