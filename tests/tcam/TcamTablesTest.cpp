@@ -632,13 +632,15 @@ TEST(TcamDownload, AJericho2InTheJerichosPlaceKeepsItsVrfSelectionsAcrossTheStar
     Support::runUntilKilled([&] {
       VrfSwitch sw({Hardware::ChipType::unknown, bcm88690B0}, directory);
       U32 writes = 0;
-      sw.agent.localMemory->onWrite = [&](U64 offset, U64) {
+      const Pilko::String chunk = "chunk-" + sw.agent.localMemory->name();
+      sw.agent.stateDirectory->onStoreIs([&](std::string_view name, U64 offset, U64) {
+        if (name != chunk) return;
         const HwTableBase* const into = table ? table(sw.tcam) : nullptr;
         const bool counts =
             !table || (into && into->tolvaneOffset() != 0 && offset >= into->tolvaneOffset() &&
                        offset < into->tolvaneOffset() + into->size());
         if (counts && ++writes == write) Support::killSelf();
-      };
+      });
       sw.start();
     });
   }
