@@ -11,9 +11,10 @@ TolvaneChunk::TolvaneChunk(Pilko::String name, U32 size)
       directory_(&StateDirectory::current()),
       block_(*directory_, "chunk-" + this->name(), size) {}
 
-// One call, where a copy of the span compiles to a loop over its bytes.
+// One call, where a copy of the span compiles to a loop over its bytes. An empty read may name no buffer.
 void TolvaneChunk::read(U64 offset, void* buffer, U64 length) const {
-  std::memmove(buffer, bytes(offset, length).data(), length);
+  const auto from = bytes(offset, length);
+  if (!from.empty()) std::memmove(buffer, from.data(), length);
 }
 
 void TolvaneChunk::write(U64 offset, const void* data, U64 length) {
