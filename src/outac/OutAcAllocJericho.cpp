@@ -20,8 +20,7 @@ void OutAcAllocSm::doStartJericho() {
 }
 
 // The checks at the door are for a request: a key that holds an index can always let it go.
-void OutAcAllocSm::doServeJericho(const OutAcKey& acKey) {
-  const bool requested = config_->acRequestHas(acKey);
+void OutAcAllocSm::doServeJericho(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
     if (requested && !refuses(acKey)) doAllocate(fapOf(acKey), acKey);

@@ -95,8 +95,10 @@ const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded) const {
 // The checks at the door are for a request: a key that holds an index can always let it go.
 void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
   // The answer will look at the request as it is by then.
-  if (pendingOutAcKeyToRequestIdHas(acKey)) return;
-  const bool requested = config_->acRequestHas(acKey);
+  if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, config_->acRequestHas(acKey));
+}
+
+void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
     if (requested && !refuses(acKey)) doAcquire(fapOf(acKey), acKey);

@@ -61,23 +61,29 @@ void OutAcAllocSm::handleInitialized() {
   // Those that want an index go first, before one that takes any can get it.
   for (const bool wantsIndex : {true, false}) {
     for (const auto& [acKey, request] : config_->acRequest()) {
-      if ((acKey.acIndex() != OutAcIndex::anyIndex()) == wantsIndex) handleAcRequest(acKey);
+      if ((acKey.acIndex() != OutAcIndex::anyIndex()) == wantsIndex) serveRequested(acKey);
     }
   }
 }
 
 void OutAcAllocSm::NestedSm_AcRequest::onNotifier() {
-  watch(notifier().reqCount(), [this](Vorn::VtAppId) { sm().handleAcRequest(notifier().acKey()); });
+  // A nested reactor hears its request only while the configuration holds it.
+  watch(notifier().reqCount(), [this](Vorn::VtAppId) { sm().serveRequested(notifier().acKey()); });
 }
 
 void OutAcAllocSm::handleAcRequest() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  for (const auto& [acKey, request] : config_->acRequest()) handleAcRequest(acKey);
+  for (const auto& [acKey, request] : config_->acRequest()) serveRequested(acKey);
 }
 
 void OutAcAllocSm::handleAcRequest(const OutAcKey& acKey) {
   if (jericho2Mode_) return handleAcRequestMdb(acKey);
-  doServeJericho(acKey);
+  doServeJericho(acKey, config_->acRequestHas(acKey));
+}
+
+void OutAcAllocSm::serveRequested(const OutAcKey& acKey) {
+  if (!jericho2Mode_) return doServeJericho(acKey, /*requested=*/true);
+  if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, /*requested=*/true);
 }
 
 Vorn::FapId OutAcAllocSm::fapOf(const OutAcKey& acKey) {

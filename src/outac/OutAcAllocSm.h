@@ -131,13 +131,17 @@ class OutAcAllocSm : public Zel::Reactor {
   Ptr<OutAcWriteCmd> makeWriteCmd(const VornEedbAcTable& shadow, Vorn::FapId fapId, OutAcIndex index,
                                   const EedbAcFormat& format, Vorn::Outlif nextOutlif) const;
 
+  // handleAcRequest for a key whose request the configuration holds.
+  void serveRequested(const OutAcKey& acKey);
   void doStartJericho();
-  void doServeJericho(const OutAcKey& acKey);
+  // `requested`: whether the configuration holds the key's request.
+  void doServeJericho(const OutAcKey& acKey, bool requested);
   void doAllocate(Vorn::FapId fapId, const OutAcKey& acKey);
   void doReleaseJericho(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doClear(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index);
 
   void doStartJericho2();
+  void doServeMdb(const OutAcKey& acKey, bool requested);
   void doAcquire(Vorn::FapId fapId, const OutAcKey& acKey);
   void doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);

@@ -32,20 +32,23 @@ void OutAcStatusSm::handleInitialized() {
 
 void OutAcStatusSm::handleStatusAcEntry() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  for (const auto& [acKey, entry] : status_->acEntry()) handleStatusAcEntry(acKey);
+  for (const auto& [acKey, entry] : status_->acEntry()) doCopy(acKey, &entry);
 }
 
-void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) {
+void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) { doCopy(acKey, nullptr); }
+
+void OutAcStatusSm::doCopy(const OutAcKey& acKey, const OutAcEntry* held) {
   const bool eligible = eligibleInAppStatus(acKey);
-  ZEL_TRACE(8, "OutAcStatusSm::", __func__, " ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
+  ZEL_TRACE(8, "OutAcStatusSm::handleStatusAcEntry ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
             " eligibleInAppStatus: ", eligible);
   if (!eligible) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
-  } else if (const Ptr<const OutAcRequest> request = config_->acRequest(acKey)) {
-    for (const auto& [app, count] : request->reqCount()) {
-      appStatusDir_->appStatusIs(app)->acEntryIs(status_->acEntry(acKey));
-    }
+    return;
   }
+  const Ptr<const OutAcRequest> request = config_->acRequest(acKey);
+  if (!request || request->reqCount().empty()) return;
+  const OutAcEntry entry = held ? *held : status_->acEntry(acKey);
+  for (const auto& [app, count] : request->reqCount()) appStatusDir_->appStatusIs(app)->acEntryIs(entry);
 }
 
 void OutAcStatusSm::NestedSm_AcRequest::onNotifier() {

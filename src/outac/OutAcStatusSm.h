@@ -28,6 +28,10 @@ class OutAcStatusSm : public Zel::Reactor {
   ZEL_OVERLOAD(handleStatusAcEntry, void(const OutAcKey&))
   ZEL_OVERLOAD(handleStatusAcEntry, void())
   ZEL_FUNCTIONS(eligibleInAppStatus, handleInitialized)
+
+ private:
+  // `held`: the status's entry of the key, where the caller has it in hand.
+  void doCopy(const OutAcKey& acKey, const OutAcEntry* held);
 };
 ZEL_FACTORY(outAcStatusSmFactory, OutAcStatusSm)
 

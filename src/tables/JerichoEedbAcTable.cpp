@@ -62,14 +62,20 @@ OutAcValue JerichoEedbAcTable::acValue(Quillix::FapId fapId, OutAcIndex acIndex)
 
 void JerichoEedbAcTable::acValueIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcValue& value) {
   checkHolds(fapId, acIndex);
+  store(fapId, acIndex, recordOf(fapId, acIndex) * sizeof value, value);
+}
+
+// The entry is known to be in the area.
+void JerichoEedbAcTable::store(Quillix::FapId fapId, OutAcIndex acIndex, U32 offset,
+                               const OutAcValue& value) {
   if (!bankId().isAllocated()) {
     constexpr const char* why = "Bank is not allocated, bypassing write.";
     if (!simulationVmid()) ZEL_FAIL("false", why);
-    ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, ": ", why);
+    ZEL_TRACE(8, "JerichoEedbAcTable::acValueIs: ", why);
     return;
   }
-  doWriteTolvane(recordOf(fapId, acIndex) * sizeof value, &value, sizeof value);
-  ZEL_TRACE(8, "JerichoEedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", acIndex);
+  doWriteTolvane(offset, &value, sizeof value);
+  ZEL_TRACE(8, "JerichoEedbAcTable::acValueIs fapId: ", fapId, " acIndex: ", acIndex);
 }
 
 EedbAcFormat JerichoEedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {
@@ -79,9 +85,12 @@ EedbAcFormat JerichoEedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acInd
 void JerichoEedbAcTable::acFormatIs(Quillix::FapId fapId, OutAcIndex acIndex, const EedbAcFormat& format) {
   ZEL_TRACE(8, "JerichoEedbAcTable(", name(), ")::", __func__, ": fap ", fapId, " acIndex ", acIndex, " fmt ",
             format);
-  OutAcValue value = acValue(fapId, acIndex);
+  // One check and one place for the read and the write of the pair.
+  checkHolds(fapId, acIndex);
+  const U32 offset = recordOf(fapId, acIndex) * sizeof(OutAcValue);
+  OutAcValue value = readFromChipFormat(offset);
   value.acFormatIs(acIndex.isAc0(), format, Vorn::fapTypeJericho);
-  acValueIs(fapId, acIndex, value);
+  store(fapId, acIndex, offset, value);
 }
 
 void JerichoEedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutAcKey& acKey) {

@@ -46,6 +46,7 @@ class JerichoEedbAcTable : public VornEedbAcTable {
   void checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const;
   Quillix::Fapmask laidOut(const Quillix::Fapmask& fapmask) const;
   U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const;
+  void store(Quillix::FapId fapId, OutAcIndex acIndex, U32 offset, const OutAcValue& value);
   bool bypasses(const char* operation) const;
 };
 ZEL_FACTORY(jerichoEedbAcTableFactory, JerichoEedbAcTable)
