@@ -22,8 +22,10 @@ void OutAcStatusSm::handleInitialized() {
   handleStatusAcEntry();
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
     for (const auto& [acKey, entry] : appStatus->acEntry()) {
-      const Ptr<const OutAcRequest> request = config_->acRequest(acKey);
-      if (!eligibleInAppStatus(acKey) || (request && request->reqCount(app) == 0)) {
+      if (!eligibleInAppStatus(acKey)) {
+        appStatus->acEntryDel(acKey);
+      } else if (const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
+                 request && (*request)->reqCount(app) == 0) {
         appStatus->acEntryDel(acKey);
       }
     }
@@ -45,10 +47,10 @@ void OutAcStatusSm::doCopy(const OutAcKey& acKey, const OutAcEntry* held) {
     for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
     return;
   }
-  const Ptr<const OutAcRequest> request = config_->acRequest(acKey);
-  if (!request || request->reqCount().empty()) return;
+  const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
+  if (!request || (*request)->reqCount().empty()) return;
   const OutAcEntry entry = held ? *held : status_->acEntry(acKey);
-  for (const auto& [app, count] : request->reqCount()) appStatusDir_->appStatusIs(app)->acEntryIs(entry);
+  for (const auto& [app, count] : (*request)->reqCount()) appStatusDir_->appStatusIs(app)->acEntryIs(entry);
 }
 
 void OutAcStatusSm::NestedSm_AcRequest::onNotifier() {
