@@ -40,15 +40,18 @@ void OutAcConfigSm::NestedSm_AppConfig::onNotifier() {
 
 void OutAcConfigSm::NestedSm_AppConfig::handleReqCount() {
   ZEL_TRACE(8, "OutAcConfigSm(app=", notifier().app(), ")", __func__);
-  for (const auto& [acKey, count] : notifier().reqCount()) handleReqCount(acKey);
+  for (const auto& [acKey, count] : notifier().reqCount()) doReqCount(acKey, count);
 }
 
 void OutAcConfigSm::NestedSm_AppConfig::handleReqCount(const OutAcKey& acKey) {
+  doReqCount(acKey, notifier().reqCount(acKey));
+}
+
+void OutAcConfigSm::NestedSm_AppConfig::doReqCount(const OutAcKey& acKey, U32 count) {
   const Vorn::VtAppId app = notifier().app();
-  const U32 count = notifier().reqCount(acKey);
-  ZEL_TRACE(8, "OutAcConfigSm::", __func__, " app: ", app, " acKey: ", acKey, " reqCount:", count);
+  ZEL_TRACE(8, "OutAcConfigSm::handleReqCount app: ", app, " acKey: ", acKey, " reqCount:", count);
   if (acKey.appId() != app || app == Vorn::vtAppInvalid) {
-    ZEL_TRACE(0, "OutAcConfigSm::", __func__, " refused: appConfig ", app, " acKey ", acKey);
+    ZEL_TRACE(0, "OutAcConfigSm::handleReqCount refused: appConfig ", app, " acKey ", acKey);
     return;
   }
 

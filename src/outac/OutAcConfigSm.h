@@ -17,6 +17,7 @@ class OutAcConfigSm : public Zel::Reactor {
 
    private:
     void onNotifier() override;
+    void doReqCount(const OutAcKey& acKey, U32 count);
   };
 
   ZEL_TYPE(OutAcConfigSm)
