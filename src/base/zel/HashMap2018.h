@@ -128,8 +128,29 @@ class KeyStore {
     return pages_[page][id - firstOf(page)];
   }
 
-  // One more map holds the key, whose tag is given, and the key's number is returned.
-  [[gnu::noinline]] U32 hold(const K& key, U32 tag) {
+  // One more map holds the key, whose tag is given, and the key's number is returned. A change that goes from
+  // map to map under one key finds its number with the last hashed.
+  U32 hold(const K& key, U32 tag) {
+    const LastHashed<K>& last = lastHashed<K>;
+    if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
+      ++records_[last.id].holders;
+      return last.id;
+    }
+    return holdAnew(key, tag);
+  }
+  void release(U32 id) {
+    if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
+    --records_[id].holders;
+  }
+
+ private:
+  struct Record {
+    U32 tag;
+    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
+    U32 holders;
+  };
+
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag) {
     const auto lock = lockIfThreaded();
     LastHashed<K>& last = lastHashed<K>;
     const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
@@ -142,17 +163,10 @@ class KeyStore {
     if (lastKey) last.id = id;
     return id;
   }
-  [[gnu::noinline]] void release(U32 id) {
+  [[gnu::noinline]] void releaseLast(U32 id) {
     const auto lock = lockIfThreaded();
     if (--records_[id].holders == 0) forget(id);
   }
-
- private:
-  struct Record {
-    U32 tag;
-    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
-    U32 holders;
-  };
 
   // Page 0 holds numbers 0 to 3, and each page after it as many as all those before.
   static constexpr U32 firstPage = 4;
@@ -332,6 +346,16 @@ class HashMap2018 {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
     return {add(tag, key, make()), true};
+  }
+
+  // An empty map that is about to take `entries` takes a table for them all at once.
+  void reserve(U32 entries) {
+    if (table_.slots || entries <= 1) return;
+    ZEL_SASSERT(entries <= U32{1} << indexBits, "a hash map holds at most ", U32{1} << indexBits, " entries");
+    Table reserved{.capacity = std::bit_ceil(entries), .reachedLog = table_.reachedLog};
+    reserved.slots = static_cast<Slot*>(Pilko::allocate(reserved.bytes()));
+    std::memset(reserved.buckets(), 0, reserved.bucketBytes());
+    table_ = reserved;
   }
 
   // Removes and returns the key's entry. A map that this empties gives back its memory, unless it is kept for
