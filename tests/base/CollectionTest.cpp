@@ -66,6 +66,41 @@ struct KeyOfLabelled {
   const U32& operator()(const Labelled& value) const { return value.key; }
 };
 
+// A map that empties, by its last removal or by clear(), and fills again takes its larger tables sooner, and
+// still finds and walks exactly what a fresh map given the same changes since does: the order follows the
+// changes alone.
+TEST(HashMap2018, ARefillingAgreesWithAFreshMapGivenTheSameChanges) {
+  using Map = Zel::HashMap2018<U32, std::string>;
+  const auto walk = [](const Map& map) {
+    std::vector<std::pair<U32, std::string>> walked;
+    for (const auto& entry : map) walked.push_back(entry);
+    return walked;
+  };
+  Map map;
+  std::mt19937 random(2);
+  for (const U32 entries : {3000u, 40u, 700u, 5000u, 1u, 2500u, 300u}) {
+    Map fresh;
+    for (U32 step = 0; step < 3 * entries; ++step) {
+      const U32 key = random() % (2 * entries);
+      if (step % 3 == 2) {
+        ASSERT_EQ(map.erase(key), fresh.erase(key));
+      } else {
+        const std::string value(20, char('a' + step % 26));
+        ASSERT_EQ(map.tryEmplace(key, value).second, fresh.tryEmplace(key, value).second);
+      }
+      ASSERT_EQ(map.size(), fresh.size());
+    }
+    ASSERT_EQ(walk(map), walk(fresh));
+    if (entries % 2) {
+      map.clear();
+    } else {
+      for (const auto& [key, value] : fresh) ASSERT_EQ(map.take(key), std::optional(std::pair(key, value)));
+    }
+    ASSERT_TRUE(map.empty());
+    ASSERT_TRUE(walk(map).empty());
+  }
+}
+
 // One whose values hold their keys keeps each key once, and takes, walks and copies as one that keeps both.
 TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
   Zel::HashMap2018<U32, Labelled, KeyOfLabelled> map;

@@ -5,6 +5,11 @@
 // Entries keep their slot for as long as they are in the map, and a walk goes by slot. So the order depends
 // only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
 // the map: it visits each entry that stays exactly once. Pointers from find() last until the next change.
+//
+// A table that fills up doubles. A map that empties remembers, in a few bits of its own, the size that its
+// table had reached, and once a later filling holds an eighth of that it takes the whole of it at once: a
+// table that fills and empties again and again is not copied through every size on the way up each time, and
+// no table is ever more than eight times the entries that it held when it grew.
 #pragma once
 
 #include <bit>
@@ -26,6 +31,27 @@ U32 hashedTag(const K& key) {
   return static_cast<U32>(hashOf(key)) | U32{1} << 31;
 }
 
+// Whether two keys have the same bytes, padding too. A key of whole 16-byte pieces is compared a piece at a
+// time with one branch at the end, since keys that are compared are nearly always equal.
+template <class K>
+[[gnu::always_inline]] inline bool sameBytes(const K& a, const K& b) {
+  if constexpr (sizeof(K) % 16 == 0) {
+    using Piece = U64 __attribute__((vector_size(16)));
+    Piece differ{};
+#pragma GCC unroll 8
+    for (size_t offset = 0; offset < sizeof(K); offset += sizeof(Piece)) {
+      Piece x;
+      Piece y;
+      std::memcpy(&x, static_cast<const char*>(static_cast<const void*>(&a)) + offset, sizeof x);
+      std::memcpy(&y, static_cast<const char*>(static_cast<const void*>(&b)) + offset, sizeof y);
+      differ |= x ^ y;
+    }
+    return (differ[0] | differ[1]) == 0;
+  } else {
+    return std::memcmp(&a, &b, sizeof(K)) == 0;
+  }
+}
+
 // A change goes from map to map under one key, and each map would hash it anew. So the tag of the last long
 // key hashed is kept for the next map that is given the same bytes, with the key's number in its store
 // (below) while it has one, unless threads share the maps.
@@ -38,7 +64,7 @@ struct LastHashed {
   static constexpr U32 unknown = ~U32{0} - 1;
 
   // Bytes, padding too: a key copied field by field may differ from its source in them alone.
-  bool holds(const K& key) const { return tag != 0 && std::memcmp(&this->key, &key, sizeof(K)) == 0; }
+  bool holds(const K& key) const { return tag != 0 && sameBytes(this->key, key); }
   void is(const K& key) { is(key, hashedTag(key), unknown); }
   void is(const K& key, U32 tag, U32 id) {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
@@ -46,7 +72,7 @@ struct LastHashed {
     this->id = id;
   }
 
-  K key;
+  alignas(16) K key;
   U32 tag = 0;       // no key yet
   U32 id = unknown;  // the key's number in its store, or none where no map holds it
 };
@@ -63,18 +89,26 @@ template <class K>
 template <class K>
 [[gnu::always_inline]] inline bool sameKey(const K& stored, const K& key) {
   if constexpr (LastHashed<K>::kept) {
-    return std::memcmp(&stored, &key, sizeof(K)) == 0 || sameFields(stored, key);
+    return sameBytes(stored, key) || sameFields(stored, key);
   } else {
     return stored == key;
   }
 }
 
 template <class K>
-[[gnu::noinline]] U32 keptTag(const K& key) {
+[[gnu::noinline]] U32 newTag(const K& key) {
   if (Pilko::threadControl) return hashedTag(key);
-  LastHashed<K>& last = lastHashed<K>;
-  if (!last.holds(key)) last.is(key);
-  return last.tag;
+  lastHashed<K>.is(key);
+  return lastHashed<K>.tag;
+}
+
+// The key's tag. Unless threads share the maps, the key is then the last hashed.
+template <class K>
+[[gnu::noinline]] U32 keptTag(const K& key) {
+  const LastHashed<K>& last = lastHashed<K>;
+  if (!Pilko::threadControl && last.holds(key)) [[likely]]
+    return last.tag;
+  return newTag(key);
 }
 
 // A long key that several maps hold is stored once for all the maps of its type, with the number of maps that
@@ -94,8 +128,29 @@ class KeyStore {
     return pages_[page][id - firstOf(page)];
   }
 
-  // One more map holds the key, whose tag is given, and the key's number is returned.
-  [[gnu::noinline]] U32 hold(const K& key, U32 tag) {
+  // One more map holds the key, whose tag is given, and the key's number is returned. A change that goes from
+  // map to map under one key finds its number with the last hashed.
+  U32 hold(const K& key, U32 tag) {
+    const LastHashed<K>& last = lastHashed<K>;
+    if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
+      ++records_[last.id].holders;
+      return last.id;
+    }
+    return holdAnew(key, tag);
+  }
+  void release(U32 id) {
+    if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
+    --records_[id].holders;
+  }
+
+ private:
+  struct Record {
+    U32 tag;
+    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
+    U32 holders;
+  };
+
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag) {
     const auto lock = lockIfThreaded();
     LastHashed<K>& last = lastHashed<K>;
     const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
@@ -108,17 +163,10 @@ class KeyStore {
     if (lastKey) last.id = id;
     return id;
   }
-  [[gnu::noinline]] void release(U32 id) {
+  [[gnu::noinline]] void releaseLast(U32 id) {
     const auto lock = lockIfThreaded();
     if (--records_[id].holders == 0) forget(id);
   }
-
- private:
-  struct Record {
-    U32 tag;
-    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
-    U32 holders;
-  };
 
   // Page 0 holds numbers 0 to 3, and each page after it as many as all those before.
   static constexpr U32 firstPage = 4;
@@ -300,8 +348,19 @@ class HashMap2018 {
     return {add(tag, key, make()), true};
   }
 
+  // An empty map that is about to take `entries` takes a table for them all at once.
+  void reserve(U32 entries) {
+    if (table_.slots || entries <= 1) return;
+    ZEL_SASSERT(entries <= U32{1} << indexBits, "a hash map holds at most ", U32{1} << indexBits, " entries");
+    Table reserved{.capacity = std::bit_ceil(entries), .reachedLog = table_.reachedLog};
+    reserved.slots = static_cast<Slot*>(Pilko::allocate(reserved.bytes()));
+    std::memset(reserved.buckets(), 0, reserved.bucketBytes());
+    table_ = reserved;
+  }
+
   // Removes and returns the key's entry. A map that this empties gives back its memory, unless it is kept for
-  // entries to be put back in the slots that they left; releaseIfEmpty() gives it back then.
+  // entries to be put back in the slots that they left; releaseIfEmpty() gives it back then. Either way the
+  // map remembers how large its table had grown.
   std::optional<Entry> take(const K& key, bool keepMemory = false) {
     std::optional<Entry> taken;
     U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
@@ -323,13 +382,13 @@ class HashMap2018 {
     return taken;
   }
   void releaseIfEmpty() {
-    if (empty()) std::exchange(table_, {}).deallocate();
+    if (empty()) std::exchange(table_, table_.emptied()).deallocate();
   }
   bool erase(const K& key) { return take(key).has_value(); }
 
   // The map is empty before the first entry's destructor runs.
   void clear() {
-    const Table old = std::exchange(table_, {});
+    const Table old = std::exchange(table_, table_.emptied());
     for (U32 index = 0; index < old.used; ++index) {
       if (old.slots[index].tag == vacant) continue;
       if constexpr (keyStored) Keys::instance().release(old.slots[index].stored.keyId);
@@ -398,13 +457,32 @@ class HashMap2018 {
     };
   };
 
+  // A table that the last filling grew to this share of the one that it reached takes the whole of it.
+  static constexpr U32 refillShare = 8;
+
   // `capacity` slots, a power of two, followed by twice as many buckets.
   struct Table {
     Slot* slots = nullptr;
     U32 capacity = 0;
-    U32 used = 0;  // slots from here on have never held an entry
+    U32 used : indexBits + 1 = 0;               // slots from here on have never held an entry
+    U32 reachedLog : 32 - (indexBits + 1) = 0;  // log2 of the capacity that the last filling reached
     U32 size = 0;
     U32 firstVacant = none;
+
+    // The same map, empty and with no memory, remembering the table that this one's filling reached: the
+    // capacity that its largest number of entries took, or what an earlier filling reached where it has no
+    // table.
+    Table emptied() const {
+      return {.reachedLog = slots ? static_cast<U32>(std::countr_zero(std::bit_ceil(static_cast<U32>(used))))
+                                  : reachedLog};
+    }
+    // The capacity of a full table's successor: twice its own, or the one that the last filling reached, once
+    // this one holds a share of it.
+    U32 grownCapacity() const {
+      const U32 doubled = capacity ? 2 * capacity : 1;
+      const U32 reached = U32{1} << reachedLog;
+      return capacity && doubled < reached && capacity * refillShare >= reached ? reached : doubled;
+    }
 
     size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
     size_t bytes() const { return sizeof(Slot) * capacity + bucketBytes(); }
@@ -423,16 +501,24 @@ class HashMap2018 {
     }
   }
 
+  static bool holdsKey(const Stored& stored, const K& key) {
+    if constexpr (keyStored) {
+      if (stored.keyId == lastHashed<K>.id && !Pilko::threadControl) return true;
+    }
+    return sameKey(keyOf(stored), key);
+  }
+
   Stored* find(const K& key, U32 tag) const {
     const U32* link = empty() ? nullptr : linkTo(key, tag);
     return link ? &table_.slots[indexOf(*link)].stored : nullptr;
   }
 
-  // The link that leads to the key's slot, or null.
+  // The link that leads to the key's slot, or null. The tag is tagOf(key), just taken, so the key is the
+  // last hashed, and a stored key whose number that knows is the one sought without a look at it.
   U32* linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
       Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && sameKey(keyOf(slot.stored), key)) return link;
+      if (slot.tag == tag && holdsKey(slot.stored, key)) return link;
       link = &slot.next;
     }
     return nullptr;
@@ -488,7 +574,7 @@ class HashMap2018 {
     static_assert(alignof(Slot) <= alignof(void*), "the size of a small table promises no more");
     ZEL_SASSERT(table_.capacity < U32{1} << indexBits, "a hash map holds at most ", table_.capacity,
                 " entries");
-    Table larger{.capacity = table_.capacity ? 2 * table_.capacity : 1, .used = table_.used};
+    Table larger{.capacity = table_.grownCapacity(), .used = table_.used, .reachedLog = table_.reachedLog};
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
     std::memset(larger.buckets(), 0, larger.bucketBytes());
     const Table old = std::exchange(table_, larger);

@@ -61,6 +61,7 @@ class Reactor : public Pilko::Node {
       }
     };
     subscribe(source, new Handler<typename Source::Key, decltype(handler), /*evenAsZombie=*/true>(handler));
+    reactors.reserve(source.size());
     for (const auto& [key, notifier] : source) reactors.is(*this, key, notifier);
   }
 
