@@ -174,6 +174,8 @@ class GlemSm : public Zel::Reactor {
 
   // The FAP's type. If it has none, a trace in the name of `caller` says that it does not exist.
   Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
+  // Whether the FAP, of the type given, has a GLEM.
+  bool holdsGlem(Vorn::FapId fapId, Vorn::FapType fapType) const;
   void doDownload(const Vorn::GlemEntry& entry, bool oam);
 
   // The requests that are in this manager's mappings. A status entry does not tell: it may be an earlier
