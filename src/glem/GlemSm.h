@@ -107,9 +107,9 @@ class GlemSm : public Zel::Reactor {
   // The hardware side, in GlemHardware.cpp. Every entry that is written or deleted is a batch of its own.
   void handleFlushRequest();
   bool isGlemSupported(Vorn::FapId fapId) const;
-  void fapWriteGlem(const Vorn::GlemEntry& entry);
-  void fapClearGlem(const Vorn::GlemEntry& entry);
-  void programHardware(Vorn::GlemCmdCode code, const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void fapWriteGlem(const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void fapClearGlem(const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void programHardware(Vorn::GlemCmdCode code, const Vorn::GlemEntry& entry);
   void flushGlemRange(Vorn::FapId fapId, U32 first, U32 count);
   // Deletes from the start of each class's range as many out-LIFs as the class has, but none of TAP
   // aggregation. The status stays.
@@ -118,7 +118,7 @@ class GlemSm : public Zel::Reactor {
   void downloadGlemTable();
   // Deletes the entries of the GLEM table that the status does not hold. It writes none.
   void audit();
-  void cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch);
+  [[gnu::hot]] void cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch);
   ZEL_FUNCTIONS(handleFlushRequest, isGlemSupported, fapWriteGlem, fapClearGlem, programHardware,
                 flushGlemRange, flushGlemTable, downloadGlemTable, audit, cmdBatchEnqAndInc)
 
