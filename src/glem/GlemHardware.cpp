@@ -30,7 +30,11 @@ Vorn::FapType GlemSm::checkedFapType(const char* caller, Vorn::FapId fapId) cons
 }
 
 bool GlemSm::isGlemSupported(Vorn::FapId fapId) const {
-  return checkedFapType(__func__, fapId) != Vorn::fapTypeUnknown &&
+  return holdsGlem(fapId, checkedFapType(__func__, fapId));
+}
+
+bool GlemSm::holdsGlem(Vorn::FapId fapId, Vorn::FapType fapType) const {
+  return fapType != Vorn::fapTypeUnknown &&
          fapRevProperties_->of(vornStatus_->fapRevision(fapId).major()).tableSupported(TableType::glem);
 }
 
@@ -57,8 +61,8 @@ void GlemSm::programHardware(GlemCmdCode code, const GlemEntry& entry) {
 
   // The copy is what each FAP's GLEM is to hold, also for a FAP that the chip status has lost, as while its
   // line card is out: a withdrawal meanwhile is not kept for the chip that comes in its place.
-  const Vorn::FapType fapType = vornStatus_->fapType(fapId);
-  const bool supported = isGlemSupported(fapId);
+  const Vorn::FapType fapType = checkedFapType("isGlemSupported", fapId);
+  const bool supported = holdsGlem(fapId, fapType);
   if (supported || fapType == Vorn::fapTypeUnknown || Vorn::inSimulation()) {
     const FapGlobalOutlif global(key.globalOutlif(), fapId);
     switch (code) {

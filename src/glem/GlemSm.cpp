@@ -1,5 +1,7 @@
 #include "glem/GlemSm.h"
 
+#include <array>
+#include <bit>
 #include <functional>
 #include <optional>
 
@@ -26,16 +28,35 @@ using Vorn::GlemEntry;
   static constexpr auto entryIs = &GlemStatus::glemEntry##Kind##Is<>;                         \
   static constexpr auto entryDel = &GlemStatus::glemEntry##Kind##Del<>;                       \
   static auto& mappings(const GlemSm& sm) { return sm.globalOutlifMapping##Kind(); }          \
-  static Ptr<Mapping> mapping(const GlemSm& sm, const Request& request) {                     \
-    return sm.globalOutlifMapping##Kind(identity(request));                                   \
+  template <class Identity>                                                                   \
+  static Ptr<Mapping> mapping(const GlemSm& sm, const Identity& identity) {                   \
+    return sm.globalOutlifMapping##Kind(identity);                                            \
   }                                                                                           \
   template <class Identity>                                                                   \
   static Ptr<Mapping> made(GlemSm& sm, const Identity& identity, Vorn::Outlif globalOutlif) { \
     return sm.globalOutlifMapping##Kind##Is<>(identity, globalOutlif);                        \
   }                                                                                           \
-  static void mappingDel(GlemSm& sm, const Request& request) {                                \
-    sm.globalOutlifMapping##Kind##Del(identity(request));                                     \
+  template <class Identity>                                                                   \
+  static void mappingDel(GlemSm& sm, const Identity& identity) {                              \
+    sm.globalOutlifMapping##Kind##Del(identity);                                              \
   }
+
+namespace {
+
+// The maps that a request's key goes through know it again by its bytes, padding included, and keep the bytes
+// of the adding's key: so each key is made in zeroed bytes, and a withdrawal's, made anew, is hashed once.
+GlobalOutlifReqKey reqKeyOf(Vorn::OutlifAppId appId, Qenet::IntfId intfId, Gondi::VlanTag outerTag = {},
+                            Gondi::VlanTag innerTag = {}, const EedbAcFormatPair& acFormatPair = {}) {
+  auto key = std::bit_cast<GlobalOutlifReqKey>(std::array<std::byte, sizeof(GlobalOutlifReqKey)>{});
+  key.appIdIs(appId);
+  key.intfIdIs(intfId);
+  key.outerTagIs(outerTag);
+  key.innerTagIs(innerTag);
+  key.acFormatPairIs(acFormatPair);
+  return key;
+}
+
+}  // namespace
 
 // A kind is either per port, so that an identity may have several local out-LIFs on one FAP and the entry
 // passes from one to the next, or per FAP, so that a request's key names the FAP of its local out-LIF.
@@ -44,7 +65,9 @@ struct GlemSm::L2SubIntf {
   static constexpr bool perFap = false;
 
   static Qenet::IntfId identity(const Request& request) { return request.subIntfId(); }
-  static GlobalOutlifReqKey reqKey(Qenet::IntfId subIntfId) { return {Vorn::outlifAppL2SubIntf, subIntfId}; }
+  static GlobalOutlifReqKey reqKey(Qenet::IntfId subIntfId) {
+    return reqKeyOf(Vorn::outlifAppL2SubIntf, subIntfId);
+  }
 };
 
 struct GlemSm::PwxSubIntf {
@@ -56,7 +79,7 @@ struct GlemSm::PwxSubIntf {
   }
   static GlobalOutlifReqKey reqKey(const PwxSubIntfEncap& identity) {
     const Gondi::VlanTagEncap& encap = identity.encap();
-    return {Vorn::outlifAppPwxSubIntf, identity.subIntfId(), encap.outerTag(), encap.innerTag()};
+    return reqKeyOf(Vorn::outlifAppPwxSubIntf, identity.subIntfId(), encap.outerTag(), encap.innerTag());
   }
 };
 
@@ -66,7 +89,7 @@ struct GlemSm::TapAgg {
 
   static EedbAcFormatPair identity(const Request& request) { return request.acFormatPair(); }
   static GlobalOutlifReqKey reqKey(const EedbAcFormatPair& acFormatPair) {
-    return {Vorn::outlifAppTapAgg, acFormatPair};
+    return reqKeyOf(Vorn::outlifAppTapAgg, {}, {}, {}, acFormatPair);
   }
 };
 
@@ -76,7 +99,7 @@ struct GlemSm::OamPortVlanIntf {
 
   static Vorn::IntfIdAndVlan identity(const Request& request) { return request.intfIdAndVlan(); }
   static GlobalOutlifReqKey reqKey(const Vorn::IntfIdAndVlan& where) {
-    return {Vorn::outlifAppOamPortVlan, where.intfId(), Gondi::VlanTag(where.vlan())};
+    return reqKeyOf(Vorn::outlifAppOamPortVlan, where.intfId(), Gondi::VlanTag(where.vlan()));
   }
 };
 
@@ -199,17 +222,25 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
   const Vorn::FapId fapId = localOutlif.fapId();
   const Vorn::GlemPayload payload = localOutlif.glemPayload();
 
-  auto mapping = Kind::mapping(*this, request);
-  if (!mapping) mapping = doRemap<Kind>(request, reqKey);
+  // One identity made once: the maps know its bytes again without hashing them.
+  const auto identity = Kind::identity(request);
+  auto mapping = Kind::mapping(*this, identity);
   if (!mapping) {
-    globalOutlifAllocConfig()->requestIs(reqKey);
+    // A request set that held the key already has lost its mapping by name, or waits for its answer: only
+    // then is there a mapping to make again. A set grows by a new key alone.
+    GlobalOutlifAllocConfig& allocConfig = *globalOutlifAllocConfig();
+    const U32 asked = allocConfig.request().size();
+    allocConfig.requestIs(reqKey);
+    if (allocConfig.request().size() == asked) mapping = doRemap<Kind>(request, reqKey);
+  }
+  if (!mapping) {
     const Vorn::Outlif globalOutlif = globalOutlifAllocStatus_->response(reqKey);
     if (!globalOutlif.valid()) [[unlikely]] {
       if (!globalOutlifAllocStatus_->responseHas(reqKey)) return doAwait(reqKey);
       ZEL_TRACE(0, "GlemSm::", Kind::handler, " glem allocation failure");
       return;
     }
-    mapping = Kind::made(*this, Kind::identity(request), globalOutlif);
+    mapping = Kind::made(*this, identity, globalOutlif);
   }
 
   const bool isNew = Kind::counted(*this).tryEmplace(request, true).second;
@@ -235,7 +266,8 @@ void GlemSm::doAdd(const typename Kind::Request& request, const GlobalOutlifReqK
 template <class Kind>
 void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey) {
   const GlemEntry* held = Kind::entries(*this).find(request);
-  auto mapping = Kind::mapping(*this, request);
+  const auto identity = Kind::identity(request);
+  auto mapping = Kind::mapping(*this, identity);
   if (!mapping && held && holdsLif(*held) && Kind::counted(*this).contains(request)) {
     mapping = doRemap<Kind>(request, reqKey);
   }
@@ -252,7 +284,7 @@ void GlemSm::doRemove(const typename Kind::Request& request, const GlobalOutlifR
       // comes up in its place holds nothing of it.
       if (!inUse(*mapping)) {
         globalOutlifAllocConfig()->requestDel(reqKey);
-        Kind::mappingDel(*this, request);
+        Kind::mappingDel(*this, identity);
       }
     }
   } else {
@@ -340,9 +372,9 @@ void GlemSm::doServeLate(const GlobalOutlifReqKey& reqKey) {
       Kind::made(*this, Kind::identity(first.emplace(request)), globalOutlif);
     doRequest<Kind>(request, &localOutlif);
   }
-  if (first && !inUse(*Kind::mapping(*this, *first))) {
+  if (first && !inUse(*Kind::mapping(*this, Kind::identity(*first)))) {
     globalOutlifAllocConfig()->requestDel(reqKey);
-    Kind::mappingDel(*this, *first);
+    Kind::mappingDel(*this, Kind::identity(*first));
   }
 }
 

@@ -86,14 +86,14 @@ class GlemSm : public Zel::Reactor {
   ZEL_OVERLOAD(globalOutlifMappingOamPortVlanIntfIs,
                Ptr<const GlobalOutlifMappingOamPortVlanIntf>(const Vorn::IntfIdAndVlan&, Vorn::Outlif))
 
-  // One request, or all of a kind.
-  void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);
+  // One request, or all of a kind. What every request runs is marked hot, and lies with the runtime's.
+  [[gnu::hot]] void handleLocalOutlifL2SubIntf(const GlemRequestL2SubIntf& request);
   void handleLocalOutlifL2SubIntf();
-  void handleLocalOutlifPwxSubIntf(const GlemRequestPwxSubIntf& request);
+  [[gnu::hot]] void handleLocalOutlifPwxSubIntf(const GlemRequestPwxSubIntf& request);
   void handleLocalOutlifPwxSubIntf();
-  void handleLocalOutlifTapAgg(const GlemRequestTapAgg& request);
+  [[gnu::hot]] void handleLocalOutlifTapAgg(const GlemRequestTapAgg& request);
   void handleLocalOutlifTapAgg();
-  void handleLocalOutlifOamPortVlanIntf(const GlemRequestOamPortVlan& request);
+  [[gnu::hot]] void handleLocalOutlifOamPortVlanIntf(const GlemRequestOamPortVlan& request);
   void handleLocalOutlifOamPortVlanIntf();
   ZEL_OVERLOAD(handleLocalOutlifL2SubIntf, void(const GlemRequestL2SubIntf&))
   ZEL_OVERLOAD(handleLocalOutlifL2SubIntf, void())
@@ -107,9 +107,9 @@ class GlemSm : public Zel::Reactor {
   // The hardware side, in GlemHardware.cpp. Every entry that is written or deleted is a batch of its own.
   void handleFlushRequest();
   bool isGlemSupported(Vorn::FapId fapId) const;
-  void fapWriteGlem(const Vorn::GlemEntry& entry);
-  void fapClearGlem(const Vorn::GlemEntry& entry);
-  void programHardware(Vorn::GlemCmdCode code, const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void fapWriteGlem(const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void fapClearGlem(const Vorn::GlemEntry& entry);
+  [[gnu::hot]] void programHardware(Vorn::GlemCmdCode code, const Vorn::GlemEntry& entry);
   void flushGlemRange(Vorn::FapId fapId, U32 first, U32 count);
   // Deletes from the start of each class's range as many out-LIFs as the class has, but none of TAP
   // aggregation. The status stays.
@@ -118,7 +118,7 @@ class GlemSm : public Zel::Reactor {
   void downloadGlemTable();
   // Deletes the entries of the GLEM table that the status does not hold. It writes none.
   void audit();
-  void cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch);
+  [[gnu::hot]] void cmdBatchEnqAndInc(const Ptr<Quillix::SchanCmds>& batch);
   ZEL_FUNCTIONS(handleFlushRequest, isGlemSupported, fapWriteGlem, fapClearGlem, programHardware,
                 flushGlemRange, flushGlemTable, downloadGlemTable, audit, cmdBatchEnqAndInc)
 
@@ -147,14 +147,14 @@ class GlemSm : public Zel::Reactor {
   template <class Kind>
   void doReplay();
   template <class Kind>
-  void doRequest(const typename Kind::Request& request, const Vorn::EmLocalOutlif* localOutlif);
+  [[gnu::hot]] void doRequest(const typename Kind::Request& request, const Vorn::EmLocalOutlif* localOutlif);
   template <class Kind>
   bool isServable(const typename Kind::Request& request, Vorn::EmLocalOutlif localOutlif) const;
   template <class Kind>
-  void doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
-             Vorn::EmLocalOutlif localOutlif);
+  [[gnu::hot]] void doAdd(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey,
+                          Vorn::EmLocalOutlif localOutlif);
   template <class Kind>
-  void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
+  [[gnu::hot]] void doRemove(const typename Kind::Request& request, const GlobalOutlifReqKey& reqKey);
   template <class Kind, class Identity>
   Ptr<typename Kind::Mapping> doMap(const Identity& identity, Vorn::Outlif globalOutlif);
   template <class Kind>
@@ -169,11 +169,13 @@ class GlemSm : public Zel::Reactor {
   template <class Kind>
   void doServeLate(const GlobalOutlifReqKey& reqKey);
   template <class Kind>
-  void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
-               Vorn::EmLocalOutlif localOutlif);
+  [[gnu::hot]] void doUnmap(typename Kind::Mapping& mapping, const Vorn::GlemEntry& entry,
+                            Vorn::EmLocalOutlif localOutlif);
 
   // The FAP's type. If it has none, a trace in the name of `caller` says that it does not exist.
-  Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
+  [[gnu::hot]] Vorn::FapType checkedFapType(const char* caller, Vorn::FapId fapId) const;
+  // Whether the FAP, of the type given, has a GLEM.
+  [[gnu::hot]] bool holdsGlem(Vorn::FapId fapId, Vorn::FapType fapType) const;
   void doDownload(const Vorn::GlemEntry& entry, bool oam);
 
   // The requests that are in this manager's mappings. A status entry does not tell: it may be an earlier

@@ -114,6 +114,20 @@ TEST_F(Glem, AWithdrawalAfterItsMappingWasDroppedByNameClearsItsEntryAndFreesIts
   EXPECT_EQ(chip(), (Entries{{l2Top, 500}, {tapTop, 600}, {oamTop, 700}}));
 }
 
+// A request that comes after a host dropped its identity's mapping by name joins the requests counted before
+// it: the entry passes back to the one that remains when it goes.
+TEST_F(Glem, ARequestAfterItsMappingWasDroppedByNameJoinsTheIdentitysCountedOnes) {
+  set(l2(1, 1), {0, 100});
+  const Zel::Any sm(glem.sm);
+  sm.del("globalOutlifMappingL2SubIntf", {subIntf(1)});
+  set(l2(1, 2), {0, 200});
+  EXPECT_EQ(chip(), (Entries{{l2Top, 200}}));
+  del(l2(1, 2));
+  EXPECT_EQ(chip(), (Entries{{l2Top, 100}})) << "the entry passes back to the request that remains";
+  del(l2(1, 1));
+  expectNothingLeft();
+}
+
 TEST_F(Glem, WithoutItsRequestSetTheManagerServesNothingAndSaysSo) {
   set(l2(1), {0, 100});
   const Zel::Any sm(glem.sm);
