@@ -133,6 +133,11 @@ class Run {
     for (U32 n = wishes_.below(longestBurst / 8); n > 0; --n) step(/*agentRuns=*/false);
     const Random wishes = wishes_, fate = fate_;
     const Sim::Image expected = startAlone();
+    // A chip write after the start's requests and its audit finds every choice of the start in local memory:
+    // the next start from a kill there is one after the start alone, which may choose otherwise among
+    // competing requests, as any restart may. It must leave the chips as that start does.
+    const bool killedOnceChosen = chipKills_ && chipWritesOfTheStart_.size() > choosingWrites_;
+    const Sim::Image again = killedOnceChosen ? startAgain(wishes, fate) : expected;
     std::vector<std::pair<Pilko::String, Kill>> kills = killsOf(writesOfTheStart_);
     if (!relaidOut) {
       fate_.shuffle(kills);
@@ -168,7 +173,7 @@ class Run {
       fate_ = fate;
       start(Start::replaced);
       check();
-      expectImage(expected);
+      expectImage(kill.chip >= choosingWrites_ ? again : expected);
       stage_.agent.reset();
     }
     if (testing::Test::HasFailure()) return;
@@ -275,8 +280,24 @@ class Run {
     start(Start::replaced, [this](std::string_view file, U64 offset, U64) {
       writesOfTheStart_.push_back({Pilko::String(file), offset});
     });
+    choosingWrites_ = chipWritesOfTheStart_.size();
     check();
     onWrite_ = nullptr;
+    Sim::Image image = agent().chips->image();
+    stage_.agent.reset();
+    return image;
+  }
+
+  // The same start once more, after the start alone, with the same wishes and fate: it changes nothing that
+  // the models do not excuse at a restart.
+  Sim::Image startAgain(const Random& wishes, const Random& fate) {
+    SCOPED_TRACE("the start again after the start alone");
+    wishes_ = wishes;
+    fate_ = fate;
+    const std::vector<Change> changes = changesBy([&] { start(Start::replaced); });
+    for (const Change& change : changes) {
+      EXPECT_TRUE(anyModel(&Model::excuses, change, Start::replaced)) << change;
+    }
     Sim::Image image = agent().chips->image();
     stage_.agent.reset();
     return image;
@@ -609,12 +630,14 @@ class Run {
   }
 
   // Judges each write as it lands, up to the next check. Zeros where nothing was written change nothing.
+  // Also of an agent that the action starts.
   std::vector<Change> changesBy(const std::function<void()>& action) {
     std::vector<Change> changes;
-    agent().chips->onWrite = onWrite_ = [&](const Sim::Place& place, const auto& before, const auto& after) {
+    onWrite_ = [&](const Sim::Place& place, const auto& before, const auto& after) {
       const bool blank = before.empty() && std::ranges::count(after, 0) == std::ssize(after);
       if (before != after && !blank) changes.push_back({place, before, after});
     };
+    if (stage_.agent) agent().chips->onWrite = onWrite_;
     action();
     check();
     agent().chips->onWrite = onWrite_ = nullptr;
@@ -636,6 +659,7 @@ class Run {
   const Sim::TemporaryDirectory pristine_;        // what a start that kills interrupt found
   std::vector<Store> writesOfTheStart_;           // where its writes to local memory land
   std::vector<Sim::Place> chipWritesOfTheStart_;  // and where its writes to the chips land
+  U32 choosingWrites_ = 0;                        // those of them made before its requests
   bool chipKills_ = false;                        // whether it is killed at those too
   bool killEveryStart_ = false;                   // at every start of the chip-write kill runs
   Stage stage_;
