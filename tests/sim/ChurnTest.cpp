@@ -432,23 +432,27 @@ class Run {
     });
   }
 
+  // Names every differing place, up to a screenful: which tables and FAPs a fault reaches tells it apart.
   void expectImage(const Sim::Image& expected) const {
     if (stage_.agent->chips->holds(expected)) return;
     const Sim::Image image = stage_.agent->chips->image();
+    constexpr U32 shown = 40;
     U32 differing = 0;
+    testing::Message changes;
+    const auto note = [&](const Change& change) {
+      if (differing++ < shown) changes << '\n' << change;
+    };
     for (const auto& [place, words] : expected) {
       const auto found = image.find(place);
-      if (found != image.end() && found->second == words) continue;
-      if (differing++ == 0) {
-        ADD_FAILURE() << Change{place, words, found == image.end() ? Sim::Words{} : found->second};
+      if (found == image.end() || found->second != words) {
+        note({place, words, found == image.end() ? Sim::Words{} : found->second});
       }
     }
     for (const auto& [place, words] : image) {
-      if (expected.contains(place)) continue;
-      if (differing++ == 0) ADD_FAILURE() << Change{place, {}, words};
+      if (!expected.contains(place)) note({place, {}, words});
     }
     ADD_FAILURE() << differing << " places differ from those of the start alone, of " << expected.size()
-                  << "; the chips hold " << image.size();
+                  << "; the chips hold " << image.size() << changes;
   }
 
   // File by file, leaving out the holes, of which local memory is mostly made.
