@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/net/IntfId.h"
+#include "base/zel/Instances.h"
 #include "platform/chip/AppId.h"
 #include "platform/chip/FapId.h"
 #include "types/OutAcFormat.h"
@@ -62,3 +63,6 @@ class OutAcReservedMdbEntry {
 };
 
 }  // namespace Hardware::VornTunnel
+
+// Made in OutAcKey.cpp.
+ZEL_STORED_KEY_CODE(extern, Hardware::VornTunnel::OutAcKey)

@@ -31,6 +31,18 @@ TEST(OutAcStatus, PublishesOnlyChanges) {
   EXPECT_THAT(listener->keys, testing::ElementsAre(key, key, key));
 }
 
+// Each request goes through both maps, so they run one copy of the map's code, and behave alike.
+TEST(OutAcStatus, AndAnApplicationsStatusKeepTheirEntriesInOneKindOfMap) {
+  static_assert(std::is_same_v<decltype(std::declval<OutAcStatus>().acEntry()),
+                               decltype(std::declval<OutAcAppStatus>().acEntry())>);
+  const auto status = outAcStatusFactory("status");
+  const auto appStatus = outAcAppStatusFactory(4);
+  status->acEntryIs({key, 5});
+  appStatus->acEntryIs({key, 6});
+  EXPECT_EQ(status->acEntry(key).acIndex(), OutAcIndex(5));
+  EXPECT_EQ(appStatus->acEntry(key).acIndex(), OutAcIndex(6));
+}
+
 TEST(OutAcAppConfigDir, AnnouncesTheRemovalOfEachApplicationAsItGoes) {
   auto dir = outAcAppConfigDirFactory("dir");
   dir->appConfigIs(4);

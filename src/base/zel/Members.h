@@ -7,6 +7,31 @@
 
 #include "base/zel/Owned.h"
 
+namespace Zel {
+
+// Reads a keyed map's key with the value's getter. It is named by the getter alone, so that the maps of one
+// key and value in different classes are one instance of the map's code.
+template <auto getter>
+struct KeyGetter {
+  template <class V>
+  const auto& operator()(const V& value) const {
+    return (value.*getter)();
+  }
+};
+
+// The key reader of a map of `V`, given `Field`, which names the getter of any type: none for a map of nodes,
+// whose node class may not be complete where the map is declared.
+template <class V, class Field>
+struct KeyReader {
+  using Type = KeyGetter<Field::template of<V>>;
+};
+template <class T, class Field>
+struct KeyReader<Ptr<T>, Field> {
+  using Type = void;
+};
+
+}  // namespace Zel
+
 #define ZEL_MODE(...) (::Zel::Options{__VA_ARGS__}.mode())
 #define ZEL_LISTED(name, ...) ZEL_SLOT(::Zel::Member{#name, &S::name##_, ::Zel::Options{__VA_ARGS__}.id})
 
@@ -70,21 +95,23 @@
   ZEL_LISTED(name, __VA_ARGS__)
 
 // With nameIs(value), which stores the value under its keyField().
-#define ZEL_KEYED_MAP(name, K, V, keyField, ...)                                                          \
- private:                                                                                                 \
-  struct ZelKeyOf_##name {                                                                                \
-    const K& operator()(const V& zelValue) const { return ::Zel::keyHolder(zelValue, #name).keyField(); } \
-  };                                                                                                      \
-  ::Zel::KeyedMap<K, V, ZEL_MODE(__VA_ARGS__), ZelKeyOf_##name> name##_;                                  \
-                                                                                                          \
- public:                                                                                                  \
-  ZEL_READERS(name, K, V)                                                                                 \
-  ZEL_REMOVERS(name, K, V)                                                                                \
-  template <class Value = V>                                                                              \
-  void name##Is(const std::type_identity_t<Value>& zelValue) {                                            \
-    name##_.is(*this, ::Zel::keyHolder(zelValue, #name).keyField(), zelValue);                            \
-  }                                                                                                       \
-  ZEL_LISTED(name, __VA_ARGS__)                                                                           \
+#define ZEL_KEYED_MAP(name, K, V, keyField, ...)                                                       \
+ private:                                                                                              \
+  struct ZelKeyField_##name {                                                                          \
+    template <class ZelValue>                                                                          \
+    static constexpr const K& (ZelValue::*of)() const = &ZelValue::keyField;                           \
+  };                                                                                                   \
+  ::Zel::KeyedMap<K, V, ZEL_MODE(__VA_ARGS__), typename ::Zel::KeyReader<V, ZelKeyField_##name>::Type> \
+      name##_;                                                                                         \
+                                                                                                       \
+ public:                                                                                               \
+  ZEL_READERS(name, K, V)                                                                              \
+  ZEL_REMOVERS(name, K, V)                                                                             \
+  template <class Value = V>                                                                           \
+  void name##Is(const std::type_identity_t<Value>& zelValue) {                                         \
+    name##_.is(*this, ::Zel::keyHolder(zelValue, #name).keyField(), zelValue);                         \
+  }                                                                                                    \
+  ZEL_LISTED(name, __VA_ARGS__)                                                                        \
   ZEL_SLOT(::Zel::Member{#name "Is", &S::template name##Is<>})
 
 // With nameIs(key). A walk yields the keys.

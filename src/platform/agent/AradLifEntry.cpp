@@ -108,3 +108,5 @@ void AradLifEntry::writeToChipFormat(ChipType chipType, U8* buf) const {
 }
 
 }  // namespace Hardware::VornTunnel
+
+ZEL_STORED_KEY_CODE(, Hardware::VornTunnel::AradLifEntry)

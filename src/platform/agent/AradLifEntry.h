@@ -7,6 +7,7 @@
 
 #include "base/asic/ChipType.h"
 #include "base/zel/Enum.h"
+#include "base/zel/Instances.h"
 #include "base/zel/Value.h"
 #include "platform/agent/AradLifBank.h"
 
@@ -96,3 +97,6 @@ class LifEntryAndUniqueKey {
 };
 
 }  // namespace Hardware::VornTunnel
+
+// Made in AradLifEntry.cpp.
+ZEL_STORED_KEY_CODE(extern, Hardware::VornTunnel::AradLifEntry)

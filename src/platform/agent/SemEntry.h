@@ -1,6 +1,7 @@
 // One change to an exact-match table, and the key under which the agent asks for one.
 #pragma once
 
+#include "base/zel/Instances.h"
 #include "platform/agent/SemKey.h"
 #include "platform/chip/Fapmask.h"
 
@@ -39,3 +40,6 @@ class SemKeyAndFap {
 };
 
 }  // namespace Hardware::VornTunnel
+
+// Made in SemEntry.cpp.
+ZEL_KEY_CODE(extern, Hardware::VornTunnel::SemKeyAndFap)

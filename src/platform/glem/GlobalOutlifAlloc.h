@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/net/Encap.h"
+#include "base/zel/Instances.h"
 #include "platform/agent/EedbAcFormat.h"
 #include "platform/glem/GlobalOutlifIndex.h"
 
@@ -60,3 +61,6 @@ class GlobalOutlifAllocStatus : public Pilko::Node {
 ZEL_FACTORY(globalOutlifAllocStatusFactory, GlobalOutlifAllocStatus)
 
 }  // namespace Hardware::VornTunnel
+
+// Made in GlobalOutlifAlloc.cpp.
+ZEL_STORED_KEY_CODE(extern, Hardware::VornTunnel::GlobalOutlifReqKey)

@@ -1,0 +1,3 @@
+#include "platform/agent/SemEntry.h"
+
+ZEL_KEY_CODE(, Hardware::VornTunnel::SemKeyAndFap)

@@ -1,0 +1,3 @@
+#include "platform/glem/GlobalOutlifAlloc.h"
+
+ZEL_STORED_KEY_CODE(, Hardware::VornTunnel::GlobalOutlifReqKey)

@@ -1,0 +1,3 @@
+#include "types/OutAcKey.h"
+
+ZEL_STORED_KEY_CODE(, Hardware::VornTunnel::OutAcKey)
