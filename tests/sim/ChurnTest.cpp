@@ -197,6 +197,7 @@ class Run {
     churn(wishes_.below(longestBurst / 8));
     const U8 fap = *std::exchange(stage_.comingUp, std::nullopt);
     newLayout_ = true;
+    for (const auto& model : models_) model->blank(fap);
     plugIn(fap);
   }
 
@@ -218,6 +219,7 @@ class Run {
     }
     churn(wishes_.below(longestBurst / 8));
     agent().chips->wipe(fap);
+    for (const auto& model : models_) model->blank(fap);
     agent().bringUp(fap);
     churn(wishes_.below(longestBurst / 8));
     check();
@@ -241,7 +243,10 @@ class Run {
     }
     const bool fresh = !acrossStart || fate_.percent(30);
     SCOPED_TRACE(fresh ? "put back with a fresh chip" : "put back as it was");
-    if (fresh) agent().chips->wipe(fap);
+    if (fresh) {
+      agent().chips->wipe(fap);
+      for (const auto& model : models_) model->blank(fap);
+    }
     plugIn(fap);
     if (acrossStart) expectHitless(fate_.percent(50) ? Start::restarted : Start::killed);
   }

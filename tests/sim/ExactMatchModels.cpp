@@ -1,8 +1,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "accessors/EsemMgmtReq.h"
 #include "accessors/IsemMgmtReq.h"
@@ -235,12 +237,13 @@ class SemModel : public Model {
 // Nothing of the LEM outlasts a start, so an entry that is not asked for again may stay on the chips; one
 // whose delete a kill kept from them, or that a FAP away missed, is deleted from them.
 //
-// What may stay is what the runs before were asked for last. The run before a replaced start is not one that
-// this model followed (a child that was killed, or the start whose state a copy stands for), so the model
-// writes down what it asks, in a file of the state directory that outlives a kill as the chips and the
-// library's records do: at each start, the keys that may stay; then each request and withdrawal as it
-// begins ('+' or '-' and the key) and once it has returned ('.'). Each line is one write, which a kill
-// lands whole or not at all.
+// What may stay is what the runs before were asked for last, but on no chip that has been blank since. The
+// run before a replaced start is not one that this model followed (a child that was killed, or the start
+// whose state a copy stands for), so the model writes down what it asks, in a file of the state directory
+// that outlives a kill as the chips and the library's records do: at each start, the keys that may stay ('~'
+// and the key) and those of them that a FAP cannot hold ('!', the key, '@' and the FAP); then each request
+// and withdrawal as it begins ('+' or '-' and the key) and once it has returned ('.'), and each chip that is
+// made blank ('b' and the FAP). Each line is one write, which a kill lands whole or not at all.
 class LemModel : public Model {
  public:
   static constexpr Slot slots = 24;
@@ -266,10 +269,24 @@ class LemModel : public Model {
     note('.');
   }
 
-  void asked(Slot slot) { configured_.insert(slot); }
+  // A key asked for may reach every chip.
+  void asked(Slot slot) {
+    configured_.insert(slot);
+    for (std::set<U32>& keys : notOn_) keys.erase(slot);
+  }
   // Only a key that this run was asked for is deleted.
   void withdrawn(Slot slot) {
     if (configured_.erase(slot)) notAskedAgain_.erase(slot);
+  }
+  void blank(U8 fap) override {
+    blanked(fap);
+    note('b', fap);
+  }
+  // What the chip held is gone; what this run asks for comes back with the FAP's download.
+  void blanked(U8 fap) {
+    std::set<U32>& keys = notOn_.at(fap);
+    keys.clear();
+    std::ranges::set_difference(notAskedAgain_, configured_, std::inserter(keys, keys.end()));
   }
 
   bool losesRequests(Start) const override { return true; }
@@ -288,6 +305,10 @@ class LemModel : public Model {
     if (log_ >= 0) close(log_);
     std::string text;
     for (const Slot slot : notAskedAgain_) text += '~' + std::to_string(slot) + '\n';
+    for (const U8 fap : faps) {
+      for (const Slot slot : notOn_[fap])
+        text += '!' + std::to_string(slot) + '@' + std::to_string(fap) + '\n';
+    }
     const Pilko::String path = logPath(), fresh = path + ".new";
     const int out = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(out, 0) << fresh;
@@ -298,7 +319,7 @@ class LemModel : public Model {
     ASSERT_GE(log_, 0) << path;
   }
 
-  void note(char what, std::optional<Slot> slot = std::nullopt) const {
+  void note(char what, std::optional<U32> slot = std::nullopt) const {
     const std::string line = what + (slot ? std::to_string(*slot) : "") + '\n';
     ASSERT_EQ(write(log_, line.data(), line.size()), std::ssize(line));
   }
@@ -307,12 +328,15 @@ class LemModel : public Model {
   void readLog() {
     notAskedAgain_.clear();
     configured_.clear();
+    for (std::set<U32>& keys : notOn_) keys.clear();
     std::ifstream in(logPath());
     std::optional<std::pair<char, Slot>> begun;
     for (std::string line; std::getline(in, line);) {
       const Slot slot = line.size() > 1 ? std::stoul(line.substr(1)) : 0;
       switch (line.at(0)) {
         case '~': notAskedAgain_.insert(slot); break;
+        case '!': notOn_.at(std::stoul(line.substr(line.find('@') + 1))).insert(slot); break;
+        case 'b': blanked(slot); break;
         case '+':
         case '-': begun = {line[0], slot}; break;
         default:
@@ -364,7 +388,9 @@ class LemModel : public Model {
     EXPECT_EQ(agent().lem.shadow->entryCount(), expected.size());
     for (const U8 fap : present()) {
       Results found = onChip(fap);
-      for (const U32 key : notAskedAgain_) found.erase(key);
+      for (const U32 key : notAskedAgain_) {
+        if (!notOn_[fap].contains(key)) found.erase(key);
+      }
       EXPECT_EQ(found, expected) << "the LEM of FAP " << +fap;
     }
   }
@@ -373,6 +399,8 @@ class LemModel : public Model {
   static constexpr U32 awayKeys = 1 << 16;
 
   std::set<U32> configured_, notAskedAgain_;
+  // By FAP, the keys that may stay but not on its chip, which has been blank since they were last asked for.
+  std::array<std::set<U32>, std::size(faps)> notOn_;
   int log_ = -1;
 };
 

@@ -77,6 +77,8 @@ class Model {
   // A FAP has been added, and is about to be brought up: one that comes up late, or a fresh chip in the place
   // of one that went away.
   virtual void cameUp(U8) {}
+  // The FAP's chip now holds nothing: it was wiped, or it is a new one.
+  virtual void blank(U8) {}
 
   // For when the ring is idle and startup is over.
   void check();
