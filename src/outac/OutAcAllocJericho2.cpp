@@ -76,12 +76,13 @@ OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
 
 // A survivor is recognised by what its record keeps, as the wanted index is not heeded here. Of two keys that
 // one record stands for, the first to ask holds its index and the next is served anew.
-bool OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
-  if (!startupMode_) return false;
+const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
+  if (!startupMode_) return nullptr;
   const OutAcKey recorded = recordedForm(acKey);
-  if (!startupStatus_->acEntryHas(recorded)) return false;
+  const OutAcEntry* survivor = startupStatus_->acEntry().find(recorded);
+  if (!survivor) return nullptr;
   const OutAcKey* holder = claimant(recorded);
-  return !holder || *holder == acKey;
+  return !holder || *holder == acKey ? survivor : nullptr;
 }
 
 // The key that holds the index of a record of the start's status, if one does: the record's own form, else
@@ -112,10 +113,9 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
                  "acKey.appId() cannot be Vorn::vtAppInvalid()");
-  if (heldFromStartup(acKey)) {
-    const OutAcKey recorded = recordedForm(acKey);
-    const OutAcIndex index = startupStatus_->acEntry(recorded).acIndex();
-    if (recorded != acKey) claims_.insert_or_assign(recorded, acKey);
+  if (const OutAcEntry* survivor = heldFromStartup(acKey)) {
+    const OutAcIndex index = survivor->acIndex();
+    if (survivor->acKey() != acKey) claims_.insert_or_assign(survivor->acKey(), acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
     doInstall(fapId, acKey, index);
     return;

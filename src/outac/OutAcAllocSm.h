@@ -150,7 +150,8 @@ class OutAcAllocSm : public Zel::Reactor {
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
-  bool heldFromStartup(const OutAcKey& acKey) const;
+  // The entry of the start's status whose index the key takes back, or null.
+  const OutAcEntry* heldFromStartup(const OutAcKey& acKey) const;
   static OutAcKey recordedForm(const OutAcKey& acKey);
   const OutAcKey* claimant(const OutAcKey& recorded) const;
 

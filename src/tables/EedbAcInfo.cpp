@@ -16,19 +16,23 @@ Ptr<EedbAcInfoEntry> EedbAcInfo::acInfoIs(OutAcPool pool, Vorn::EedbBank bank,
   return info;
 }
 
-Ptr<EedbAcInfoEntry> EedbAcInfo::acInfo(OutAcPool pool) const {
+OutAcPool EedbAcInfo::bankPool(OutAcPool pool) {
   switch (pool) {
     case OutAcPool::poolCommon:
-    case OutAcPool::poolL3Subinterface: return entry(OutAcPool::poolCommon);
-    case OutAcPool::poolSviEgress: return entry(pool);
+    case OutAcPool::poolL3Subinterface: return OutAcPool::poolCommon;
+    case OutAcPool::poolSviEgress: return pool;
   }
   ZEL_FAIL("false", "Invalid pool");
 }
 
+Ptr<EedbAcInfoEntry> EedbAcInfo::acInfo(OutAcPool pool) const { return entry(bankPool(pool)); }
+
+// Every write asks: the entry is looked at where it lies.
 VornEedbAcTable& EedbAcInfo::shadowOf(OutAcPool pool) const {
-  const Ptr<EedbAcInfoEntry> info = acInfo(pool);
-  ZEL_SASSERT(info && info->shadow(), "No EEDB bank serves ", pool);
-  return *info->shadow();
+  const Ptr<EedbAcInfoEntry>* info = entry_.find(bankPool(pool));
+  VornEedbAcTable* shadow = info ? (*info)->shadow().get() : nullptr;
+  ZEL_SASSERT(shadow, "No EEDB bank serves ", pool);
+  return *shadow;
 }
 
 }  // namespace Hardware::VornTunnel

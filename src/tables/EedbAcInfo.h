@@ -27,6 +27,10 @@ class EedbAcInfo : public Pilko::Node {
 
   // The shadow that serves the pool; its absence ends the process.
   VornEedbAcTable& shadowOf(OutAcPool pool) const;
+
+ private:
+  // The pool whose entry serves the pool.
+  static OutAcPool bankPool(OutAcPool pool);
 };
 ZEL_FACTORY(eedbAcInfoFactory, EedbAcInfo)
 

@@ -58,7 +58,11 @@ OutAcShadowFapOffset J2EedbAcTable::shadowEntryOffset(Quillix::FapId fapId, OutA
   if (offset >= recordsPerFap()) {
     Zel::raise<Zel::RangeError>("slot ", offset, " not in the ", recordsPerFap(), " of a region in ", name());
   }
-  return (fapOffset(fapId) + offset.value()) * entrySize();
+  return static_cast<U32>(slotAt(fapId, offset));
+}
+
+U64 J2EedbAcTable::slotAt(Quillix::FapId fapId, OutAcShadowOffset offset) const {
+  return (U64{fapOffset(fapId)} + offset.value()) * sizeof(J2OutAcShadowEntry);
 }
 
 J2OutAcShadowEntry J2EedbAcTable::shadowEntry(Quillix::FapId fapId, OutAcShadowOffset offset) const {
@@ -87,7 +91,7 @@ void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry
     ZEL_ASSERT(offset.value() != Ulo::HBitmap::null());
     occupy(map, offset, index);
   }
-  doWriteTolvane(shadowEntryOffset(fapId, offset).value(), &record, sizeof record);
+  doWriteTolvane(slotAt(fapId, offset), &record, sizeof record);
 }
 
 bool J2EedbAcTable::keeps(Quillix::FapId fapId, const J2OutAcShadowEntry& record) const {

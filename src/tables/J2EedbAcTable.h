@@ -83,6 +83,8 @@ class J2EedbAcTable : public VornEedbAcTable {
 
  private:
   OffsetMap& mapOf(Quillix::FapId fapId) const;
+  // shadowEntryOffset for a FAP that has a region and a slot of it, as the offset maps hold them.
+  U64 slotAt(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   void doResetMap(Quillix::FapId fapId);
   void doResetMaps();
 };

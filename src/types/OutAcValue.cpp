@@ -100,23 +100,19 @@ void encodeJericho2(OutAcBank entry, const EedbAcFormat& format, Vorn::Outlif ne
 }
 
 // Of the fields of a half, only the out-LIF profile and the VLAN editing profile can be wider than their
-// place.
-bool pairHolds(const OutAcBank& entry, bool isAc0, const OutAcFormat& ac) {
-  const auto fits = [](U64 value, U16 width) { return value >> width == 0; };
-  if (isAc0) {
-    return fits(ac.vlanEditProfile(), entry.ac0ActionVlanEditProfileLen()) &&
-           (!entry.isAc0ActionOutlifProfileValid() ||
-            fits(ac.outLifProfile(), entry.ac0ActionOutlifProfileLen()));
-  }
-  return fits(ac.vlanEditProfile(), entry.ac1ActionVlanEditProfileLen()) &&
-         (!entry.isAc1ActionOutlifProfileValid() ||
-          fits(ac.outLifProfile(), entry.ac1ActionOutlifProfileLen()));
+// place. A pair without an out-LIF profile takes any. The widths come from the layout, with no entry made.
+bool pairHolds(ChipType chipType, bool isAc0, const OutAcFormat& ac) {
+  using enum Field;
+  const auto width = [&](Field field) { return OutAcBank::fieldWidthIn(chipType, acPairVariant, field); };
+  const U16 vlanEditBits = width(isAc0 ? ac0ActionVlanEditProfile : ac1ActionVlanEditProfile);
+  const U16 outLifBits = width(isAc0 ? ac0ActionOutlifProfile : ac1ActionOutlifProfile);
+  return ac.vlanEditProfile() >> vlanEditBits == 0 && (!outLifBits || ac.outLifProfile() >> outLifBits == 0);
 }
 
 // A half that the pair cannot hold is left clear.
-bool encodeAcPair(OutAcBank entry, OutAcFormat ac0, OutAcFormat ac1) {
-  const bool holdsAc0 = pairHolds(entry, true, ac0);
-  const bool holdsAc1 = pairHolds(entry, false, ac1);
+bool encodeAcPair(ChipType chipType, OutAcBank entry, OutAcFormat ac0, OutAcFormat ac1) {
+  const bool holdsAc0 = pairHolds(chipType, true, ac0);
+  const bool holdsAc1 = pairHolds(chipType, false, ac1);
   if (!holdsAc0) ac0 = OutAcFormat(EedbArrFormat::etpsAc);
   if (!holdsAc1) ac1 = OutAcFormat(EedbArrFormat::etpsAc);
   entry.acEntryFormatIs(0);
@@ -157,13 +153,11 @@ bool OutAcValue::holds(const EedbAcFormat& format, Vorn::FapType fapType) {
 bool OutAcValue::encodes(ChipType chipType, const EedbAcFormat& format, Vorn::Outlif nextOutlif) {
   const Vorn::FapType fapType = chipTypeToFapType(chipType);
   if (!holds(format, fapType)) return false;
-  if (fapType != Vorn::fapTypeJericho2) {
-    const OutAcBank::WithStorage entry(chipType, acPairVariant);
-    return pairHolds(entry, true, OutAcFormat(format));
-  }
+  if (fapType != Vorn::fapTypeJericho2) return pairHolds(chipType, true, OutAcFormat(format));
   if (format.eedbArrFormat() != EedbArrFormat::etpsAcWithNextOutlif) return true;
-  const OutAcBank::WithStorage entry(chipType, static_cast<U8>(EedbArrFormat::etpsAcWithNextOutlif));
-  return nextOutlif.valid() && nextOutlif.value() >> entry.nextOutlifPointerLen() == 0;
+  const U16 pointerBits = OutAcBank::fieldWidthIn(
+      chipType, static_cast<U8>(EedbArrFormat::etpsAcWithNextOutlif), Field::nextOutlifPointer);
+  return nextOutlif.valid() && nextOutlif.value() >> pointerBits == 0;
 }
 
 EedbAcFormat OutAcValue::acFormat(EedbArrFormat arrFormat, bool isAc0, Vorn::FapType fapType) const {
@@ -203,7 +197,7 @@ bool OutAcValue::writeToChipFormat(ChipType chipType, U8* buffer, EedbArrFormat 
   }
   ZEL_ASSERT_AS(eedbArrFormat == EedbArrFormat::etpsAc, "eedbArrFormat == etpsAc_");
   ZEL_ASSERT_AS(dataLen == 3 * sizeof(U32), "dataLen == 3 * sizeof( U32 )");
-  return encodeAcPair(OutAcBank(chipType, buffer, dataLen, /*existing=*/false, acPairVariant),
+  return encodeAcPair(chipType, OutAcBank(chipType, buffer, dataLen, /*existing=*/false, acPairVariant),
                       OutAcFormat(acFormat(eedbArrFormat, true, fapType)),
                       OutAcFormat(acFormat(eedbArrFormat, false, fapType)));
 }

@@ -67,6 +67,14 @@ TEST(Accessor, AFieldTakesTheNumbersThatPassItsSettersBound) {
   EXPECT_DEATH(entry.cosProfileIs(0x40), "value <= 0x3f");
 }
 
+// What a caller reads of a layout without making an entry.
+TEST(Accessor, AFieldsWidthIsReadFromTheLayoutAndIsZeroWhereThePairLacksIt) {
+  EXPECT_EQ(LifTable::fieldWidthIn(first, 1, Field::cosProfile), 6);
+  EXPECT_EQ(LifTable::fieldWidthIn(first, 1, Field::vsi), 16);
+  EXPECT_EQ(LifTable::fieldWidthIn(first, 1, Field::tpidProfile), 0) << "a field of no layout";
+  EXPECT_EQ(LifTable::fieldWidthIn(/*chip=*/9, 0, Field::cosProfile), 0) << "a chip type without the table";
+}
+
 TEST(Accessor, AWholeEntryFieldOverwritesTheDiscriminatorAndIsReadInParts) {
   Entry entry(second, 1);
   Raw256 value;

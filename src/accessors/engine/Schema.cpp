@@ -118,6 +118,12 @@ bool Schema::takes(ChipNumber chip, U8 variant, Field field, U64 number) const {
   return place.present() && number <= place.greatest();
 }
 
+U16 Schema::widthOf(ChipNumber chip, U8 variant, Field field) const {
+  const Pair* pair = find(chip, variant);
+  const U8 slot = slotOf(fieldId(field));
+  return pair && slot != noSlot ? pair->places[slot].width() : 0;
+}
+
 bool Schema::recognises(ChipType chip, const U8* buf, U16 len, U8 variant) const {
   if (tracing()) [[unlikely]] {
     const Call call{*this, chip, variant, "static bool @::is<Class>(Hardware::ChipType, const U8*, U16, U8)"};

@@ -110,6 +110,8 @@ struct Schema {
   U32 variantCount(ChipNumber chip) const;
   // Whether the pair has the field, and `number` passes its setter's bound there.
   bool takes(ChipNumber chip, U8 variant, Field field, U64 number) const;
+  // The field's width in bits in the pair.
+  U16 widthOf(ChipNumber chip, U8 variant, Field field) const;
   bool recognises(ChipType chip, const U8* buf, U16 len, U8 variant) const;
   bool schanAddress(ChipNumber chip, U8 variant, U32& schanAddr, U32& accType, U32& dstBlk, U16 identifier,
                     U32 tableEntry, U16 arrayIndex) const;

@@ -76,6 +76,10 @@ class View : public Accessor {
   static bool fieldTakes(ChipNumber chip, U8 variant, Field field, U64 number) {
     return Self::schema.takes(chip, variant, field, number);
   }
+  // The field's width in the pair, 0 where the pair lacks it. It never fails, and needs no entry.
+  static U16 fieldWidthIn(ChipNumber chip, U8 variant, Field field) {
+    return Self::schema.widthOf(chip, variant, field);
+  }
   static bool hasIdentifier(ChipNumber chip, U8 variant, U32 identifier) {
     return Self::schema.hasIdentifier(chip, variant, identifier);
   }

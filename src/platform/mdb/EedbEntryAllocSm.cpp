@@ -69,7 +69,8 @@ U32 EedbEntryAllocSm::allocate(FapId fapId) {
 }
 
 Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
-  Ptr<Ulo::HBitmap>& bitmap = used_[fapId];
+  if (fapId.value() >= used_.size()) used_.resize(fapId.value() + 1);
+  Ptr<Ulo::HBitmap>& bitmap = used_[fapId.value()];
   if (!bitmap) {
     bitmap = Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
   }

@@ -2,6 +2,8 @@
 // lowest free index is handed out. Every request is answered, in order, on a later turn of the loop.
 #pragma once
 
+#include <vector>
+
 #include "base/zel/Clock.h"
 #include "base/zel/Enum.h"
 #include "base/zel/Integer.h"
@@ -112,7 +114,8 @@ class EedbEntryAllocSm : public Zel::Reactor {
   void release(Hardware::Vorn::FapId fapId, U32 entryIndex);
   Ulo::HBitmap& usedOn(Hardware::Vorn::FapId fapId);
 
-  Zel::HashMap2018<Hardware::Vorn::FapId, Ptr<Ulo::HBitmap>> used_;
+  // By FAP id: a switch's ids are few and small.
+  std::vector<Ptr<Ulo::HBitmap>> used_;
   Zel::Timer timer_{*this, &EedbEntryAllocSm::answer};
 };
 

@@ -14,7 +14,8 @@ namespace VornMdb {
   if (!managed) return;
   for (const Quillix::FapId fap : managed & cmd->targets()) {
     const size_t entryIndex = cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap));
-    auto& entries = cache_[fap];
+    if (fap.value() >= cache_.size()) cache_.resize(fap.value() + 1);
+    Entries& entries = cache_[fap.value()];
     if (entryIndex >= entries.size()) entries.resize(entryIndex + 1);
     entries[entryIndex] = cmd;
   }
@@ -22,25 +23,28 @@ namespace VornMdb {
 }
 
 void ManagedTableBase::uncache(Quillix::FapId fapId, U32 entryIndex) {
-  auto* entries = cache_.find(fapId);
-  if (entries && entryIndex < entries->size()) (*entries)[entryIndex] = nullptr;
+  if (fapId.value() < cache_.size() && entryIndex < cache_[fapId.value()].size()) {
+    cache_[fapId.value()][entryIndex] = nullptr;
+  }
 }
 
 Ptr<const ManagedTableSchanCmdlet> ManagedTableBase::cachedCmd(Quillix::FapId fapId, U32 entryIndex) const {
-  const auto* entries = cache_.find(fapId);
+  const Entries* entries = entriesOf(fapId);
   return entries && entryIndex < entries->size() ? (*entries)[entryIndex] : nullptr;
 }
 
 U32 ManagedTableBase::cacheSize() const {
   U32 size = 0;
-  for (const auto& [fap, entries] : cache_) {
+  for (const Entries& entries : cache_) {
     size += entries.size() - std::count(entries.begin(), entries.end(), nullptr);
   }
   return size;
 }
 
 Ptr<Quillix::SchanCmds> ManagedTableBase::refill(const Quillix::Fapmask& fapmask) {
-  for (const Quillix::FapId fap : fapmask) cache_.erase(fap);
+  for (const Quillix::FapId fap : fapmask) {
+    if (fap.value() < cache_.size()) Entries().swap(cache_[fap.value()]);
+  }
   if (!cacheFiller()) return nullptr;
   refilled_ = Quillix::schanCmdsFactory();
   cacheFiller()->fillCache(this, fapmask);

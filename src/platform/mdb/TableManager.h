@@ -46,8 +46,16 @@ class ManagedTableBase : public Pilko::Node {
   Ptr<Quillix::SchanCmds> refill(const Quillix::Fapmask& fapmask);
 
  private:
-  // By FAP, then by entry index: indices are handed out lowest first, so they are dense.
-  Zel::HashMap2018<Quillix::FapId, std::vector<Ptr<const ManagedTableSchanCmdlet>>> cache_;
+  using Entries = std::vector<Ptr<const ManagedTableSchanCmdlet>>;
+
+  // Null where the FAP has nothing cached.
+  const Entries* entriesOf(Quillix::FapId fapId) const {
+    return fapId.value() < cache_.size() ? &cache_[fapId.value()] : nullptr;
+  }
+
+  // By FAP id, then by entry index: indices are handed out lowest first, so they are dense, and a mask holds
+  // few FAP ids.
+  std::vector<Entries> cache_;
   Ptr<Quillix::SchanCmds> refilled_;  // only during a refill
 };
 
