@@ -95,8 +95,10 @@ void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
   const U64 state = stateOf(slot);
   if (!outlif) {
     if (state == vacant) return;
-    store(slot, givenBack);
     --taken_;
+    // With no slot after it to move up, the slot is vacant in one store.
+    if (stateOf((slot + 1) & lastSlot) == vacant) return store(slot, vacant);
+    store(slot, givenBack);
     return fill(slot);
   }
   if (state != vacant) {

@@ -74,8 +74,12 @@ struct GlemSm::PwxSubIntf {
   GLEM_COLLECTIONS(PwxSubIntf, GlemRequestPwxSubIntf)
   static constexpr bool perFap = false;
 
+  // Made in zeroed bytes, as a key is, so that the mappings find the adding's identity by its bytes.
   static PwxSubIntfEncap identity(const Request& request) {
-    return {request.subIntfId(), request.intfEncap().encap()};
+    auto identity = std::bit_cast<PwxSubIntfEncap>(std::array<std::byte, sizeof(PwxSubIntfEncap)>{});
+    identity.subIntfIdIs(request.subIntfId());
+    identity.encapIs(request.intfEncap().encap());
+    return identity;
   }
   static GlobalOutlifReqKey reqKey(const PwxSubIntfEncap& identity) {
     const Gondi::VlanTagEncap& encap = identity.encap();
@@ -116,9 +120,10 @@ EmLocalOutlif localOutlifOf(const GlemEntry& entry) {
   return {entry.key().fapId(), payloadLif.localOutlif()};
 }
 
-// Tells whether that was the local out-LIF's last request.
+// Tells whether that was the local out-LIF's last request, which mostly it is.
 bool uncount(CountingOutlifMapping& mapping, EmLocalOutlif localOutlif) {
-  if (mapping.reqCountDec(localOutlif) != 0) return false;
+  const U16* count = mapping.reqCount().find(localOutlif);
+  if ((!count || *count != 1) && mapping.reqCountDec(localOutlif) != 0) return false;
   mapping.reqCountDel(localOutlif);
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/zel/Entity.h"
+#include "base/zel/Instances.h"
 #include "platform/glem/GlemEntry.h"
 #include "platform/glem/GlobalOutlifAlloc.h"
 
@@ -76,3 +77,9 @@ class GlemStatus : public Pilko::Node {
 ZEL_FACTORY(glemStatusFactory, GlemStatus)
 
 }  // namespace Hardware::VornTunnel
+
+// The agent makes the requests that the library serves: the key code of each kind that has one is made once,
+// in Modules.cpp.
+ZEL_KEY_CODE(extern, Hardware::VornTunnel::GlemRequestPwxSubIntf)
+ZEL_KEY_CODE(extern, Hardware::VornTunnel::GlemRequestTapAgg)
+ZEL_KEY_CODE(extern, Hardware::VornTunnel::GlemRequestOamPortVlan)

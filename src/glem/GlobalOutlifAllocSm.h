@@ -53,13 +53,14 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
 
   void startupModeIs(bool startupMode);
 
-  // An out-LIF that the class could not have given out is never free, and cannot be marked or freed.
+  // An out-LIF that the class could not have given out is never free, and cannot be marked or freed. What
+  // every request runs is marked hot, and lies with the rest of the road.
   void mark(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId);
-  Vorn::Outlif alloc(Vorn::OutlifAppId appId);
-  void free(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId);
+  [[gnu::hot]] Vorn::Outlif alloc(Vorn::OutlifAppId appId);
+  [[gnu::hot]] void free(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId);
   bool isFree(Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId) const;
 
-  void handleRequest(const GlobalOutlifReqKey& reqKey);
+  [[gnu::hot]] void handleRequest(const GlobalOutlifReqKey& reqKey);
   void handleRequest();
   void handleStartupMode();
   void handleInitialized();
@@ -72,14 +73,14 @@ class GlobalOutlifAllocSm : public Zel::Reactor {
  private:
   Vorn::FapType survivorsNumbering() const;
   bool isRequested(const GlobalOutlifReqKey& reqKey) const;
-  Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
-  void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
-                   void (Ulo::HBitmap::*change)(U32));
+  [[gnu::hot]] Ulo::HBitmap* freeBmpOf(Vorn::OutlifAppId appId) const;
+  [[gnu::hot]] void doChangeBit(const char* caller, Vorn::Outlif globalOutlif, Vorn::OutlifAppId appId,
+                                void (Ulo::HBitmap::*change)(U32));
   const Vorn::Outlif* survivorOf(const GlobalOutlifReqKey& reqKey) const;
   void doForgetSurvivors();
-  void doAnswer(const GlobalOutlifReqKey& reqKey);
+  [[gnu::hot]] void doAnswer(const GlobalOutlifReqKey& reqKey);
   [[gnu::noinline]] void doRefuse(const GlobalOutlifReqKey& reqKey);
-  void doWithdraw(const GlobalOutlifReqKey& reqKey);
+  [[gnu::hot]] void doWithdraw(const GlobalOutlifReqKey& reqKey);
 
   // The generation whose numbering the out-LIFs follow, for the machine's life.
   Vorn::FapType numbering_;

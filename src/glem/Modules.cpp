@@ -10,3 +10,7 @@ ZEL_MODULE(GlemSm, GlobalOutlifBitmap, GlobalOutlifAllocSm, PwxSubIntfEncap, Glo
            GlemSm)
 
 }  // namespace Hardware::VornTunnel
+
+ZEL_KEY_CODE(, Hardware::VornTunnel::GlemRequestPwxSubIntf)
+ZEL_KEY_CODE(, Hardware::VornTunnel::GlemRequestTapAgg)
+ZEL_KEY_CODE(, Hardware::VornTunnel::GlemRequestOamPortVlan)
