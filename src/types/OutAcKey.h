@@ -64,5 +64,7 @@ class OutAcReservedMdbEntry {
 
 }  // namespace Hardware::VornTunnel
 
-// Made in OutAcKey.cpp.
+// Made in OutAcKey.cpp. A value of a map that is an out-AC key is nearly always one that the out-AC maps
+// hold.
 ZEL_STORED_KEY_CODE(extern, Hardware::VornTunnel::OutAcKey)
+ZEL_STORED_VALUE(Hardware::VornTunnel::OutAcKey)

@@ -10,6 +10,7 @@
 
 #include "base/pilko/RQueue.h"
 #include "base/zel/HashMap2018.h"
+#include "base/zel/Instances.h"
 #include "base/zel/OrderedMap.h"
 
 namespace {
@@ -227,6 +228,76 @@ TEST(HashMap2018, AStoredKeyHandedOutStaysWhileOtherMapsGrow) {
   EXPECT_EQ(Map::keyOf(*second.tryEmplace(key, 2).first), key);
   EXPECT_EQ(first.take(key), std::optional(std::pair(key, 0u)));
   EXPECT_EQ(*second.find(key), 2u);
+}
+
+}  // namespace
+
+// A long value of this type lies in the store, as its keys do.
+using SharedKey = LongKey<9>;
+ZEL_STORED_VALUE(SharedKey)
+
+namespace {
+
+// Maps whose values lie in the store, and a map keyed by the same values, change under churn as standard maps
+// do: an entry that is given another value, or taken, leaves the entries and keys that share its value as
+// they were.
+TEST(HashMap2018, ValuesThatLieInTheStoreAgreeWithStandardMaps) {
+  using Values = Zel::HashMap2018<U32, SharedKey>;
+  using Keys = Zel::HashMap2018<SharedKey, U32>;
+  static_assert(sizeof(Values::Stored) < sizeof(SharedKey));
+  Values values[2];
+  Keys keys;
+  std::map<U32, SharedKey> models[2];
+  std::map<SharedKey, U32> keyModel;
+  std::mt19937 random(1);
+  for (U32 step = 0; step < 20000; ++step) {
+    const U32 n = random() % 2;
+    const U32 key = random() % 60;
+    const SharedKey value{random() % 2, 7, random() % 30};
+    switch (step == 10000 ? 4 : random() % 4) {
+      case 0: ASSERT_EQ(values[n].tryEmplace(key, value).second, models[n].emplace(key, value).second); break;
+      case 1:
+        if (const auto [entry, added] = values[n].tryEmplace(key, value); !added) {
+          Values::valueIs(*entry, value);
+        }
+        models[n][key] = value;
+        break;
+      case 2:
+        if (const auto taken = values[n].take(key)) {
+          ASSERT_EQ(taken->second, models[n].at(key));
+          models[n].erase(key);
+        } else {
+          ASSERT_FALSE(models[n].contains(key));
+        }
+        if (keys.erase(value)) {
+          keyModel.erase(value);
+        } else {
+          ASSERT_TRUE(keys.tryEmplace(value, step).second);
+          keyModel.emplace(value, step);
+        }
+        break;
+      default: values[n].clear(); models[n].clear();
+    }
+    for (const U32 other : {0u, 1u}) {
+      const SharedKey* found = values[other].find(key);
+      const auto modelled = models[other].find(key);
+      ASSERT_EQ(found != nullptr, modelled != models[other].end());
+      if (found) {
+        ASSERT_EQ(*found, modelled->second);
+      }
+    }
+    const U32* number = keys.find(value);
+    ASSERT_EQ(number ? *number : ~0u, keyModel.contains(value) ? keyModel.at(value) : ~0u);
+    if (step % 500) continue;
+    for (const U32 other : {0u, 1u}) {
+      std::map<U32, SharedKey> walked;
+      for (const auto& entry : Values(values[other])) walked.insert(entry);
+      ASSERT_EQ(walked, models[other]);
+    }
+    std::map<SharedKey, U32> walked;
+    for (const auto& entry : keys) walked.insert(entry);
+    ASSERT_EQ(walked, keyModel);
+  }
 }
 
 // Maps of one stored key type, each on a thread of its own.

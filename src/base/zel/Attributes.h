@@ -92,7 +92,7 @@ class Collection : public Publisher<K, mode> {
 
   void restore(const K& key, const V& value) {
     const auto [entry, added] = entries_.tryEmplace(key, value);
-    if (!added) Storage::valueOf(*entry) = value;
+    if (!added) Storage::valueIs(*entry, value);
   }
 
   // Takes each entry with `takeOne(key)`, which keeps the storage's memory, publishes and returns what it
@@ -164,9 +164,9 @@ class Map : public Collection<K, V, mode, KeyOf> {
 
   template <class Stored>
   void change(const Pilko::Node& node, Stored& entry, const V& value) {
-    V& current = Storage::valueOf(entry);
-    if (current == value) return;
-    const V old = std::exchange(current, value);  // outlives the publication
+    if (Storage::valueOf(entry) == value) return;
+    const V old = Storage::valueOf(entry);  // outlives the publication
+    Storage::valueIs(entry, value);
     this->publish(node, Storage::keyOf(entry), [&](const K& key) { this->restore(key, old); });
   }
 

@@ -1,6 +1,7 @@
 // A flat hash map in one allocation; an empty one owns no memory. Where each value holds its own key, `KeyOf`
 // reads it there and a slot keeps the value alone; a key of more than half a line lies in the store that all
-// maps of its type share (KeyStore, below), and a slot keeps its number.
+// maps of its type share (KeyStore, below), and a slot keeps its number. So does a value of a key type that
+// says so (valueInStore).
 //
 // Entries keep their slot for as long as they are in the map, and a walk goes by slot. So the order depends
 // only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
@@ -133,6 +134,15 @@ class KeyStore {
   U32 hold(const K& key, U32 tag) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
+      ++records_[last.id].holders;
+      return last.id;
+    }
+    return holdAnew(key, tag);
+  }
+  // The same for the key that was hashed last, whose tag has just been taken.
+  U32 holdLastHashed(const K& key, U32 tag) {
+    const LastHashed<K>& last = lastHashed<K>;
+    if (!Pilko::threadControl && last.id < LastHashed<K>::unknown) {
       ++records_[last.id].holders;
       return last.id;
     }
@@ -272,23 +282,46 @@ struct StoredKeyAnd {
   V value;
 };
 
+// Whether a map's long value of this key type lies in the store too: for a type whose values are mostly keys
+// that other maps hold at the same time, so that an entry takes a few bytes and a value taken out need not be
+// hashed again to be looked up. ZEL_STORED_VALUE says so.
+template <class V>
+inline constexpr bool valueInStore = false;
+
+// An entry of a map whose value lies in the store: the value's number and tag.
+template <class K>
+struct KeyAndStoredValue {
+  K key;
+  U32 valueId;
+  U32 valueTag;
+};
+
 template <class K, class V, class KeyOf = void>
 class HashMap2018 {
   static constexpr bool keyed = !std::is_void_v<KeyOf>;
   // A key of more than half a line: a shorter one costs a map's slot less than the store's lookup costs.
   static constexpr bool keyStored = !keyed && LastHashed<K>::kept && sizeof(K) > 4 * sizeof(U64);
+  static constexpr bool valueStored = !keyed && !keyStored && valueInStore<V>;
   using Keys = KeyStore<K>;
+  using Values = KeyStore<V>;
+  static_assert(!valueStored || (LastHashed<V>::kept && sizeof(V) > 4 * sizeof(U64)),
+                "a value stored is long");
 
  public:
   using Entry = std::pair<K, V>;
   // What a slot holds, and what tryEmplace() points at.
-  using Stored = std::conditional_t<keyed, V, std::conditional_t<keyStored, StoredKeyAnd<V>, Entry>>;
+  using Stored =
+      std::conditional_t<keyed, V,
+                         std::conditional_t<keyStored, StoredKeyAnd<V>,
+                                            std::conditional_t<valueStored, KeyAndStoredValue<K>, Entry>>>;
 
   static const K& keyOf(const Stored& stored) {
     if constexpr (keyed) {
       return KeyOf{}(stored);
     } else if constexpr (keyStored) {
       return Keys::instance().key(stored.keyId);
+    } else if constexpr (valueStored) {
+      return stored.key;
     } else {
       return stored.first;
     }
@@ -301,14 +334,31 @@ class HashMap2018 {
       return LastHashed<K>::unknown;
     }
   }
-  static V& valueOf(Stored& stored) { return const_cast<V&>(valueOf(std::as_const(stored))); }
+  // A value that lies in the store is shared: it changes by valueIs() alone.
+  static V& valueOf(Stored& stored)
+    requires(!valueStored)
+  {
+    return const_cast<V&>(valueOf(std::as_const(stored)));
+  }
   static const V& valueOf(const Stored& stored) {
     if constexpr (keyed) {
       return stored;
     } else if constexpr (keyStored) {
       return stored.value;
+    } else if constexpr (valueStored) {
+      return Values::instance().key(stored.valueId);
     } else {
       return stored.second;
+    }
+  }
+  static void valueIs(Stored& stored, const V& value) {
+    if constexpr (valueStored) {
+      const U32 tag = tagOf(value);
+      const U32 id = Values::instance().holdLastHashed(value, tag);
+      Values::instance().release(std::exchange(stored.valueId, id));
+      stored.valueTag = tag;
+    } else {
+      valueOf(stored) = value;
     }
   }
 
@@ -331,8 +381,16 @@ class HashMap2018 {
     const Stored* stored = empty() ? nullptr : find(key, tagOf(key));
     return stored ? &valueOf(*stored) : nullptr;
   }
-  V* find(const K& key) { return const_cast<V*>(std::as_const(*this).find(key)); }
-  V& operator[](const K& key) { return valueOf(*tryEmplace(key, V{}).first); }
+  V* find(const K& key)
+    requires(!valueStored)
+  {
+    return const_cast<V*>(std::as_const(*this).find(key));
+  }
+  V& operator[](const K& key)
+    requires(!valueStored)
+  {
+    return valueOf(*tryEmplace(key, V{}).first);
+  }
 
   // Inserts unless the key is there. Returns the key's entry and whether it is new.
   std::pair<Stored*, bool> tryEmplace(const K& key, const V& value) {
@@ -360,7 +418,8 @@ class HashMap2018 {
 
   // Removes and returns the key's entry. A map that this empties gives back its memory, unless it is kept for
   // entries to be put back in the slots that they left; releaseIfEmpty() gives it back then. Either way the
-  // map remembers how large its table had grown.
+  // map remembers how large its table had grown. A value from the store is often looked up next as a key, and
+  // so is the last hashed.
   std::optional<Entry> take(const K& key, bool keepMemory = false) {
     std::optional<Entry> taken;
     U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
@@ -372,6 +431,11 @@ class HashMap2018 {
     } else if constexpr (keyStored) {
       taken.emplace(keyOf(slot.stored), std::move(slot.stored.value));
       Keys::instance().release(slot.stored.keyId);
+    } else if constexpr (valueStored) {
+      const V& value = valueOf(slot.stored);
+      if (!Pilko::threadControl) lastHashed<V>.is(value, slot.stored.valueTag, slot.stored.valueId);
+      taken.emplace(slot.stored.key, value);
+      Values::instance().release(slot.stored.valueId);
     } else {
       taken.emplace(std::move(slot.stored));
     }
@@ -392,6 +456,7 @@ class HashMap2018 {
     for (U32 index = 0; index < old.used; ++index) {
       if (old.slots[index].tag == vacant) continue;
       if constexpr (keyStored) Keys::instance().release(old.slots[index].stored.keyId);
+      if constexpr (valueStored) Values::instance().release(old.slots[index].stored.valueId);
       old.slots[index].stored.~Stored();
     }
     old.deallocate();
@@ -493,8 +558,9 @@ class HashMap2018 {
     }
   };
 
-  static U32 tagOf(const K& key) {
-    if constexpr (LastHashed<K>::kept) {
+  template <class T>
+  static U32 tagOf(const T& key) {
+    if constexpr (LastHashed<T>::kept) {
       return keptTag(key);
     } else {
       return hashedTag(key);
@@ -550,6 +616,15 @@ class HashMap2018 {
         return fill(vacantIndex(), tag, id, value);
       } catch (...) {
         Keys::instance().release(id);
+        throw;
+      }
+    } else if constexpr (valueStored) {
+      const U32 valueTag = tagOf(value);
+      const U32 id = Values::instance().holdLastHashed(value, valueTag);
+      try {
+        return fill(vacantIndex(), tag, key, id, valueTag);
+      } catch (...) {
+        Values::instance().release(id);
         throw;
       }
     } else if constexpr (keyed) {

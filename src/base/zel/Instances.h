@@ -17,3 +17,9 @@
   ZEL_KEY_CODE(made, K)                                    \
   made template U32 Zel::KeyStore<K>::hold(const K&, U32); \
   made template void Zel::KeyStore<K>::release(U32);
+
+// A map's value of the type lies in the store too, by its number (see valueInStore). Stands beside the type,
+// before any map of it.
+#define ZEL_STORED_VALUE(V) \
+  template <>               \
+  inline constexpr bool Zel::valueInStore<V> = true;

@@ -18,6 +18,7 @@ class OrderedMap {
   // The parts of what tryEmplace() points at.
   static const K& keyOf(const std::pair<const K, V>& entry) { return entry.first; }
   static V& valueOf(std::pair<const K, V>& entry) { return entry.second; }
+  static void valueIs(std::pair<const K, V>& entry, const V& value) { entry.second = value; }
 
   bool empty() const { return map_.empty(); }
   U32 size() const { return static_cast<U32>(map_.size()); }
