@@ -549,6 +549,32 @@ TEST_F(ReactorTest, ANestedHandlerKeepsItsMachineWhenBothAreDroppedUnderIt) {
   EXPECT_THAT(taken(), ElementsAre("level", "done"));
 }
 
+// Also where the last reference goes in a handler of a change that its own handler made.
+TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasReturned) {
+  struct Mortal : Probe {
+    Finally member;
+  };
+  Ptr<Mortal> mortal;
+  const auto make = [&] {
+    mortal = Zel::create<Mortal>();
+    mortal->member.last = [this] { seen.push_back("gone"); };
+    mortal->watch(config->count(), [&](U32 key) {
+      if (key == 1) mortal = nullptr;
+      if (key == 2) config->countIs(3, 1);
+      seen.push_back(Zel::join({"heard ", key}));
+    });
+  };
+  make();
+  const auto dropper = watchCount("dropper ", [&](U32 key) {
+    if (key == 3) mortal = nullptr;
+  });
+  config->countIs(1, 1);
+  EXPECT_THAT(taken(), ElementsAre("heard 1", "gone", "dropper 1"));
+  make();
+  config->countIs(2, 1);
+  EXPECT_THAT(taken(), ElementsAre("dropper 2", "dropper 3", "heard 3", "heard 2", "gone"));
+}
+
 TEST_F(ReactorTest, AMachineWhoseConstructorHasThrownHearsNothingMoreButOthersDo) {
   config->itemIs(1, 0);
   const auto witness = watchCount("witness ");

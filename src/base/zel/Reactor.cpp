@@ -19,6 +19,7 @@ void Reactor::zelConstructed() {
 }
 
 void Reactor::onZeroReferences() {
+  if (SignalBase::keepsForItsHandler(*this)) return;
   hasNotificationActiveIs(false);
   zelDoZombieReactors(true);
 }

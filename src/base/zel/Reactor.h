@@ -32,7 +32,8 @@ class Reactor : public Pilko::Node {
   explicit Reactor(StartOff) : Reactor() { active_ = false; }
   [[gnu::hot]] ~Reactor() override;
 
-  [[gnu::hot]] void onZeroReferences() override;
+  // A reactor whose handler runs is switched off only once the handler has returned.
+  [[gnu::hot]] void onZeroReferences() final;
 
   // Runs the handler, with the key if the attribute has one, after each change.
   template <class Key, class Self, class Arg>
@@ -54,8 +55,8 @@ class Reactor : public Pilko::Node {
   template <class Source, class Reactors>
   void follow(const Source& source, Reactors& reactors) {
     const auto handler = [this, &source, &reactors](const typename Source::Key& key) {
-      if (const auto notifier = source.get(key)) {
-        reactors.is(*this, key, notifier);
+      if (auto notifier = source.get(key)) {
+        reactors.is(*this, key, std::move(notifier));
       } else {
         reactors.del(key);
       }
@@ -113,6 +114,8 @@ class Reactor : public Pilko::Node {
   [[gnu::hot]] void ownerIs(Reactor* owner);
   bool isInMachine() const { return nested_ && owner_; }
   bool isAbandoned() const;
+  bool hears(const Subscription& subscription) const;
+  [[gnu::noinline]] bool hearsAtAll(const Subscription& subscription) const;
 
   static constexpr U8 constructed = 0xff;
 
