@@ -549,7 +549,8 @@ TEST_F(ReactorTest, ANestedHandlerKeepsItsMachineWhenBothAreDroppedUnderIt) {
   EXPECT_THAT(taken(), ElementsAre("level", "done"));
 }
 
-// Also where the last reference goes in a handler of a change that its own handler made.
+// Also where the last reference goes in a handler of a change that its own handler made, and where nodes are
+// shared between threads.
 TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasReturned) {
   struct Mortal : Probe {
     Finally member;
@@ -559,20 +560,27 @@ TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasRetu
     mortal = Zel::create<Mortal>();
     mortal->member.last = [this] { seen.push_back("gone"); };
     mortal->watch(config->count(), [&](U32 key) {
-      if (key == 1) mortal = nullptr;
-      if (key == 2) config->countIs(3, 1);
+      if (key % 10 == 1) mortal = nullptr;
+      if (key % 10 == 2) config->countIs(key + 1, 1);
       seen.push_back(Zel::join({"heard ", key}));
     });
   };
-  make();
   const auto dropper = watchCount("dropper ", [&](U32 key) {
-    if (key == 3) mortal = nullptr;
+    if (key % 10 == 3) mortal = nullptr;
   });
-  config->countIs(1, 1);
-  EXPECT_THAT(taken(), ElementsAre("heard 1", "gone", "dropper 1"));
-  make();
-  config->countIs(2, 1);
-  EXPECT_THAT(taken(), ElementsAre("dropper 2", "dropper 3", "heard 3", "heard 2", "gone"));
+  for (const bool shared : {false, true}) {
+    Pilko::threadControl = shared;
+    const U32 key = shared ? 10 : 0;
+    make();
+    config->countIs(key + 1, 1);
+    EXPECT_THAT(taken(),
+                ElementsAre(Zel::join({"dropper ", key + 1}), Zel::join({"heard ", key + 1}), "gone"));
+    make();
+    config->countIs(key + 2, 1);
+    EXPECT_THAT(taken(), ElementsAre(Zel::join({"dropper ", key + 2}), Zel::join({"dropper ", key + 3}),
+                                     Zel::join({"heard ", key + 3}), Zel::join({"heard ", key + 2}), "gone"));
+  }
+  Pilko::threadControl = false;
 }
 
 TEST_F(ReactorTest, AMachineWhoseConstructorHasThrownHearsNothingMoreButOthersDo) {

@@ -71,6 +71,7 @@ void SignalBase::unlink(Subscription& subscription) const {
 }
 
 bool SignalBase::keepsForItsHandler(Reactor& reactor) {
+  if (Pilko::threadControl) return false;  // the delivery counts its references
   for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
     if (delivery->reactor != &reactor && delivery->owner != &reactor) continue;
     if (!delivery->kept) delivery->kept.emplace();
@@ -110,6 +111,11 @@ void SignalBase::visit(Run run) const {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
     Reactor& reactor = *subscription->reactor_;
     if (!reactor.hears(*subscription)) continue;
+    if (Pilko::threadControl) [[unlikely]] {  // another thread may take the last reference
+      const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+      run(*subscription, reactor);
+      continue;
+    }
     delivery.reactor = &reactor;
     delivery.owner = reactor.owner_;
     run(*subscription, reactor);
