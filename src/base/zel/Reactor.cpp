@@ -13,11 +13,6 @@ Reactor::~Reactor() {
   ownerIs(nullptr);
 }
 
-void Reactor::zelConstructed() {
-  exceptionsAtBirth_ = constructed;
-  hasNotificationActiveIs(true);
-}
-
 void Reactor::onZeroReferences() {
   if (SignalBase::keepsForItsHandler(*this)) return;
   hasNotificationActiveIs(false);

@@ -22,7 +22,10 @@ class Reactor : public Pilko::Node {
 
   void handleParent(Node* parent) override;
   // Zel::create's word that the constructor has returned. It switches the reactor on.
-  [[gnu::hot]] void zelConstructed();
+  void zelConstructed() {
+    exceptionsAtBirth_ = constructed;
+    if (!active_) hasNotificationActiveIs(true);
+  }
 
  protected:
   // For a machine that stays off during its construction; its creator switches it on.
