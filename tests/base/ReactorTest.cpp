@@ -583,12 +583,32 @@ TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasRetu
   Pilko::threadControl = false;
 }
 
+// A nested reactor whose constructor watches what it can, a global, and then throws.
+struct ThrowingNested : Zel::NestedReactor<RelaySm, Item> {
+  ThrowingNested() {
+    watch(watched->count(), [](U32) { heard->push_back("nested"); });
+    watched->countInc(1);
+    member.last = [] { watched->countInc(1); };
+    throw Zel::Error("refused");
+  }
+  void onNotifier() override {}
+
+  Finally member;
+  static inline Config* watched = nullptr;
+  static inline std::vector<Pilko::String>* heard = nullptr;
+};
+
 TEST_F(ReactorTest, AMachineWhoseConstructorHasThrownHearsNothingMoreButOthersDo) {
   config->itemIs(1, 0);
   const auto witness = watchCount("witness ");
   const auto record = [this](const char* what) { seen.push_back(what); };
   EXPECT_THROW(Zel::create<RelaySm>(*config, record, /*fail=*/true), Zel::Error);
   EXPECT_THAT(taken(), ElementsAre("witness 1", "count", "witness 1"));
+
+  ThrowingNested::watched = config.get();
+  ThrowingNested::heard = &seen;
+  EXPECT_THROW(Zel::create<ThrowingNested>(), Zel::Error);
+  EXPECT_THAT(taken(), ElementsAre("witness 1", "nested", "witness 1"));
 
   struct Leaker : Pilko::Node {
     explicit Leaker(Ptr<Node>* holder) {

@@ -52,6 +52,8 @@ void Reactor::ownerIs(Reactor* owner) {
 }
 
 void Reactor::subscribe(const SignalBase& attribute, Subscription* subscription) {
+  if (exceptionsAtBirth_ == uncounted) [[unlikely]]
+    exceptionsAtBirth_ = std::uncaught_exceptions();
   subscription->reactor_ = this;
   subscription->sibling_ = std::exchange(subscriptions_, subscription);
   attribute.link(*subscription);

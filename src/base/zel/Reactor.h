@@ -120,12 +120,21 @@ class Reactor : public Pilko::Node {
   bool hears(const Subscription& subscription) const;
   [[gnu::noinline]] bool hearsAtAll(const Subscription& subscription) const;
 
+  // A nested reactor's constructor has neither notifier nor machine to watch, so it counts the exceptions in
+  // flight at its first subscription, which spares each one the look-up. The count is the constructor's
+  // unless that subscription is made while an error that the constructor then catches is on its way.
+  struct CountLater {};
+  explicit Reactor(CountLater) : exceptionsAtBirth_(uncounted) {}
+
   static constexpr U8 constructed = 0xff;
+  static constexpr U8 uncounted = 0xfe;
 
   bool active_ = true;
   bool zombie_ = false;
-  bool nested_ = false;   // until it is retired
-  U8 exceptionsAtBirth_;  // those in flight when the constructor began; `constructed` once it has returned
+  bool nested_ = false;  // until it is retired
+  // Those in flight when the constructor began, or when a nested reactor first subscribed; `constructed` once
+  // the constructor has returned.
+  U8 exceptionsAtBirth_;
   Subscription* subscriptions_ = nullptr;  // the latest first
 
   // The tree of ownership, for passing the flags down. It holds no references.
@@ -142,7 +151,7 @@ class NotifieeConst : public Reactor {
   [[gnu::hot]] void zelDoZombieReactors(bool zombie) override;
 
  protected:
-  NotifieeConst() { nested_ = true; }
+  NotifieeConst() : Reactor(CountLater{}) { nested_ = true; }
 
   // Subscribes to the notifier. Runs when the reactor gets its first one, and again for each other.
   virtual void onNotifier() = 0;
