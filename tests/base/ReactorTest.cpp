@@ -549,12 +549,66 @@ TEST_F(ReactorTest, ANestedHandlerKeepsItsMachineWhenBothAreDroppedUnderIt) {
   EXPECT_THAT(taken(), ElementsAre("level", "done"));
 }
 
+// Also where the last reference goes in a handler of a change that its own handler made, and where nodes are
+// shared between threads.
+TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasReturned) {
+  struct Mortal : Probe {
+    Finally member;
+  };
+  Ptr<Mortal> mortal;
+  const auto make = [&] {
+    mortal = Zel::create<Mortal>();
+    mortal->member.last = [this] { seen.push_back("gone"); };
+    mortal->watch(config->count(), [&](U32 key) {
+      if (key % 10 == 1) mortal = nullptr;
+      if (key % 10 == 2) config->countIs(key + 1, 1);
+      seen.push_back(Zel::join({"heard ", key}));
+    });
+  };
+  const auto dropper = watchCount("dropper ", [&](U32 key) {
+    if (key % 10 == 3) mortal = nullptr;
+  });
+  for (const bool shared : {false, true}) {
+    Pilko::threadControl = shared;
+    const U32 key = shared ? 10 : 0;
+    make();
+    config->countIs(key + 1, 1);
+    EXPECT_THAT(taken(),
+                ElementsAre(Zel::join({"dropper ", key + 1}), Zel::join({"heard ", key + 1}), "gone"));
+    make();
+    config->countIs(key + 2, 1);
+    EXPECT_THAT(taken(), ElementsAre(Zel::join({"dropper ", key + 2}), Zel::join({"dropper ", key + 3}),
+                                     Zel::join({"heard ", key + 3}), Zel::join({"heard ", key + 2}), "gone"));
+  }
+  Pilko::threadControl = false;
+}
+
+// A nested reactor whose constructor watches what it can, a global, and then throws.
+struct ThrowingNested : Zel::NestedReactor<RelaySm, Item> {
+  ThrowingNested() {
+    watch(watched->count(), [](U32) { heard->push_back("nested"); });
+    watched->countInc(1);
+    member.last = [] { watched->countInc(1); };
+    throw Zel::Error("refused");
+  }
+  void onNotifier() override {}
+
+  Finally member;
+  static inline Config* watched = nullptr;
+  static inline std::vector<Pilko::String>* heard = nullptr;
+};
+
 TEST_F(ReactorTest, AMachineWhoseConstructorHasThrownHearsNothingMoreButOthersDo) {
   config->itemIs(1, 0);
   const auto witness = watchCount("witness ");
   const auto record = [this](const char* what) { seen.push_back(what); };
   EXPECT_THROW(Zel::create<RelaySm>(*config, record, /*fail=*/true), Zel::Error);
   EXPECT_THAT(taken(), ElementsAre("witness 1", "count", "witness 1"));
+
+  ThrowingNested::watched = config.get();
+  ThrowingNested::heard = &seen;
+  EXPECT_THROW(Zel::create<ThrowingNested>(), Zel::Error);
+  EXPECT_THAT(taken(), ElementsAre("witness 1", "nested", "witness 1"));
 
   struct Leaker : Pilko::Node {
     explicit Leaker(Ptr<Node>* holder) {

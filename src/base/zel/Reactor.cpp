@@ -13,12 +13,8 @@ Reactor::~Reactor() {
   ownerIs(nullptr);
 }
 
-void Reactor::zelConstructed() {
-  exceptionsAtBirth_ = constructed;
-  hasNotificationActiveIs(true);
-}
-
 void Reactor::onZeroReferences() {
+  if (SignalBase::keepsForItsHandler(*this)) return;
   hasNotificationActiveIs(false);
   zelDoZombieReactors(true);
 }
@@ -56,6 +52,8 @@ void Reactor::ownerIs(Reactor* owner) {
 }
 
 void Reactor::subscribe(const SignalBase& attribute, Subscription* subscription) {
+  if (exceptionsAtBirth_ == uncounted) [[unlikely]]
+    exceptionsAtBirth_ = std::uncaught_exceptions();
   subscription->reactor_ = this;
   subscription->sibling_ = std::exchange(subscriptions_, subscription);
   attribute.link(*subscription);

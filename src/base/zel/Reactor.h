@@ -22,7 +22,10 @@ class Reactor : public Pilko::Node {
 
   void handleParent(Node* parent) override;
   // Zel::create's word that the constructor has returned. It switches the reactor on.
-  [[gnu::hot]] void zelConstructed();
+  void zelConstructed() {
+    exceptionsAtBirth_ = constructed;
+    if (!active_) hasNotificationActiveIs(true);
+  }
 
  protected:
   // For a machine that stays off during its construction; its creator switches it on.
@@ -32,7 +35,8 @@ class Reactor : public Pilko::Node {
   explicit Reactor(StartOff) : Reactor() { active_ = false; }
   [[gnu::hot]] ~Reactor() override;
 
-  [[gnu::hot]] void onZeroReferences() override;
+  // A reactor whose handler runs is switched off only once the handler has returned.
+  [[gnu::hot]] void onZeroReferences() final;
 
   // Runs the handler, with the key if the attribute has one, after each change.
   template <class Key, class Self, class Arg>
@@ -54,8 +58,8 @@ class Reactor : public Pilko::Node {
   template <class Source, class Reactors>
   void follow(const Source& source, Reactors& reactors) {
     const auto handler = [this, &source, &reactors](const typename Source::Key& key) {
-      if (const auto notifier = source.get(key)) {
-        reactors.is(*this, key, notifier);
+      if (auto notifier = source.get(key)) {
+        reactors.is(*this, key, std::move(notifier));
       } else {
         reactors.del(key);
       }
@@ -113,13 +117,24 @@ class Reactor : public Pilko::Node {
   [[gnu::hot]] void ownerIs(Reactor* owner);
   bool isInMachine() const { return nested_ && owner_; }
   bool isAbandoned() const;
+  bool hears(const Subscription& subscription) const;
+  [[gnu::noinline]] bool hearsAtAll(const Subscription& subscription) const;
+
+  // A nested reactor's constructor has neither notifier nor machine to watch, so it counts the exceptions in
+  // flight at its first subscription, which spares each one the look-up. The count is the constructor's
+  // unless that subscription is made while an error that the constructor then catches is on its way.
+  struct CountLater {};
+  explicit Reactor(CountLater) : exceptionsAtBirth_(uncounted) {}
 
   static constexpr U8 constructed = 0xff;
+  static constexpr U8 uncounted = 0xfe;
 
   bool active_ = true;
   bool zombie_ = false;
-  bool nested_ = false;   // until it is retired
-  U8 exceptionsAtBirth_;  // those in flight when the constructor began; `constructed` once it has returned
+  bool nested_ = false;  // until it is retired
+  // Those in flight when the constructor began, or when a nested reactor first subscribed; `constructed` once
+  // the constructor has returned.
+  U8 exceptionsAtBirth_;
   Subscription* subscriptions_ = nullptr;  // the latest first
 
   // The tree of ownership, for passing the flags down. It holds no references.
@@ -136,7 +151,7 @@ class NotifieeConst : public Reactor {
   [[gnu::hot]] void zelDoZombieReactors(bool zombie) override;
 
  protected:
-  NotifieeConst() { nested_ = true; }
+  NotifieeConst() : Reactor(CountLater{}) { nested_ = true; }
 
   // Subscribes to the notifier. Runs when the reactor gets its first one, and again for each other.
   virtual void onNotifier() = 0;

@@ -1,24 +1,45 @@
 #include "base/zel/Signal.h"
 
 #include <exception>
+#include <optional>
 
 #include "base/zel/Reactor.h"
 
 namespace Zel {
 namespace {
 
-// A delivery under way, with the subscriptions that it has yet to visit. Deliveries nest, a handful deep.
+// A delivery under way: the subscriptions that it has yet to visit, and the reactor whose handler runs with
+// its owner. A reactor or owner whose last reference goes while the handler runs is kept here until the
+// handler has returned, so that no call takes a reference count. Deliveries nest, a handful deep.
 struct Delivery {
   Delivery(Subscription* first, Subscription* last) : next(first), last(last), outer(innermost) {
     innermost = this;
   }
-  ~Delivery() { innermost = outer; }
+  ~Delivery() {
+    if (kept) [[unlikely]]
+      letGo();
+    innermost = outer;
+  }
+
+  // The reactor goes before its owner, whose last reference its going may take.
+  [[gnu::cold, gnu::noinline]] void letGo() {
+    reactor = nullptr;
+    kept->reactor = nullptr;
+    owner = nullptr;
+    kept.reset();
+  }
 
   static inline Delivery* innermost = nullptr;
 
   Subscription* next;
   Subscription* last;
   Delivery* outer;
+  const Reactor* reactor = nullptr;
+  const Reactor* owner = nullptr;
+  struct Kept {
+    Ptr<Reactor> owner, reactor;
+  };
+  std::optional<Kept> kept;
 };
 
 }  // namespace
@@ -49,10 +70,36 @@ void SignalBase::unlink(Subscription& subscription) const {
   subscription.signal_ = nullptr;
 }
 
+bool SignalBase::keepsForItsHandler(Reactor& reactor) {
+  if (Pilko::threadControl) return false;  // the delivery counts its references
+  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+    if (delivery->reactor != &reactor && delivery->owner != &reactor) continue;
+    if (!delivery->kept) delivery->kept.emplace();
+    (delivery->reactor == &reactor ? delivery->kept->reactor : delivery->kept->owner) = &reactor;
+    return true;
+  }
+  return false;
+}
+
 // When a constructor throws, the members go before this base does, and their going may publish.
-inline bool Reactor::isAbandoned() const {
+bool Reactor::isAbandoned() const {
   if (exceptionsAtBirth_ != constructed && std::uncaught_exceptions() > exceptionsAtBirth_) return true;
   return isInMachine() && owner_->isAbandoned();
+}
+
+bool Reactor::hearsAtAll(const Subscription& subscription) const {
+  if (!active_ || (zombie_ && !subscription.evenAsZombie())) return false;
+  return !isAbandoned();
+}
+
+// The common case, a whole machine that is on, or a nested reactor of one, is decided without a call.
+inline bool Reactor::hears(const Subscription& subscription) const {
+  const auto whole = [](const Reactor& reactor) {
+    return reactor.active_ && !reactor.zombie_ && reactor.exceptionsAtBirth_ == constructed;
+  };
+  if (whole(*this) && (!isInMachine() || (whole(*owner_) && !owner_->isInMachine()))) [[likely]]
+    return true;
+  return hearsAtAll(subscription);
 }
 
 // Runs `run(subscription, reactor)` for each subscription that may hear the change. The caller keeps the
@@ -63,10 +110,17 @@ void SignalBase::visit(Run run) const {
   while (const Subscription* subscription = delivery.next) {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
     Reactor& reactor = *subscription->reactor_;
-    if (!reactor.hasNotificationActive() || (reactor.isZombie() && !subscription->evenAsZombie())) continue;
-    if (reactor.isAbandoned()) continue;
-    const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+    if (!reactor.hears(*subscription)) continue;
+    if (Pilko::threadControl) [[unlikely]] {  // another thread may take the last reference
+      const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+      run(*subscription, reactor);
+      continue;
+    }
+    delivery.reactor = &reactor;
+    delivery.owner = reactor.owner_;
     run(*subscription, reactor);
+    if (delivery.kept) [[unlikely]]
+      delivery.letGo();
   }
 }
 

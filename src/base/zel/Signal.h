@@ -79,6 +79,9 @@ class SignalBase {
   void visit(Run run) const;
   [[gnu::hot]] void link(Subscription& subscription) const;
   [[gnu::hot]] void unlink(Subscription& subscription) const;
+  // Takes over the last reference to a reactor whose handler runs, or that owns the one whose handler runs,
+  // and lets go of it once that handler has returned. False where none runs.
+  static bool keepsForItsHandler(Reactor& reactor);
 
   mutable Subscription* first_ = nullptr;
 };
