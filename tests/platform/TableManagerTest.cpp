@@ -150,4 +150,27 @@ TEST(EedbAllocator, ARequestMadeOnAnAnswerWaitsForTheNextTurn) {
   EXPECT_EQ(responses->entryResponseDeq().entryIndex(), 1u);
 }
 
+TEST(EedbAllocator, HearsTheNextRequestAfterAnAnswerFailed) {
+  const auto requests = eedbEntryRequestConfigFactory();
+  const auto responses = eedbEntryResponseStatusFactory();
+  const auto allocator = EedbEntryAllocSm::EedbEntryAllocSmIs(
+      eedbBlockAllocConfigFactory(), eedbBlockAllocStatusFactory(), nullptr, requests, responses);
+  struct Refuser : Zel::Reactor {
+    explicit Refuser(const EedbEntryResponseStatus& responses) {
+      watch(responses.entryResponse(), [this](U32) {
+        if (std::exchange(refuse, false)) throw std::runtime_error("refused");
+      });
+    }
+    bool refuse = true;
+  };
+  const auto refuser = Zel::create<Refuser>(*responses);
+  requests->entryRequestEnq({1, EedbRequestType::allocate, 0, 0, true, EedbEntryAllocFreeData::noIndex});
+  EXPECT_THROW(Zel::System::runUntilIdle(), std::runtime_error);
+
+  requests->entryRequestEnq({2, EedbRequestType::allocate, 0, 0, true, EedbEntryAllocFreeData::noIndex});
+  Zel::System::runUntilIdle();
+  ASSERT_EQ(responses->entryResponse().size(), 1u);
+  EXPECT_EQ(responses->entryResponseFront().requestId(), 2u);
+}
+
 }  // namespace

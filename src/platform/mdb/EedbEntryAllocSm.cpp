@@ -18,9 +18,7 @@ EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
       responses_(std::move(responses)) {
   ZEL_ASSERT(blockConfig_ && blockStatus_ && requests_ && responses_);
   blockStatus_->entriesInUseDelAll();
-  watch(requests_->entryRequest(), [this](U32 position) {
-    if (requests_->entryRequestHas(position)) wake();
-  });
+  listen();
   wake();
 }
 
@@ -40,8 +38,29 @@ void EedbEntryAllocSm::wake() {
   if (!timer_.pending()) timer_.timeMinIs(Zel::System::currentTime());
 }
 
-// Requests that the answers give rise to wait for the next turn.
+// Only a request that is added wakes the allocator.
+void EedbEntryAllocSm::listen() {
+  watch(requests_->entryRequest(), [this](U32 position) {
+    if (requests_->entryRequestHas(position)) wake();
+  });
+}
+
+// The allocator does not hear itself take the requests: it listens again once it has answered. Those that
+// came meanwhile, which the answers gave rise to, wait for the next turn; after an error, for the next
+// request, as they would have had it listened all along.
 void EedbEntryAllocSm::answer() {
+  unwatch(requests_->entryRequest());
+  try {
+    doAnswer();
+  } catch (...) {
+    listen();
+    throw;
+  }
+  listen();
+  if (!requests_->entryRequest().empty()) wake();
+}
+
+void EedbEntryAllocSm::doAnswer() {
   for (U32 left = requests_->entryRequest().size(); left > 0 && !requests_->entryRequest().empty(); --left) {
     EedbEntryAllocFreeData record = requests_->entryRequestDeq();
     if (record.requestType() == EedbRequestType::allocate) record.entryIndexIs(allocate(record.fapId()));

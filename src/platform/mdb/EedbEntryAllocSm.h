@@ -107,8 +107,10 @@ class EedbEntryAllocSm : public Zel::Reactor {
   ZEL_FUNCTIONS(markUsed)
 
  private:
+  void listen();
   void wake();
   void answer();
+  void doAnswer();
   U32 allocate(Hardware::Vorn::FapId fapId);
   // Frees the entry, and the table manager forgets what was written to it.
   void release(Hardware::Vorn::FapId fapId, U32 entryIndex);
