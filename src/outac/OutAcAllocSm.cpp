@@ -194,12 +194,14 @@ void OutAcAllocSm::doWrite(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index, 
   }
 
   ZEL_SASSERT(mdbEedbTable(), "the table manager has no ", VornMdb::ManagedTableId::managedTableEedb);
-  const Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
-  const Ptr<OutAcWriteCmd> cmd = makeWriteCmd(shadow, fapId, index, acKey.acFormat(), acKey.innerOutlif());
+  // Each reference is handed on, not copied.
+  Ptr<Quillix::SchanCmds> batch = Quillix::schanCmdsFactory();
+  Ptr<VornMdb::ManagedTableSchanCmdlet> cmd =
+      makeWriteCmd(shadow, fapId, index, acKey.acFormat(), acKey.innerOutlif());
   mdbEedbTable()->cacheWriteCmd(cmd);
-  batch->cmdEnq(cmd);
+  batch->cmdEnq(std::move(cmd));
   shadow.acKeyIs(fapId.value(), index, acKey);
-  cmdBatchEnqAndInc(batch);
+  cmdRingConfig_->send(std::move(batch));
 }
 
 Ptr<OutAcWriteCmd> OutAcAllocSm::writeAcCmd(Vorn::FapId fapId, OutAcPool pool, OutAcIndex index,
