@@ -59,24 +59,28 @@ void OutAcStatusSm::NestedSm_AcRequest::onNotifier() {
 
 void OutAcStatusSm::NestedSm_AcRequest::handleAcReqCount(Vorn::VtAppId app) {
   const OutAcKey& acKey = notifier().acKey();
-  const U32 count = notifier().reqCount(app);
-  ZEL_TRACE(8, "OutAcStatusSm(app=", app, ")::", __func__, " acKey: ", acKey, " count:", count);
-  Ptr<OutAcAppStatus> appStatus = sm().appStatusDir_->appStatus(app);
-  if (!appStatus) {
+  ZEL_TRACE(8, "OutAcStatusSm(app=", app, ")::", __func__, " acKey: ", acKey,
+            " count:", notifier().reqCount(app));
+  OutAcAppStatusDir& appStatusDir = *sm().appStatusDir_;
+  const Ptr<OutAcAppStatus>* held = appStatusDir.appStatus().find(app);
+  Ptr<OutAcAppStatus> made;
+  if (!held) {
     ZEL_TRACE(8, "no app dir yet, create ", app);
-    appStatus = sm().appStatusDir_->appStatusIs(app);
+    made = appStatusDir.appStatusIs(app);
   }
+  OutAcAppStatus& appStatus = held ? **held : *made;
 
   const OutAcEntry* entry = sm().status_->acEntry().find(acKey);
   if (!entry) {
     ZEL_TRACE(8, "no status yet, return");
     return;
   }
+  const U32 count = notifier().reqCount(app);
   ZEL_TRACE(7, "statusDir( ", app, count > 0 ? " ) add " : " ) delete ", *entry);
   if (count > 0) {
-    appStatus->acEntryIs(*entry);
+    appStatus.acEntryIs(*entry);
   } else {
-    appStatus->acEntryDel(acKey);
+    appStatus.acEntryDel(acKey);
   }
 }
 
