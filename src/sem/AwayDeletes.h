@@ -88,7 +88,8 @@ class AwayDeletes {
   std::optional<ShadowLib::SlotFile<Slot>> file_;
   std::vector<Held> entries_;  // those of the keys recorded, and free ones
   std::vector<U32> freeEntries_;
-  U32 live_ = 0;  // entries that are not free
+  U32 lastAdded_ = noEntry;  // the entry of the key that add() recorded last, which may have been freed since
+  U32 live_ = 0;             // entries that are not free
   // The entry of each key recorded. One whose delete the ring has carried keeps its number, of an entry that
   // is free or holds another key by now, until the key is recorded again, the record empties or such numbers
   // outnumber the keys.
