@@ -62,7 +62,10 @@ class AwayDeletes {
     Place() = default;
     Place(U32 table, const Key& key) : table(table), words(std::bit_cast<std::array<U64, 2>>(key)) {}
     Key key() const { return std::bit_cast<Key>(words); }
-    bool operator==(const Place&) const = default;
+    // Word by word: a defaulted comparison calls memcmp for the array.
+    bool operator==(const Place& other) const {
+      return words[0] == other.words[0] && words[1] == other.words[1] && table == other.table;
+    }
     void hashInto(Zel::Hash& hash) const { hash.add(table).add(words[0]).add(words[1]); }
   };
   static constexpr U32 noSlot = ~U32{0}, noEntry = ~U32{0};
