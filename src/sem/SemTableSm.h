@@ -100,7 +100,7 @@ class SemTableSm : public Zel::Reactor {
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
   U64 frontNumber_ = 0;
   // Deletes on their way to FAPs that are up, which the record keeps until they have reached the chips. The
-  // version finds the key in its table's record, so two fit in a cache line.
+  // key type and the version find the key in the record, so that two deliveries fit in a cache line.
   struct Delivery {
     U32 cmdVersion;  // as PendingSemConfigEntry's
     SemKeyType keyType;
