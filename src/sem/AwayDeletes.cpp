@@ -54,7 +54,13 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
 }
 
 const AwayDeletes::Held* AwayDeletes::entryOf(const Place& place) const {
-  const U32* const entry = empty() ? nullptr : keys_.find(place);
+  if (empty()) return nullptr;
+  // A delete asks next for the version of the key that it has just recorded.
+  if (lastAdded_ < entries_.size()) {
+    const Held& last = entries_[lastAdded_];
+    if (last.faps && last.place == place) return &last;
+  }
+  const U32* const entry = keys_.find(place);
   const Held* const held = entry ? &entries_[*entry] : nullptr;
   return held && held->faps && held->place == place ? held : nullptr;
 }
@@ -102,6 +108,7 @@ AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& 
   const Place place(table, key);
   U32& entry = decltype(keys_)::valueOf(*keys_.tryEmplace(place, noEntry).first);
   if (entry != noEntry && entries_[entry].faps && entries_[entry].place == place) {
+    lastAdded_ = entry;
     Held& held = entries_[entry];
     held.version = ++versions_;
     if ((faps - held.faps).empty()) return versionOf(held);
@@ -110,6 +117,7 @@ AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& 
     return versionOf(held);
   }
   entry = newEntry({place, faps, noSlot, ++versions_});
+  lastAdded_ = entry;
   Held& held = entries_[entry];
   if (!file_) return versionOf(held);
   held.slot = vacantSlot();

@@ -62,7 +62,10 @@ class AwayDeletes {
     Place() = default;
     Place(U32 table, const Key& key) : table(table), words(std::bit_cast<std::array<U64, 2>>(key)) {}
     Key key() const { return std::bit_cast<Key>(words); }
-    bool operator==(const Place&) const = default;
+    // Word by word: a defaulted comparison calls memcmp for the array.
+    bool operator==(const Place& other) const {
+      return words[0] == other.words[0] && words[1] == other.words[1] && table == other.table;
+    }
     void hashInto(Zel::Hash& hash) const { hash.add(table).add(words[0]).add(words[1]); }
   };
   static constexpr U32 noSlot = ~U32{0}, noEntry = ~U32{0};
@@ -88,7 +91,8 @@ class AwayDeletes {
   std::optional<ShadowLib::SlotFile<Slot>> file_;
   std::vector<Held> entries_;  // those of the keys recorded, and free ones
   std::vector<U32> freeEntries_;
-  U32 live_ = 0;  // entries that are not free
+  U32 lastAdded_ = noEntry;  // the entry of the key that add() recorded last, which may have been freed since
+  U32 live_ = 0;             // entries that are not free
   // The entry of each key recorded. One whose delete the ring has carried keeps its number, of an entry that
   // is free or holds another key by now, until the key is recorded again, the record empties or such numbers
   // outnumber the keys.

@@ -11,7 +11,8 @@ inline Quillix::Fapmask awayFaps(const Vorn::Status& status) {
   const Quillix::Fapmask present = status.fapmask();
   const U32 faps = status.fapCount();
   Quillix::Fapmask away;
-  if (present.fapIds() >= faps) return away;
+  // Most often every FAP is up: then the lowest id that the status lacks is past the count.
+  if ((~present).firstFapId().value() >= faps || present.fapIds() >= faps) return away;
   for (U32 fap = 0; fap < faps; ++fap) away.fapIdIs(fap, !present.fapId(fap));
   return away;
 }

@@ -167,7 +167,7 @@ void SemTableSm::withdrawUndelivered(const Fapmask& joined) {
       Ptr<Quillix::SchanCmds> cmds = table->processEntry(stale, SemEntry(SemCmdType::semDelete, key));
       const U32 cmdCount = cmds->cmdCount();
       cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
-      delivering_.push_back({ringStamp(*cmdRingConfig_), key, faps, table->recordedVersion(key)});
+      delivering_.push_back({ringStamp(*cmdRingConfig_), keyType, faps, table->recordedVersion(key)});
     }
   }
 }
@@ -200,20 +200,23 @@ bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
 
 // An entry that is on the overflow list stays there, and the next review writes it once more.
 bool SemTableSm::add(const SemKeyAndFap& configEntry, const SemPayload& payload) {
-  if (!collides(configEntry)) return write(configEntry, SemCmdType::semAdd, payload, /*awaited=*/true);
+  SemShadowTable& table = tableOf(configEntry);
+  if (!collides(table, configEntry)) {
+    return write(table, configEntry, SemCmdType::semAdd, payload, /*awaited=*/true);
+  }
   TRACE(0, handleConfigEntry, "keys collide for configEntry:", configEntry);
   refuse(configEntry, {SemTableAddStatus::keysCollide, payload});
   return true;
 }
 
 void SemTableSm::remove(const SemKeyAndFap& configEntry) {
-  const SemShadowTable& table = tableOf(configEntry);
+  SemShadowTable& table = tableOf(configEntry);
   if (overflowList_.size() == 1 && overflowList(configEntry)) doLog(/*full=*/false);
   overflowListDel(configEntry);
   armReview();
 
   if (table.hasKey(scopeOf(configEntry), configEntry.key())) {
-    write(configEntry, SemCmdType::semDelete, {}, /*awaited=*/true);
+    write(table, configEntry, SemCmdType::semDelete, {}, /*awaited=*/true);
   } else {
     semTableStatus_->statusDel(configEntry);
   }
@@ -239,14 +242,14 @@ void SemTableSm::refuse(const SemKeyAndFap& configEntry, const SemTableStatusEnt
 }
 
 void SemTableSm::doAddOrDeleteEntry(const SemKeyAndFap& configEntry, SemCmdType cmdType) {
-  write(configEntry, cmdType, semTableConfig_->config(configEntry), /*awaited=*/false);
+  write(tableOf(configEntry), configEntry, cmdType, semTableConfig_->config(configEntry), /*awaited=*/false);
 }
 
-bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, const SemPayload& payload,
-                       bool awaited) {
+bool SemTableSm::write(SemShadowTable& table, const SemKeyAndFap& configEntry, SemCmdType cmdType,
+                       const SemPayload& payload, bool awaited) {
   TRACE(8, doAddOrDeleteEntry, "configEntry: ", configEntry, " -> ", payload, " / ", cmdType);
   const SemEntry entry(cmdType, configEntry.key(), payload);
-  Ptr<Quillix::SchanCmds> cmds = tableOf(configEntry).processEntry(scopeOf(configEntry), entry);
+  Ptr<Quillix::SchanCmds> cmds = table.processEntry(scopeOf(configEntry), entry);
   const U32 cmdCount = cmds->cmdCount();
   if (cmdCount == 0 && entry.isAdd()) return false;
 
@@ -254,9 +257,9 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
   cmdRingConfig_->send(std::move(cmds), /*versions=*/cmdCount);
   const U32 stamp = ringStamp(*cmdRingConfig_);
   if (!entry.isAdd()) {
-    const AwayDeletes::Version recorded = tableOf(configEntry).recordedVersion(configEntry.key());
+    const AwayDeletes::Version recorded = table.recordedVersion(configEntry.key());
     const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
-    if (recorded) delivering_.push_back({stamp, configEntry.key(), faps, recorded});
+    if (recorded) delivering_.push_back({stamp, configEntry.key().keyType(), faps, recorded});
   }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
@@ -265,10 +268,12 @@ bool SemTableSm::write(const SemKeyAndFap& configEntry, SemCmdType cmdType, cons
 void SemTableSm::handleCmdRingStatusCompleted() {
   ZEL_ASSERT(cmdRingStatus()->cmdsCompleteds() == 0);
   const U64 completed = cmdRingStatus_->completedVersion();
+  SemShadowTable* table = nullptr;  // of the delivery before, which the next one most often shares
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    tableOf({done.key, allFaps}).delivered(done.faps & vornStatus_->fapmask(), done.recorded);
+    if (!table || table->keyType() != done.keyType) table = &tableOf(done.keyType);
+    table->delivered(done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
   while (!pendingConfigList_.empty()) {
@@ -308,7 +313,10 @@ bool SemTableSm::overflow(const SemKeyAndFap& configEntry) const {
 }
 
 SemShadowTable& SemTableSm::tableOf(const SemKeyAndFap& configEntry) const {
-  const SemKeyType keyType = configEntry.key().keyType();
+  return tableOf(configEntry.key().keyType());
+}
+
+SemShadowTable& SemTableSm::tableOf(SemKeyType keyType) const {
   const Ptr<SemShadowTable>* table = semShadowNew_->table().find(keyType);
   ZEL_SASSERT_AS(table, "semShadowNew()->tableHas( configEntry.key().keyType() )", "Unhandled keyType ",
                  keyType);
@@ -322,8 +330,8 @@ bool SemTableSm::writable(const SemKeyAndFap& configEntry, const SemPayload& pay
 }
 
 // A key is either common to all FAPs or divergent, never both.
-bool SemTableSm::collides(const SemKeyAndFap& configEntry) const {
-  const Fapmask programmed = tableOf(configEntry).keyToFaps(configEntry.key());
+bool SemTableSm::collides(const SemShadowTable& table, const SemKeyAndFap& configEntry) const {
+  const Fapmask programmed = table.keyToFaps(configEntry.key());
   return configEntry.fap() == allFaps ? !(programmed - Fapmask{allFaps}).empty() : programmed.fapId(allFaps);
 }
 

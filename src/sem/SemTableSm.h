@@ -81,12 +81,14 @@ class SemTableSm : public Zel::Reactor {
   void refuse(const SemKeyAndFap& configEntry, const SemTableStatusEntry& status);
 
   // False, with nothing changed, if the shadow has no room.
-  bool write(const SemKeyAndFap& configEntry, SemCmdType cmdType, const SemPayload& payload, bool awaited);
+  bool write(SemShadowTable& table, const SemKeyAndFap& configEntry, SemCmdType cmdType,
+             const SemPayload& payload, bool awaited);
   void publish(const PendingSemConfigEntry& done);
 
   SemShadowTable& tableOf(const SemKeyAndFap& configEntry) const;
+  SemShadowTable& tableOf(SemKeyType keyType) const;
   bool writable(const SemKeyAndFap& configEntry, const SemPayload& payload) const;
-  bool collides(const SemKeyAndFap& configEntry) const;
+  bool collides(const SemShadowTable& table, const SemKeyAndFap& configEntry) const;
   bool tracked(const SemKeyAndFap& configEntry) const;
   bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }
 
@@ -97,10 +99,11 @@ class SemTableSm : public Zel::Reactor {
   // latest refusal, whose status they must not replace. Emptied along with the pending list.
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
   U64 frontNumber_ = 0;
-  // Deletes on their way to FAPs that are up, which the record keeps until they have reached the chips.
+  // Deletes on their way to FAPs that are up, which the record keeps until they have reached the chips. The
+  // key type and the version find the key in the record, so that two deliveries fit in a cache line.
   struct Delivery {
     U32 cmdVersion;  // as PendingSemConfigEntry's
-    SemKey key;
+    SemKeyType keyType;
     Quillix::Fapmask faps;
     AwayDeletes::Version recorded;  // of the key's record
   };
