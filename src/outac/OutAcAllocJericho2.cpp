@@ -76,19 +76,19 @@ OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
 
 // A survivor is recognised by what its record keeps, as the wanted index is not heeded here. Of two keys that
 // one record stands for, the first to ask holds its index and the next is served anew.
-const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
+const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey, bool unserved) const {
   if (!startupMode_) return nullptr;
   const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* survivor = startupStatus_->acEntry().find(recorded);
   if (!survivor) return nullptr;
-  const OutAcKey* holder = claimant(recorded);
+  const OutAcKey* holder = claimant(recorded, unserved ? &acKey : nullptr);
   return !holder || *holder == acKey ? survivor : nullptr;
 }
 
 // The key that holds the index of a record of the start's status, if one does: the record's own form, else
 // one that it stands for, served from it.
-const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded) const {
-  if (status_->acEntryHas(recorded)) return &recorded;
+const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded, const OutAcKey* unserved) const {
+  if ((!unserved || *unserved != recorded) && status_->acEntryHas(recorded)) return &recorded;
   const auto claim = claims_.find(recorded);
   return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
 }
@@ -113,7 +113,7 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
                  "acKey.appId() cannot be Vorn::vtAppInvalid()");
-  if (const OutAcEntry* survivor = heldFromStartup(acKey)) {
+  if (const OutAcEntry* survivor = heldFromStartup(acKey, /*unserved=*/true)) {
     const OutAcIndex index = survivor->acIndex();
     if (survivor->acKey() != acKey) claims_.insert_or_assign(survivor->acKey(), acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);

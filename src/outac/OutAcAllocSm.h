@@ -150,10 +150,12 @@ class OutAcAllocSm : public Zel::Reactor {
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
-  // The entry of the start's status whose index the key takes back, or null.
-  const OutAcEntry* heldFromStartup(const OutAcKey& acKey) const;
+  // The entry of the start's status whose index the key takes back, or null. `unserved`: the caller has just
+  // found that the status has no entry of the key.
+  const OutAcEntry* heldFromStartup(const OutAcKey& acKey, bool unserved = false) const;
   static OutAcKey recordedForm(const OutAcKey& acKey);
-  const OutAcKey* claimant(const OutAcKey& recorded) const;
+  // `unserved`: a key that the status is known to lack.
+  const OutAcKey* claimant(const OutAcKey& recorded, const OutAcKey* unserved = nullptr) const;
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
