@@ -59,16 +59,22 @@ void OutAcAllocSm::startupModeIs(bool on) {
 void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
-  for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
+  if (!allRecovered()) {
+    for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
+      if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
+    }
   }
   for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
+bool OutAcAllocSm::inRecordedForm(const OutAcKey& acKey) {
+  return acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf();
+}
+
 // What the record keeps of a key: the form in which a start finds it. Most keys are in it already.
 OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
-  if (acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf()) return acKey;
+  if (inRecordedForm(acKey)) return acKey;
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
   return record.acKey(fapOf(acKey).toQuillix());
@@ -81,16 +87,21 @@ const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey, bool unse
   const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* survivor = startupStatus_->acEntry().find(recorded);
   if (!survivor) return nullptr;
-  const OutAcKey* holder = claimant(recorded, unserved ? &acKey : nullptr);
+  const OutAcKey* holder = claimant(recorded, unserved && inRecordedForm(acKey));
   return !holder || *holder == acKey ? survivor : nullptr;
 }
 
 // The key that holds the index of a record of the start's status, if one does: the record's own form, else
 // one that it stands for, served from it.
-const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded, const OutAcKey* unserved) const {
-  if ((!unserved || *unserved != recorded) && status_->acEntryHas(recorded)) return &recorded;
+const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded, bool unserved) const {
+  if (!unserved && status_->acEntryHas(recorded)) return &recorded;
   const auto claim = claims_.find(recorded);
   return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
+}
+
+// Each survivor served back was held by none before, and only a withdrawal makes one go again.
+bool OutAcAllocSm::allRecovered() const {
+  return !released_ && recovered_ == startupStatus_->acEntry().size();
 }
 
 // The checks at the door are for a request: a key that holds an index can always let it go.
@@ -118,6 +129,7 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
     if (survivor->acKey() != acKey) claims_.insert_or_assign(survivor->acKey(), acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
     doInstall(fapId, acKey, index);
+    ++recovered_;
     return;
   }
   ZEL_TRACE(8, requestHandler, " Request MDB EEDB entry for fapId: ", fapId, " enqueueing a request");

@@ -153,9 +153,13 @@ class OutAcAllocSm : public Zel::Reactor {
   // The entry of the start's status whose index the key takes back, or null. `unserved`: the caller has just
   // found that the status has no entry of the key.
   const OutAcEntry* heldFromStartup(const OutAcKey& acKey, bool unserved = false) const;
+  static bool inRecordedForm(const OutAcKey& acKey);
   static OutAcKey recordedForm(const OutAcKey& acKey);
-  // `unserved`: a key that the status is known to lack.
-  const OutAcKey* claimant(const OutAcKey& recorded, const OutAcKey* unserved = nullptr) const;
+  // `unserved`: the status is known to have no entry of the record's own form.
+  const OutAcKey* claimant(const OutAcKey& recorded, bool unserved = false) const;
+  // Whether every record of the start's status is held by a key, as far as the machine can tell without
+  // asking each.
+  bool allRecovered() const;
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
@@ -172,6 +176,10 @@ class OutAcAllocSm : public Zel::Reactor {
   // On Jericho2, the key not in its recorded form that was last served from each record of the start's
   // status.
   std::map<OutAcKey, OutAcKey> claims_;
+  // The records of the start's status that keys took back, and whether any entry has been withdrawn since
+  // the start.
+  U32 recovered_ = 0;
+  bool released_ = false;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 
