@@ -157,8 +157,8 @@ class OutAcAllocSm : public Zel::Reactor {
   static OutAcKey recordedForm(const OutAcKey& acKey);
   // `unserved`: the status is known to have no entry of the record's own form.
   const OutAcKey* claimant(const OutAcKey& recorded, bool unserved = false) const;
-  // Whether every record of the start's status is held by a key, as far as the machine can tell without
-  // asking each.
+  // Whether every record of the start's status is known to be held by a key without asking for each: all
+  // were served back, and nothing has been withdrawn since the start.
   bool allRecovered() const;
 
   // Settled at the start, since indices must go back to where they came from.
