@@ -99,7 +99,7 @@ const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded, bool unserved) 
   return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
 }
 
-// Each survivor served back was held by none before, and only a withdrawal makes one go again.
+// Each survivor served back was held by none before, and only the withdrawal of its key lets it go again.
 bool OutAcAllocSm::allRecovered() const {
   return !released_ && recovered_ == startupStatus_->acEntry().size();
 }
@@ -141,7 +141,11 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
 // that is now known to lack the table, since it kept the key while the FAP was unknown.
 void OutAcAllocSm::doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
-  if (index == OutAcIndex::invalid() || heldFromStartup(acKey)) return;
+  if (index == OutAcIndex::invalid()) return;
+  if (heldFromStartup(acKey)) {
+    released_ = true;
+    return;
+  }
   if (writeToHardwareAndShadow_) {
     eedbAcInfo_->shadowOf(acKey.pool())
         .acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));

@@ -147,7 +147,6 @@ void OutAcAllocSm::handleFapRevision(Vorn::FapId fapId) {
 }
 
 void OutAcAllocSm::doWithdraw(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
-  released_ = true;
   if (jericho2Mode_) {
     doReleaseMdb(fapId, acKey, index);
   } else {

@@ -158,7 +158,7 @@ class OutAcAllocSm : public Zel::Reactor {
   // `unserved`: the status is known to have no entry of the record's own form.
   const OutAcKey* claimant(const OutAcKey& recorded, bool unserved = false) const;
   // Whether every record of the start's status is known to be held by a key without asking for each: all
-  // were served back, and nothing has been withdrawn since the start.
+  // were served back, and no key has let one go since.
   bool allRecovered() const;
 
   // Settled at the start, since indices must go back to where they came from.
@@ -176,8 +176,7 @@ class OutAcAllocSm : public Zel::Reactor {
   // On Jericho2, the key not in its recorded form that was last served from each record of the start's
   // status.
   std::map<OutAcKey, OutAcKey> claims_;
-  // The records of the start's status that keys took back, and whether any entry has been withdrawn since
-  // the start.
+  // The records of the start's status that keys took back, and whether a key has let one go since.
   U32 recovered_ = 0;
   bool released_ = false;
 };
