@@ -59,16 +59,22 @@ void OutAcAllocSm::startupModeIs(bool on) {
 void OutAcAllocSm::handleStartupMode() {
   ZEL_TRACE(8, "OutAcAllocSm::", __func__, " startupMode = ", startupMode_);
   if (startupMode_) return;
-  for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
-    if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
+  if (!allRecovered()) {
+    for (const auto& [acKey, entry] : startupStatus_->acEntry()) {
+      if (!claimant(acKey)) doFreeMdb(fapOf(acKey), acKey, entry.acIndex());
+    }
   }
   for (const auto& [fapId, record] : std::exchange(staleRecords_, {})) doDropRecord(fapId, record);
   for (const OutAcKey& acKey : std::exchange(waiting_, {})) handleAcRequestMdb(acKey);
 }
 
+bool OutAcAllocSm::inRecordedForm(const OutAcKey& acKey) {
+  return acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf();
+}
+
 // What the record keeps of a key: the form in which a start finds it. Most keys are in it already.
 OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
-  if (acKey.acIndex() == OutAcIndex::anyIndex() && !acKey.isL3SubIntf()) return acKey;
+  if (inRecordedForm(acKey)) return acKey;
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
   return record.acKey(fapOf(acKey).toQuillix());
@@ -76,21 +82,26 @@ OutAcKey OutAcAllocSm::recordedForm(const OutAcKey& acKey) {
 
 // A survivor is recognised by what its record keeps, as the wanted index is not heeded here. Of two keys that
 // one record stands for, the first to ask holds its index and the next is served anew.
-const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey) const {
+const OutAcEntry* OutAcAllocSm::heldFromStartup(const OutAcKey& acKey, bool unserved) const {
   if (!startupMode_) return nullptr;
   const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* survivor = startupStatus_->acEntry().find(recorded);
   if (!survivor) return nullptr;
-  const OutAcKey* holder = claimant(recorded);
+  const OutAcKey* holder = claimant(recorded, unserved && inRecordedForm(acKey));
   return !holder || *holder == acKey ? survivor : nullptr;
 }
 
 // The key that holds the index of a record of the start's status, if one does: the record's own form, else
 // one that it stands for, served from it.
-const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded) const {
-  if (status_->acEntryHas(recorded)) return &recorded;
+const OutAcKey* OutAcAllocSm::claimant(const OutAcKey& recorded, bool unserved) const {
+  if (!unserved && status_->acEntryHas(recorded)) return &recorded;
   const auto claim = claims_.find(recorded);
   return claim != claims_.end() && status_->acEntryHas(claim->second) ? &claim->second : nullptr;
+}
+
+// Each survivor served back was held by none before, and only the withdrawal of its key lets it go again.
+bool OutAcAllocSm::allRecovered() const {
+  return !released_ && recovered_ == startupStatus_->acEntry().size();
 }
 
 // The checks at the door are for a request: a key that holds an index can always let it go.
@@ -113,11 +124,12 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
                  "acKey.appId() cannot be Vorn::vtAppInvalid()");
-  if (const OutAcEntry* survivor = heldFromStartup(acKey)) {
+  if (const OutAcEntry* survivor = heldFromStartup(acKey, /*unserved=*/true)) {
     const OutAcIndex index = survivor->acIndex();
     if (survivor->acKey() != acKey) claims_.insert_or_assign(survivor->acKey(), acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);
     doInstall(fapId, acKey, index);
+    ++recovered_;
     return;
   }
   ZEL_TRACE(8, requestHandler, " Request MDB EEDB entry for fapId: ", fapId, " enqueueing a request");
@@ -129,7 +141,11 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
 // that is now known to lack the table, since it kept the key while the FAP was unknown.
 void OutAcAllocSm::doReleaseMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
-  if (index == OutAcIndex::invalid() || heldFromStartup(acKey)) return;
+  if (index == OutAcIndex::invalid()) return;
+  if (heldFromStartup(acKey)) {
+    released_ = true;
+    return;
+  }
   if (writeToHardwareAndShadow_) {
     eedbAcInfo_->shadowOf(acKey.pool())
         .acKeyIs(fapId.toQuillix(), index, J2EedbAcTable::emptyKey(fapId.toQuillix()));

@@ -46,8 +46,9 @@ void OutAcAllocSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   if (std::exchange(started_, true)) Zel::raise<Zel::RangeError>("OutAcAllocSm has already started");
   startupModeIs(true);
-  // What an earlier machine published owns no index here.
-  status_->acEntryDelAll();
+  // What an earlier machine published owns no index here. One removal at a time, in the order of a walk, as
+  // the removal of all would make them, but without first copying the whole status aside.
+  for (const auto& [acKey, entry] : status_->acEntry()) status_->acEntryDel(acKey);
 
   mdbEedbEntryConfigIs(VornMdb::eedbEntryRequestConfigFactory());
   mdbEedbEntryStatusIs(VornMdb::eedbEntryResponseStatusFactory());

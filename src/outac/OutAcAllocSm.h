@@ -150,10 +150,16 @@ class OutAcAllocSm : public Zel::Reactor {
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
-  // The entry of the start's status whose index the key takes back, or null.
-  const OutAcEntry* heldFromStartup(const OutAcKey& acKey) const;
+  // The entry of the start's status whose index the key takes back, or null. `unserved`: the caller has just
+  // found that the status has no entry of the key.
+  const OutAcEntry* heldFromStartup(const OutAcKey& acKey, bool unserved = false) const;
+  static bool inRecordedForm(const OutAcKey& acKey);
   static OutAcKey recordedForm(const OutAcKey& acKey);
-  const OutAcKey* claimant(const OutAcKey& recorded) const;
+  // `unserved`: the status is known to have no entry of the record's own form.
+  const OutAcKey* claimant(const OutAcKey& recorded, bool unserved = false) const;
+  // Whether every record of the start's status is known to be held by a key without asking for each: all
+  // were served back, and no key has let one go since.
+  bool allRecovered() const;
 
   // Settled at the start, since indices must go back to where they came from.
   const bool jericho2Mode_ = vornStatus_->layoutFapType() == Vorn::fapTypeJericho2;
@@ -170,6 +176,9 @@ class OutAcAllocSm : public Zel::Reactor {
   // On Jericho2, the key not in its recorded form that was last served from each record of the start's
   // status.
   std::map<OutAcKey, OutAcKey> claims_;
+  // The records of the start's status that keys took back, and whether a key has let one go since.
+  U32 recovered_ = 0;
+  bool released_ = false;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

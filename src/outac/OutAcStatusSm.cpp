@@ -7,6 +7,13 @@ ZEL_TRACE_FACILITY("OutAcSm")
 
 namespace Hardware::VornTunnel {
 
+namespace {
+
+// The trace of the copy of everything, under the name of the handler that a host calls for it.
+constexpr const char* copyAllHandler = "void Hardware::VornTunnel::OutAcStatusSm::handleStatusAcEntry()";
+
+}  // namespace
+
 OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfig> config,
                              Ptr<OutAcAppStatusDir> appStatusDir)
     : status_(std::move(status)), config_(std::move(config)), appStatusDir_(std::move(appStatusDir)) {
@@ -15,11 +22,39 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
   handleInitialized();
 }
 
-// An entry that nobody requests stays until the allocation machine releases it.
+// Inlined into both callers, so that a single key pays nothing for the copy of everything.
+[[gnu::always_inline]] inline void OutAcStatusSm::doCopy(const OutAcKey& acKey, const OutAcEntry* held,
+                                                         CopyAll* copied) {
+  const bool eligible = eligibleInAppStatus(acKey);
+  ZEL_TRACE(8, "OutAcStatusSm::handleStatusAcEntry ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
+            " eligibleInAppStatus: ", eligible);
+  if (!eligible) {
+    if (copied) copied->changed = true;
+    for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
+    return;
+  }
+  const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
+  if (!request || (*request)->reqCount().empty()) return;
+  const OutAcEntry entry = held ? *held : status_->acEntry(acKey);
+  for (const auto& [app, count] : (*request)->reqCount()) {
+    const Ptr<OutAcAppStatus>* appStatus = appStatusDir_->appStatus().find(app);
+    if (copied && copied->finds(appStatus ? appStatus->get() : nullptr, entry, count)) continue;
+    (appStatus ? *appStatus : appStatusDir_->appStatusIs(app))->acEntryIs(entry);
+  }
+}
+
+// An entry that nobody requests stays until the allocation machine releases it. Where the copy changed
+// nothing and found every entry of the applications as they are, for keys that they count, no entry is stale:
+// the walk of the applications' statuses would remove none, so it is left out.
 void OutAcStatusSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   initializedIs(true);
-  handleStatusAcEntry();
+  const CopyAll copied = doCopyAll();
+  if (!copied.changed) {
+    U32 held = 0;
+    for (const auto& [app, appStatus] : appStatusDir_->appStatus()) held += appStatus->acEntry().size();
+    if (held == copied.found) return;
+  }
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
     for (const auto& [acKey, entry] : appStatus->acEntry()) {
       if (!eligibleInAppStatus(acKey)) {
@@ -32,25 +67,25 @@ void OutAcStatusSm::handleInitialized() {
   }
 }
 
-void OutAcStatusSm::handleStatusAcEntry() {
-  ZEL_TRACE(8, __PRETTY_FUNCTION__);
-  for (const auto& [acKey, entry] : status_->acEntry()) doCopy(acKey, &entry);
+void OutAcStatusSm::handleStatusAcEntry() { doCopyAll(); }
+
+OutAcStatusSm::CopyAll OutAcStatusSm::doCopyAll() {
+  ZEL_TRACE(8, copyAllHandler);
+  CopyAll copied;
+  for (const auto& [acKey, entry] : status_->acEntry()) doCopy(acKey, &entry, &copied);
+  return copied;
 }
 
-void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) { doCopy(acKey, nullptr); }
+void OutAcStatusSm::handleStatusAcEntry(const OutAcKey& acKey) { doCopy(acKey, nullptr, nullptr); }
 
-void OutAcStatusSm::doCopy(const OutAcKey& acKey, const OutAcEntry* held) {
-  const bool eligible = eligibleInAppStatus(acKey);
-  ZEL_TRACE(8, "OutAcStatusSm::handleStatusAcEntry ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
-            " eligibleInAppStatus: ", eligible);
-  if (!eligible) {
-    for (const auto& [app, appStatus] : appStatusDir_->appStatus()) appStatus->acEntryDel(acKey);
-    return;
+bool OutAcStatusSm::CopyAll::finds(const OutAcAppStatus* appStatus, const OutAcEntry& entry, U32 count) {
+  const OutAcEntry* had = appStatus ? appStatus->acEntry().find(entry.acKey()) : nullptr;
+  if (!had || *had != entry) {
+    changed = true;
+    return false;
   }
-  const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
-  if (!request || (*request)->reqCount().empty()) return;
-  const OutAcEntry entry = held ? *held : status_->acEntry(acKey);
-  for (const auto& [app, count] : (*request)->reqCount()) appStatusDir_->appStatusIs(app)->acEntryIs(entry);
+  if (count != 0) ++found;
+  return true;
 }
 
 void OutAcStatusSm::NestedSm_AcRequest::onNotifier() {

@@ -30,8 +30,19 @@ class OutAcStatusSm : public Zel::Reactor {
   ZEL_FUNCTIONS(eligibleInAppStatus, handleInitialized)
 
  private:
-  // `held`: the status's entry of the key, where the caller has it in hand.
-  void doCopy(const OutAcKey& acKey, const OutAcEntry* held);
+  // What a copy of everything found: the applications' entries that were as the status has them, for keys
+  // that the applications count, and whether anything else was done, which may have run other handlers.
+  struct CopyAll {
+    // Whether the application's status, if it has one, holds `entry` already; else the copy is to write it.
+    bool finds(const OutAcAppStatus* appStatus, const OutAcEntry& entry, U32 count);
+
+    U32 found = 0;
+    bool changed = false;
+  };
+  CopyAll doCopyAll();
+  // `held`: the status's entry of the key, where the caller has it in hand. `copied`: where it is a step of
+  // the copy of everything.
+  void doCopy(const OutAcKey& acKey, const OutAcEntry* held, CopyAll* copied);
 };
 ZEL_FACTORY(outAcStatusSmFactory, OutAcStatusSm)
 

@@ -80,6 +80,26 @@ TEST_F(StatusCopy, TheStartDropsStaleEntriesButKeepsOneThatNobodyRequests) {
   EXPECT_TRUE(has(other, others));
 }
 
+// A start whose copy finds every entry as the status has it still drops what is stale beside them.
+TEST_F(StatusCopy, TheStartDropsStaleEntriesWhereTheCopyChangesNothing) {
+  const OutAcKey kept = key(1), unallocated = key(2), uncounted = key(3);
+  for (const OutAcKey& acKey : {kept, unallocated, uncounted}) dir->appStatusIs(app)->acEntryIs({acKey, 4});
+  dir->appStatusIs(other)->acEntryIs({kept, 4});
+  status->acEntryIs({kept, 4});
+  status->acEntryIs({uncounted, 4});
+  for (const auto id : {app, other}) config->acRequestIs(kept)->reqCountIs(id, 1);
+  config->acRequestIs(unallocated)->reqCountIs(app, 1);
+  config->acRequestIs(uncounted)->reqCountIs(other, 1);
+  dir->appStatusIs(other)->acEntryIs({uncounted, 4});
+
+  const auto sm = outAcStatusSmFactory(status, config, dir);
+  EXPECT_TRUE(has(app, kept));
+  EXPECT_TRUE(has(other, kept));
+  EXPECT_FALSE(has(app, unallocated));
+  EXPECT_FALSE(has(app, uncounted));
+  EXPECT_TRUE(has(other, uncounted));
+}
+
 TEST(OutAcSm, TheWriteIsCachedAndQueuedBeforeTheIndexIsPublished) {
   struct Watcher : Zel::Reactor {
     Watcher(const OutAcStatus& status, const std::function<void()>& told) {
