@@ -83,10 +83,10 @@ AradIhpLifTable::Record AradIhpLifTable::recordAt(U32 offset) const {
 // A start reads whole banks: a block at a time, one read of local memory each, in place of one a record.
 template <class Visit>
 void AradIhpLifTable::forEachRecord(AradLifBank bank, U32 first, U32 end, Visit visit) const {
-  if (first < end) lifEntryOffset({end - 1, bank});  // asserts that the bank's region holds them all
   std::array<Record, recordsPerRead> block;
   for (U32 index = first; index < end; index += block.size()) {
     const U32 count = std::min<U32>(block.size(), end - index);
+    lifEntryOffset({index + count - 1, bank});  // asserts that the bank's region holds the whole block
     doReadTolvane(lifEntryOffset({index, bank}), block.data(), count * sizeof(Record));
     for (U32 n = 0; n < count; ++n) visit(VornLifIndex(index + n, bank), block[n]);
   }
