@@ -34,7 +34,10 @@ void LifBank::mark(const VornLifIndex& lifIndex, LifType, bool updateStartupFree
   ZEL_TRACE(8, __func__, " Index: ", lifIndex, " updateStartupFreeBmp: ", updateStartupFreeBmp);
   ZEL_ASSERT(lifIndex.index() < size());
   freeBmp()->clearBit(lifIndex.index());
-  if (updateStartupFreeBmp && startupFreeBmp()) startupFreeBmp()->clearBit(lifIndex.index());
+  // A survivor's index that its entry takes again was withheld at the start.
+  const auto& startup = startupFreeBmp();
+  if (updateStartupFreeBmp && startup && startup->isBitSet(lifIndex.index()))
+    startup->clearBit(lifIndex.index());
   inLifCapacity_->numEntriesInUseInc(bankId_);
 }
 

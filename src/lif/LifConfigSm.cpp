@@ -13,14 +13,16 @@ LifAppConfigSm::LifAppConfigSm(Vorn::VtAppId app, Ptr<const LifAppConfig> appCon
   handleInitialized();
 }
 
+// The walk hands over each count that it read, so that no entry of a full table is looked up twice.
 void LifAppConfigSm::handleInitialized() {
   ZEL_TRACE(8, "LifConfigSm(app=", app_, ")", __func__);
-  for (const auto& [entry, count] : appConfig_->reqCount()) handleReqCount(entry);
+  for (const auto& [entry, count] : appConfig_->reqCount()) merge(entry, count);
 }
 
-void LifAppConfigSm::handleReqCount(const AradLifEntry& entry) {
-  const U32 count = appConfig_->reqCount(entry);
-  ZEL_TRACE(8, "LifAppConfigSm::", __func__, " app: ", app_, " lifEntry: ", entry, " reqCount:", count);
+void LifAppConfigSm::handleReqCount(const AradLifEntry& entry) { merge(entry, appConfig_->reqCount(entry)); }
+
+void LifAppConfigSm::merge(const AradLifEntry& entry, U32 count) {
+  ZEL_TRACE(8, "LifAppConfigSm::handleReqCount app: ", app_, " lifEntry: ", entry, " reqCount:", count);
   if (count > 0) {
     lifConfig_->lifRequestIs(entry)->reqCountIs(app_, count);
   } else if (const Ptr<LifRequest> request = lifConfig_->lifRequest(entry)) {

@@ -18,6 +18,10 @@ class LifAppConfigSm : public Zel::Reactor {
   [[gnu::hot]] void handleReqCount(const AradLifEntry& entry);
   void handleInitialized();
   ZEL_FUNCTIONS(handleReqCount, handleInitialized)
+
+ private:
+  // What the application's count of the entry, read already, means for the merged request.
+  [[gnu::hot]] void merge(const AradLifEntry& entry, U32 count);
 };
 ZEL_FACTORY(lifAppConfigSmFactory, LifAppConfigSm)
 

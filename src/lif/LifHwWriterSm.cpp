@@ -63,14 +63,11 @@ void LifHwWriterSm::withdrawMisplaced(const InLifCapacity& capacity) {
       vtepLifBank(layout == Vorn::fapTypeJericho ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho);
   for (const AradLifBank bank :
        {AradLifBank::lifBankWellKnown(), AradLifBank::lifBankAc(), AradLifBank::lifBankTunnel()}) {
-    for (U32 index = bank == otherVtepBank ? 0 : capacity.logicalBankSize(bank);
-         index < AradIhpLifTable::recordsPerBank; ++index) {
-      const VornLifIndex lifIndex(index, bank);
+    const U32 first = bank == otherVtepBank ? 0 : capacity.logicalBankSize(bank);
+    for (const VornLifIndex& lifIndex :
+         lifTableShadow_->indicesHeld(bank, first, AradIhpLifTable::recordsPerBank)) {
       const AradLifEntry entry = lifTableShadow_->lifEntry(lifIndex);
-      if (!entry || capacity.canHold(lifIndex, entry) ||
-          lifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex)) {
-        continue;
-      }
+      if (capacity.canHold(lifIndex, entry) || lifIndexToEntry_->lifEntryAndUniqueKeyHas(lifIndex)) continue;
       ZEL_TRACE(0, "LifHwWriterSm::", __func__, " ", lifIndex, " of local memory cannot hold ", entry,
                 " in this layout: it is withdrawn");
       handleLifEntryWrite(lifIndex);

@@ -36,6 +36,7 @@ LifIndexMgrSm::LifIndexMgrSm(Ptr<const Vorn::Status> vornStatus, Ptr<InLifCapaci
     Zel::raise<Zel::NullArgumentError>("null argument for attribute startupLifIndexToEntry");
   }
   watch(startupModeAttr(), &LifIndexMgrSm::handleStartupMode);
+  watch(lifBank(), &LifIndexMgrSm::handleLifBank);
   handleInitialized();
 }
 
@@ -83,9 +84,14 @@ void LifIndexMgrSm::doCreateBanks() {
 }
 
 LifBank& LifIndexMgrSm::bank(AradLifBank bankId) const {
-  const Ptr<LifBank>* lb = lifBank_.find(bankId);
+  LifBank* const lb = banks_[bankId.value()];
   ZEL_SASSERT(lb, "Unknown lifBank ", bankId);
-  return **lb;
+  return *lb;
+}
+
+void LifIndexMgrSm::handleLifBank(AradLifBank bankId) {
+  const Ptr<LifBank>* lb = lifBank_.find(bankId);
+  banks_[bankId.value()] = lb ? lb->get() : nullptr;
 }
 
 LifBank& LifIndexMgrSm::startingBank(const AradLifEntry& entry) const {

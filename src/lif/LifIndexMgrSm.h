@@ -7,6 +7,8 @@
 // the id names now. A unique key comes back to a survivor only by `allocByUniqueKey`.
 #pragma once
 
+#include <array>
+
 #include "lif/LifBank.h"
 #include "platform/agent/LifRecords.h"
 #include "platform/chip/Status.h"
@@ -46,6 +48,7 @@ class LifIndexMgrSm : public Zel::Reactor {
 
  private:
   [[gnu::hot]] LifBank& bank(AradLifBank bankId) const;
+  void handleLifBank(AradLifBank bankId);
   void doCreateBanks();
   [[gnu::hot]] VornLifIndex allocate(const AradLifEntry& entry, bool byUniqueKey, LifUniqueKey key);
   [[gnu::hot]] U32 chooseIndex(const LifBank& lb, const AradLifEntry& entry, bool byUniqueKey,
@@ -53,6 +56,9 @@ class LifIndexMgrSm : public Zel::Reactor {
   U32 survivingIndex(const LifBank& lb, const AradLifEntry& entry, LifUniqueKey key);
   VornLifIndex freeCopy(const LifBank& lb, const LifEntryAndUniqueKey& survivor) const;
   U32 unclaimedIndex(const LifBank& lb, const AradLifEntry& entry) const;
+
+  // The banks of lifBank by id, which handleLifBank keeps, so that a request finds its bank without a search.
+  std::array<LifBank*, AradLifBank::count + 1> banks_{};
 };
 ZEL_FACTORY(lifIndexMgrSmFactory, LifIndexMgrSm)
 

@@ -28,8 +28,7 @@ void LifStatusSm::handleInitialized() {
   Copies copies;
   for (const auto& [entry, lifIndex] : status_->lifEntry()) copyToApps(entry, lifIndex, &copies);
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
-    const U32* copied = copies.find(app);
-    if (appStatus->lifEntry().size() == (copied ? *copied : 0)) continue;
+    if (appStatus->lifEntry().size() == copies.copiedTo(app)) continue;
     for (const auto& [entry, lifIndex] : appStatus->lifEntry()) {
       const Ptr<const LifRequest> request = config_->lifRequest(entry);
       if (!status_->lifEntry(entry) || !request || !request->reqCountHas(app)) appStatus->lifEntryDel(entry);
@@ -54,7 +53,7 @@ void LifStatusSm::copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, C
   } else if (const Ptr<const LifRequest> request = config_->lifRequest(entry)) {
     for (const auto& [app, count] : request->reqCount()) {
       appStatusOf(*appStatusDir_, app)->lifEntryIs(entry, lifIndex);
-      if (copies) ++(*copies)[app];
+      if (copies) ++copies->to(app);
     }
   }
 }

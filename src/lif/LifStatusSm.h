@@ -33,8 +33,24 @@ class LifStatusSm : public Zel::Reactor {
   ZEL_FUNCTIONS(handleInitialized)
 
  private:
-  // How many records a walk has copied to each application.
-  using Copies = Zel::HashMap2018<Vorn::VtAppId, U32>;
+  // How many records a walk has copied to each application. Most entries have one application, which the
+  // walk meets again and again, so the last one's count is at hand.
+  class Copies {
+   public:
+    U32& to(Vorn::VtAppId app) {
+      if (!last_ || app != lastApp_) last_ = &counts_[lastApp_ = app];
+      return *last_;
+    }
+    U32 copiedTo(Vorn::VtAppId app) const {
+      const U32* count = counts_.find(app);
+      return count ? *count : 0;
+    }
+
+   private:
+    Zel::HashMap2018<Vorn::VtAppId, U32> counts_;
+    Vorn::VtAppId lastApp_;
+    U32* last_ = nullptr;  // lastApp_'s count, which lasts until counts_ next changes
+  };
 
   // What the entry's index, read already, means for each application that requests the entry.
   [[gnu::hot]] void copyToApps(const AradLifEntry& entry, VornLifIndex lifIndex, Copies* copies = nullptr);

@@ -40,6 +40,8 @@ struct AradIhpLifTable::Record {
   }
 
   LifType type() const { return static_cast<LifType>(Pilko::bitsOf(word1AndType, typeOffset, typeWidth)); }
+  // Whether the record holds anything but the empty entry, whatever its unique key.
+  bool holdsEntry() const { return (word0 | word1AndType | word2 | word3 | word4) != 0; }
   // A record of a kind that no chip writes is damaged: it reads as the empty entry, and a download clears its
   // row.
   bool readable() const { return AradLifWriteCmd::writes(type()); }
@@ -76,6 +78,26 @@ AradIhpLifTable::Record AradIhpLifTable::recordAt(U32 offset) const {
   Record record;
   doReadTolvane(offset, &record, sizeof record);
   return record;
+}
+
+// A start reads whole banks: a block at a time, one read of local memory each, in place of one a record.
+template <class Visit>
+void AradIhpLifTable::forEachRecord(AradLifBank bank, U32 first, U32 end, Visit visit) const {
+  std::array<Record, recordsPerRead> block;
+  for (U32 index = first; index < end; index += block.size()) {
+    const U32 count = std::min<U32>(block.size(), end - index);
+    lifEntryOffset({index + count - 1, bank});  // asserts that the bank's region holds the whole block
+    doReadTolvane(lifEntryOffset({index, bank}), block.data(), count * sizeof(Record));
+    for (U32 n = 0; n < count; ++n) visit(VornLifIndex(index + n, bank), block[n]);
+  }
+}
+
+std::vector<VornLifIndex> AradIhpLifTable::indicesHeld(AradLifBank bank, U32 first, U32 end) const {
+  std::vector<VornLifIndex> held;
+  forEachRecord(bank, first, end, [&](const VornLifIndex& index, const Record& record) {
+    if (record.holdsEntry() && record.readable()) held.push_back(index);
+  });
+  return held;
 }
 
 AradLifEntry AradIhpLifTable::lifEntry(const VornLifIndex& index) const {
@@ -163,26 +185,24 @@ void AradIhpLifTable::clearShadow() {
 
 void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry>& map) const {
   U32 recovered = 0;
-  for (const AradLifBank bank : shadowedBanks) {
-    for (U32 i = 0, size = inLifCapacity_->logicalBankSize(bank); i < size; ++i) {
-      const VornLifIndex index(i, bank);
-      const Record record = recordAt(lifEntryOffset(index));
-      if (!record.readable()) {
-        ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", name(), " record ", index, " of LIF type ",
-                  record.type(), " is not recovered");
-        continue;
-      }
-      const AradLifEntry entry = record.entry();
-      if (!entry) continue;
-      // Nothing may be recovered where no entry can be allocated.
-      if (inLifCapacity_->unusableEntryHas(index)) {
-        ZEL_TRACE(0, "AradIhpLifTable::", __func__, " ", name(), " record ", index,
-                  " at an unusable index is not recovered");
-        continue;
-      }
-      map->lifEntryAndUniqueKeyIs(index, {entry, record.uniqueKey});
-      ++recovered;
+  const auto recover = [&](const VornLifIndex& index, const Record& record) {
+    if (!record.holdsEntry()) return;  // the empty entry, the most common record by far
+    if (!record.readable()) {
+      ZEL_TRACE(0, "AradIhpLifTable::recoverLifIndexToEntryFromShadow ", name(), " record ", index,
+                " of LIF type ", record.type(), " is not recovered");
+      return;
     }
+    // Nothing may be recovered where no entry can be allocated.
+    if (inLifCapacity_->unusableEntryHas(index)) {
+      ZEL_TRACE(0, "AradIhpLifTable::recoverLifIndexToEntryFromShadow ", name(), " record ", index,
+                " at an unusable index is not recovered");
+      return;
+    }
+    map->lifEntryAndUniqueKeyIs(index, {record.entry(), record.uniqueKey});
+    ++recovered;
+  };
+  for (const AradLifBank bank : shadowedBanks) {
+    forEachRecord(bank, 0, inLifCapacity_->logicalBankSize(bank), recover);
   }
   Blinklog::write("AradIhpLifTable::recoverLifIndexToEntryFromShadow() numEntriesRecovered={}", recovered);
 }

@@ -49,6 +49,9 @@ class AradIhpLifTable : public HwTableBase {
   [[gnu::hot]] Quillix::Fapmask fapsHolding(const Quillix::Fapmask& fapmask, const VornHwLifIndex& row,
                                             const AradLifEntry& entry) const;
 
+  // The indices of the bank from `first` up to `end` whose records hold an entry.
+  std::vector<VornLifIndex> indicesHeld(AradLifBank bank, U32 first, U32 end) const;
+
   // Adds the entry of every record with the unique key that it was written for, empty for a shared request.
   // A unique key's index survives a restart in its application's status, and a kill only in its record.
   void recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry>& map) const;
@@ -67,8 +70,11 @@ class AradIhpLifTable : public HwTableBase {
 
  private:
   struct Record;
+  static constexpr U32 recordsPerRead = 64;
 
   Record recordAt(U32 offset) const;
+  template <class Visit>
+  void forEachRecord(AradLifBank bank, U32 first, U32 end, Visit visit) const;
   Quillix::Fapmask largeBankFaps(const Quillix::Fapmask& fapmask) const;
 };
 ZEL_FACTORY(aradIhpLifTableFactory, AradIhpLifTable)

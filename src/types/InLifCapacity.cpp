@@ -40,7 +40,14 @@ const Vorn::SwitchLayout& InLifCapacity::layout() const {
   return layout_;
 }
 
-U32 InLifCapacity::logicalBankSize(AradLifBank bank) const {
+U32 InLifCapacity::sizeBank(AradLifBank bank) const {
+  const U32 size = bankSizeInLayout(bank);
+  bankSizes_[bank.value()] = size;
+  sized_ |= 1u << bank.value();
+  return size;
+}
+
+U32 InLifCapacity::bankSizeInLayout(AradLifBank bank) const {
   if (inSimulation_) return simulationBankSize_;
   const Vorn::FapType oldest = layoutFapType();
   if (oldest == Vorn::fapTypeJericho) {
@@ -70,6 +77,7 @@ bool InLifCapacity::canHold(const VornLifIndex& lifIndex, const AradLifEntry& en
 }
 
 void InLifCapacity::handleInitialized() {
+  sized_ = 0;
   unusableEntryDelAll();
   for (U8 bank = 0; bank < AradLifBank::count; ++bank) numUnusableEntryIs(bank, 0);
   if (inSimulation_ || layoutFapType() != Vorn::fapTypeJericho2) return;

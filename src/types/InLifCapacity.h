@@ -5,6 +5,8 @@
 // everything else that places an in-LIF, so that any number of capacities name the same rows.
 #pragma once
 
+#include <array>
+
 #include "platform/agent/AradLifEntry.h"
 #include "platform/agent/VornLifIndex.h"
 #include "platform/chip/Status.h"
@@ -32,8 +34,16 @@ class InLifCapacity : public Pilko::Node {
   // The FAP type whose layout and numbering the in-LIFs follow: that of the status's layout when the
   // capacity is made, or when it is first asked if no FAP was known then. A FAP that joins later changes
   // neither.
-  Vorn::FapType layoutFapType() const { return layout().oldest(); }
-  U32 logicalBankSize(AradLifBank bank) const;
+  Vorn::FapType layoutFapType() const {
+    if (layout_.oldest() != Vorn::fapTypeUnknown) [[likely]]
+      return layout_.oldest();
+    return layout().oldest();
+  }
+  U32 logicalBankSize(AradLifBank bank) const {
+    if (sized_ >> bank.value() & 1u) [[likely]]
+      return bankSizes_[bank.value()];
+    return sizeBank(bank);
+  }
   // Whether this layout can hold the entry at the index: one of the entry's starting bank, that the bank has
   // and does not withhold.
   bool canHold(const VornLifIndex& lifIndex, const AradLifEntry& entry) const;
@@ -42,8 +52,15 @@ class InLifCapacity : public Pilko::Node {
 
  private:
   mutable Vorn::SwitchLayout layout_;
+  // Each bank's size, once asked for: it follows the layout, which stays once known. The null index's bank
+  // has one too.
+  mutable std::array<U32, AradLifBank::count + 1> bankSizes_{};
+  mutable U8 sized_ = 0;  // a bit for each bank in bankSizes_
 
   const Vorn::SwitchLayout& layout() const;
+  // Keeps the bank's size in the layout, which bankSizeInLayout gives.
+  U32 sizeBank(AradLifBank bank) const;
+  U32 bankSizeInLayout(AradLifBank bank) const;
   Ptr<const VornMdb::TableCapabilities> capabilitiesOf(VornMdb::PhysicalTableId table) const;
   void doMarkReserved(VornMdb::PhysicalTableId table, AradLifBank bank);
 };
