@@ -90,7 +90,8 @@ void NotifieeConst::attach(Reactor& machine, Ptr<const Node> notifier) {
   flags_.active = machine.flags_.active;
   notifier_ = std::move(notifier);
   onNotifier();
-  if (isInMachine()) zelDoZombieReactors(machine.flags_.zombie);
+  // The flag nearly always agrees already, and a change of it alone runs anything.
+  if (isInMachine() && flags_.zombie != machine.flags_.zombie) zelDoZombieReactors(machine.flags_.zombie);
 }
 
 void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
@@ -99,7 +100,7 @@ void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
   notifier_ = std::move(notifier);
   onNotifier();
   if (isInMachine() && !flags_.zombie) onRepoint();
-  if (isInMachine()) zelDoZombieReactors(owner_->flags_.zombie);
+  if (isInMachine() && flags_.zombie != owner_->flags_.zombie) zelDoZombieReactors(owner_->flags_.zombie);
 }
 
 void NotifieeConst::retire() {
