@@ -90,7 +90,7 @@ void NotifieeConst::attach(Reactor& machine, Ptr<const Node> notifier) {
   flags_.active = machine.flags_.active;
   notifier_ = std::move(notifier);
   onNotifier();
-  // The flag nearly always agrees already, and a change of it alone runs anything.
+  // Only a change of the flag runs anything, and it nearly always agrees already.
   if (isInMachine() && flags_.zombie != machine.flags_.zombie) zelDoZombieReactors(machine.flags_.zombie);
 }
 
