@@ -128,25 +128,29 @@ TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
   }
 }
 
-// Keys long enough that maps hash them once for several; the longer is also stored once for them all.
+// Keys long enough that maps hash them once for several; the longer are also stored once for them all. Their
+// hash is known before the program runs, so the default key is the last hashed until another is.
 template <size_t words>
 struct LongKey {
   U64 words_[words];
   bool operator==(const LongKey&) const = default;
   auto operator<=>(const LongKey&) const = default;
-  U64 hash() const { return Zel::hashOf(words_); }
+  constexpr U64 hash() const { return Zel::hashOf(words_); }
 };
 using KeptKey = LongKey<3>;
 using StoredKey = LongKey<8>;
+using OddStoredKey = LongKey<9>;  // its last 16 bytes overlap the 16 before them when compared
 static_assert(Zel::LastHashed<KeptKey>::kept && Zel::LastHashed<StoredKey>::kept);
+static_assert(Zel::LastHashed<KeptKey>::defaultFirst && Zel::LastHashed<OddStoredKey>::defaultFirst);
 
 template <class Key>
 class LongKeyTest : public testing::Test {};
-using LongKeys = testing::Types<KeptKey, StoredKey>;
+using LongKeys = testing::Types<KeptKey, StoredKey, OddStoredKey>;
 TYPED_TEST_SUITE(LongKeyTest, LongKeys);
 
 // Maps that share a key type, used in turn and each with its own keys, find, take and walk what each holds,
-// and a copy or a cleared map leaves the other's keys as they were.
+// and a copy or a cleared map leaves the other's keys as they were. Keys differ in their first and last
+// words, and the default key, the first, is among them.
 TYPED_TEST(LongKeyTest, MapsOfOneTypeUsedInTurnAgreeWithStandardMaps) {
   using Map = Zel::HashMap2018<TypeParam, U32>;
   Map maps[2];
@@ -154,7 +158,12 @@ TYPED_TEST(LongKeyTest, MapsOfOneTypeUsedInTurnAgreeWithStandardMaps) {
   std::mt19937 random(1);
   for (U32 step = 0; step < 20000; ++step) {
     const U32 n = random() % 2;
-    const TypeParam key{random() % 2, 7, random() % 150};
+    TypeParam key{};
+    if (step) {
+      key.words_[0] = random() % 2;
+      key.words_[1] = random() % 2 * 7;
+      std::end(key.words_)[-1] = random() % 150;
+    }
     if (step == 10000) {
       maps[n].clear();
       models[n].clear();

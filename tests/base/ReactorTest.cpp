@@ -234,6 +234,7 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
   config->sortedIs(1, 1);
   config->sortedIs(2, 2);
   config->routeIs({2, "two"});
+  config->routeIs({3, "three"});
   config->colourIs(Colour::red);
   config->jobEnq(7);
   config->jobEnq(8);
@@ -284,6 +285,7 @@ TEST_F(ReactorTest, ASetterThatAHandlerRefusesChangesNothing) {
       {"an ordered key", 0, [&] { config->sortedIs(3, 3); }},
       {"an ordered removal of all", 1, [&] { config->sortedDelAll(); }},
       {"a keyed value", 0, [&] { config->routeIs({2, "other"}); }},
+      {"a keyed removal of all", 1, [&] { config->routeDelAll(); }},
       {"a set member", 0, [&] { config->colourIs(Colour::blue); }},
       {"a set removal", 0, [&] { config->colourDel(Colour::red); }},
       {"an enqueued job", 0, [&] { config->jobEnq(9); }},

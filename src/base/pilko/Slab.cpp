@@ -1,5 +1,6 @@
 #include "base/pilko/Slab.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -29,7 +30,7 @@ struct FreeBlock {
 FreeBlock* freeLists[largestBlock / granule + 1];
 std::mutex mutex;
 
-size_t granules(size_t size) { return size ? (size + granule - 1) / granule : 1; }
+size_t granules(size_t size) { return (std::max(size, size_t{1}) + granule - 1) / granule; }
 
 // A slab begins on a cache line, so that a block of a line's size, or a multiple of it, spans no more lines
 // than it must.
@@ -40,9 +41,18 @@ size_t granules(size_t size) { return size ? (size + granule - 1) / granule : 1;
   return first;
 }
 
+// The first block of a size's new slab. Apart, so that taking a free block saves no registers.
+[[gnu::noinline]] void* takeFromNewSlab(FreeBlock*& list, size_t size) {
+  FreeBlock* block = carveSlab(granules(size) * granule);
+  list = block->next;
+  return block;
+}
+
 void* take(size_t size) {
   FreeBlock*& list = freeLists[granules(size)];
-  FreeBlock* block = list ? list : carveSlab(granules(size) * granule);
+  FreeBlock* block = list;
+  if (!block) [[unlikely]]
+    return takeFromNewSlab(list, size);
   list = block->next;
   __builtin_prefetch(list);  // freed blocks lie anywhere
   return block;

@@ -95,10 +95,24 @@ class Collection : public Publisher<K, mode> {
     if (!added) Storage::valueIs(*entry, value);
   }
 
+  // A map whose values hold their keys keeps them there alone.
+  static constexpr bool valuesHoldKeys = !mode.ordered && !std::is_void_v<KeyOf>;
+
+  // The key of what takeAll took: an entry, its key first, or the value of a map whose values hold their
+  // keys.
+  template <class Taken>
+  static const K& keyOfTaken(const Taken& taken) {
+    if constexpr (std::is_same_v<Taken, V>) {
+      return Storage::keyOf(taken);
+    } else {
+      return taken.first;
+    }
+  }
+
   // Takes each entry with `takeOne(key)`, which keeps the storage's memory, publishes and returns what it
-  // took, its key first. If a handler throws, every entry taken is put back with `putBack(taken)` before any
-  // is published again, last taken first: a hashed entry then takes the slot that it left, and so its place
-  // in a walk.
+  // took (see keyOfTaken). If a handler throws, every entry taken is put back with `putBack(taken)` before
+  // any is published again, last taken first: a hashed entry then takes the slot that it left, and so its
+  // place in a walk.
   template <class Take, class PutBack>
   void takeAll(const Pilko::Node& node, Take takeOne, PutBack putBack) {
     const Ptr<const Pilko::Node> keep(&node);
@@ -111,7 +125,8 @@ class Collection : public Publisher<K, mode> {
     } catch (...) {
       for (auto one = taken.rbegin(); one != taken.rend(); ++one) putBack(*one);
       entries_.releaseIfEmpty();
-      for (auto one = taken.rbegin(); one != taken.rend(); ++one) this->publishPutBack(node, one->first);
+      for (auto one = taken.rbegin(); one != taken.rend(); ++one)
+        this->publishPutBack(node, keyOfTaken(*one));
       throw;
     }
     entries_.releaseIfEmpty();
@@ -136,11 +151,23 @@ class Map : public Collection<K, V, mode, KeyOf> {
     return entry ? std::move(entry->second) : V{};
   }
 
+  // What is kept for a put-back is a copy of each entry, or of each value where the values hold their keys.
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return this->entries_.clear();
-    this->takeAll(
-        node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
-        [this](const Entry& entry) { this->restore(entry.first, entry.second); });
+    if constexpr (Collection<K, V, mode, KeyOf>::valuesHoldKeys) {
+      this->takeAll(
+          node,
+          [&](const K& key) -> std::optional<V> {
+            auto entry = take(node, key, /*keepMemory=*/true);
+            if (!entry) return std::nullopt;
+            return std::move(entry->second);
+          },
+          [this](const V& value) { this->restore(Storage::keyOf(value), value); });
+    } else {
+      this->takeAll(
+          node, [&](const K& key) { return take(node, key, /*keepMemory=*/true); },
+          [this](const Entry& entry) { this->restore(entry.first, entry.second); });
+    }
   }
 
   // Counters wrap at the width of V; one that reaches 0 stays.

@@ -28,24 +28,29 @@
 namespace Zel {
 
 template <class K>
-U32 hashedTag(const K& key) {
+constexpr U32 hashedTag(const K& key) {
   return static_cast<U32>(hashOf(key)) | U32{1} << 31;
 }
 
-// Whether two keys have the same bytes, padding too. A key of whole 16-byte pieces is compared a piece at a
-// time with one branch at the end, since keys that are compared are nearly always equal.
+// Whether two keys have the same bytes, padding too. A key is compared 16 bytes at a time, the last piece
+// overlapping the one before where the length is not a multiple of 16, with one branch at the end, since keys
+// that are compared are nearly always equal.
 template <class K>
 [[gnu::always_inline]] inline bool sameBytes(const K& a, const K& b) {
-  if constexpr (sizeof(K) % 16 == 0) {
+  if constexpr (sizeof(K) >= 16) {
     using Piece = U64 __attribute__((vector_size(16)));
+    const auto piece = [](const K& key, size_t offset) {
+      Piece bytes;
+      std::memcpy(&bytes, static_cast<const char*>(static_cast<const void*>(&key)) + offset, sizeof bytes);
+      return bytes;
+    };
     Piece differ{};
 #pragma GCC unroll 8
-    for (size_t offset = 0; offset < sizeof(K); offset += sizeof(Piece)) {
-      Piece x;
-      Piece y;
-      std::memcpy(&x, static_cast<const char*>(static_cast<const void*>(&a)) + offset, sizeof x);
-      std::memcpy(&y, static_cast<const char*>(static_cast<const void*>(&b)) + offset, sizeof y);
-      differ |= x ^ y;
+    for (size_t offset = 0; offset + sizeof(Piece) <= sizeof(K); offset += sizeof(Piece)) {
+      differ |= piece(a, offset) ^ piece(b, offset);
+    }
+    if constexpr (sizeof(K) % sizeof(Piece) != 0) {
+      differ |= piece(a, sizeof(K) - sizeof(Piece)) ^ piece(b, sizeof(K) - sizeof(Piece));
     }
     return (differ[0] | differ[1]) == 0;
   } else {
@@ -64,8 +69,12 @@ struct LastHashed {
 
   static constexpr U32 unknown = ~U32{0} - 1;
 
+  // Where the default key's tag can be known before the program runs, that key is the last hashed until
+  // another is, so that every key is compared with it; else no key is until one is hashed.
+  static constexpr bool defaultFirst = requires { typename std::integral_constant<U32, hashedTag(K{})>; };
+
   // Bytes, padding too: a key copied field by field may differ from its source in them alone.
-  bool holds(const K& key) const { return tag != 0 && sameBytes(this->key, key); }
+  bool holds(const K& key) const { return (defaultFirst || tag != 0) && sameBytes(this->key, key); }
   void is(const K& key) { is(key, hashedTag(key), unknown); }
   void is(const K& key, U32 tag, U32 id) {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
@@ -73,9 +82,17 @@ struct LastHashed {
     this->id = id;
   }
 
-  alignas(16) K key;
-  U32 tag = 0;       // no key yet
-  U32 id = unknown;  // the key's number in its store, or none where no map holds it
+  static constexpr U32 firstTag() {
+    if constexpr (defaultFirst) {
+      return hashedTag(K{});
+    } else {
+      return 0;
+    }
+  }
+
+  alignas(16) K key{};
+  U32 tag = firstTag();  // 0 while no key is
+  U32 id = unknown;      // the key's number in its store, or none where no map holds it
 };
 template <class K>
 inline LastHashed<K> lastHashed;
@@ -412,7 +429,7 @@ class HashMap2018 {
     ZEL_SASSERT(entries <= U32{1} << indexBits, "a hash map holds at most ", U32{1} << indexBits, " entries");
     Table reserved{.capacity = std::bit_ceil(entries), .reachedLog = table_.reachedLog};
     reserved.slots = static_cast<Slot*>(Pilko::allocate(reserved.bytes()));
-    std::memset(reserved.buckets(), 0, reserved.bucketBytes());
+    reserved.clearBuckets();
     table_ = reserved;
   }
 
@@ -552,6 +569,11 @@ class HashMap2018 {
     size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
     size_t bytes() const { return sizeof(Slot) * capacity + bucketBytes(); }
     U32* buckets() const { return static_cast<U32*>(static_cast<void*>(slots + capacity)); }
+    // Many maps hold one entry all their life: their two buckets are cleared without a call.
+    void clearBuckets() const {
+      if (capacity == 1) return static_cast<void>(std::memset(buckets(), 0, 2 * sizeof(U32)));
+      std::memset(buckets(), 0, bucketBytes());
+    }
     U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity - 1)]; }
     void deallocate() const {
       if (slots) Pilko::deallocate(slots, bytes());
@@ -651,7 +673,7 @@ class HashMap2018 {
                 " entries");
     Table larger{.capacity = table_.grownCapacity(), .used = table_.used, .reachedLog = table_.reachedLog};
     larger.slots = static_cast<Slot*>(Pilko::allocate(larger.bytes()));
-    std::memset(larger.buckets(), 0, larger.bucketBytes());
+    larger.clearBuckets();
     const Table old = std::exchange(table_, larger);
     for (U32 index = 0; index < old.used; ++index) {
       fill(index, old.slots[index].tag, std::move(old.slots[index].stored));

@@ -5,7 +5,7 @@
 
 namespace Zel {
 
-Reactor::Reactor() : exceptionsAtBirth_(std::uncaught_exceptions()) {}
+Reactor::Reactor() : flags_{.exceptionsAtBirth = static_cast<U8>(std::uncaught_exceptions())} {}
 
 Reactor::~Reactor() {
   unwatchAll();
@@ -20,21 +20,21 @@ void Reactor::onZeroReferences() {
 }
 
 void Reactor::hasNotificationActiveIs(bool active) {
-  if (active_ == active) return;
-  active_ = active;
+  if (flags_.active == active) return;
+  flags_.active = active;
   for (Reactor* owned = firstOwned_; owned; owned = owned->nextOwned_) owned->hasNotificationActiveIs(active);
 }
 
 void Reactor::zelDoZombieReactors(bool zombie) {
-  if (zombie_ == zombie) return;
+  if (flags_.zombie == zombie) return;
   std::vector<Ptr<Reactor>> nested;  // their hooks may add and remove reactors
   for (Reactor* owned = firstOwned_; owned; owned = owned->nextOwned_) {
-    if (owned->nested_) nested.emplace_back(owned);
+    if (owned->flags_.nested) nested.emplace_back(owned);
   }
   for (; !nested.empty(); nested.pop_back()) {
     if (nested.back()->isInMachine()) nested.back()->zelDoZombieReactors(zombie);
   }
-  zombie_ = zombie;
+  flags_.zombie = zombie;
 }
 
 void Reactor::handleParent(Node* parent) { ownerIs(dynamic_cast<Reactor*>(parent)); }
@@ -52,8 +52,8 @@ void Reactor::ownerIs(Reactor* owner) {
 }
 
 void Reactor::subscribe(const SignalBase& attribute, Subscription* subscription) {
-  if (exceptionsAtBirth_ == uncounted) [[unlikely]]
-    exceptionsAtBirth_ = std::uncaught_exceptions();
+  if (flags_.exceptionsAtBirth == uncounted) [[unlikely]]
+    flags_.exceptionsAtBirth = std::uncaught_exceptions();
   subscription->reactor_ = this;
   subscription->sibling_ = std::exchange(subscriptions_, subscription);
   attribute.link(*subscription);
@@ -74,7 +74,7 @@ void Reactor::unwatchAll() {
 }
 
 void NotifieeConst::zelDoZombieReactors(bool zombie) {
-  if (zombie_ == zombie) return;
+  if (flags_.zombie == zombie) return;
   hasNotificationActiveIs(!zombie);
   if (isInMachine()) onZombieChange();
   Reactor::zelDoZombieReactors(zombie);
@@ -87,10 +87,11 @@ Reactor& NotifieeConst::machine() const {
 
 void NotifieeConst::attach(Reactor& machine, Ptr<const Node> notifier) {
   ownerIs(&machine);
-  active_ = machine.active_;
+  flags_.active = machine.flags_.active;
   notifier_ = std::move(notifier);
   onNotifier();
-  if (isInMachine()) zelDoZombieReactors(machine.zombie_);
+  // Only a change of the flag runs anything, and it nearly always agrees already.
+  if (isInMachine() && flags_.zombie != machine.flags_.zombie) zelDoZombieReactors(machine.flags_.zombie);
 }
 
 void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
@@ -98,14 +99,14 @@ void NotifieeConst::notifierIs(Ptr<const Node> notifier) {
   unwatchAll();
   notifier_ = std::move(notifier);
   onNotifier();
-  if (isInMachine() && !zombie_) onRepoint();
-  if (isInMachine()) zelDoZombieReactors(owner_->zombie_);
+  if (isInMachine() && !flags_.zombie) onRepoint();
+  if (isInMachine() && flags_.zombie != owner_->flags_.zombie) zelDoZombieReactors(owner_->flags_.zombie);
 }
 
 void NotifieeConst::retire() {
   zelDoZombieReactors(true);
   unwatchAll();
-  nested_ = false;
+  flags_.nested = false;
 }
 
 }  // namespace Zel

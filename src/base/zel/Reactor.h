@@ -6,25 +6,27 @@
 // runs. One whose constructor has thrown likewise hears nothing while its members go.
 #pragma once
 
+#include <bit>
+
 #include "base/zel/Signal.h"
 
 namespace Zel {
 
 class Reactor : public Pilko::Node {
  public:
-  bool hasNotificationActive() const { return active_; }
+  bool hasNotificationActive() const { return flags_.active; }
   // Also switches the machines and nested reactors that this one owns.
   [[gnu::hot]] void hasNotificationActiveIs(bool active);
 
-  bool isZombie() const { return zombie_; }
+  bool isZombie() const { return flags_.zombie; }
   // Also reaches the nested reactors, but not the owned machines.
   [[gnu::hot]] virtual void zelDoZombieReactors(bool zombie);
 
   void handleParent(Node* parent) override;
   // Zel::create's word that the constructor has returned. It switches the reactor on.
   void zelConstructed() {
-    exceptionsAtBirth_ = constructed;
-    if (!active_) hasNotificationActiveIs(true);
+    flags_.exceptionsAtBirth = constructed;
+    if (!flags_.active) hasNotificationActiveIs(true);
   }
 
  protected:
@@ -32,7 +34,7 @@ class Reactor : public Pilko::Node {
   struct StartOff {};
 
   [[gnu::hot]] Reactor();
-  explicit Reactor(StartOff) : Reactor() { active_ = false; }
+  explicit Reactor(StartOff) : Reactor() { flags_.active = false; }
   [[gnu::hot]] ~Reactor() override;
 
   // A reactor whose handler runs is switched off only once the handler has returned.
@@ -115,7 +117,7 @@ class Reactor : public Pilko::Node {
 
   [[gnu::hot]] void subscribe(const SignalBase& attribute, Subscription* subscription);
   [[gnu::hot]] void ownerIs(Reactor* owner);
-  bool isInMachine() const { return nested_ && owner_; }
+  bool isInMachine() const { return flags_.nested && owner_; }
   bool isAbandoned() const;
   bool hears(const Subscription& subscription) const;
   [[gnu::noinline]] bool hearsAtAll(const Subscription& subscription) const;
@@ -124,17 +126,26 @@ class Reactor : public Pilko::Node {
   // flight at its first subscription, which spares each one the look-up. The count is the constructor's
   // unless that subscription is made while an error that the constructor then catches is on its way.
   struct CountLater {};
-  explicit Reactor(CountLater) : exceptionsAtBirth_(uncounted) {}
+  explicit Reactor(CountLater) : flags_{.exceptionsAtBirth = uncounted} {}
 
   static constexpr U8 constructed = 0xff;
   static constexpr U8 uncounted = 0xfe;
 
-  bool active_ = true;
-  bool zombie_ = false;
-  bool nested_ = false;  // until it is retired
-  // Those in flight when the constructor began, or when a nested reactor first subscribed; `constructed` once
-  // the constructor has returned.
-  U8 exceptionsAtBirth_;
+  // What each delivery asks of a reactor, side by side, so that one comparison tells a machine that hears all
+  // it is given, or a nested reactor of one.
+  struct Flags {
+    bool active = true;
+    bool zombie = false;
+    bool nested = false;  // until it is retired
+    // Those in flight when the constructor began, or when a nested reactor first subscribed; `constructed`
+    // once the constructor has returned.
+    U8 exceptionsAtBirth;
+  };
+  static constexpr U32 wholeMachine = std::bit_cast<U32>(Flags{true, false, false, constructed});
+  static constexpr U32 wholeNested = std::bit_cast<U32>(Flags{true, false, true, constructed});
+  U32 flagWord() const { return std::bit_cast<U32>(flags_); }
+
+  Flags flags_;
   Subscription* subscriptions_ = nullptr;  // the latest first
 
   // The tree of ownership, for passing the flags down. It holds no references.
@@ -151,7 +162,7 @@ class NotifieeConst : public Reactor {
   [[gnu::hot]] void zelDoZombieReactors(bool zombie) override;
 
  protected:
-  NotifieeConst() : Reactor(CountLater{}) { nested_ = true; }
+  NotifieeConst() : Reactor(CountLater{}) { flags_.nested = true; }
 
   // Subscribes to the notifier. Runs when the reactor gets its first one, and again for each other.
   virtual void onNotifier() = 0;

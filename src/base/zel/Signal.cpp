@@ -83,21 +83,21 @@ bool SignalBase::keepsForItsHandler(Reactor& reactor) {
 
 // When a constructor throws, the members go before this base does, and their going may publish.
 bool Reactor::isAbandoned() const {
-  if (exceptionsAtBirth_ != constructed && std::uncaught_exceptions() > exceptionsAtBirth_) return true;
+  if (flags_.exceptionsAtBirth != constructed && std::uncaught_exceptions() > flags_.exceptionsAtBirth)
+    return true;
   return isInMachine() && owner_->isAbandoned();
 }
 
 bool Reactor::hearsAtAll(const Subscription& subscription) const {
-  if (!active_ || (zombie_ && !subscription.evenAsZombie())) return false;
+  if (!flags_.active || (flags_.zombie && !subscription.evenAsZombie())) return false;
   return !isAbandoned();
 }
 
 // The common case, a whole machine that is on, or a nested reactor of one, is decided without a call.
 inline bool Reactor::hears(const Subscription& subscription) const {
-  const auto whole = [](const Reactor& reactor) {
-    return reactor.active_ && !reactor.zombie_ && reactor.exceptionsAtBirth_ == constructed;
-  };
-  if (whole(*this) && (!isInMachine() || (whole(*owner_) && !owner_->isInMachine()))) [[likely]]
+  if (flagWord() == wholeMachine) [[likely]]
+    return true;
+  if (flagWord() == wholeNested && owner_ && owner_->flagWord() == wholeMachine) [[likely]]
     return true;
   return hearsAtAll(subscription);
 }
