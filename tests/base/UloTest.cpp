@@ -66,6 +66,31 @@ TEST(HBitmap, SearchesInARangeAgreeWithAnOrderedSet) {
   }
 }
 
+// An allocator takes the lowest clear index and gives indices back in any order: each search must see what
+// was given back below what the one before it found, also once none was left.
+TEST(HBitmap, TheLowestClearIndexIsFoundWhereverIndicesAreGivenBack) {
+  const auto bitmap = hBitmapFactory(0, 4097, BitState::allClear);
+  const auto take = [&] {
+    const U32 index = bitmap->findBitInClearState(lowest);
+    if (index != none) bitmap->setBit(index);
+    return index;
+  };
+  for (U32 index = 0; index < 200; ++index) ASSERT_EQ(take(), index);
+  bitmap->clearBit(70);
+  bitmap->clearBit(3);
+  EXPECT_EQ(take(), 3);
+  EXPECT_EQ(take(), 70);
+  EXPECT_EQ(take(), 200);
+  while (take() != none) {
+  }
+  bitmap->clearBit(4096);
+  bitmap->clearBit(64);
+  EXPECT_EQ(take(), 64);
+  EXPECT_EQ(take(), 4096);
+  EXPECT_EQ(take(), none);
+  EXPECT_EQ(bitmap->findBitInClearState(highest), none);
+}
+
 TEST(HBitmap, AnIndexBeyondTheSizeIsFatal) {
   const auto bitmap = hBitmapFactory(0, 10, BitState::allSet);
   EXPECT_DEATH(bitmap->isBitSet(10), "index < size");

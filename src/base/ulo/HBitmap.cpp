@@ -1,5 +1,7 @@
 #include "base/ulo/HBitmap.h"
 
+#include <algorithm>
+
 namespace Ulo {
 namespace {
 
@@ -33,6 +35,7 @@ void HBitmap::clearBit(U32 index) {
   ZEL_ASSERT(index < size());
   set_.clear(index);
   clear_.set(index);
+  clearFrom_ = std::min(clearFrom_, index);
 }
 
 U32 HBitmap::findBitInSetState(IndexPreference preference) const { return find(set_, preference, 0, size_); }
@@ -43,7 +46,10 @@ U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32
 }
 
 U32 HBitmap::findBitInClearState(IndexPreference preference) const {
-  return find(clear_, preference, 0, size_);
+  if (preference != IndexPreference::lowest) return find(clear_, preference, 0, size_);
+  const U32 index = find(clear_, preference, clearFrom_, size_);
+  clearFrom_ = index == null() ? size_ : index;
+  return index;
 }
 
 }  // namespace Ulo

@@ -1,5 +1,7 @@
 // A hierarchical bitmap, from which the allocators draw their indices. No search scans: each takes a step for
-// every factor of 64 in the size. An index beyond the size ends the process.
+// every factor of 64 in the size, and the lowest clear index is sought from the lowest that can be clear, so
+// that an allocator that fills from the bottom finds it in one step. An index beyond the size ends the
+// process.
 #pragma once
 
 #include "base/ulo/BitTree.h"
@@ -38,6 +40,8 @@ class HBitmap : public Pilko::Node {
  private:
   BitTree set_;
   BitTree clear_;  // the complement of set_
+  // Every index below it is set. A search moves it up to what it finds; a clearing below it moves it down.
+  mutable U32 clearFrom_ = 0;
 };
 ZEL_FACTORY(hBitmapFactory, HBitmap)
 
