@@ -106,7 +106,7 @@ bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
     if (!OutAcValue::holds(acKey.acFormat(), jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho)) {
       return " has a format that the generation lacks";
     }
-    return chipRefusal(fapOf(acKey), acKey);
+    return chipRefusal(fapMask.firstFapId(), acKey);
   }();
   if (!why) return false;
   ZEL_TRACE(0, "OutAcAllocSm::", __func__, " acKey: ", acKey, why);
