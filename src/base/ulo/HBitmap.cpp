@@ -18,7 +18,8 @@ HBitmap::HBitmap(U64 id, U32 size, BitState initialBitState)
       size_(size),
       initialBitState_(initialBitState),
       set_(size, initialBitState == BitState::allSet),
-      clear_(size, initialBitState != BitState::allSet) {}
+      clear_(size, initialBitState != BitState::allSet),
+      clearFrom_(initialBitState == BitState::allSet ? size : 0) {}
 
 bool HBitmap::isBitSet(U32 index) const {
   ZEL_ASSERT(index < size());
@@ -29,6 +30,7 @@ void HBitmap::setBit(U32 index) {
   ZEL_ASSERT(index < size());
   set_.set(index);
   clear_.clear(index);
+  if (index == clearFrom_) ++clearFrom_;
 }
 
 void HBitmap::clearBit(U32 index) {
@@ -46,10 +48,7 @@ U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32
 }
 
 U32 HBitmap::findBitInClearState(IndexPreference preference) const {
-  if (preference != IndexPreference::lowest) return find(clear_, preference, 0, size_);
-  const U32 index = find(clear_, preference, clearFrom_, size_);
-  clearFrom_ = index == null() ? size_ : index;
-  return index;
+  return find(clear_, preference, preference == IndexPreference::lowest ? clearFrom_ : 0, size_);
 }
 
 }  // namespace Ulo

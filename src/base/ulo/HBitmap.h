@@ -40,8 +40,9 @@ class HBitmap : public Pilko::Node {
  private:
   BitTree set_;
   BitTree clear_;  // the complement of set_
-  // Every index below it is set. A search moves it up to what it finds; a clearing below it moves it down.
-  mutable U32 clearFrom_ = 0;
+  // Every index below it is set: setting it moves it up, clearing one below it moves it down. Searches only
+  // read it, so that they stay free of writes.
+  U32 clearFrom_;
 };
 ZEL_FACTORY(hBitmapFactory, HBitmap)
 
