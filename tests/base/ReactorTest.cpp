@@ -551,6 +551,67 @@ TEST_F(ReactorTest, ANestedHandlerKeepsItsMachineWhenBothAreDroppedUnderIt) {
   EXPECT_THAT(taken(), ElementsAre("level", "done"));
 }
 
+// Hands each change that a nested reactor hears to `action`, with the reactor, which the action may have
+// watch more or less. A nested reactor begins by watching its item's level.
+class ActorSm : public Zel::Reactor {
+ public:
+  class NestedSm_Item : public Zel::NestedReactor<ActorSm, Item> {
+   public:
+    using NotifieeConst::watch, Reactor::unwatch, Reactor::unwatchAll;
+    auto hearing(const char* what) {
+      return [this, what] { sm().action_(*this, what); };
+    }
+
+   private:
+    void onNotifier() override { watch(notifier().levelAttr(), hearing("level")); }
+  };
+
+  ZEL_TYPE(ActorSm)
+  ActorSm(Config& config, std::function<void(NestedSm_Item&, const char*)> action)
+      : action_(std::move(action)) {
+    follow(config.item(), item_);
+  }
+  ZEL_REACTOR_MAP(item, U32, NestedSm_Item, id)
+
+ private:
+  std::function<void(NestedSm_Item&, const char*)> action_;
+};
+
+// A nested reactor's first subscription lies within it and any more beyond it; whichever ends, also under its
+// own running handler, the next takes its place. Deliveries keep the order of subscription throughout.
+TEST_F(ReactorTest, ANestedReactorsSubscriptionsHearInTheOrderMadeWhereverTheyLie) {
+  const auto item = config->itemIs(1, 0);
+  const auto peer = Item::ItemIs(2, 0);
+  const auto sm = Zel::create<ActorSm>(*config, [&](ActorSm::NestedSm_Item& nested, const char* what) {
+    seen.push_back(what);
+    const Pilko::String heard = what;
+    if (heard == "level" && item->level() == 1) {  // ends both of the level's and watches it anew
+      nested.unwatch(item->levelAttr());
+      nested.watch(item->levelAttr(), nested.hearing("level again"));
+      nested.watch(item->levelAttr(), nested.hearing("level once more"));
+    } else if (heard == "peer" && item->level() == 2) {  // ends all and watches the peer twice anew
+      nested.unwatchAll();
+      nested.watch(config->peerAttr(), nested.hearing("peer again"));
+      nested.watch(config->peerAttr(), nested.hearing("peer once more"));
+    }
+  });
+  ActorSm::NestedSm_Item& nested = *sm->item(1);
+  nested.watch(config->peerAttr(), nested.hearing("peer"));
+  nested.watch(item->levelAttr(), nested.hearing("level too"));
+
+  item->levelIs(1);
+  item->levelIs(2);
+  config->peerIs(peer);
+  config->peerIs(nullptr);
+  item->levelIs(3);
+  nested.unwatch(config->peerAttr());
+  config->peerIs(peer);
+  nested.watch(config->peerAttr(), nested.hearing("peer last"));
+  config->peerIs(nullptr);
+  EXPECT_THAT(taken(), ElementsAre("level", "level again", "level once more", "peer", "peer again",
+                                   "peer once more", "peer last"));
+}
+
 // Also where the last reference goes in a handler of a change that its own handler made, and where nodes are
 // shared between threads.
 TEST_F(ReactorTest, AReactorDroppedWhileItsHandlerRunsGoesOnceThatHandlerHasReturned) {

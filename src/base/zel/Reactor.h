@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 
 #include "base/zel/Signal.h"
 
@@ -79,7 +80,7 @@ class Reactor : public Pilko::Node {
   friend class NotifieeConst;
 
   template <class Key, class Function, bool asZombie = false>
-  struct Handler final : Subscription {
+  struct Handler : Subscription {
     explicit Handler(Function function) : function(function) {}
 
     bool evenAsZombie() const override { return asZombie; }
@@ -99,7 +100,7 @@ class Reactor : public Pilko::Node {
   // A member function of the reactor itself, which the delivery hands over: the subscription keeps no
   // pointer to it of its own.
   template <class Key, class Self, class Function>
-  struct MemberHandler final : Subscription {
+  struct MemberHandler : Subscription {
     explicit MemberHandler(Function function) : function(function) {}
 
     void run(Reactor& reactor, const void* key) const override {
@@ -156,6 +157,9 @@ class Reactor : public Pilko::Node {
 };
 
 // A reactor that watches one node on behalf of a machine. See NestedReactor.
+//
+// Such a reactor nearly always holds one subscription, so it has room for one within itself: the first that
+// fits takes it, and a subscription is a block of its own only where the room is taken.
 class NotifieeConst : public Reactor {
  public:
   // Becoming a zombie also switches the reactor off, and ceasing to be one switches it on.
@@ -163,6 +167,22 @@ class NotifieeConst : public Reactor {
 
  protected:
   NotifieeConst() : Reactor(CountLater{}) { flags_.nested = true; }
+  // The room is given up before the members go.
+  ~NotifieeConst() override { unwatchAll(); }
+
+  template <class Key, class Self, class Arg>
+  void watch(const Signal<Key>& attribute, void (Self::*handler)(Arg)) {
+    subscribeHere<MemberHandler<Key, Self, decltype(handler)>>(attribute, handler);
+  }
+  template <class Self>
+  void watch(const Signal<void>& attribute, void (Self::*handler)()) {
+    subscribeHere<MemberHandler<void, Self, decltype(handler)>>(attribute, handler);
+  }
+  template <class Key, class Function>
+    requires std::is_class_v<Function>
+  void watch(const Signal<Key>& attribute, Function handler) {
+    subscribeHere<Handler<Key, Function>>(attribute, handler);
+  }
 
   // Subscribes to the notifier. Runs when the reactor gets its first one, and again for each other.
   virtual void onNotifier() = 0;
@@ -183,6 +203,33 @@ class NotifieeConst : public Reactor {
   [[gnu::hot]] void attach(Reactor& machine, Ptr<const Node> notifier);
   [[gnu::hot]] void notifierIs(Ptr<const Node> notifier);
   [[gnu::hot]] void retire();
+
+  // A subscription made in the room. Its delete, wherever the reactor ends it, leaves the room in place.
+  template <class Made>
+  struct InRoom final : Made {
+    using Made::Made;
+    static void* operator new(std::size_t, void* room) { return room; }
+    static void operator delete(void*, std::size_t) noexcept {}
+  };
+
+  template <class Made, class Function>
+  void subscribeHere(const SignalBase& attribute, Function function) {
+    if constexpr (sizeof(InRoom<Made>) <= sizeof(room_) && alignof(InRoom<Made>) <= alignof(Subscription)) {
+      if (!roomTaken()) return subscribe(attribute, new (room_) InRoom<Made>(function));
+    }
+    subscribe(attribute, new Made(function));
+  }
+
+  // Whether one of the reactor's subscriptions lies in the room. The list is nearly always short.
+  bool roomTaken() const {
+    for (const Subscription* held = subscriptions_; held; held = held->sibling_) {
+      if (static_cast<const void*>(held) == room_) return true;
+    }
+    return false;
+  }
+
+  // As large as a handler that is a member function, the larger of the two kinds.
+  alignas(Subscription) std::byte room_[sizeof(MemberHandler<void, Reactor, void (Reactor::*)()>)];
 };
 
 // The base of the nested reactors of a ZEL_REACTOR_MAP. The way back to the machine is not a reference. It

@@ -11,6 +11,7 @@
 
 namespace Zel {
 
+class NotifieeConst;
 class Reactor;
 class SignalBase;
 
@@ -25,6 +26,7 @@ class Subscription : public Pilko::SlabAllocated {
   Subscription() = default;
 
  private:
+  friend NotifieeConst;
   friend Reactor;
   friend SignalBase;
 
