@@ -35,6 +35,18 @@ void HBitmap::clearBit(U32 index) {
   clear_.set(index);
 }
 
+void HBitmap::setBits(U32 begin, U32 end) {
+  ZEL_ASSERT(begin <= end && end <= size());
+  set_.set(begin, end);
+  clear_.clear(begin, end);
+}
+
+void HBitmap::clearBits(U32 begin, U32 end) {
+  ZEL_ASSERT(begin <= end && end <= size());
+  set_.clear(begin, end);
+  clear_.set(begin, end);
+}
+
 U32 HBitmap::findBitInSetState(IndexPreference preference) const { return find(set_, preference, 0, size_); }
 
 U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32 end) const {
