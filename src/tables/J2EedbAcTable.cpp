@@ -151,8 +151,8 @@ OutAcKey J2EedbAcTable::acKey(Quillix::FapId fapId, OutAcShadowOffset offset) co
 void J2EedbAcTable::populateAcIndexes() {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__);
   doResetMaps();
+  const auto every = [](OutAcShadowOffset) { return true; };
   for (const auto& [fapId, map] : offsetMap()) {
-    const auto every = [](OutAcShadowOffset) { return true; };
     forEachSlot(
         fapId, recordsPerFap(), every, [&](OutAcShadowOffset offset, const J2OutAcShadowEntry& record) {
           if (record == J2OutAcShadowEntry()) return;
