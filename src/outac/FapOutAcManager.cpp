@@ -30,9 +30,15 @@ void FapOutAcManager::handleInitialized() {
   }
   Ulo::HBitmap& common = available(poolCommon);
   Ulo::HBitmap& l3Subintf = available(poolL3Subinterface);
-  for (const auto& [index, member] : reservedAcs_.acIndex()) {
-    common.clearBit(index.value());
-    l3Subintf.setBit(index.value());
+  // The pool is a run of thousands of indices: each run is moved at once.
+  const auto& reserved = reservedAcs_.acIndex();
+  for (auto run = reserved.begin(); run != reserved.end();) {
+    auto next = run + 1;
+    while (next != reserved.end() && next->first.value() == std::prev(next)->first.value() + 1) ++next;
+    const U32 begin = run->first.value(), end = std::prev(next)->first.value() + 1;
+    common.clearBits(begin, end);
+    l3Subintf.setBits(begin, end);
+    run = next;
   }
   initializedIs(true);
 }

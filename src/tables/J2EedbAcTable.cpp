@@ -1,5 +1,7 @@
 #include "tables/J2EedbAcTable.h"
 
+#include <array>
+
 #include "base/zel/Trace.h"
 
 ZEL_SOURCE("HwTableAccess")
@@ -72,6 +74,26 @@ J2OutAcShadowEntry J2EedbAcTable::shadowEntry(Quillix::FapId fapId, OutAcShadowO
   return record;
 }
 
+// A start reads whole regions: a block at a time, one read of local memory each, in place of one a slot. A
+// block is read only where it has a slot that is wanted.
+template <class Wanted, class Visit>
+void J2EedbAcTable::forEachSlot(Quillix::FapId fapId, U32 count, Wanted wanted, Visit visit) const {
+  checkHasRegion(fapId);
+  count = std::min(count, recordsPerFap());
+  std::array<J2OutAcShadowEntry, recordsPerRead> block;
+  U32 first = count;  // the first slot in `block`, none yet
+  for (OutAcShadowOffset offset; offset < count; offset.valueInc()) {
+    if (!wanted(offset)) continue;
+    if (offset.value() - first >= block.size()) {
+      first = offset.value();
+      doReadTolvane(slotAt(fapId, offset), block.data(),
+                    std::min<U32>(block.size(), count - first) * sizeof(J2OutAcShadowEntry));
+    }
+    ZEL_TRACE(8, "J2EedbAcTable::shadowEntry fapId: ", fapId, " offset: ", offset);
+    visit(offset, block[offset.value() - first]);
+  }
+}
+
 void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   const OutAcIndex index = record.acIndex();
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", index);
@@ -129,20 +151,19 @@ OutAcKey J2EedbAcTable::acKey(Quillix::FapId fapId, OutAcShadowOffset offset) co
 void J2EedbAcTable::populateAcIndexes() {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__);
   doResetMaps();
+  const auto every = [](OutAcShadowOffset) { return true; };
   for (const auto& [fapId, map] : offsetMap()) {
-    for (OutAcShadowOffset offset; offset < recordsPerFap(); offset.valueInc()) {
-      const J2OutAcShadowEntry record = shadowEntry(fapId, offset);
-      if (record == J2OutAcShadowEntry()) continue;
-      const bool intact = record.intact();
-      if (intact && releases(fapId, record)) continue;
-      if (intact && !map->offsetForOutlif().find(record.acIndex())) {
-        occupy(*map, offset, record.acIndex());
-        continue;
-      }
-      ZEL_TRACE(0, "J2EedbAcTable::", __func__, ": ", name(), " fapId: ", fapId, " offset: ", offset,
-                intact ? " repeats acIndex " : " is damaged, acIndex ", record.acIndex(), ": cleared");
-      doWriteTolvane(shadowEntryOffset(fapId, offset).value(), &blankRecord, sizeof blankRecord);
-    }
+    forEachSlot(
+        fapId, recordsPerFap(), every, [&](OutAcShadowOffset offset, const J2OutAcShadowEntry& record) {
+          if (record == J2OutAcShadowEntry()) return;
+          const bool intact = record.intact();
+          if (intact && releases(fapId, record)) return;
+          if (intact && !map->offsetForOutlif().find(record.acIndex()))
+            return occupy(*map, offset, record.acIndex());
+          ZEL_TRACE(0, "J2EedbAcTable::populateAcIndexes: ", name(), " fapId: ", fapId, " offset: ", offset,
+                    intact ? " repeats acIndex " : " is damaged, acIndex ", record.acIndex(), ": cleared");
+          doWriteTolvane(slotAt(fapId, offset), &blankRecord, sizeof blankRecord);
+        });
   }
 }
 
@@ -152,13 +173,11 @@ void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
   checkHasRegion(fapId);
   const Ulo::HBitmap& used = *mapOf(fapId).usedOffsetBitmap();
-  const U32 count = std::min(endAddr - startAddr, recordsPerFap());
-  for (OutAcShadowOffset offset; offset < count; offset.valueInc()) {
-    if (!used.isBitSet(offset.value())) continue;
-    const J2OutAcShadowEntry record = shadowEntry(fapId, offset);
+  const auto kept = [&](OutAcShadowOffset offset) { return used.isBitSet(offset.value()); };
+  forEachSlot(fapId, endAddr - startAddr, kept, [&](OutAcShadowOffset, const J2OutAcShadowEntry& record) {
     const OutAcKey key = record.acKey(fapId);
     if (key.acFormat() != EedbAcFormat()) status->acEntryIs({key, record.acIndex()});
-  }
+  });
 }
 
 Ptr<SchanCmds> J2EedbAcTable::download(const Pilko::String&, const Fapmask&) const {

@@ -82,9 +82,15 @@ class J2EedbAcTable : public VornEedbAcTable {
   void handleInitialized() override;
 
  private:
+  static constexpr U32 recordsPerRead = 64;
+
   OffsetMap& mapOf(Quillix::FapId fapId) const;
   // shadowEntryOffset for a FAP that has a region and a slot of it, as the offset maps hold them.
   U64 slotAt(Quillix::FapId fapId, OutAcShadowOffset offset) const;
+  // Calls `visit(offset, record)` for each of the FAP's first `count` slots that `wanted(offset)` names, as
+  // shadowEntry reads it.
+  template <class Wanted, class Visit>
+  void forEachSlot(Quillix::FapId fapId, U32 count, Wanted wanted, Visit visit) const;
   void doResetMap(Quillix::FapId fapId);
   void doResetMaps();
 };

@@ -41,8 +41,9 @@ bool OutAcIndexSet::acIndexHas(OutAcIndex index) const {
   return at != acIndex_.end() && at->first == index;
 }
 
-// A set is built in ascending order, so an entry is almost always added at the end.
+// A set is built in ascending order, so an entry is almost always added at the end: that needs no search.
 void OutAcIndexSet::acIndexIs(OutAcIndex index, bool flag) {
+  if (acIndex_.empty() || acIndex_.back().first < index) return acIndex_.push_back({index, flag});
   const auto at = place(index);
   if (at != acIndex_.end() && at->first == index) {
     at->second = flag;

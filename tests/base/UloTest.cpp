@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "base/ulo/BitStream.h"
 #include "base/ulo/DumpContext.h"
@@ -89,6 +91,51 @@ TEST(HBitmap, TheLowestClearIndexIsFoundWhereverIndicesAreGivenBack) {
   EXPECT_EQ(take(), 4096);
   EXPECT_EQ(take(), none);
   EXPECT_EQ(bitmap->findBitInClearState(highest), none);
+  // Runs given back or taken at once count alike.
+  const auto runs = hBitmapFactory(1, 100, BitState::allClear);
+  for (U32 index = 0; index < 10; ++index) runs->setBit(index);
+  runs->clearBits(2, 5);
+  EXPECT_EQ(runs->findBitInClearState(lowest), 2);
+  runs->setBits(2, 12);
+  EXPECT_EQ(runs->findBitInClearState(lowest), 12);
+}
+
+// Ranges that begin and end inside a word, on its edges, and across the words of all three levels; both
+// searches, of the set bits and of the clear ones, see every change.
+TEST(HBitmap, RangesAgreeWithAModel) {
+  constexpr U32 size = 20'000;
+  const auto bitmap = hBitmapFactory(0, size, BitState::allClear);
+  std::vector<bool> model(size);
+  const auto lowestFrom = [&](bool bit, U32 from) {
+    const auto found = std::find(model.begin() + from, model.end(), bit);
+    return found == model.end() ? none : static_cast<U32>(found - model.begin());
+  };
+  const auto highest = [&](bool bit) {
+    const auto found = std::find(model.rbegin(), model.rend(), bit);
+    return found == model.rend() ? none : static_cast<U32>(model.rend() - found - 1);
+  };
+  std::mt19937 random(2);
+  for (int step = 0; step < 2'000; ++step) {
+    const U32 begin = random() % size;
+    const U32 end = std::min<U32>(size, begin + (random() >> (17 + random() % 15)));
+    const bool set = random() % 2;
+    if (set) {
+      bitmap->setBits(begin, end);
+    } else {
+      bitmap->clearBits(begin, end);
+    }
+    std::fill(model.begin() + begin, model.begin() + end, set);
+    const U32 probe = random() % size;
+    ASSERT_EQ(bitmap->isBitSet(probe), model[probe]);
+    ASSERT_EQ(bitmap->findBitInSetStateInRange(lowest, probe, size), lowestFrom(true, probe));
+    ASSERT_EQ(bitmap->findBitInSetState(IndexPreference::highest), highest(true));
+    ASSERT_EQ(bitmap->findBitInClearState(lowest), lowestFrom(false, 0));
+    ASSERT_EQ(bitmap->findBitInClearState(IndexPreference::highest), highest(false));
+  }
+  bitmap->setBits(0, size);
+  EXPECT_EQ(bitmap->findBitInClearState(lowest), none);
+  bitmap->clearBits(0, size);
+  EXPECT_EQ(bitmap->findBitInSetState(lowest), none);
 }
 
 TEST(HBitmap, AnIndexBeyondTheSizeIsFatal) {
@@ -96,6 +143,7 @@ TEST(HBitmap, AnIndexBeyondTheSizeIsFatal) {
   EXPECT_DEATH(bitmap->isBitSet(10), "index < size");
   EXPECT_DEATH(bitmap->setBit(10), "index < size");
   EXPECT_DEATH(bitmap->clearBit(10), "index < size");
+  EXPECT_DEATH(bitmap->setBits(5, 11), "end <= size");
   EXPECT_DEATH(bitmap->findBitInSetStateInRange(lowest, 0, 11), "end <= size");
 }
 

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <bit>
+#include <map>
+
 #include "base/zel/Output.h"
 #include "base/zel/Reflection.h"
 #include "base/zel/Trace.h"
@@ -243,6 +247,31 @@ TEST(J2EedbAcTable, ExactlyTheLiveRecordsComeBackAfterEachKill) {
     box.j2().recoverOutAcStatus(status, 0, start, end);
     EXPECT_EQ(status->acEntry().size(), found) << start << " to " << end;
   }
+}
+
+// A start reads a region a block of slots at a time: each live record comes back from whichever block it lies
+// in, and a bad one in a later block costs that record alone.
+TEST(J2EedbAcTable, ARestartFindsTheLiveRecordsOfEveryBlockOfTheRegion) {
+  Eedb box({Sim::jericho2}, 100);  // 200 slots, index n in slot n
+  J2EedbAcTable& before = box.j2();
+  for (U32 index = 0; index < 150; ++index) before.acKeyIs(0, index, key(0, 1000 + index));
+  for (U32 index = 0; index < 150; index += 7) box.release(0, index);
+  const auto overwrite = [&](U32 slot, const J2OutAcShadowEntry& record) {
+    box.agent.localMemory->write(before.tolvaneOffset() + before.shadowEntryOffset(0, slot).value(), &record,
+                                 sizeof record);
+  };
+  overwrite(71, std::bit_cast<J2OutAcShadowEntry>(std::array<U64, 4>{~0ULL, ~0ULL, ~0ULL, ~0ULL}));
+  overwrite(140, before.shadowEntry(0, 3));  // repeats index 3
+
+  box.agent.restart();
+  std::map<U32, U32> live;
+  for (U32 index = 0; index < 150; ++index) {
+    if (index % 7 != 0 && index != 71 && index != 140) live[1000 + index] = index;
+  }
+  EXPECT_EQ(indices(*box.table.startupStatus), live);
+  EXPECT_EQ(box.j2().shadowEntry(0, 71), J2OutAcShadowEntry());
+  EXPECT_EQ(box.j2().shadowEntry(0, 140), J2OutAcShadowEntry());
+  EXPECT_EQ(box.j2().acKey(0, 149), key(0, 1149));
 }
 
 TEST(OutAcWriteCmd, TakesTheOtherHalfFromTheShadowWhenItIsFilled) {

@@ -32,6 +32,28 @@ void BitTree::clear(U32 index) {
   }
 }
 
+// Every word of the range has a bit now, so every summary bit above the range is set.
+void BitTree::set(U32 begin, U32 end) {
+  for (auto& words : levels_) {
+    if (begin >= end) return;
+    const U32 first = begin / wordBits, last = (end - 1) / wordBits;
+    for (U32 word = first; word <= last; ++word) words[word] |= bitsOf(word, begin, end);
+    begin = first;
+    end = last + 1;
+  }
+}
+
+// Only the words at the two ends of the range may keep a bit: the summary bits of the others are cleared.
+void BitTree::clear(U32 begin, U32 end) {
+  for (auto& words : levels_) {
+    if (begin >= end) return;
+    const U32 first = begin / wordBits, last = (end - 1) / wordBits;
+    for (U32 word = first; word <= last; ++word) words[word] &= ~bitsOf(word, begin, end);
+    begin = first + (words[first] != 0);
+    end = last + 1 - (words[last] != 0);
+  }
+}
+
 // Both searches climb until a word has a bit on the wanted side, and then follow the nearest bits down.
 U32 BitTree::next(U32 index) const {
   for (size_t level = 0; level < levels_.size() && index / wordBits < levels_[level].size(); ++level) {

@@ -40,6 +40,20 @@ void HBitmap::clearBit(U32 index) {
   clearFrom_ = std::min(clearFrom_, index);
 }
 
+void HBitmap::setBits(U32 begin, U32 end) {
+  ZEL_ASSERT(begin <= end && end <= size());
+  set_.set(begin, end);
+  clear_.clear(begin, end);
+  if (begin <= clearFrom_ && clearFrom_ < end) clearFrom_ = end;
+}
+
+void HBitmap::clearBits(U32 begin, U32 end) {
+  ZEL_ASSERT(begin <= end && end <= size());
+  set_.clear(begin, end);
+  clear_.set(begin, end);
+  if (begin < end) clearFrom_ = std::min(clearFrom_, begin);
+}
+
 U32 HBitmap::findBitInSetState(IndexPreference preference) const { return find(set_, preference, 0, size_); }
 
 U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32 end) const {

@@ -30,6 +30,9 @@ class HBitmap : public Pilko::Node {
   bool isBitSet(U32 index) const;
   void setBit(U32 index);
   void clearBit(U32 index);
+  // Every index from `begin` up to, but not including, `end`.
+  void setBits(U32 begin, U32 end);
+  void clearBits(U32 begin, U32 end);
 
   U32 findBitInSetState(IndexPreference preference) const;
   // Among the indices from `begin` up to, but not including, `end`.
