@@ -83,8 +83,8 @@ void AradLifSm::handleInitialized() {
   statusSmIs(status(), config(), appStatusDir_);
 }
 
-// The replay fills the new config and status from empty, an entry each for every entry that an application
-// asks for: as many as the application that asks for most, at least.
+// The replay fills the new config and status from empty, one entry in each for every entry that the
+// applications ask for: at least as many as the application that asks for most.
 void AradLifSm::reserveSharedRequests() const {
   U32 requests = 0;
   for (const auto& [app, appConfig] : appConfigDir_->appConfig()) {
