@@ -1,5 +1,6 @@
 #include "lif/AradLifSm.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -77,8 +78,20 @@ void AradLifSm::handleInitialized() {
   doInit();
   configIs("lifConfig");
   statusIs("lifStatus");
+  reserveSharedRequests();
   configSmIs(appConfigDir_, config());  // replays the shared requests
   statusSmIs(status(), config(), appStatusDir_);
+}
+
+// The replay fills the new config and status from empty, one entry in each for every entry that the
+// applications ask for: at least as many as the application that asks for most.
+void AradLifSm::reserveSharedRequests() const {
+  U32 requests = 0;
+  for (const auto& [app, appConfig] : appConfigDir_->appConfig()) {
+    requests = std::max(requests, appConfig->reqCount().size());
+  }
+  config()->lifRequestReserve(requests);
+  status()->lifEntryReserve(requests);
 }
 
 void AradLifSm::requireStarting() const {

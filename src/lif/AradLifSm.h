@@ -110,6 +110,7 @@ class AradLifSm : public Zel::Reactor {
                 initJericho2Vtt5VniToVrfDummyLif, initJericho2MplsStaticPwInnerEthLif,
                 initVxlanJericho2DummyDropLif, initVxlanDecapSGIBudNodeLif, initVxlanDecapPeerMlagVtepSGILif)
 
+  void reserveSharedRequests() const;
   // Raises the range error once the start has placed the well-known entries. Unlike `initialized`, which a
   // host may clear, nothing resets it.
   void requireStarting() const;

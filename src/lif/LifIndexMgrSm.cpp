@@ -54,6 +54,7 @@ void LifIndexMgrSm::handleInitialized() {
   // A survivor stays free in freeBmp: it is not in use until its entry is requested again. Of two survivors
   // with one entry, the entry comes back to the lower index. Two applications that use one unique key leave
   // two; else only damage does if they may come back.
+  startupLifEntryToIndexReserve(startupLifIndexToEntry_->lifEntryAndUniqueKey().size());
   for (const auto& [lifIndex, entryAndKey] : startupLifIndexToEntry_->lifEntryAndUniqueKey()) {
     ZEL_ASSERT_AS(!inLifCapacity_->unusableEntryHas(lifIndex),
                   "!inLifCapacity()->unusableEntryHas( lifIndex )");

@@ -201,6 +201,13 @@ void AradIhpLifTable::recoverLifIndexToEntryFromShadow(const Ptr<LifIndexToEntry
     map->lifEntryAndUniqueKeyIs(index, {record.entry(), record.uniqueKey});
     ++recovered;
   };
+  // The records that hold an entry, counted first, bound what the map takes: it takes one table for them.
+  U32 held = 0;
+  for (const AradLifBank bank : shadowedBanks) {
+    forEachRecord(bank, 0, inLifCapacity_->logicalBankSize(bank),
+                  [&](const VornLifIndex&, const Record& record) { held += record.holdsEntry(); });
+  }
+  map->lifEntryAndUniqueKeyReserve(held);
   for (const AradLifBank bank : shadowedBanks) {
     forEachRecord(bank, 0, inLifCapacity_->logicalBankSize(bank), recover);
   }

@@ -100,6 +100,44 @@ TEST_F(ReactorTest, QueuesSetsAndArrays) {
   EXPECT_THROW(config->laneIs(4, 9), Zel::RangeError);
 }
 
+// A reserved map holds its entries in one table from the first on, publishes nothing for the reserve, and
+// walks as one that grew: a walk goes by slot, and slots are handed out in the order of the changes alone.
+// A reserve of a map that holds entries, or of an ordered one, changes nothing.
+TEST_F(ReactorTest, AReservedMapWalksAsOneThatGrew) {
+  const Ptr<Config> grown = configFactory("grown");
+  const auto counting = watchCount("count");
+  const auto walk = [](const Config& of) {
+    std::vector<std::pair<U32, U16>> walked;
+    for (const auto& entry : of.count()) walked.push_back(entry);
+    return walked;
+  };
+  const auto both = [&](auto change) {
+    change(*config);
+    change(*grown);
+  };
+  config->countReserve(500);
+  EXPECT_THAT(taken(), IsEmpty());
+  both([](Config& map) { map.countIs(7, 1); });
+  const U16* first = config->count().find(7);
+  for (U32 n = 1; n < 500; ++n) both([n](Config& map) { map.countIs(n * 7919 % 1000, n); });
+  EXPECT_EQ(config->count().find(7), first);
+  EXPECT_EQ(taken().size(), 500u);
+
+  config->countReserve(5000);
+  for (U32 n = 0; n < 500; n += 3) both([n](Config& map) { map.countDel(n * 7919 % 1000); });
+  for (U32 n = 0; n < 300; ++n) both([n](Config& map) { map.countIs(n * 104729 % 2000, n); });
+  EXPECT_EQ(walk(*config), walk(*grown));
+
+  config->routeReserve(8);
+  config->colourReserve(8);
+  config->itemReserve(8);
+  config->sortedReserve(8);
+  config->sortedIs(2, 1);
+  config->sortedIs(1, 1);
+  EXPECT_THAT(*config->sorted().begin(), testing::Pair(1, 1));
+  EXPECT_TRUE(config->route().empty() && config->colour().empty() && config->item().empty());
+}
+
 TEST_F(ReactorTest, AnOrderedMapWalksInKeyOrderFromAnyKey) {
   for (const U32 key : {30, 10, 40, 20}) config->sortedIs(key, key + 1);
   std::vector<U32> walked;

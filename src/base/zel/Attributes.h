@@ -83,6 +83,13 @@ class Collection : public Publisher<K, mode> {
 
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }
+
+  // An empty collection with no table that is about to take `entries` takes one table for them all; it
+  // changes nothing else and publishes nothing. An ordered one has no table to take.
+  void reserve(U32 entries) {
+    if constexpr (!mode.ordered) entries_.reserve(entries);
+  }
+
   // Ordered collections only: the entries whose key is not below `key`.
   auto from(const K& key) const { return entries_.from(key); }
 

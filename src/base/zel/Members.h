@@ -76,10 +76,19 @@ struct KeyReader<Ptr<T>, Field> {
     return static_cast<const S*>(this)->name##_.has(zelKey); \
   }
 
-// nameDel(key), which returns what was removed, and nameDelAll().
+// nameReserve(entries): an empty map with no table takes one for as many entries, where it would grow
+// through every size on the way. It changes and publishes nothing.
+#define ZEL_RESERVER(name)                              \
+  template <class S = ZelSelf>                          \
+  void name##Reserve(U32 zelEntries) {                  \
+    static_cast<S*>(this)->name##_.reserve(zelEntries); \
+  }
+
+// nameDel(key), which returns what was removed, nameDelAll(), and nameReserve(entries).
 #define ZEL_REMOVERS(name, K, V)                                  \
   ZEL_MUTATOR(V, name##Del, (const K& zelKey), name, del, zelKey) \
-  ZEL_MUTATOR(void, name##DelAll, (), name, delAll)
+  ZEL_MUTATOR(void, name##DelAll, (), name, delAll)               \
+  ZEL_RESERVER(name)
 
 // With nameIs(key, value), and for counters nameInc(key, n) and nameDec(key, n). An absent key reads as V{}.
 #define ZEL_MAP(name, K, V, ...)                                                                \
@@ -196,5 +205,6 @@ struct KeyReader<Ptr<T>, Field> {
   }                                                                                      \
   Ptr<const Nested::Notifier> name##Del(const K& zelKey) { return name##_.del(zelKey); } \
   void name##DelAll() { name##_.delAll(); }                                              \
+  ZEL_RESERVER(name)                                                                     \
   ZEL_LISTED(name, __VA_ARGS__)                                                          \
   ZEL_FUNCTIONS(name##Is, name##Del, name##DelAll)
