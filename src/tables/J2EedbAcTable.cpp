@@ -172,7 +172,10 @@ void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::
                                        U32 endAddr) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
   checkHasRegion(fapId);
-  const Ulo::HBitmap& used = *mapOf(fapId).usedOffsetBitmap();
+  const OffsetMap& map = mapOf(fapId);
+  const Ulo::HBitmap& used = *map.usedOffsetBitmap();
+  // A start's status is empty before its first FAP: it takes one table for every slot in use.
+  status->acEntryReserve(map.offsetForOutlif().size());
   const auto kept = [&](OutAcShadowOffset offset) { return used.isBitSet(offset.value()); };
   forEachSlot(fapId, endAddr - startAddr, kept, [&](OutAcShadowOffset, const J2OutAcShadowEntry& record) {
     const OutAcKey key = record.acKey(fapId);
