@@ -22,6 +22,12 @@ string(REGEX REPLACE "/+$" "" sourceFromBuild "${sourceFromBuild}")
 add_compile_options(-fno-semantic-interposition -fno-plt -fmacro-prefix-map=${sourceFromBuild}/=
                     -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# A road runs more code than a core's first-level instruction cache holds, so the code is packed: functions,
+# loops and the targets of jumps take no padding, and each cache line holds as many instructions as it can.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-falign-functions=1 -falign-jumps=1 -falign-loops=1)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
