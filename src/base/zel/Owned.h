@@ -240,9 +240,6 @@ class ReactorMap : public Collection<K, Ptr<Nested>, Options{.silent = true}.mod
     }
   }
 
-  // Makes room for as many reactors in all.
-  void reserve(U32 entries) { this->entries_.reserve(entries); }
-
   // Returns what the reactor watched.
   Notifier del(const K& key) {
     const auto entry = this->entries_.take(key);
