@@ -28,8 +28,25 @@
 namespace Zel {
 
 template <class K>
+inline constexpr bool wrapsNumber = requires { typename K::ZelRep; };
+template <class K>
+concept Number = std::is_integral_v<K> || std::is_enum_v<K> || wrapsNumber<K>;
+
+// An integer key's four low bits choose its bucket among a line's sixteen, and the rest is hashed: numbers
+// given out in turn, as most are, then share lines of buckets, and no keys spread worse than hashed whole.
+template <class K>
 constexpr U32 hashedTag(const K& key) {
-  return static_cast<U32>(hashOf(key)) | U32{1} << 31;
+  if constexpr (Number<K>) {
+    U64 number;
+    if constexpr (wrapsNumber<K>) {
+      number = key.value();
+    } else {
+      number = static_cast<U64>(key);
+    }
+    return (static_cast<U32>(hashOf(number >> 4)) ^ static_cast<U32>(number & 15)) | U32{1} << 31;
+  } else {
+    return static_cast<U32>(hashOf(key)) | U32{1} << 31;
+  }
 }
 
 // Whether two keys have the same bytes, padding too. A key is compared 16 bytes at a time, the last piece
