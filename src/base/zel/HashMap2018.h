@@ -309,6 +309,15 @@ class KeyStore {
 template <class K>
 constinit KeyStore<K> KeyStore<K>::store;
 
+// Whether the key of that number in the store is `key`, the last hashed, which then learns its number: the
+// next map that looks it up knows it by that alone. Apart, so that a search by number stays short.
+template <class K>
+[[gnu::noinline]] bool isStoredKey(U32 id, const K& key) {
+  if (!sameKey(KeyStore<K>::instance().key(id), key)) return false;
+  if (!Pilko::threadControl) lastHashed<K>.id = id;
+  return true;
+}
+
 // The value of a map whose key lies in the store.
 template <class V>
 struct StoredKeyAnd {
@@ -609,8 +618,10 @@ class HashMap2018 {
   static bool holdsKey(const Stored& stored, const K& key) {
     if constexpr (keyStored) {
       if (stored.keyId == lastHashed<K>.id && !Pilko::threadControl) return true;
+      return isStoredKey(stored.keyId, key);
+    } else {
+      return sameKey(keyOf(stored), key);
     }
-    return sameKey(keyOf(stored), key);
   }
 
   Stored* find(const K& key, U32 tag) const {
