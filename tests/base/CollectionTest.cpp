@@ -102,6 +102,56 @@ TEST(HashMap2018, ARefillingAgreesWithAFreshMapGivenTheSameChanges) {
   }
 }
 
+// A map of short entries keeps its first in a table within itself, and moves to tables of its own and back as
+// it fills and empties. Moved, copied or swapped, with or without that table, it keeps what it holds in the
+// order of its slots. Numbers that are given out in turn and numbers far apart find their entries alike.
+TEST(HashMap2018, AMapOfShortEntriesAgreesWithAStandardMapWhereverItsTableLies) {
+  using Map = Zel::HashMap2018<U32, U32>;
+  const auto walk = [](const Map& map) {
+    std::vector<std::pair<U32, U32>> walked;
+    for (const auto& entry : map) walked.push_back(entry);
+    return walked;
+  };
+  Map map;
+  std::map<U32, U32> model;
+  std::mt19937 random(3);
+  for (U32 step = 0; step < 30000; ++step) {
+    const U32 span = step < 10000 ? 3 : step < 20000 ? 40 : 3000;
+    const U32 key = step % 2 ? random() % span : (random() % span) << 12;
+    if (random() % 2) {
+      ASSERT_EQ(map.tryEmplace(key, step).second, model.emplace(key, step).second);
+      ASSERT_EQ(*map.find(key), model[key]);
+    } else {
+      ASSERT_EQ(map.erase(key), model.erase(key) == 1);
+    }
+    if (step % 7 == 0) {
+      const auto before = walk(map);
+      Map moved(std::move(map));
+      ASSERT_TRUE(map.empty());
+      map = std::move(moved);
+      ASSERT_EQ(walk(map), before);
+    }
+    if (step % 13 == 0) {
+      Map other;
+      other.tryEmplace(step, 1);
+      const auto before = walk(map);
+      Map copy = map;
+      map = other;
+      ASSERT_EQ(walk(other), walk(map));
+      map = copy;
+      ASSERT_EQ(walk(map), before);
+    }
+    ASSERT_EQ(map.size(), model.size());
+    if (step % 100) continue;
+    std::map<U32, U32> walked;
+    for (const auto& entry : map) walked.insert(entry);
+    ASSERT_EQ(walked, model);
+  }
+  map.clear();
+  for (const U32 key : {5u, 3u, 9u}) map.tryEmplace(key, key);
+  EXPECT_THAT(walk(map), testing::ElementsAre(std::pair(5u, 5u), std::pair(3u, 3u), std::pair(9u, 9u)));
+}
+
 // One whose values hold their keys keeps each key once, and takes, walks and copies as one that keeps both.
 TEST(KeyedHashMap, AgreesWithAStandardMapUnderChurn) {
   Zel::HashMap2018<U32, Labelled, KeyOfLabelled> map;

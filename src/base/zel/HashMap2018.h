@@ -7,6 +7,9 @@
 // only on the sequence of insertions and removals, and a walk, which yields copies, survives any change of
 // the map: it visits each entry that stays exactly once. Pointers from find() last until the next change.
 //
+// A map of short entries has room within itself for a table of one slot, which its first entry takes: many
+// maps hold one entry all their life, and so need no memory of their own.
+//
 // A table that fills up doubles. A map that empties remembers, in a few bits of its own, the size that its
 // table had reached, and once a later filling holds an eighth of that it takes the whole of it at once: a
 // table that fills and empties again and again is not copied through every size on the way up each time, and
@@ -409,9 +412,9 @@ class HashMap2018 {
   HashMap2018(const HashMap2018& other) : HashMap2018() {
     for (const auto& [key, value] : other) tryEmplace(key, value);
   }
-  HashMap2018(HashMap2018&& other) noexcept : table_(std::exchange(other.table_, {})) {}
+  HashMap2018(HashMap2018&& other) noexcept { swap(other); }
   HashMap2018& operator=(HashMap2018 other) noexcept {
-    std::swap(table_, other.table_);
+    swap(other);
     return *this;
   }
   ~HashMap2018() { clear(); }
@@ -441,7 +444,7 @@ class HashMap2018 {
     if (Stored* stored = find(key, tag)) return {stored, false};
     return {add(tag, key, value), true};
   }
-  // The same, but the value is made only for a new entry. `make` leaves the map alone.
+  // The same, but the value is made only for a new entry, and moved in. `make` leaves the map alone.
   template <class Make>
   std::pair<Stored*, bool> tryEmplaceWith(const K& key, Make make) {
     const U32 tag = tagOf(key);
@@ -489,7 +492,7 @@ class HashMap2018 {
     return taken;
   }
   void releaseIfEmpty() {
-    if (empty()) std::exchange(table_, table_.emptied()).deallocate();
+    if (empty()) release(std::exchange(table_, table_.emptied()));
   }
   bool erase(const K& key) { return take(key).has_value(); }
 
@@ -502,7 +505,7 @@ class HashMap2018 {
       if constexpr (valueStored) Values::instance().release(old.slots[index].stored.valueId);
       old.slots[index].stored.~Stored();
     }
-    old.deallocate();
+    release(old);
   }
 
   bool operator==(const HashMap2018& other) const {
@@ -601,10 +604,35 @@ class HashMap2018 {
       std::memset(buckets(), 0, bucketBytes());
     }
     U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity - 1)]; }
-    void deallocate() const {
-      if (slots) Pilko::deallocate(slots, bytes());
-    }
   };
+
+  // Entries that can be copied as bytes, of a slot no longer than two words: the room then costs no more than
+  // the block that it spares.
+  static constexpr bool hasRoom = std::is_trivially_copy_constructible_v<Stored> &&
+                                  std::is_trivially_destructible_v<Stored> && sizeof(Slot) <= 2 * sizeof(U64);
+  struct Room {
+    alignas(Slot) std::byte bytes[sizeof(Slot) + 2 * sizeof(U32)];
+  };
+  struct NoRoom {};
+
+  Slot* room() { return static_cast<Slot*>(static_cast<void*>(&room_)); }
+
+  void release(const Table& table) {
+    if constexpr (hasRoom) {
+      if (table.slots == room()) return;
+    }
+    if (table.slots) Pilko::deallocate(table.slots, table.bytes());
+  }
+
+  // A table in the room goes with its bytes.
+  void swap(HashMap2018& other) noexcept {
+    std::swap(table_, other.table_);
+    if constexpr (hasRoom) {
+      std::swap(room_, other.room_);
+      if (table_.slots == other.room()) table_.slots = room();
+      if (other.table_.slots == room()) other.table_.slots = other.room();
+    }
+  }
 
   template <class T>
   static U32 tagOf(const T& key) {
@@ -651,19 +679,28 @@ class HashMap2018 {
     return &slot.stored;
   }
 
-  Stored* add(U32 tag, const K& key, const V& value) {
+  template <class Value>
+  Stored* add(U32 tag, const K& key, Value&& value) {
     if (table_.size < table_.capacity) [[likely]]
-      return insert(tag, key, value);
-    const Entry copy(key, value);  // the arguments may lie in the slots that are about to move
+      return insert(tag, key, std::forward<Value>(value));
+    if constexpr (hasRoom) {
+      if (!table_.slots) {
+        table_ = {.slots = room(), .capacity = 1, .reachedLog = table_.reachedLog};
+        table_.clearBuckets();
+        return insert(tag, key, std::forward<Value>(value));
+      }
+    }
+    Entry copy(key, std::forward<Value>(value));  // the arguments may lie in the slots that are about to move
     grow();
-    return insert(tag, copy.first, copy.second);
+    return insert(tag, copy.first, std::move(copy.second));
   }
 
-  Stored* insert(U32 tag, const K& key, const V& value) {
+  template <class Value>
+  Stored* insert(U32 tag, const K& key, Value&& value) {
     if constexpr (keyStored) {
       const U32 id = Keys::instance().hold(key, tag);
       try {
-        return fill(vacantIndex(), tag, id, value);
+        return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {
         Keys::instance().release(id);
         throw;
@@ -678,9 +715,9 @@ class HashMap2018 {
         throw;
       }
     } else if constexpr (keyed) {
-      return fill(vacantIndex(), tag, value);
+      return fill(vacantIndex(), tag, std::forward<Value>(value));
     } else {
-      return fill(vacantIndex(), tag, key, value);
+      return fill(vacantIndex(), tag, key, std::forward<Value>(value));
     }
   }
 
@@ -707,10 +744,11 @@ class HashMap2018 {
       fill(index, old.slots[index].tag, std::move(old.slots[index].stored));
       old.slots[index].stored.~Stored();
     }
-    old.deallocate();
+    release(old);
   }
 
   Table table_;
+  [[no_unique_address]] std::conditional_t<hasRoom, Room, NoRoom> room_;
 };
 
 }  // namespace Zel
