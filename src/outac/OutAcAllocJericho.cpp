@@ -19,11 +19,12 @@ void OutAcAllocSm::doStartJericho() {
   handleReservedAc();
 }
 
-// The checks at the door are for a request: a key that holds an index can always let it go.
+// The checks at the door are for a request: a key that holds an index can always let it go. A key that
+// passes them names a single FAP.
 void OutAcAllocSm::doServeJericho(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
-    if (requested && !refuses(acKey)) doAllocate(fapOf(acKey), acKey);
+    if (requested && !refuses(acKey)) doAllocate(acKey.fapMask().firstFapId(), acKey);
     return;
   }
   // A reserved entry is the machine's own: no request takes or releases it.

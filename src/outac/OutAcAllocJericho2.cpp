@@ -104,7 +104,8 @@ bool OutAcAllocSm::allRecovered() const {
   return !released_ && recovered_ == startupStatus_->acEntry().size();
 }
 
-// The checks at the door are for a request: a key that holds an index can always let it go.
+// The checks at the door are for a request: a key that holds an index can always let it go. A key that
+// passes them names a single FAP.
 void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
   // The answer will look at the request as it is by then.
   if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, config_->acRequestHas(acKey));
@@ -113,7 +114,7 @@ void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
 void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
-    if (requested && !refuses(acKey)) doAcquire(fapOf(acKey), acKey);
+    if (requested && !refuses(acKey)) doAcquire(acKey.fapMask().firstFapId(), acKey);
   } else if (!requested) {
     doWithdraw(fapOf(acKey), acKey, entry->acIndex());
   }

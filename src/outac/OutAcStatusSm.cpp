@@ -35,7 +35,8 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
   }
   const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
   if (!request || (*request)->reqCount().empty()) return;
-  const OutAcEntry entry = held ? *held : status_->acEntry(acKey);
+  if (!held) held = status_->acEntry().find(acKey);
+  const OutAcEntry entry = held ? *held : OutAcEntry{};
   for (const auto& [app, count] : (*request)->reqCount()) {
     const Ptr<OutAcAppStatus>* appStatus = appStatusDir_->appStatus().find(app);
     if (copied && copied->finds(appStatus ? appStatus->get() : nullptr, entry, count)) continue;
@@ -96,7 +97,8 @@ void OutAcStatusSm::NestedSm_AcRequest::handleAcReqCount(Vorn::VtAppId app) {
   const OutAcKey& acKey = notifier().acKey();
   ZEL_TRACE(8, "OutAcStatusSm(app=", app, ")::", __func__, " acKey: ", acKey,
             " count:", notifier().reqCount(app));
-  OutAcAppStatusDir& appStatusDir = *sm().appStatusDir_;
+  OutAcStatusSm& machine = sm();
+  OutAcAppStatusDir& appStatusDir = *machine.appStatusDir_;
   const Ptr<OutAcAppStatus>* held = appStatusDir.appStatus().find(app);
   Ptr<OutAcAppStatus> made;
   if (!held) {
@@ -105,7 +107,7 @@ void OutAcStatusSm::NestedSm_AcRequest::handleAcReqCount(Vorn::VtAppId app) {
   }
   OutAcAppStatus& appStatus = held ? **held : *made;
 
-  const OutAcEntry* entry = sm().status_->acEntry().find(acKey);
+  const OutAcEntry* entry = machine.status_->acEntry().find(acKey);
   if (!entry) {
     ZEL_TRACE(8, "no status yet, return");
     return;
