@@ -46,7 +46,7 @@ Ptr<const FapMaskTypeList> VornSchanCmdlet::fapMaskTypesList() const {
 // no known major.
 const FapRevision* VornSchanCmdlet::revisionIfTarget(Quillix::FapId fap, const FapMaskTypeList& types) const {
   static constexpr FapRevision unknown;
-  const FapRevision* known = vornStatus_->fapRevision().find(fap);
+  const FapRevision* known = vornStatus_->revisionOf(fap);
   const FapRevision& revision = known ? *known : unknown;
   if (!types.maskType(fapRevMajorToFapMaskType(revision.major())) || !reaches(fap, revision)) return nullptr;
   return &revision;
