@@ -7,7 +7,7 @@ HwTableBase::HwTableBase(Pilko::String name, Ptr<const Vorn::Status> status,
     : Vorn::HwTableBase(std::move(name), std::move(status)), fapRevProperties_(std::move(fapRevProperties)) {}
 
 bool HwTableBase::tableSupportedOnFap(Vorn::FapId fap) const {
-  const Vorn::FapType* fapType = vornStatus()->fapType().find(fap);
+  const Vorn::FapType* fapType = vornStatus()->typeOf(fap);
   return !fapType || fapRevProperties_->of(*fapType).tableSupported(type());
 }
 

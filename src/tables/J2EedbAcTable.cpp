@@ -50,6 +50,15 @@ void J2EedbAcTable::doResetMap(Quillix::FapId fapId) {
 
 OffsetMap& J2EedbAcTable::mapOf(Quillix::FapId fapId) const {
   assertHasRegion(fapId);
+  return mapOfRegion(fapId);
+}
+
+OffsetMap& J2EedbAcTable::checkedMapOf(Quillix::FapId fapId) const {
+  checkHasRegion(fapId);
+  return mapOfRegion(fapId);
+}
+
+OffsetMap& J2EedbAcTable::mapOfRegion(Quillix::FapId fapId) const {
   const Ptr<OffsetMap>* map = offsetMap_.find(fapId);
   ZEL_SASSERT(map, name(), " has no offset map for FAP ", fapId);
   return **map;
@@ -97,8 +106,7 @@ void J2EedbAcTable::forEachSlot(Quillix::FapId fapId, U32 count, Wanted wanted, 
 void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   const OutAcIndex index = record.acIndex();
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", index);
-  checkHasRegion(fapId);
-  OffsetMap& map = mapOf(fapId);
+  OffsetMap& map = checkedMapOf(fapId);
   const OutAcShadowOffset* held = map.offsetForOutlif().find(index);
 
   OutAcShadowOffset offset;
@@ -131,8 +139,7 @@ void J2EedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutA
 
 EedbAcFormat J2EedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", acIndex);
-  checkHasRegion(fapId);
-  const OutAcShadowOffset* offset = mapOf(fapId).offsetForOutlif().find(acIndex);
+  const OutAcShadowOffset* offset = checkedMapOf(fapId).offsetForOutlif().find(acIndex);
   return offset ? shadowEntry(fapId, *offset).acFormat() : EedbAcFormat();
 }
 
@@ -171,8 +178,7 @@ void J2EedbAcTable::populateAcIndexes() {
 void J2EedbAcTable::recoverOutAcStatus(const Ptr<OutAcStatus>& status, Quillix::FapId fapId, U32 startAddr,
                                        U32 endAddr) const {
   ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId:", fapId, " startAddr:", startAddr);
-  checkHasRegion(fapId);
-  const OffsetMap& map = mapOf(fapId);
+  const OffsetMap& map = checkedMapOf(fapId);
   const Ulo::HBitmap& used = *map.usedOffsetBitmap();
   // A start's status is empty before its first FAP: it takes one table for every slot in use.
   status->acEntryReserve(map.offsetForOutlif().size());

@@ -84,7 +84,11 @@ class J2EedbAcTable : public VornEedbAcTable {
  private:
   static constexpr U32 recordsPerRead = 64;
 
+  // The first ends the process for a FAP that has no region, the second raises the range error.
   OffsetMap& mapOf(Quillix::FapId fapId) const;
+  OffsetMap& checkedMapOf(Quillix::FapId fapId) const;
+  // For a FAP that has a region.
+  OffsetMap& mapOfRegion(Quillix::FapId fapId) const;
   // shadowEntryOffset for a FAP that has a region and a slot of it, as the offset maps hold them.
   U64 slotAt(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   // Calls `visit(offset, record)` for each of the FAP's first `count` slots that `wanted(offset)` names, as

@@ -23,14 +23,6 @@ JerichoEedbAcTable::JerichoEedbAcTable(Pilko::String name, Ptr<const Vorn::Statu
     : VornEedbAcTable(std::move(name), std::move(status), std::move(fapRevProperties), maxEntriesPerBank),
       numEntriesPerDownload_(entriesPerRange) {}
 
-U32 JerichoEedbAcTable::recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const {
-  assertHasRegion(fapId);
-  const U32 acIdxOffset = acIndex.eedbEntry();
-  ZEL_SASSERT(acIdxOffset < maxEntriesPerBank(), "acIdxOffset :", acIdxOffset,
-              " is more than maxEntriesPerBank: ", maxEntriesPerBank());
-  return fapOffset(fapId) + acIdxOffset;
-}
-
 void JerichoEedbAcTable::checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const {
   checkHasRegion(fapId);
   if (acIndex.eedbEntry() >= maxEntriesPerBank()) {

@@ -45,7 +45,10 @@ class JerichoEedbAcTable : public VornEedbAcTable {
  private:
   void checkHolds(Quillix::FapId fapId, OutAcIndex acIndex) const;
   Quillix::Fapmask laidOut(const Quillix::Fapmask& fapmask) const;
-  U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const;
+  // Of a FAP and an index that checkHolds let through.
+  U32 recordOf(Quillix::FapId fapId, OutAcIndex acIndex) const {
+    return fapOffset(fapId) + acIndex.eedbEntry();
+  }
   void store(Quillix::FapId fapId, OutAcIndex acIndex, U32 offset, const OutAcValue& value);
   bool bypasses(const char* operation) const;
 };

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "accessors/OutAcBank.h"
 #include "accessors/TcamActionTable.h"
 #include "platform/chip/FapRevProperties.h"
@@ -42,6 +44,68 @@ TEST_F(ChipStatus, StaysConsistentAsFapsComeAndGo) {
   EXPECT_EQ(status->fapType(5), fapTypeUnknown);
   EXPECT_FALSE(status->fapIdByNameHas("Linecard"));
   EXPECT_EQ(status->maxFaps(), 6u);
+}
+
+// What the status answers for each FAP and type, against what its collections hold.
+void expectAgrees(const Status& status) {
+  const auto value = [](const auto* found) { return found ? std::optional(*found) : std::nullopt; };
+  for (U16 id = 0; id <= Quillix::FapId::count; ++id) {
+    EXPECT_EQ(value(status.revisionOf(id)), value(status.fapRevision().find(id))) << id;
+    EXPECT_EQ(value(status.typeOf(id)), value(status.fapType().find(id))) << id;
+  }
+  for (const FapType type : {fapTypeUnknown, fapTypeLegacy, fapTypeJericho, fapTypeJericho2, fapTypeJ3}) {
+    Fapmask ofType;
+    for (const auto& [revision, faps] : status.fapmaskByRevision()) {
+      if (revision.fapType() == type) ofType |= faps;
+    }
+    EXPECT_EQ(status.fapmaskOfType(type), ofType) << type;
+  }
+}
+
+// Checks the status at each change that it publishes, and refuses one when told to.
+struct Checker : Zel::Reactor {
+  explicit Checker(const Status& status) : status(status) {
+    watch(status.fapType(), [this](const FapId&) { check(); });
+    watch(status.fapRevision(), [this](const FapId&) { check(); });
+    watch(status.fapmaskByRevision(), [this](const FapRevision&) {
+      check();
+      if (std::exchange(refuse, false)) Zel::raise<Zel::RangeError>("refused");
+    });
+  }
+  void check() {
+    expectAgrees(status);
+    ++checks;
+  }
+
+  const Status& status;
+  int checks = 0;
+  bool refuse = false;
+};
+
+TEST_F(ChipStatus, AnswersForAFapAsItComesGoesAndComesBackOfTheOtherGeneration) {
+  const auto checker = Zel::create<Checker>(*status);
+  status->fapIs(3, FapRevision::of(ChipType::bcm88690B0));
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5}));
+  status->fapDel(3);
+  EXPECT_EQ(status->revisionOf(3), nullptr);
+  EXPECT_EQ(status->typeOf(3), nullptr);
+  status->fapIs(3, FapRevision::of(ChipType::bcm88470B0));
+  EXPECT_EQ(*status->typeOf(3), fapTypeJericho);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho), (Fapmask{1, 2, 3}));
+  status->fapIs(3, FapRevision::of(ChipType::bcm88480A0));
+  EXPECT_EQ(*status->revisionOf(3), FapRevision::of(ChipType::bcm88480A0));
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5}));
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho), (Fapmask{1, 2}));
+  expectAgrees(*status);
+
+  // A refused change leaves the collections part changed, and the answers follow them.
+  checker->refuse = true;
+  EXPECT_THROW(status->fapIs(4, FapRevision::of(ChipType::bcm88690B0)), Zel::RangeError);
+  expectAgrees(*status);
+  EXPECT_EQ(*status->revisionOf(4), FapRevision::of(ChipType::bcm88690B0));
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5}));
+  EXPECT_EQ(status->revisionOf(FapId::any()), nullptr);
+  EXPECT_GT(checker->checks, 0);
 }
 
 TEST_F(ChipStatus, RefusesAFapThatItCannotDescribe) {

@@ -73,6 +73,27 @@ TEST_F(Mdb, IntakeOnlyCachesAndAReloadWritesWhatTheFillerHandsOver) {
   EXPECT_EQ(eedb.cachedCmd(2, 4), old);
 }
 
+TEST_F(Mdb, CachesForAFapWhileItIsOfTheSecondGenerationAsItComesGoesAndComesBack) {
+  U32 index = 0;
+  const auto cachesFor = [&](const Fapmask& faps) {
+    eedb.cacheWriteCmd(entry(faps, managedTableEedb, ++index, 0));
+    Fapmask cached;
+    for (const Quillix::FapId fap : Fapmask{0, 1, 2}) {
+      cached.fapIdIs(fap, eedb.cachedCmd(fap, index) != nullptr);
+    }
+    return cached;
+  };
+  EXPECT_EQ(cachesFor({1}), (Fapmask{1}));
+  agent.removeFap(1);
+  EXPECT_EQ(cachesFor({1}), Fapmask());
+  EXPECT_EQ(cachesFor({0, 1, 2}), (Fapmask{2}));
+  agent.addFap(1, Hardware::ChipType::bcm88470B0);
+  EXPECT_EQ(cachesFor({1}), Fapmask());
+  agent.addFap(1, Hardware::ChipType::bcm88480A0);
+  EXPECT_EQ(cachesFor({1}), (Fapmask{1}));
+  EXPECT_EQ(cachesFor({0, 1, 2}), (Fapmask{1, 2}));
+}
+
 TEST_F(Mdb, AFreedEedbEntryLeavesNothingCached) {
   const auto requests = eedbEntryRequestConfigFactory();
   const auto allocator =

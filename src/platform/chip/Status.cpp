@@ -19,7 +19,38 @@ std::pair<U32, U32> rangeOverMajors(const Ptr<const Status>& status, FapType typ
 
 }  // namespace
 
+class Status::Change {
+ public:
+  explicit Change(Status& status) : status_(status) { ++status_.changing_; }
+  Change(const Change&) = delete;
+  Change& operator=(const Change&) = delete;
+  // Whether the change was made whole or a handler refused it, the copies follow what the collections hold.
+  ~Change() {
+    if (--status_.changing_ == 0) status_.doCopy();
+  }
+
+ private:
+  Status& status_;
+};
+
 Status::Status() = default;
+
+void Status::doCopy() {
+  std::ranges::fill(copies_, Copy());
+  for (const auto& [fap, revision] : fapRevision()) {
+    copies_[fap.value()].revision = revision;
+    copies_[fap.value()].revised = true;
+  }
+  for (const auto& [fap, type] : fapType()) {
+    copies_[fap.value()].type = type;
+    copies_[fap.value()].typed = true;
+  }
+  std::ranges::fill(ofType_, Quillix::Fapmask());
+  for (const auto& [revision, faps] : fapmaskByRevision()) {
+    const U32 type = Zel::valueOf(revision.fapType());
+    if (type < std::size(ofType_)) ofType_[type] |= faps;
+  }
+}
 
 void Status::fapIs(Quillix::FapId fap, const FapRevision& revision) {
   fapIs(fap, revision, Zel::join({"Fap", fap}));
@@ -32,6 +63,7 @@ void Status::fapIs(Quillix::FapId fap, const FapRevision& revision, const Pilko:
   if (named && *named != fap) Zel::raise<Zel::RangeError>(name, " is the name of FAP ", *named);
   if (named && fapRevision(fap) == revision) return;
 
+  const Change change(*this);
   fapDel(fap);
   maxFapsIs(std::max<U32>(maxFaps(), fap.value() + 1));
   fapIdByNameIs(name, fap);
@@ -44,6 +76,7 @@ void Status::fapIs(Quillix::FapId fap, const FapRevision& revision, const Pilko:
 
 void Status::fapDel(Quillix::FapId fap) {
   if (!fapmask().fapId(fap)) return;
+  const Change change(*this);
   for (const auto& [name, named] : fapIdByName()) {
     if (named == fap) fapIdByNameDel(name);
   }
@@ -70,6 +103,8 @@ void Status::doUpdateMajors() {
 }
 
 [[gnu::hot]] Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
+  if (!changing_ && Zel::valueOf(type) < std::size(ofType_)) [[likely]]
+    return ofType_[Zel::valueOf(type)];
   Quillix::Fapmask ofType;
   for (const auto& [revision, faps] : fapmaskByRevision()) {
     if (revision.fapType() == type) ofType |= faps;

@@ -61,6 +61,19 @@ class Status : public Pilko::Node {
 
   // The FAPs present of one type.
   Quillix::Fapmask fapmaskOfType(FapType type) const;
+  // fapRevision().find(fap) and fapType().find(fap), without the search.
+  const FapRevision* revisionOf(FapId fap) const {
+    if (changing_ || fap.value() >= Quillix::FapId::count) [[unlikely]]
+      return fapRevision_.find(fap);
+    const Copy& copy = copies_[fap.value()];
+    return copy.revised ? &copy.revision : nullptr;
+  }
+  const FapType* typeOf(FapId fap) const {
+    if (changing_ || fap.value() >= Quillix::FapId::count) [[unlikely]]
+      return fapType_.find(fap);
+    const Copy& copy = copies_[fap.value()];
+    return copy.typed ? &copy.type : nullptr;
+  }
 
   // The layout set, or else the one of the FAPs present.
   SwitchLayout layoutInForce() const;
@@ -73,9 +86,26 @@ class Status : public Pilko::Node {
   U32 fapCount() const { return std::max(layout().maxFaps(), maxFaps()); }
 
  private:
+  // Every write asks after its FAP: the collections that fapIs and fapDel change are read from copies
+  // indexed by FAP, which they renew once they are done. While either runs, what its handlers read comes
+  // from the collections themselves.
+  class Change;
+  // A FAP's entries, side by side.
+  struct Copy {
+    FapRevision revision;
+    FapType type = fapTypeUnknown;
+    bool revised = false;
+    bool typed = false;
+  };
+  void doCopy();
+
   void doUpdateMajors();
   // All but the TCAM id.
   void doForgetPlace(Qenet::IntfId intfId);
+
+  U32 changing_ = 0;
+  Quillix::Fapmask ofType_[Zel::valueOf(fapTypeJ3) + 1];
+  Copy copies_[Quillix::FapId::count];
 };
 ZEL_FACTORY(statusFactory, Status)
 

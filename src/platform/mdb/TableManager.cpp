@@ -12,14 +12,25 @@ namespace VornMdb {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null command for ", id_);
   const Quillix::Fapmask managed = cmd->fapmask() & Utils::mdbFapmask(cmd->vornStatus());
   if (!managed) return;
-  for (const Quillix::FapId fap : managed & cmd->targets()) {
-    const size_t entryIndex = cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap));
-    if (fap.value() >= cache_.size()) cache_.resize(fap.value() + 1);
-    Entries& entries = cache_[fap.value()];
-    if (entryIndex >= entries.size()) entries.resize(entryIndex + 1);
-    entries[entryIndex] = cmd;
+  if (cmd->fapmask().single()) {
+    // Nearly every command is for one FAP, whose revision is then looked up once.
+    if (const Hardware::Vorn::FapRevision* revision = cmd->targetRevision(managed.firstFapId())) {
+      doCache(managed.firstFapId(), cmd->entryIndexOn(*revision), cmd);
+    }
+  } else {
+    for (const Quillix::FapId fap : managed & cmd->targets()) {
+      doCache(fap, cmd->entryIndexOn(cmd->vornStatus()->fapRevision(fap)), cmd);
+    }
   }
   if (refilled_) refilled_->cmdEnq(cmd);
+}
+
+void ManagedTableBase::doCache(Quillix::FapId fap, size_t entryIndex,
+                               const Ptr<ManagedTableSchanCmdlet>& cmd) {
+  if (fap.value() >= cache_.size()) cache_.resize(fap.value() + 1);
+  Entries& entries = cache_[fap.value()];
+  if (entryIndex >= entries.size()) entries.resize(entryIndex + 1);
+  entries[entryIndex] = cmd;
 }
 
 void ManagedTableBase::uncache(Quillix::FapId fapId, U32 entryIndex) {

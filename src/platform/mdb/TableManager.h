@@ -48,6 +48,7 @@ class ManagedTableBase : public Pilko::Node {
  private:
   using Entries = std::vector<Ptr<const ManagedTableSchanCmdlet>>;
 
+  void doCache(Quillix::FapId fap, size_t entryIndex, const Ptr<ManagedTableSchanCmdlet>& cmd);
   // Null where the FAP has nothing cached.
   const Entries* entriesOf(Quillix::FapId fapId) const {
     return fapId.value() < cache_.size() ? &cache_[fapId.value()] : nullptr;

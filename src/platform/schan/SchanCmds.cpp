@@ -1,6 +1,14 @@
 #include "platform/schan/SchanCmds.h"
 
+#include <memory>
+
 namespace Quillix {
+
+SchanCmds::~SchanCmds() {
+  if (count_ < 2) return;
+  std::destroy_n(more_, count_);
+  Pilko::deallocate(more_, roomFor(count_) * sizeof(Ptr<SchanCmd>));
+}
 
 Ptr<SchanCmd> SchanCmds::cmd(U32 index) const {
   if (index >= cmdCount()) Zel::raise<Zel::RangeError>("the batch has no command ", index);
@@ -9,15 +17,27 @@ Ptr<SchanCmd> SchanCmds::cmd(U32 index) const {
 
 [[gnu::hot]] void SchanCmds::cmdEnq(Ptr<SchanCmd> cmd) {
   if (!cmd) Zel::raise<Zel::NullArgumentError>("null argument for attribute cmd");
-  if (!first_ && more_.empty()) {
+  if (count_ == 0) {
     first_ = std::move(cmd);
+    count_ = 1;
     return;
   }
-  if (more_.empty()) {
-    more_.reserve(2);
-    more_.push_back(std::move(first_));
+  if (count_ == roomFor(count_)) doMoveToLargerBlock();
+  std::construct_at(more_ + count_++, std::move(cmd));
+}
+
+// The first block has room for two.
+void SchanCmds::doMoveToLargerBlock() {
+  const U32 room = count_ == 1 ? 2 : count_ * 2;
+  auto* block = static_cast<Ptr<SchanCmd>*>(Pilko::allocate(room * sizeof(Ptr<SchanCmd>)));
+  if (count_ == 1) {
+    std::construct_at(block, std::move(first_));
+  } else {
+    std::uninitialized_move_n(more_, count_, block);
+    std::destroy_n(more_, count_);
+    Pilko::deallocate(more_, count_ * sizeof(Ptr<SchanCmd>));
   }
-  more_.push_back(std::move(cmd));
+  more_ = block;
 }
 
 void SchanCmds::enqAll(const Ptr<const SchanCmds>& other) {

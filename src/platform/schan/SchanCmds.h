@@ -1,6 +1,7 @@
 // Batches of commands, which reach the chips in the order in which they were added.
 #pragma once
 
+#include <bit>
 #include <span>
 #include <vector>
 
@@ -11,14 +12,13 @@ namespace Quillix {
 class SchanCmds : public Pilko::Node {
   ZEL_TYPE(SchanCmds)
   ZEL_CONSTRUCTOR(SchanCmds) = default;
+  ~SchanCmds() override;
 
   // Valid until the next cmdEnq.
-  std::span<const Ptr<SchanCmd>> cmd() const {
-    return more_.empty() ? std::span(&first_, first_ ? 1 : 0) : std::span(more_);
-  }
+  std::span<const Ptr<SchanCmd>> cmd() const { return {count_ > 1 ? more_ : &first_, count_}; }
   // Raises the range error beyond the last.
   Ptr<SchanCmd> cmd(U32 index) const;
-  U32 cmdCount() const { return static_cast<U32>(cmd().size()); }
+  U32 cmdCount() const { return count_; }
 
   void cmdEnq(Ptr<SchanCmd> cmd);
   // Appends the commands of `other`, which may be null.
@@ -28,11 +28,16 @@ class SchanCmds : public Pilko::Node {
   ZEL_FUNCTIONS(cmdCount, cmdEnq)
 
  private:
+  // The room of `more_`, which doubles as it fills.
+  static U32 roomFor(U32 count) { return std::bit_ceil(count); }
+  void doMoveToLargerBlock();
+
   // Most batches hold one command, and take no block of their own for it. Once there is a second, all are
-  // in `more_`, whose block comes from the slabs, as a first-generation in-LIF and its additional data do at
-  // every write.
+  // in `more_`, a block from the slabs, as a first-generation in-LIF and its additional data are at every
+  // write. The count lies in what the node leaves of its last word, so that a batch takes half a line.
+  U32 count_ = 0;
   Ptr<SchanCmd> first_;
-  std::vector<Ptr<SchanCmd>, Pilko::SlabAllocator<Ptr<SchanCmd>>> more_;
+  Ptr<SchanCmd>* more_ = nullptr;
 };
 ZEL_FACTORY(schanCmdsFactory, SchanCmds)
 

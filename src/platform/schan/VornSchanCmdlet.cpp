@@ -31,12 +31,25 @@ Ptr<const FapMaskTypeList> VornSchanCmdlet::fapMaskTypesList() const {
   if (!faps) return faps;
   const Ptr<const FapMaskTypeList> types = fapMaskTypesList();
   for (const Quillix::FapId fap : faps) {
-    const FapRevision revision = vornStatus_->fapRevision(fap);
-    if (!types->maskType(fapRevMajorToFapMaskType(revision.major())) || !reaches(fap, revision)) {
-      faps.fapIdIs(fap, false);
-    }
+    if (!revisionIfTarget(fap, *types)) faps.fapIdIs(fap, false);
   }
   return faps;
+}
+
+[[gnu::hot]] const FapRevision* VornSchanCmdlet::targetRevision(Quillix::FapId fap) const {
+  ZEL_SASSERT(vornStatus_, typeData().name, " has no chip status");
+  if (!(fapmask() & vornStatus_->fapmask()).fapId(fap)) return nullptr;
+  return revisionIfTarget(fap, *fapMaskTypesList());
+}
+
+// A FAP that is leaving may have lost its revision while it is still present: it is asked about as one of
+// no known major.
+const FapRevision* VornSchanCmdlet::revisionIfTarget(Quillix::FapId fap, const FapMaskTypeList& types) const {
+  static constexpr FapRevision unknown;
+  const FapRevision* known = vornStatus_->revisionOf(fap);
+  const FapRevision& revision = known ? *known : unknown;
+  if (!types.maskType(fapRevMajorToFapMaskType(revision.major())) || !reaches(fap, revision)) return nullptr;
+  return &revision;
 }
 
 void VornSchanCmdlet::fillCmdletsIntoBuf(Quillix::QuillixCmdRing& ring) const {

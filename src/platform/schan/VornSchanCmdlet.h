@@ -33,6 +33,9 @@ class VornSchanCmdlet : public Quillix::SchanCmdBase {
 
   // The FAPs of the mask that exist, suit the command and can take it.
   Quillix::Fapmask targets() const;
+  // For a FAP of the mask, what targets() asks of it, once: its revision if it is a target, else null. The
+  // revision lasts until the status changes.
+  const FapRevision* targetRevision(Quillix::FapId fap) const;
   void fillCmdletsIntoBuf(Quillix::QuillixCmdRing& ring) const final;
 
  protected:
@@ -42,6 +45,10 @@ class VornSchanCmdlet : public Quillix::SchanCmdBase {
   // Fills the message for the core that `route` names, and adds to the route what else the chip must know.
   virtual void fillCmdlet(Quillix::SchanCmdletBuf* buf, const FapRevision& fapRevision,
                           Quillix::Route& route) const;
+
+ private:
+  // The revision of a FAP that the status has, if the command suits it and it can take the command.
+  const FapRevision* revisionIfTarget(Quillix::FapId fap, const FapMaskTypeList& types) const;
 };
 
 }  // namespace Hardware::Vorn
