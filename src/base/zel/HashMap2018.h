@@ -11,11 +11,13 @@
 // maps hold one entry all their life, and so need no memory of their own.
 //
 // A table that fills up doubles. A map that empties remembers, in a few bits of its own, the size that its
-// table had reached, and once a later filling holds an eighth of that it takes the whole of it at once: a
-// table that fills and empties again and again is not copied through every size on the way up each time, and
-// no table is ever more than eight times the entries that it held when it grew.
+// table had reached, and once a later filling holds an eighth of that it takes the whole of it at once,
+// growing fourfold on the way: a table that fills and empties again and again is not copied through every
+// size on the way up each time, and no table is ever more than eight times the entries that it held when it
+// grew.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <mutex>
@@ -588,11 +590,12 @@ class HashMap2018 {
                                   : reachedLog};
     }
     // The capacity of a full table's successor: twice its own, or the one that the last filling reached, once
-    // this one holds a share of it.
+    // this one holds a share of it, and four times its own on the way up to that share.
     U32 grownCapacity() const {
-      const U32 doubled = capacity ? 2 * capacity : 1;
+      if (!capacity) return 1;
       const U32 reached = U32{1} << reachedLog;
-      return capacity && doubled < reached && capacity * refillShare >= reached ? reached : doubled;
+      if (2 * capacity >= reached) return 2 * capacity;
+      return capacity * refillShare >= reached ? reached : std::min(4 * capacity, reached / refillShare);
     }
 
     size_t bucketBytes() const { return 2 * sizeof(U32) * capacity; }
