@@ -115,7 +115,7 @@ bool OutAcAllocSm::refuses(const OutAcKey& acKey) const {
 
 // Nothing while the FAP's chip is unknown. The allocation serves one generation, the one that it started on.
 const char* OutAcAllocSm::chipRefusal(Vorn::FapId fapId, const OutAcKey& acKey) const {
-  const Vorn::FapRevision* revision = vornStatus_->fapRevision().find(fapId);
+  const Vorn::FapRevision* revision = vornStatus_->revisionOf(fapId);
   if (!revision) return nullptr;
   if (revision->fapType() != (jericho2Mode_ ? Vorn::fapTypeJericho2 : Vorn::fapTypeJericho)) {
     return " is for a FAP of a generation that the allocation does not serve";
