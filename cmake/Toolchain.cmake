@@ -33,7 +33,18 @@ if(CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE})
 endif()
 
+# Each function has a section of its own, so that the linker can lay out the code that the roads run together.
+add_compile_options(-ffunction-sections)
+
 find_program(LLD ld.lld)
 if(LLD)
   add_link_options(-fuse-ld=lld)
+  # The functions that the bench's timed steps run lie at the start of each binary's code, in the order of
+  # cmake/HotCode.order (tools/hot-code makes it from the bench's counted loops), and that code begins a page.
+  # A road's code so takes a few stretches that share out the sets of a first-level instruction cache
+  # evenly, and it takes the same sets whatever else the binary holds. A function that the list names and
+  # a build lacks is passed over; one that it does not name lies after the listed ones.
+  set(VORN_HOT_CODE ${PROJECT_SOURCE_DIR}/cmake/HotCode.order)
+  add_link_options(LINKER:--symbol-ordering-file=${VORN_HOT_CODE} LINKER:--no-warn-symbol-ordering
+                   LINKER:-z,separate-code)
 endif()
