@@ -37,8 +37,8 @@ OutAcAllocSm::OutAcAllocSm(U32 nAcs, OutAcIndexSet reservedAcs, Ptr<const Vorn::
   watch(config_->acRequest(), &OutAcAllocSm::handleAcRequest);
   watch(vornStatus_->fapRevision(), &OutAcAllocSm::handleFapRevision);
   if (reservedConfig_) watch(reservedConfig_->entry(), &OutAcAllocSm::handleReservedAc);
+  followFromNowOn(config_->acRequest(), acRequest_);
   handleInitialized();
-  follow(config_->acRequest(), acRequest_);
 }
 
 // Only the constructor starts the machine; a host that calls this again by name would drop every status.
@@ -59,9 +59,12 @@ void OutAcAllocSm::handleInitialized() {
     doStartJericho();
   }
 
-  // Those that want an index go first, before one that takes any can get it.
+  // Those that want an index go first, before one that takes any can get it. The first walk makes each
+  // request's reactor.
+  acRequestReserve(config_->acRequest().size());
   for (const bool wantsIndex : {true, false}) {
     for (const auto& [acKey, request] : config_->acRequest()) {
+      if (wantsIndex) acRequest_.is(*this, acKey, request);
       if ((acKey.acIndex() != OutAcIndex::anyIndex()) == wantsIndex) serveRequested(acKey);
     }
   }

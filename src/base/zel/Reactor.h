@@ -60,6 +60,14 @@ class Reactor : public Pilko::Node {
   // zombie does.
   template <class Source, class Reactors>
   void follow(const Source& source, Reactors& reactors) {
+    followFromNowOn(source, reactors);
+    reactors.reserve(source.size());
+    for (const auto& [key, notifier] : source) reactors.is(*this, key, notifier);
+  }
+  // The same for the nodes that come from now on: a machine whose start walks `source` makes the reactors of
+  // those already there in that walk, each while its node is at hand.
+  template <class Source, class Reactors>
+  void followFromNowOn(const Source& source, Reactors& reactors) {
     const auto handler = [this, &source, &reactors](const typename Source::Key& key) {
       if (auto notifier = source.get(key)) {
         reactors.is(*this, key, std::move(notifier));
@@ -68,8 +76,6 @@ class Reactor : public Pilko::Node {
       }
     };
     subscribe(source, new Handler<typename Source::Key, decltype(handler), /*evenAsZombie=*/true>(handler));
-    reactors.reserve(source.size());
-    for (const auto& [key, notifier] : source) reactors.is(*this, key, notifier);
   }
 
   void unwatch(const SignalBase& attribute);
