@@ -18,8 +18,13 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
                              Ptr<OutAcAppStatusDir> appStatusDir)
     : status_(std::move(status)), config_(std::move(config)), appStatusDir_(std::move(appStatusDir)) {
   watch(status_->acEntry(), &OutAcStatusSm::handleStatusAcEntry);
-  follow(config_->acRequest(), acRequest_);
+  followFromNowOn(config_->acRequest(), acRequest_);
+  acRequestReserve(config_->acRequest().size());
   handleInitialized();
+  // The copy made the reactors of the requests that the status holds, each while its node was at hand; the
+  // rest are made here.
+  if (acRequest_.size() == config_->acRequest().size()) return;
+  for (const auto& [acKey, request] : config_->acRequest()) acRequest_.is(*this, acKey, request);
 }
 
 // Inlined into both callers, so that a single key pays nothing for the copy of everything.
@@ -34,7 +39,9 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
     return;
   }
   const Ptr<OutAcRequest>* request = config_->acRequest().find(acKey);
-  if (!request || (*request)->reqCount().empty()) return;
+  if (!request) return;
+  if (copied) acRequest_.is(*this, acKey, *request);
+  if ((*request)->reqCount().empty()) return;
   if (!held) held = status_->acEntry().find(acKey);
   const OutAcEntry entry = held ? *held : OutAcEntry{};
   for (const auto& [app, count] : (*request)->reqCount()) {

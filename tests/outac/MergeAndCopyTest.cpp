@@ -100,6 +100,29 @@ TEST_F(StatusCopy, TheStartDropsStaleEntriesWhereTheCopyChangesNothing) {
   EXPECT_TRUE(has(other, uncounted));
 }
 
+// After the start every request that it found is followed: one whose entry the status holds, counted or not,
+// and one still waiting for its entry.
+TEST_F(StatusCopy, TheStartFollowsEveryRequestThatItFinds) {
+  const OutAcKey held = key(1), waiting = key(2), uncounted = key(3);
+  status->acEntryIs({held, 5});
+  status->acEntryIs({uncounted, 7});
+  for (const OutAcKey& acKey : {held, waiting}) {
+    for (const auto id : {app, other}) config->acRequestIs(acKey)->reqCountIs(id, 1);
+  }
+  config->acRequestIs(uncounted);
+
+  const auto sm = outAcStatusSmFactory(status, config, dir);
+  status->acEntryIs({waiting, 6});
+  for (const OutAcKey& acKey : {held, waiting}) {
+    EXPECT_TRUE(has(app, acKey));
+    config->acRequest(acKey)->reqCountDel(app);
+    EXPECT_FALSE(has(app, acKey));
+    EXPECT_TRUE(has(other, acKey));
+  }
+  config->acRequest(uncounted)->reqCountIs(app, 1);
+  EXPECT_EQ(dir->appStatus(app)->acEntry(uncounted).acIndex(), 7);
+}
+
 TEST(OutAcSm, TheWriteIsCachedAndQueuedBeforeTheIndexIsPublished) {
   struct Watcher : Zel::Reactor {
     Watcher(const OutAcStatus& status, const std::function<void()>& told) {
