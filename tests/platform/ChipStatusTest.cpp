@@ -105,6 +105,25 @@ TEST_F(ChipStatus, AnswersForAFapAsItComesGoesAndComesBackOfTheOtherGeneration) 
   EXPECT_EQ(*status->revisionOf(4), FapRevision::of(ChipType::bcm88690B0));
   EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5}));
   EXPECT_EQ(status->revisionOf(FapId::any()), nullptr);
+
+  // So do they where a host writes the collections themselves, as by name.
+  const FapRevision revision = FapRevision::of(ChipType::bcm88690B0);
+  status->fapTypeIs(6, fapTypeJericho2);
+  EXPECT_EQ(*status->typeOf(6), fapTypeJericho2);
+  status->fapRevisionIs(6, revision);
+  status->fapmaskByRevisionIs(revision, status->fapmaskByRevision(revision) | Fapmask{6});
+  EXPECT_EQ(*status->revisionOf(6), revision);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5, 6}));
+  status->fapTypeDel(0);
+  status->fapRevisionDel(0);
+  EXPECT_EQ(status->typeOf(0), nullptr);
+  EXPECT_EQ(status->revisionOf(0), nullptr);
+  checker->refuse = true;
+  EXPECT_THROW(status->fapmaskByRevisionDel(revision), Zel::RangeError);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{0, 3, 5, 6}));
+  status->fapmaskByRevisionDel(revision);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{3, 5}));
+  expectAgrees(*status);
   EXPECT_GT(checker->checks, 0);
 }
 

@@ -33,7 +33,28 @@ class Status::Change {
   Status& status_;
 };
 
-Status::Status() = default;
+// It hears the collections before any other reactor, so that none finds the copies behind them.
+class Status::Follower : public Zel::Reactor {
+ public:
+  explicit Follower(Status& status) : status_(status) {
+    watch(status.fapType(), &Follower::handleFap);
+    watch(status.fapRevision(), &Follower::handleFap);
+    watch(status.fapmaskByRevision(), &Follower::handleRevision);
+  }
+
+ private:
+  void handleFap(FapId) { renew(); }
+  void handleRevision(const FapRevision&) { renew(); }
+  void renew() {
+    if (!status_.changing_) status_.doCopy();
+  }
+
+  Status& status_;
+};
+
+Status::Status() : follower_(Zel::create<Follower>(*this)) {}
+
+Status::~Status() = default;
 
 void Status::doCopy() {
   std::ranges::fill(copies_, Copy());

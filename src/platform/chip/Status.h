@@ -18,6 +18,7 @@ namespace Hardware::Vorn {
 class Status : public Pilko::Node {
   ZEL_TYPE(Status)
   ZEL_CONSTRUCTOR(Status);
+  ~Status() override;
 
   // The FAP count: every FAP id is below it. Shadows are sized by it, so removing a FAP never lowers it, and
   // a host that expects more FAPs raises it beforehand.
@@ -88,8 +89,9 @@ class Status : public Pilko::Node {
  private:
   // Every write asks after its FAP: the collections that fapIs and fapDel change are read from copies
   // indexed by FAP, which they renew once they are done. While either runs, what its handlers read comes
-  // from the collections themselves.
+  // from the collections themselves. A write of a collection itself, as by name, renews them at once.
   class Change;
+  class Follower;
   // A FAP's entries, side by side.
   struct Copy {
     FapRevision revision;
@@ -106,6 +108,7 @@ class Status : public Pilko::Node {
   U32 changing_ = 0;
   Quillix::Fapmask ofType_[Zel::valueOf(fapTypeJ3) + 1];
   Copy copies_[Quillix::FapId::count];
+  Ptr<Follower> follower_;  // the first to hear each write
 };
 ZEL_FACTORY(statusFactory, Status)
 
