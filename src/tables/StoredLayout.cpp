@@ -35,8 +35,26 @@ namespace {
 constexpr U64 copyOffset = 64;
 constexpr U64 bytesOffset = 4096;  // a page, so that the copy's storage can be given back
 
-// The majors up to the last one named.
-constexpr U32 knownMajors = (Vorn::SwitchLayout::bitOf(Vorn::majorBcm88870) << 1) - 1;
+// The majors of a chip type: no start serves another.
+constexpr U32 chipMajors = [] {
+  U32 majors = 0;
+  for (U32 major = 0; major <= Zel::valueOf(Vorn::majorBcm88870); ++major) {
+    if (Vorn::FapRevision(Vorn::FapRevMajor{major}, 0).chipType() != ChipType::unknown) {
+      majors |= Vorn::SwitchLayout::bitOf(Vorn::FapRevMajor{major});
+    }
+  }
+  return majors;
+}();
+
+// As a start records it: the majors of chips, and the type of the oldest of them, or where none is, the type
+// that the switch last had.
+constexpr bool isLayout(U32 majors, U32 oldest, U32 maxFaps) {
+  if ((majors & ~chipMajors) != 0 || maxFaps > Quillix::FapId::count) return false;
+  if (majors != 0) {
+    return oldest == Zel::valueOf(Vorn::fapRevMajorToFapType(Vorn::SwitchLayout::lowestOf(majors)));
+  }
+  return oldest <= Zel::valueOf(Vorn::fapTypeJ3) && oldest != Zel::valueOf(Vorn::fapTypeLegacy);
+}
 
 }  // namespace
 
@@ -57,8 +75,7 @@ StoredLayout::StoredLayout(Tolvane::TolvaneChunk& chunk)
 
   const auto record = ShadowLib::fetch<Record>(bytes.data());
   if (record.magic != Record::recorded) return;
-  if ((record.majors & ~knownMajors) != 0 || record.oldest > Zel::valueOf(Vorn::fapTypeJ3) ||
-      record.maxFaps > Quillix::FapId::count) {
+  if (!isLayout(record.majors, record.oldest, record.maxFaps)) {
     ZEL_TRACE(0, "The recorded layout of local memory is damaged: the layout follows the chips present");
     return;
   }

@@ -210,21 +210,29 @@ TEST_F(ShadowMemory, TheLayoutIsRecordedAndOnlyGrows) {
   EXPECT_EQ(started(), 0);
   EXPECT_EQ(agent.vornStatus->layout(), both);
 
-  // A record that fails its checks is no record: the start lays out for the chips present.
-  agent.stop();
-  std::fstream file(agent.stateDirectory->pathOf("layout-shadows"),
-                    std::ios::in | std::ios::out | std::ios::binary);
-  const U32 damaged[] = {0x4c415931, jericho, 99, 2};
-  file.write(reinterpret_cast<const char*>(damaged), sizeof damaged);
-  file.close();
-  const Zel::Capture capture;
-  Zel::traceSettingIs("HwTableAccess/0");
-  agent.start();
-  Zel::traceSettingIs("");
-  EXPECT_THAT(capture.traces(),
-              testing::Contains(
-                  "The recorded layout of local memory is damaged: the layout follows the chips present"));
-  EXPECT_EQ(agent.vornStatus->layout(), SwitchLayout(jericho2, Hardware::Vorn::fapTypeJericho2, 2));
+  // A record that no start makes is no record: the start lays out for the chips present. Each is a FAP type
+  // that no chip has, a major of no chip, an oldest type that is not that of the oldest major, too many FAPs.
+  constexpr U32 legacy = SwitchLayout::bitOf(Hardware::Vorn::FapRevMajor{1});
+  const U32 damages[][3] = {{jericho, 99, 2},  {jericho | legacy, 1, 2},   {legacy, 1, 2},
+                            {1, 0, 2},         {jericho | jericho2, 3, 2}, {0, 1, 2},
+                            {jericho2, 3, 129}};
+  for (const auto& [majors, oldest, maxFaps] : damages) {
+    agent.stop();
+    std::fstream file(agent.stateDirectory->pathOf("layout-shadows"),
+                      std::ios::in | std::ios::out | std::ios::binary);
+    const U32 damaged[] = {0x4c415931, majors, oldest, maxFaps};
+    file.write(reinterpret_cast<const char*>(damaged), sizeof damaged);
+    file.close();
+    const Zel::Capture capture;
+    Zel::traceSettingIs("HwTableAccess/0");
+    agent.start();
+    Zel::traceSettingIs("");
+    EXPECT_THAT(capture.traces(),
+                testing::Contains(
+                    "The recorded layout of local memory is damaged: the layout follows the chips present"))
+        << majors << " " << oldest << " " << maxFaps;
+    EXPECT_EQ(agent.vornStatus->layout(), SwitchLayout(jericho2, Hardware::Vorn::fapTypeJericho2, 2));
+  }
 }
 
 TEST_F(ShadowMemory, TheRingStartsEmptyOnZeroedDmaMemory) {
