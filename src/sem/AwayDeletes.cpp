@@ -1,5 +1,7 @@
 #include "sem/AwayDeletes.h"
 
+#include <cstddef>
+
 #include "base/zel/Trace.h"
 #include "platform/memory/StateDirectory.h"
 
@@ -28,9 +30,10 @@ constexpr U32 formatted = 0x41574431;  // "AWD1"
 }  // namespace
 
 AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_view name, U32 slots)
-    : file_(std::in_place, directory, name, formatted, slots) {
+    : file_(std::in_place, directory, name, formatted, slots), slots_(slots) {
   static_assert(sizeof(Fapmask) == sizeof(Words) && sizeof(Slot) == 40);
   if (file_->damaged()) ZEL_TRACE(0, "The record of deletes for FAPs away is damaged: it starts empty");
+  indexed_ = true;
   for (U32 slot = 0; slot < file_->used(); ++slot) {
     Slot& found = file_->at(slot);
     const Fapmask faps = std::bit_cast<Fapmask>(found.faps);
@@ -38,7 +41,7 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     const Place place(found.table, found.key);
     Held* const first = taken ? entryOf(place) : nullptr;
     if (taken && !first) {
-      keys_[place] = newEntry({place, faps, slot, ++versions_});
+      keys_[place] = newEntry({faps, slot, ++versions_});
       continue;
     }
     // A slot that repeats a key gives its FAPs to the first.
@@ -49,20 +52,32 @@ AwayDeletes::AwayDeletes(const Tolvane::StateDirectory& directory, std::string_v
     }
     vacant_.push_back(slot);
   }
+  indexed_ = !empty();
   ZEL_TRACE(0, "The record of deletes for FAPs away holds ", live_, " keys in ", file_->used(), " slots");
   file_->trim();
 }
 
+// Any search but that of a delete for the key that it has just recorded indexes the keys first, so that a
+// key that the shadow holds again is dropped through the index before it can be recorded once more.
 const AwayDeletes::Held* AwayDeletes::entryOf(const Place& place) const {
   if (empty()) return nullptr;
-  // A delete asks next for the version of the key that it has just recorded.
-  if (lastAdded_ < entries_.size()) {
-    const Held& last = entries_[lastAdded_];
-    if (last.faps && last.place == place) return &last;
-  }
+  if (!indexed_) index();
+  if (const Held* last = lastEntry(place)) return last;
   const U32* const entry = keys_.find(place);
   const Held* const held = entry ? &entries_[*entry] : nullptr;
-  return held && held->faps && held->place == place ? held : nullptr;
+  return held && held->faps && placeOf(*held) == place ? held : nullptr;
+}
+
+const AwayDeletes::Held* AwayDeletes::lastEntry(const Place& place) const {
+  return lastAdded_ < entries_.size() && entries_[lastAdded_].faps && lastPlace_ == place
+             ? &entries_[lastAdded_]
+             : nullptr;
+}
+
+AwayDeletes::Place AwayDeletes::placeOf(const Held& held) const {
+  if (held.at & unfiled) return unfiled_[held.at & ~unfiled];
+  const Slot& slot = file_->at(held.at);
+  return {slot.table, slot.key};
 }
 
 Fapmask AwayDeletes::faps(U32 table, const Key& key) const {
@@ -84,9 +99,9 @@ U32 AwayDeletes::newEntry(const Held& held) {
 
 // Word by word, so that a kill between them leaves the FAPs of either mask in one of them.
 void AwayDeletes::store(const Held& held) const {
-  if (held.slot == noSlot) return;
+  if (held.at & unfiled) return;
   const Words words = std::bit_cast<Words>(held.faps);
-  Words& to = file_->at(held.slot).faps;
+  Words& to = file_->at(held.at).faps;
   file_->store(&to[0], words[0]);
   file_->store(&to[1], words[1]);
 }
@@ -97,46 +112,76 @@ U32 AwayDeletes::vacantSlot() {
     vacant_.pop_back();
     return slot;
   }
-  const U32 slot = file_->use();
-  return slot == file_->full ? noSlot : slot;
+  const U32 slot = file_->used();
+  if (slot == slots_) return noSlot;
+  // The deliveries that emptied the record last left the slots past the count as they were.
+  U32& taken = file_->at(slot).taken;
+  if (taken != 0) file_->store(&taken, U32{0});
+  return file_->use();
 }
 
-AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps) {
+U32 AwayDeletes::unfiledPlace(const Place& place) {
+  if (freeUnfiled_.empty()) {
+    unfiled_.push_back(place);
+    return unfiled | U32(unfiled_.size() - 1);
+  }
+  const U32 at = freeUnfiled_.back();
+  freeUnfiled_.pop_back();
+  unfiled_[at] = place;
+  return unfiled | at;
+}
+
+AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps, bool last) {
   if (!faps) return version(table, key);
-  // The numbers left by keys that have left the record are let go once they outnumber the keys.
-  if (keys_.size() > 2 * live_ + U32{1024}) reindex();
+  commitDeliveries();
   const Place place(table, key);
-  U32& entry = decltype(keys_)::valueOf(*keys_.tryEmplace(place, noEntry).first);
-  if (entry != noEntry && entries_[entry].faps && entries_[entry].place == place) {
-    lastAdded_ = entry;
-    Held& held = entries_[entry];
-    held.version = ++versions_;
-    if ((faps - held.faps).empty()) return versionOf(held);
-    held.faps |= faps;
-    store(held);
-    return versionOf(held);
+  if (!last && !indexed_) index();
+  U32 entry = noEntry;
+  if (indexed_) {
+    // The numbers left by keys that have left the record are let go once they outnumber the keys.
+    if (keys_.size() > 2 * live_ + U32{1024}) index();
+    U32& mapped = decltype(keys_)::valueOf(*keys_.tryEmplace(place, noEntry).first);
+    if (mapped != noEntry && entries_[mapped].faps && placeOf(entries_[mapped]) == place) {
+      lastAdded_ = mapped;
+      lastPlace_ = place;
+      Held& held = entries_[mapped];
+      held.version = ++versions_;
+      if ((faps - held.faps).empty()) return versionOf(held);
+      held.faps |= faps;
+      store(held);
+      return versionOf(held);
+    }
+    entry = mapped = newEntry({faps, noSlot, ++versions_});
+  } else {
+    entry = newEntry({faps, noSlot, ++versions_});
   }
-  entry = newEntry({place, faps, noSlot, ++versions_});
   lastAdded_ = entry;
+  lastPlace_ = place;
   Held& held = entries_[entry];
-  if (!file_) return versionOf(held);
-  held.slot = vacantSlot();
-  if (held.slot == noSlot) {
-    ZEL_TRACE(0, "The record of deletes for FAPs away is full: FAPs ", faps,
-              " are sent the delete of a key of table ", table,
-              " only if they come back before the next start");
+  const U32 slot = file_ ? vacantSlot() : noSlot;
+  if (slot == noSlot) {
+    if (file_) {
+      ZEL_TRACE(0, "The record of deletes for FAPs away is full: FAPs ", faps,
+                " are sent the delete of a key of table ", table,
+                " only if they come back before the next start");
+    }
+    held.at = unfiledPlace(place);
     return versionOf(held);
   }
-  Slot& slot = file_->at(held.slot);
-  file_->store(&slot.table, table);
-  file_->copy(&slot.key, &key, sizeof key);
-  store(held);
-  file_->store(&slot.taken, Slot::held);
+  held.at = slot;
+  // A slot that is not taken means nothing: the rest goes in as one copy.
+  Slot& stored = file_->at(slot);
+  const Slot filled{.table = table, .key = key, .faps = std::bit_cast<Words>(faps)};
+  file_->copy(&stored.table, &filled.table, sizeof filled - offsetof(Slot, table));
+  file_->store(&stored.taken, Slot::held);
   return versionOf(held);
 }
 
 AwayDeletes::Version AwayDeletes::version(U32 table, const Key& key) const {
-  const Held* const held = entryOf({table, key});
+  const Place place(table, key);
+  // A delete asks next for the version of the key that it has just recorded.
+  if (const Held* last = lastEntry(place)) return versionOf(*last);
+  const Held* const held = entryOf(place);
   return held ? versionOf(*held) : 0;
 }
 
@@ -144,54 +189,93 @@ void AwayDeletes::delivered(const Fapmask& faps, Version version) {
   const U32 entry = U32(version);
   if (entry >= entries_.size()) return;
   Held& held = entries_[entry];
-  if (held.faps && held.version == U32(version >> 32)) dropFrom(held, faps);
+  if (held.faps && held.version == U32(version >> 32)) dropFrom(held, faps, /*delivered=*/true);
+}
+
+void AwayDeletes::commitDeliveries() {
+  if (std::exchange(emptyFile_, false)) file_->empty(/*keep=*/file_->full);
+  for (const U32 slot : delivered_) {
+    file_->store(&file_->at(slot).taken, U32{0});
+    vacant_.push_back(slot);
+  }
+  delivered_.clear();
 }
 
 void AwayDeletes::drop(U32 table, const Key& key, const Fapmask& faps) {
   if (Held* const held = entryOf({table, key})) dropFrom(*held, faps);
 }
 
-void AwayDeletes::dropFrom(Held& held, const Fapmask& faps) {
+// Every store keeps the order of those that the deliveries before have still to make.
+void AwayDeletes::dropFrom(Held& held, const Fapmask& faps, bool delivered) {
   if (!(held.faps & faps)) return;
   held.faps -= faps;
-  if (held.faps) return store(held);
-
-  if (held.slot != noSlot) {
-    file_->store(&file_->at(held.slot).taken, U32{0});
-    vacant_.push_back(held.slot);
+  if (held.faps) {
+    commitDeliveries();
+    return store(held);
   }
+
+  if (held.at & unfiled) {
+    freeUnfiled_.push_back(held.at & ~unfiled);
+  } else if (delivered) {
+    delivered_.push_back(held.at);
+  } else {
+    commitDeliveries();
+    file_->store(&file_->at(held.at).taken, U32{0});
+    vacant_.push_back(held.at);
+  }
+  held.at = noSlot;
   freeEntries_.push_back(U32(&held - entries_.data()));
-  if (--live_ != 0) return;
-  // Nearly every delete empties the record once the ring has carried it: the storage of its slots stays for
-  // the next, and a start gives back what lies past the slots that it reads.
-  keys_.clear();
-  entries_ = {};
-  freeEntries_.clear();
-  vacant_.clear();
-  if (file_) file_->empty(/*keep=*/file_->full);
+  if (--live_ == 0) emptied(delivered);
 }
 
-void AwayDeletes::reindex() {
+// Nearly every delete empties the record once the ring has carried it: the storage of its slots and entries
+// stays for the next, and a start gives back what lies past the slots that it reads.
+void AwayDeletes::emptied(bool delivered) {
+  keys_.clear();
+  indexed_ = false;
+  entries_.clear();
+  freeEntries_.clear();
+  unfiled_.clear();
+  freeUnfiled_.clear();
+  vacant_.clear();
+  if (!file_) return;
+  delivered_.clear();
+  if (delivered) {
+    emptyFile_ = true;
+  } else {
+    file_->empty(/*keep=*/file_->full);
+  }
+}
+
+void AwayDeletes::index() const {
   keys_.clear();
   for (const Held& held : entries_) {
-    if (held.faps) keys_.tryEmplace(held.place, U32(&held - entries_.data()));
+    if (held.faps) keys_.tryEmplace(placeOf(held), U32(&held - entries_.data()));
   }
+  indexed_ = true;
 }
 
 void AwayDeletes::clear() {
   keys_.clear();
+  indexed_ = false;
   entries_ = {};
   freeEntries_.clear();
+  unfiled_ = {};
+  freeUnfiled_.clear();
   live_ = 0;
   vacant_.clear();
+  delivered_.clear();
+  emptyFile_ = false;
   if (file_) file_->empty(/*keep=*/0);
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
   std::vector<std::pair<Key, Fapmask>> found;
   for (const Held& held : entries_) {
-    if (held.place.table != table) continue;
-    if (const Fapmask those = held.faps & faps) found.emplace_back(held.place.key(), those);
+    const Fapmask those = held.faps & faps;
+    if (!those) continue;
+    const Place place = placeOf(held);
+    if (place.table == table) found.emplace_back(place.key(), those);
   }
   return found;
 }

@@ -10,8 +10,13 @@
 // alone. A kill at any store leaves a slot as it was, as it is to be, or with more FAPs than it is to keep,
 // which costs a delete that changes nothing. A start reads the slots up to the highest taken since the record
 // was last empty, and gives back the storage past them: a record that empties keeps its storage for the next
-// burst of deletes, which would otherwise fault every page in again. Without a file the record lies in
-// process memory.
+// burst of deletes, which would otherwise fault every page in again. A record that the ring's deliveries
+// empty is emptied by that count alone, so a slot past it may still read as taken: each slot is cleared
+// before it is counted. Without a file the record lies in process memory.
+//
+// A slot holds its key, so process memory keeps only the FAPs and the slot of each. Nor does it index the
+// keys while every delete recorded since the record was last empty took the last FAP that the shadow held
+// its key for: the owner looks such a key up before the shadow holds it again, so none is recorded twice.
 #pragma once
 
 #include <array>
@@ -39,13 +44,16 @@ class AwayDeletes {
   bool empty() const { return live_ == 0; }
   Quillix::Fapmask faps(U32 table, const Key& key) const;
   // Each add gives the key a version of its own, known to this run alone: a delete that reached the chips
-  // takes the key out only while no later delete of it has been recorded.
-  Version add(U32 table, const Key& key, const Quillix::Fapmask& faps);
+  // takes the key out only while no later delete of it has been recorded. `last`: the shadow holds the key
+  // for no FAP once this delete is in, and the owner drops the key before the shadow holds it again.
+  Version add(U32 table, const Key& key, const Quillix::Fapmask& faps, bool last = false);
   Version version(U32 table, const Key& key) const;
   void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
   // The version alone finds the key, so that the deletes that the ring has carried leave the record without
-  // a search.
+  // a search. The slots that they give back are written by commitDeliveries(), which their owner calls once
+  // it has told the record of every delivery that it knows: where they empty the record, no slot is written.
   void delivered(const Quillix::Fapmask& faps, Version version);
+  void commitDeliveries();
   // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
   void clear();
   // The table's keys that are recorded for any of the FAPs, with those of them.
@@ -69,36 +77,49 @@ class AwayDeletes {
     void hashInto(Zel::Hash& hash) const { hash.add(table).add(words[0]).add(words[1]); }
   };
   static constexpr U32 noSlot = ~U32{0}, noEntry = ~U32{0};
+  // Where an entry's key lies: a slot of the file, or else, with this bit, a place in process memory.
+  static constexpr U32 unfiled = U32{1} << 31;
   struct Held {
-    Place place;
     Quillix::Fapmask faps;  // none once the entry is free
-    U32 slot = noSlot;      // none once the file is full: this run alone knows the key
+    U32 at = noSlot;
     U32 version = 0;
   };
 
   // The key's entry, or null.
   const Held* entryOf(const Place& place) const;
   Held* entryOf(const Place& place) { return const_cast<Held*>(std::as_const(*this).entryOf(place)); }
+  // That of the key that add() recorded last, if it is the one sought and still recorded.
+  const Held* lastEntry(const Place& place) const;
+  Place placeOf(const Held& held) const;
   Version versionOf(const Held& held) const {
     return Version{held.version} << 32 | U32(&held - entries_.data());
   }
   U32 newEntry(const Held& held);
   void store(const Held& held) const;
-  void dropFrom(Held& held, const Quillix::Fapmask& faps);
+  void dropFrom(Held& held, const Quillix::Fapmask& faps, bool delivered = false);
   U32 vacantSlot();
-  void reindex();
+  U32 unfiledPlace(const Place& place);
+  void index() const;
+  void emptied(bool delivered);
 
   std::optional<ShadowLib::SlotFile<Slot>> file_;
+  U32 slots_ = 0;
   std::vector<Held> entries_;  // those of the keys recorded, and free ones
   std::vector<U32> freeEntries_;
+  std::vector<Place> unfiled_;  // the keys of the entries that no slot holds, and free places
+  std::vector<U32> freeUnfiled_;
   U32 lastAdded_ = noEntry;  // the entry of the key that add() recorded last, which may have been freed since
+  Place lastPlace_;          // and that key
   U32 live_ = 0;             // entries that are not free
-  // The entry of each key recorded. One whose delete the ring has carried keeps its number, of an entry that
-  // is free or holds another key by now, until the key is recorded again, the record empties or such numbers
-  // outnumber the keys.
-  Zel::HashMap2018<Place, U32> keys_;
-  std::vector<U32> vacant_;  // below the highest slot taken
-  U32 versions_ = 0;         // the last given
+  // The entry of each key recorded, while `indexed_`. One whose delete the ring has carried keeps its number,
+  // of an entry that is free or holds another key by now, until the key is recorded again, the record empties
+  // or such numbers outnumber the keys.
+  mutable Zel::HashMap2018<Place, U32> keys_;
+  mutable bool indexed_ = false;
+  std::vector<U32> vacant_;     // below the highest slot taken
+  std::vector<U32> delivered_;  // slots given back whose taken word is still to be written
+  bool emptyFile_ = false;      // the deliveries have emptied the record, and the file is still to be told
+  U32 versions_ = 0;            // the last given
 };
 
 }  // namespace Hardware::VornTunnel

@@ -138,6 +138,7 @@ void LemTableSm::handleCmdRingStatusCompleted() {
     undelivered_.delivered(done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
+  undelivered_.commitDeliveries();
   while (!pendingConfigList_.empty() &&
          ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) {
     const PendingLemConfigEntry done = pendingConfigListDeq();

@@ -63,15 +63,17 @@ SemEntry SemShadowHelper::entryOf(const U8* key, const U8* result, bool add) con
 
 Ptr<SchanCmd> SemShadowHelper::writeCmdFromEntry(const Fapmask& fapmask, const U8* key, const U8* result,
                                                  bool add) const {
-  const SemEntry entry = entryOf(key, result, add);
+  return writeCmd(fapmask, entryOf(key, result, add));
+}
+
+Ptr<SchanCmd> SemShadowHelper::writeCmd(const Fapmask& fapmask, const SemEntry& entry) const {
   return keyToSemTableType(entry.key()) == SemTableType::esem ? esemWriteCmd(fapmask, entry)
                                                               : isemWriteCmd(fapmask, entry);
 }
 
 // An add was checked before it was stored, but a chip may have joined since.
-Fapmask SemShadowHelper::reachable(const char* operation, const Fapmask& fapmask, const U8* key,
-                                   const U8* result, bool add) const {
-  const SemEntry entry = entryOf(key, result, add);
+Fapmask SemShadowHelper::reachable(const char* operation, const Fapmask& fapmask,
+                                   const SemEntry& entry) const {
   const Fapmask unable = fapsUnableToTake(fapmask, entry);
   if (unable.empty()) [[likely]]
     return fapmask;
@@ -110,14 +112,14 @@ Ptr<SchanCmd> SemShadowHelper::addCmdFromEntry(const Fapmask& fapmask, const U8*
 
 Ptr<SchanCmd> SemShadowHelper::delCmdFromEntry(const Fapmask& fapmask, const U8* key) const {
   const SemPayloadStruct none{};
-  return writeCmdFromEntry(reachable("entryDel", fapmask, key, none.data(), /*add=*/false), key, none.data(),
-                           /*add=*/false);
+  const SemEntry entry = entryOf(key, none.data(), /*add=*/false);
+  return writeCmd(reachable("entryDel", fapmask, entry), entry);
 }
 
 Ptr<SchanCmd> SemShadowHelper::downloadCmdFromEntry(const Fapmask& fapmask, const U8* key,
                                                     const U8* result) const {
-  return writeCmdFromEntry(reachable("download", fapmask, key, result, /*add=*/true), key, result,
-                           /*add=*/true);
+  const SemEntry entry = entryOf(key, result, /*add=*/true);
+  return writeCmd(reachable("download", fapmask, entry), entry);
 }
 
 }  // namespace Hardware::VornTunnel

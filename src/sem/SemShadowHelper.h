@@ -38,10 +38,11 @@ class SemShadowHelper : public SchanShadowLib::EmTableHelper {
 
  private:
   SemEntry entryOf(const U8* key, const U8* result, bool add) const;
+  Ptr<Quillix::SchanCmd> writeCmd(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   Quillix::Fapmask fapsUnableToTake(const Quillix::Fapmask& fapmask, const SemEntry& entry) const;
   // The FAPs of the mask that can take the entry, with a trace for each of the others.
-  Quillix::Fapmask reachable(const char* operation, const Quillix::Fapmask& fapmask, const U8* key,
-                             const U8* result, bool add) const;
+  Quillix::Fapmask reachable(const char* operation, const Quillix::Fapmask& fapmask,
+                             const SemEntry& entry) const;
 };
 ZEL_FACTORY(semShadowHelperFactory, SemShadowHelper)
 

@@ -108,13 +108,14 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   if (!entry.isAdd()) {
     // Until the ring has carried the delete to the chips of the FAPs that are up, only the record tells a
     // later start that they may hold the key: their owner takes them out once it has.
-    Fapmask undelivered = fapsHolding(key.data()) & fapmask & presentFaps();
+    const Fapmask held = fapsHolding(key.data());
+    Fapmask undelivered = held & fapmask & presentFaps();
     if (away) {
       Fapmask* added = addedWhileAway_.find(entry.key());
       undelivered |= heldBefore - (added ? *added : Fapmask());
       if (added && (*added -= fapmask).empty()) addedWhileAway_.erase(entry.key());
     }
-    if (undelivered) undeliveredIs(undelivered, entry.key());
+    if (undelivered) undeliveredIs(undelivered, entry.key(), /*last=*/(held - fapmask).empty());
   }
   const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
                                  : entryDel(fapmask, key.data());
@@ -137,9 +138,9 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   return cmds;
 }
 
-void SemShadowTable::undeliveredIs(const Fapmask& fapmask, const SemKey& key) {
+void SemShadowTable::undeliveredIs(const Fapmask& fapmask, const SemKey& key, bool last) {
   ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(), " key ", key, " fapmask ", fapmask);
-  awayDeletes_->add(tag(), key.bytes(), fapmask);
+  awayDeletes_->add(tag(), key.bytes(), fapmask, last);
 }
 
 void SemShadowTable::keepDropped() {

@@ -40,17 +40,20 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // on its way, and those still on their way to FAPs that are up. Those chips may hold the key still. A
   // delete that processEntry makes records itself here, before the shadow changes; whoever queues it takes
   // out the FAPs that the ring has carried it to; a key that the shadow stores for those FAPs leaves the
-  // record, for the download brings it. The record is the shadow's (SemShadow::awayDeletesIs), or else this
-  // table's alone.
-  void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key);
+  // record, for the download brings it, before the shadow can delete it again. The record is the shadow's
+  // (SemShadow::awayDeletesIs), or else this table's alone. `last`: the shadow holds the key for no FAP once
+  // the delete is in.
+  void undeliveredIs(const Quillix::Fapmask& fapmask, const SemKey& key, bool last = false);
   void deliveredTo(const Quillix::Fapmask& fapmask, const SemKey& key);
   // A delete that reached the chips takes the FAPs out only while no later delete of the key is recorded.
   AwayDeletes::Version recordedVersion(const SemKey& key) const {
     return awayDeletes_->version(tag(), key.bytes());
   }
+  // Their owner commits the deliveries once it has told every one that it knows.
   void delivered(const Quillix::Fapmask& fapmask, AwayDeletes::Version version) {
     awayDeletes_->delivered(fapmask, version);
   }
+  void commitDeliveries() { awayDeletes_->commitDeliveries(); }
   // The keys recorded for any of the FAPs, with those of them.
   std::vector<std::pair<SemKey, Quillix::Fapmask>> undelivered(const Quillix::Fapmask& fapmask) const;
   // The FAPs are up again: what the shadow stores for them reaches their chips with the download.

@@ -272,10 +272,14 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
     const Delivery& done = delivering_.front();
-    if (!table || table->keyType() != done.keyType) table = &tableOf(done.keyType);
+    if (!table || table->keyType() != done.keyType) {
+      if (table) table->commitDeliveries();
+      table = &tableOf(done.keyType);
+    }
     table->delivered(done.faps & vornStatus_->fapmask(), done.recorded);
     delivering_.pop_front();
   }
+  if (table) table->commitDeliveries();
   while (!pendingConfigList_.empty()) {
     if (!ringHasCompleted(pendingConfigListFront().cmdVersion(), *cmdRingConfig_, completed)) return;
     const PendingSemConfigEntry done = pendingConfigListDeq();

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <map>
+
+#include "platform/memory/StateDirectory.h"
 #include "sem/AwayDeletes.h"
+#include "sim/TemporaryDirectory.h"
 
 namespace Hardware::VornTunnel {
 namespace {
@@ -42,6 +47,78 @@ TEST(AwayDeletes, EachLookupAnswersForItsOwnKeyWhoeverHoldsTheEntryNow) {
   const AwayDeletes::Version anew = record.add(table, a, {1});
   EXPECT_EQ(record.version(table, a), anew);
   EXPECT_EQ(record.version(table, c), 0u);
+}
+
+// A burst that its deliveries empty leaves its slots as they were, and the next burst takes them again; then
+// a delivery that empties nothing, and a drop. A kill at any store of the file leaves a start every key
+// whose delete it had not committed as delivered, and none that it had, but the key of the step at hand.
+TEST(AwayDeletes, AKillAtAnyStoreLeavesTheKeysOfTheStepBeforeOrAfter) {
+  using Keys = std::map<U8, Fapmask>;
+  constexpr U32 slots = 64;
+  const auto key = [](U8 n) { return AwayDeletes::Key{n}; };
+  // Each step, with what a start finds once it is done.
+  struct Step {
+    std::function<void(AwayDeletes&, std::map<U8, AwayDeletes::Version>&)> take;
+    Keys after;
+  };
+  std::vector<Step> steps;
+  Keys held;
+  const auto add = [&](U8 n, const Fapmask& faps) {
+    held[n] = faps;
+    steps.push_back({[=](AwayDeletes& record, auto& versions) {
+                       versions[n] = record.add(table, key(n), faps, /*last=*/true);
+                     },
+                     held});
+  };
+  const auto deliver = [&](std::vector<U8> keys) {
+    for (const U8 n : keys) held.erase(n);
+    steps.push_back({[=](AwayDeletes& record, auto& versions) {
+                       for (const U8 n : keys) record.delivered(Fapmask::allFaps(), versions.at(n));
+                       record.commitDeliveries();
+                     },
+                     held});
+  };
+  for (U8 n = 1; n <= 10; ++n) add(n, {1});
+  deliver({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  for (U8 n = 20; n < 25; ++n) add(n, {2});
+  deliver({20, 21});
+  add(30, {3, 4});
+  held.erase(22);
+  steps.push_back(
+      {[=](AwayDeletes& record, auto&) { record.drop(table, key(22), Fapmask::allFaps()); }, held});
+
+  struct Killed {};
+  bool killed = true;
+  for (U32 killAt = 1; killed; ++killAt) {
+    const Sim::TemporaryDirectory path;
+    const auto directory = Tolvane::stateDirectoryFactory(path.path());
+    U32 stores = 0;
+    directory->onStoreIs([&](std::string_view, U64, U64) {
+      if (++stores == killAt) throw Killed();
+    });
+    // The step that the kill fell in, or -1 for the making of the file.
+    int step = -1;
+    killed = false;
+    try {
+      AwayDeletes record(*directory, "away", slots);
+      std::map<U8, AwayDeletes::Version> versions;
+      for (step = 0; step < int(steps.size()); ++step) steps[step].take(record, versions);
+    } catch (const Killed&) {
+      killed = true;
+    }
+    directory->onStoreIs(nullptr);
+    const AwayDeletes started(*directory, "away", slots);
+    const Keys none;
+    const Keys& before = step <= 0 ? none : steps[step - 1].after;
+    const Keys& after = step < 0 ? none : killed ? steps[step].after : steps.back().after;
+    for (U8 n = 1; n <= 30; ++n) {
+      const auto faps = [n](const Keys& keys) { return keys.contains(n) ? keys.at(n) : Fapmask(); };
+      const Fapmask found = started.faps(table, key(n));
+      EXPECT_TRUE(((faps(before) & faps(after)) - found).empty() &&
+                  (found - faps(before) - faps(after)).empty())
+          << "key " << int(n) << " after a kill at store " << killAt << ", in step " << step;
+    }
+  }
 }
 
 }  // namespace
