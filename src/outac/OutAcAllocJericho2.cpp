@@ -43,7 +43,8 @@ void OutAcAllocSm::mdbEedbEntryStatusIs(const Ptr<VornMdb::EedbEntryResponseStat
   if (mdbEedbEntryStatus_) unwatch(mdbEedbEntryStatus_->entryResponse());
   mdbEedbEntryStatus_ = responses;
   if (!responses) return;
-  // The handler's own removals must not run it again, or later answers would overtake the one in hand.
+  // The handler's own removals, which it does not hear, must not run it again, or later answers would
+  // overtake the one in hand; nor may others' removals.
   watch(responses->entryResponse(), [this](U32 position) {
     if (mdbEedbEntryStatus_->entryResponseHas(position)) handleMdbEedbResponse();
   });
@@ -204,7 +205,7 @@ void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbR
 void OutAcAllocSm::handleMdbEedbResponse() {
   ZEL_TRACE(4, responseHandler);
   while (!mdbEedbEntryStatus_->entryResponse().empty()) {
-    const EedbEntryAllocFreeData answer = mdbEedbEntryStatus_->entryResponseDeq();
+    const EedbEntryAllocFreeData answer = mdbEedbEntryStatus_->entryResponseDeqBy(*this);
     ZEL_TRACE(4, responseHandler, " eedbEntry.requestType: ", answer.requestType(),
               " requestId: ", answer.requestId());
     if (answer.requestType() == EedbRequestType::allocate) doAnswer(answer);

@@ -516,6 +516,29 @@ TEST_F(ReactorTest, AQueueChangeThatAHandlerRefusesIsUndone) {
   }
 }
 
+// A deq unheard by its remover reaches every other reactor, and the put-back of one that a handler refuses
+// reaches the remover too.
+TEST_F(ReactorTest, ADeqUnheardByItsRemoverReachesTheOthers) {
+  Zel::Queue<U32, Zel::Options{}.mode()> queue;
+  for (const U32 element : {10, 11, 12}) queue.enq(*config, element);
+  const auto remover = Zel::create<Probe>(), other = Zel::create<Probe>();
+  remover->watch(queue, [&](U32 position) { seen.push_back(Zel::join({"remover ", position})); });
+  EXPECT_EQ(queue.deqUnheardBy(*config, *remover), 10u);
+  EXPECT_THAT(taken(), IsEmpty());
+  bool refuse = false;
+  other->watch(queue, [&](U32 position) {
+    seen.push_back(Zel::join({"other ", position}));
+    if (std::exchange(refuse, false)) throw Zel::RangeError("refused");
+  });
+  EXPECT_EQ(queue.deqUnheardBy(*config, *remover), 11u);
+  EXPECT_THAT(taken(), ElementsAre("other 1"));
+  refuse = true;
+  EXPECT_THROW(queue.deqUnheardBy(*config, *remover), Zel::RangeError);
+  EXPECT_THAT(taken(), ElementsAre("other 2", "remover 2", "other 2"));
+  EXPECT_EQ(queue.front(), 12u);
+  EXPECT_EQ(queue.frontPosition(), 2u);
+}
+
 // A removal that nothing watches keeps nothing for a put-back.
 TEST_F(ReactorTest, NothingIsAllocatedWhereNothingWatches) {
   for (U32 key = 0; key < 64; ++key) {

@@ -295,6 +295,18 @@ class Queue : public Publisher<U32, mode> {
     return element;
   }
 
+  // A deq that the subscriptions of `remover` do not hear: for a reactor that drains the queue from its own
+  // handler, which has nothing to do for a removal.
+  T deqUnheardBy(const Pilko::Node& node, const Reactor& remover)
+    requires(!mode.silent)
+  {
+    if (empty()) return T{};
+    const U32 position = elements_.frontPosition();
+    T element = elements_.deq();
+    this->publishUnheardBy(node, position, [&](U32) { requeueRefused(node, position, element); }, remover);
+    return element;
+  }
+
   void delAll(const Pilko::Node& node) {
     if (!this->watched()) return elements_.clear();
     const Ptr<const Pilko::Node> keep(&node);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 #include "base/zel/Reactor.h"
 
@@ -104,12 +105,15 @@ inline bool Reactor::hears(const Subscription& subscription) const {
 
 // Runs `run(subscription, reactor)` for each subscription that may hear the change. The caller keeps the
 // publisher.
-template <class Run>
-void SignalBase::visit(Run run) const {
+template <class Run, class Deaf>
+void SignalBase::visit(Run run, Deaf deaf) const {
   Delivery delivery(first_, first_->previous_);
   while (const Subscription* subscription = delivery.next) {
     delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
     Reactor& reactor = *subscription->reactor_;
+    if constexpr (!std::is_same_v<Deaf, std::nullptr_t>) {
+      if (&reactor == deaf) continue;
+    }
     if (!reactor.hears(*subscription)) continue;
     if (Pilko::threadControl) [[unlikely]] {  // another thread may take the last reference
       const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
@@ -126,14 +130,16 @@ void SignalBase::visit(Run run) const {
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); });
+  visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
+        nullptr);
 }
 
 // The undo reaches into the publisher, which a handler may have dropped before it threw.
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
   try {
-    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); });
+    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
+          nullptr);
   } catch (...) {
     undo();
     deliverPutBack(publisher, key);
@@ -141,17 +147,42 @@ void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo und
   }
 }
 
+void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo,
+                         const Reactor& deaf) const {
+  const Ptr<const Pilko::Node> keepPublisher(&publisher);
+  try {
+    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
+          &deaf);
+  } catch (...) {
+    undo();
+    deliverPutBack(publisher, key);
+    throw;
+  }
+}
+
+bool SignalBase::watchedBesides(const Reactor& deaf) const {
+  const Subscription* subscription = first_;
+  if (!subscription) return false;
+  do {
+    if (subscription->reactor_ != &deaf) return true;
+    subscription = subscription->next_;
+  } while (subscription != first_);
+  return false;
+}
+
 // The error that caused the put-back is the caller's, and a handler that refuses the put-back must not keep
 // the handlers after it from hearing it.
 void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
   if (!watched()) return;
   const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  visit([key](const Subscription& subscription, Reactor& reactor) {
-    try {
-      subscription.run(reactor, key);
-    } catch (...) {  // dropped: the caller hears its own error
-    }
-  });
+  visit(
+      [key](const Subscription& subscription, Reactor& reactor) {
+        try {
+          subscription.run(reactor, key);
+        } catch (...) {  // dropped: the caller hears its own error
+        }
+      },
+      nullptr);
 }
 
 }  // namespace Zel

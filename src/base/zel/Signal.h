@@ -70,15 +70,20 @@ class SignalBase {
   [[gnu::hot]] void deliver(const Pilko::Node& publisher, const void* key) const;
   // If a handler throws: undoes the change, delivers what then stands and passes the error on.
   [[gnu::hot]] void deliver(const Pilko::Node& publisher, const void* key, Undo undo) const;
+  // The same, but the subscriptions of `deaf` do not hear it.
+  void deliver(const Pilko::Node& publisher, const void* key, Undo undo, const Reactor& deaf) const;
   // A change that has been put back while an error is on its way to the caller, to every handler.
   void deliverPutBack(const Pilko::Node& publisher, const void* key) const;
+  // Whether a reactor other than `deaf` watches the signal.
+  bool watchedBesides(const Reactor& deaf) const;
 
  private:
   friend Reactor;
   friend Subscription;
 
-  template <class Run>
-  void visit(Run run) const;
+  // `Deaf` gives the reactor whose subscriptions are passed over, if any.
+  template <class Run, class Deaf>
+  void visit(Run run, Deaf deaf) const;
   [[gnu::hot]] void link(Subscription& subscription) const;
   [[gnu::hot]] void unlink(Subscription& subscription) const;
   // Takes over the last reference to a reactor whose handler runs, or that owns the one whose handler runs,
@@ -104,6 +109,16 @@ class Signal : public SignalBase {
     const Key copy = key;
     const auto undoCopy = [&] { undo(copy); };
     deliver(publisher, &copy, Undo(undoCopy));
+  }
+  // The same, unheard by `deaf`: for a change that its own handler makes and that it has nothing to do for. A
+  // put-back reaches it too.
+  template <class Restore>
+  void publishUnheardBy(const Pilko::Node& publisher, const Key& key, const Restore& undo,
+                        const Reactor& deaf) {
+    if (!watchedBesides(deaf)) return;
+    const Key copy = key;
+    const auto undoCopy = [&] { undo(copy); };
+    deliver(publisher, &copy, Undo(undoCopy), deaf);
   }
   // A change put back after a refusal, while the error is on its way to the caller.
   void publishPutBack(const Pilko::Node& publisher, const Key& key) {

@@ -68,6 +68,11 @@ class EedbEntryResponseStatus : public Pilko::Node {
   ZEL_TYPE(EedbEntryResponseStatus)
   ZEL_CONSTRUCTOR(EedbEntryResponseStatus) = default;
   ZEL_QUEUE(entryResponse, EedbEntryAllocFreeData, .id = 131)
+
+  // entryResponseDeq, unheard by the reader's own subscriptions.
+  EedbEntryAllocFreeData entryResponseDeqBy(const Zel::Reactor& reader) {
+    return entryResponse_.deqUnheardBy(*this, reader);
+  }
 };
 ZEL_FACTORY(eedbEntryResponseStatusFactory, EedbEntryResponseStatus)
 
