@@ -289,6 +289,29 @@ TEST(HashMap2018, AStoredKeyHandedOutStaysWhileOtherMapsGrow) {
   EXPECT_EQ(*second.find(key), 2u);
 }
 
+// A store that empties and fills again grows at once toward what it held before, and every key, held by one
+// map or by two, is found and stays where it was handed out, whatever the fillings' sizes.
+TEST(HashMap2018, AStoreThatFillsAgainKeepsEveryKey) {
+  using Map = Zel::HashMap2018<StoredKey, U32>;
+  for (const U64 keys : {20000, 5000, 20000, 7, 3000, 100}) {
+    Map map, other;
+    std::vector<const StoredKey*> held;
+    for (U64 n = 0; n < keys; ++n) {
+      held.push_back(&Map::keyOf(*map.tryEmplace({n, keys, n}, U32(n)).first));
+      if (n % 3 == 0) other[{n, keys, n}] = U32(n + 1);
+    }
+    for (U64 n = 0; n < keys; ++n) {
+      const StoredKey key{n, keys, n};
+      ASSERT_EQ(*held[n], key);
+      ASSERT_EQ(*map.find(key), U32(n));
+      ASSERT_EQ(other.find(key) ? *other.find(key) : 0, n % 3 == 0 ? U32(n + 1) : 0);
+    }
+    map.clear();
+    for (U64 n = 0; n < keys; n += 3)
+      ASSERT_EQ(Map::keyOf(*other.tryEmplace({n, keys, n}, 0).first), *held[n]);
+  }
+}
+
 }  // namespace
 
 // A long value of this type lies in the store, as its keys do.

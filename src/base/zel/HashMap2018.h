@@ -263,21 +263,28 @@ class KeyStore {
     if (--live_ == 0) clear();
   }
 
-  // Only a full store grows, so every number below `used_` is held.
+  // Only a full store grows, so every number below `used_` is held. It grows as a map does toward the
+  // capacity that it reached before it last emptied, so that a store that fills and empties again and again
+  // is not indexed anew at every size on the way up.
   [[gnu::noinline]] void grow() {
     ZEL_SASSERT(capacity_ < U32{1} << 31, "a key store holds at most ", capacity_, " keys");
-    const U32 capacity = capacity_ ? 2 * capacity_ : firstPage;
-    const int page = pageOf(capacity_);
-    auto* const keys =
-        static_cast<K*>(::operator new(sizeof(K) * (capacity - capacity_), std::align_val_t{pageAlignment}));
-    Record* records = nullptr;
+    const U32 capacity = !capacity_                  ? firstPage
+                         : 2 * capacity_ >= reached_ ? 2 * capacity_
+                         : capacity_ * 8 >= reached_ ? reached_
+                                                     : std::min(4 * capacity_, reached_ / 8);
+    Record* const records = static_cast<Record*>(Pilko::allocate(indexBytes(capacity)));
+    const int first = pageOf(capacity_);
+    int page = first;
     try {
-      records = static_cast<Record*>(Pilko::allocate(indexBytes(capacity)));
+      for (; firstOf(page) < capacity; ++page) {
+        const size_t keys = page ? firstOf(page) : firstPage;
+        pages_[page] = static_cast<K*>(::operator new(sizeof(K) * keys, std::align_val_t{pageAlignment}));
+      }
     } catch (...) {
-      ::operator delete(keys, std::align_val_t{pageAlignment});
+      while (page > first) ::operator delete(pages_[--page], std::align_val_t{pageAlignment});
+      Pilko::deallocate(records, indexBytes(capacity));
       throw;
     }
-    pages_[page] = keys;
     Record* const old = std::exchange(records_, records);
     const U32 oldCapacity = std::exchange(capacity_, capacity);
     std::memset(buckets(), 0, 2 * sizeof(U32) * capacity);
@@ -298,7 +305,7 @@ class KeyStore {
     }
     Pilko::deallocate(records_, indexBytes(capacity_));
     records_ = nullptr;
-    capacity_ = 0;
+    reached_ = std::exchange(capacity_, 0);
   }
 
   static KeyStore store;
@@ -306,7 +313,8 @@ class KeyStore {
   K* pages_[32] = {};
   Record* records_ = nullptr;  // `capacity_` of them, followed by twice as many buckets
   U32 capacity_ = 0;
-  U32 used_ = 0;  // numbers from here on have never been given
+  U32 reached_ = 0;  // the capacity before the store last emptied
+  U32 used_ = 0;     // numbers from here on have never been given
   U32 live_ = 0;
   U32 firstFree_ = none;
   std::mutex mutex_;
