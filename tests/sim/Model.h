@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -134,20 +135,24 @@ class Model {
   bool cameLate(U8 fap) const { return isPresent(fap) && !upAtStart_.contains(fap); }
   bool startedWith(bool jericho2) const { return laidOutFor_[jericho2]; }
 
-  // Whether the place belongs to any copy of the accessor's table.
+  // Whether the place belongs to any copy of the accessor's table, and the index that it holds there.
   template <class Table>
   bool isIn(const Sim::Place& place) const {
+    return indexIn<Table>(place).has_value();
+  }
+  template <class Table>
+  std::optional<U32> indexIn(const Sim::Place& place) const {
     const Hardware::ChipType chipType = stage_.chipTypes[place.fap];
-    if (!Table::chipTypeVariantValid(chipType, 0)) return false;
+    if (!Table::chipTypeVariantValid(chipType, 0)) return std::nullopt;
     for (U8 variant = 0; variant < std::max(1u, Table::tableVariantCount(chipType)); ++variant) {
       for (U8 core = 0; core < 2 && Table::hasIdentifier(chipType, variant, core); ++core) {
         const Sim::Place first = chips().placeOf<Table>(place.fap, 0, {core, variant});
         if (place.inTableOf(first) && place.index - first.index < Table::entries(chipType, variant)) {
-          return true;
+          return U32(place.index - first.index);
         }
       }
     }
-    return false;
+    return std::nullopt;
   }
 
  private:

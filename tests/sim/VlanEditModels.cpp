@@ -247,6 +247,8 @@ class IvecModel : public Model {
     }
   }
 
+  void prepare(Start) override { freeAtStart_ = freeAtCheck_; }
+
   // A start for another oldest generation than the last allocates afresh too.
   void started(Start start) override {
     const bool firstGeneration = startedWith(/*jericho2=*/false);
@@ -309,6 +311,8 @@ class IvecModel : public Model {
     // Each index is held or free.
     EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
               jericho2Indices_ ? 128 : 64);
+    freeAtCheck_.clear();
+    for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) freeAtCheck_.insert(index.value());
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -356,11 +360,24 @@ class IvecModel : public Model {
     }
   }
 
-  // None of it is in local memory, and any restart serves refused requests again.
+  // None of it is in local memory, and any restart serves refused requests again. A start for a layout of
+  // Jericho takes the indices of TPID profiles 1 to 3 for their reserved edits: where they were free, their
+  // rows change, once, from what an earlier user left to those edits.
   bool excuses(const Change& change, Start start) const override {
+    if (takesReservedRow(change.place) && change.after == chips().read(change.place)) return true;
     return (start != Start::restarted || retried_) &&
            (isSizeRegister(change.place) || isIn<Hardware::IvecTable>(change.place) ||
             isIn<Hardware::IvectTable>(change.place));
+  }
+  bool takesReservedRow(const Sim::Place& place) const {
+    const std::optional<U32> index = indexIn<Hardware::IvecTable>(place);
+    if (!index || *index == 0 || *index > 3 || !freeAtStart_.contains(*index)) return false;
+    IvecFormat reserved;
+    reserved.tpidProfileIs(*index);
+    if (ivec().mapping->ivecIndex(reserved).value() != *index) return false;
+    const auto row = chips().fields<Hardware::IvecTable>(place.fap, *index);
+    return editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove()) == 0 &&
+           (isJericho2(place.fap) || row.tpidProfile() == *index);
   }
   bool isSizeRegister(const Sim::Place& place) const {
     return place.space == Sim::Space::registers && !isJericho2(place.fap) &&
@@ -369,7 +386,8 @@ class IvecModel : public Model {
 
   std::map<U32, U32> edits_;  // by index
   std::map<Slot, U32> directIndices_;
-  std::set<Slot> pastJericho_;  // refused when a Jericho came up
+  std::set<Slot> pastJericho_;               // refused when a Jericho came up
+  std::set<U32> freeAtCheck_, freeAtStart_;  // indices
   bool someRefused_ = false, retried_ = false;
   // Once a Jericho2 came up, until a start that local memory is laid out for the first generation alone.
   bool jericho2Indices_ = false;
