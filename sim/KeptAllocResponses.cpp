@@ -1,6 +1,5 @@
 #include "sim/KeptAllocResponses.h"
 
-#include <array>
 #include <bit>
 
 #include "base/zel/HashMap2018.h"
@@ -15,136 +14,110 @@ using Hardware::VornTunnel::GlobalOutlifReqKey;
 namespace {
 
 constexpr char fileName[] = "global-outlif-responses.mem";
-constexpr U32 formatted = 0x474f5232;  // "GOR2"
+constexpr U32 formatted = 0x474f5233;  // "GOR3"
 
-// More than the four classes have out-LIFs, so that the table stays less than half full.
-constexpr U32 slots = 65536;
-constexpr U32 lastSlot = slots - 1;
+// More than the four classes have out-LIFs.
+constexpr U32 records = 65536;
 
-// A slot's state, one word: the out-LIF in the low half, 30 bits of the key's hash above it, of which the low
-// ones name the slot where the key's probe begins, and what the slot holds in the top two bits.
+// A record's state: the out-LIF in the low half, and whether the record is taken above it.
 constexpr U64 vacant = 0;  // as a new file reads
-constexpr U64 taken = U64{1} << 62;
-constexpr U64 givenBack = U64{2} << 62;  // to be filled from the slots that follow
-constexpr U64 markBits = U64{3} << 62;
-constexpr U64 hashBits = (U64{1} << 30) - 1;
-constexpr U64 outlifBits = 0xffffffff;
+constexpr U64 taken = U64{1} << 32;
 
-// The tag that the status's map has just taken for the key, which is of its hash.
-U64 hashOf(const GlobalOutlifReqKey& reqKey) { return Zel::keptTag(reqKey) & hashBits; }
-U64 takenBy(U64 hash, Outlif outlif) { return taken | hash << 32 | outlif.value(); }
-U32 homeOf(U64 state) { return U32(state >> 32) & lastSlot; }
-
-// The file is lines: first the states, eight to a line, so that probes and withdrawals stay within a few
-// pages, then the key of each slot, as the bytes of its value, a line each. A stored format.
-constexpr U32 statesPerLine = 8;
-constexpr U32 stateLines = slots / statesPerLine;
-
-// Out of the probe's way: it reads a line of its own, and the hash in the state mostly tells already.
-[[gnu::noinline]] bool holds(const std::array<U64, 8>& line, const GlobalOutlifReqKey& reqKey) {
-  return std::bit_cast<GlobalOutlifReqKey>(line) == reqKey;
-}
+using Keys = Zel::KeyStore<GlobalOutlifReqKey>;
+constexpr U32 none = ~U32{0};  // no record
 
 }  // namespace
 
 KeptAllocResponses::KeptAllocResponses(const Tolvane::StateDirectory& directory,
                                        Ptr<GlobalOutlifAllocStatus> status)
-    : file_(directory, fileName, formatted, stateLines + slots), status_(std::move(status)) {
+    : file_(directory, fileName, formatted, records), status_(std::move(status)) {
   static_assert(std::is_trivially_copyable_v<GlobalOutlifReqKey> && sizeof(Outlif) == sizeof(U32));
-  static_assert(sizeof(Line) == statesPerLine * sizeof(U64) && sizeof(GlobalOutlifReqKey) == sizeof(Line),
-                "a key fills a line");
+  static_assert(sizeof(GlobalOutlifReqKey) == sizeof(Record::key), "a key fills a line");
   ZEL_ASSERT(status_->response().empty() && !status_->response().watched());
   readBack();
   watch(status_->response(), &KeptAllocResponses::handleResponse);
 }
 
-U64& KeptAllocResponses::stateOf(U32 slot) const {
-  return file_.at(slot / statesPerLine)[slot % statesPerLine];
+KeptAllocResponses::~KeptAllocResponses() {
+  for (U32 key = 0; key < records_.size(); ++key) {
+    if (records_[key] != none) Keys::instance().release(key);
+  }
 }
 
-KeptAllocResponses::Line& KeptAllocResponses::keyOf(U32 slot) const { return file_.at(stateLines + slot); }
-
-void KeptAllocResponses::store(U32 slot, U64 state) const { file_.store(&stateOf(slot), state); }
-
-// The first slot of a key holds it; another, which a kill as a slot moves leaves, is given back, as is one
-// whose hash is not its key's. Then the slots given back are filled.
+// A record of a key that an earlier one holds, which only a damaged file has, is given back.
 void KeptAllocResponses::readBack() {
-  file_.useAll();
-  for (U32 slot = 0; slot < slots; ++slot) {
-    const U64 state = stateOf(slot);
-    if (state == vacant) continue;
-    const auto reqKey = std::bit_cast<GlobalOutlifReqKey>(keyOf(slot));
-    if ((state & ~outlifBits) == (taken | hashOf(reqKey) << 32) && !status_->responseHas(reqKey)) {
-      status_->responseIs(reqKey, Outlif(U32(state)));
-      ++taken_;
-    } else {
-      store(slot, givenBack);
+  for (U32 record = 0; record < file_.used(); ++record) {
+    const Record& stored = file_.at(record);
+    const auto reqKey = std::bit_cast<GlobalOutlifReqKey>(stored.key);
+    if ((stored.state & ~U64{0xffffffff}) != taken) {
+      giveBack(record);
+      continue;
     }
+    const U32 key = Keys::instance().hold(reqKey, Zel::keptTag(reqKey));
+    U32& held = recordOf(key);
+    if (held != none) {
+      Keys::instance().release(key);
+      giveBack(record);
+      continue;
+    }
+    held = record;
+    ++taken_;
+    status_->responseIs(reqKey, Outlif(U32(stored.state)));
   }
-  for (U32 slot = 0; slot < slots; ++slot) {
-    if ((stateOf(slot) & markBits) == givenBack) fill(slot);
-  }
+  if (taken_ == 0) emptied();
 }
 
 // A change of the status, which the file follows at once. Nothing here throws, and nothing is told of the
-// change before this, so the file holds exactly the keys that the status holds.
+// change before this, so the file holds exactly the keys that the status holds. The status's map has just
+// hashed the key, and so the store knows it.
 void KeptAllocResponses::handleResponse(const GlobalOutlifReqKey& reqKey) {
+  Keys& keys = Keys::instance();
   const Outlif* const outlif = status_->response().find(reqKey);
-  const U64 hash = hashOf(reqKey);
-  const U32 slot = slotOf(reqKey, hash, /*left=*/!outlif);
-  const U64 state = stateOf(slot);
   if (!outlif) {
-    if (state == vacant) return;
-    --taken_;
-    // With no slot after it to move up, the slot is vacant in one store.
-    if (stateOf((slot + 1) & lastSlot) == vacant) return store(slot, vacant);
-    store(slot, givenBack);
-    return fill(slot);
-  }
-  if (state != vacant) {
-    if (U32(state) != outlif->value()) store(slot, takenBy(hash, *outlif));
+    const U32 key = keys.hold(reqKey, Zel::keptTag(reqKey));
+    const U32 record = std::exchange(recordOf(key), none);
+    keys.release(key);
+    if (record == none) return;
+    keys.release(key);
+    giveBack(record);
+    if (--taken_ == 0) emptied();
     return;
   }
-  ZEL_SASSERT(taken_ < lastSlot, "no slot left for the response of ", reqKey);
-  file_.copy(&keyOf(slot), &reqKey, sizeof(Line));
-  store(slot, takenBy(hash, *outlif));
+  const U64 state = taken | outlif->value();
+  const U32 key = keys.holdLastHashed(reqKey, Zel::keptTag(reqKey));
+  U32& record = recordOf(key);
+  if (record != none) {
+    keys.release(key);
+    if (file_.at(record).state != state) file_.store(&file_.at(record).state, state);
+    return;
+  }
+  if (free_.empty()) {
+    record = file_.use();
+    ZEL_SASSERT(record != file_.full, "no record left for the response of ", reqKey);
+  } else {
+    record = free_.back();
+    free_.pop_back();
+  }
+  Record& stored = file_.at(record);
+  file_.copy(&stored.key, &reqKey, sizeof stored.key);
+  file_.store(&stored.state, state);
   ++taken_;
 }
 
-// The slot that holds the key, or else the vacant one that ends its probe, which the table always has. A key
-// that has just left the status is in the file, so where only one slot of its probe bears its hash, that one
-// holds it, and no key is read.
-U32 KeptAllocResponses::slotOf(const GlobalOutlifReqKey& reqKey, U64 hash, bool left) const {
-  const U64 bearing = taken | hash << 32;
-  const U32 home = U32(hash) & lastSlot;
-  if (left) {
-    U32 bearer = 0, bearers = 0;
-    for (U32 slot = home; stateOf(slot) != vacant; slot = (slot + 1) & lastSlot) {
-      if ((stateOf(slot) & ~outlifBits) == bearing) bearer = slot, ++bearers;
-    }
-    if (bearers == 1) return bearer;
-  }
-  U32 slot = home;
-  for (U64 state = stateOf(slot); state != vacant; state = stateOf(slot = (slot + 1) & lastSlot)) {
-    if ((state & ~outlifBits) == bearing && holds(keyOf(slot), reqKey)) break;
-  }
-  return slot;
+U32& KeptAllocResponses::recordOf(U32 key) {
+  if (key >= records_.size()) records_.resize(key + 1, none);
+  return records_[key];
 }
 
-// Each slot up to the next vacant one whose probe begins at or before the hole moves up into it, so that no
-// probe meets a vacant slot before its key. It is copied before it is given back.
-void KeptAllocResponses::fill(U32 hole) {
-  for (U32 next = (hole + 1) & lastSlot;; next = (next + 1) & lastSlot) {
-    const U64 state = stateOf(next);
-    if (state == vacant) break;
-    if ((state & markBits) != taken || ((next - homeOf(state)) & lastSlot) < ((next - hole) & lastSlot))
-      continue;
-    file_.copy(&keyOf(hole), &keyOf(next), sizeof(Line));
-    store(hole, state);
-    store(next, givenBack);
-    hole = next;
-  }
-  store(hole, vacant);
+// An emptied file is filled again from its first record, and keeps its storage for that.
+void KeptAllocResponses::emptied() {
+  free_.clear();
+  file_.empty(records);
+}
+
+void KeptAllocResponses::giveBack(U32 record) {
+  if (file_.at(record).state != vacant) file_.store(&file_.at(record).state, vacant);
+  free_.push_back(record);
 }
 
 }  // namespace Sim

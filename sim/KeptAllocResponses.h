@@ -1,16 +1,16 @@
 // The global out-LIF allocator's responses, kept in a file of the state directory as the platform keeps them
 // in its shared memory, so that the process that follows a kill finds every response that the killed one had
-// given, and no other. The file is itself the table, with nothing of it in process memory: each key has one
-// slot, found from its hash by linear probing; the states of eight slots share a line, and the states lie
-// together ahead of the keys, so a change reads the line of its key's states and, where it adds a key, writes
-// the key's line. A slot is written as its response changes: the key first, then the state that holds the
-// out-LIF and makes the slot taken; a changed out-LIF is that one store, and a withdrawn key is given back by
-// it too. The slots that follow a given-back one move up into its place, each copied before it is given back,
-// so a kill at any store leaves every response in the file, at worst one of them in two slots, of which the
-// next process keeps one. Only this build reads the file; one of another format starts empty.
+// given, and no other. The file is records in turn, each a key and a state that holds its out-LIF and says
+// whether the record is taken; a new key takes a record that a withdrawn one left, or else the next one, so
+// that a filling writes its records one after another. A record is written as its response changes: the key
+// first, then the state that makes it taken; a changed out-LIF is that one store, and a withdrawn key is
+// given back by it too. So a kill at any store leaves every response in the file once. Where each key's
+// record lies is known to this process alone, and found again from the file by the next. Only this build
+// reads the file; one of another format starts empty.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "base/zel/Reactor.h"
 #include "platform/glem/GlobalOutlifAlloc.h"
@@ -24,21 +24,28 @@ class KeptAllocResponses : public Zel::Reactor {
   // follows its changes before anything else hears of them. A file that is new or damaged starts empty.
   KeptAllocResponses(const Tolvane::StateDirectory& directory,
                      Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status);
+  ~KeptAllocResponses() override;
 
  private:
-  using Line = std::array<U64, 8>;
+  // A stored format: the key's bytes, then the state.
+  struct Record {
+    std::array<U64, 8> key;
+    U64 state;
+  };
 
   void readBack();
   void handleResponse(const Hardware::VornTunnel::GlobalOutlifReqKey& reqKey);
-  U32 slotOf(const Hardware::VornTunnel::GlobalOutlifReqKey& reqKey, U64 hash, bool left) const;
-  void fill(U32 hole);
-  U64& stateOf(U32 slot) const;
-  Line& keyOf(U32 slot) const;
-  void store(U32 slot, U64 state) const;
+  U32& recordOf(U32 key);
+  void giveBack(U32 record);
+  void emptied();
 
-  ShadowLib::SlotFile<Line> file_;
+  ShadowLib::SlotFile<Record> file_;
   const Ptr<Hardware::VornTunnel::GlobalOutlifAllocStatus> status_;
-  U32 taken_ = 0;  // slots that hold a response
+  // The record of each key by its number in the store, which holds the key once for each record; and the
+  // records below the file's count that no key holds.
+  std::vector<U32> records_;
+  std::vector<U32> free_;
+  U32 taken_ = 0;
 };
 
 }  // namespace Sim

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 
 #include "platform/memory/StateDirectory.h"
@@ -111,6 +114,87 @@ TEST(KeptAllocResponses, AKillAtAnyInstantLeavesTheResponsesBeforeOrAfterTheChan
     EXPECT_TRUE(found == before || found == after) << *done << " changes made";
   }
   munmap(done, sizeof(U32));
+}
+
+// A kill at each store of an add, a change and a withdrawal, the first to an emptied file and those that take
+// a record that another left among them, leaves the file with the responses before the change or after it.
+// The directory's hook hears of each store before it lands, and takes the file as a kill then leaves it; a
+// kill halfway through a copy leaves any bytes in its place.
+TEST(KeptAllocResponses, AKillAtEachStoreLeavesTheResponsesBeforeOrAfterTheChange) {
+  constexpr char name[] = "global-outlif-responses.mem";
+  constexpr size_t kept = 8192;  // the bytes that these changes reach
+  struct Kill {
+    std::vector<U8> file;
+    U64 offset, length;
+  };
+  const Sim::TemporaryDirectory directory;
+  const auto state = Tolvane::stateDirectoryFactory(directory.path());
+  const auto status = Hardware::VornTunnel::globalOutlifAllocStatusFactory("responses");
+  const auto responses = Zel::create<Sim::KeptAllocResponses>(*state, status);
+  const U64 size = std::filesystem::file_size(state->pathOf(name).c_str());
+  const Tolvane::SharedMapping file(*state, name, size, Tolvane::SharedMapping::Access::peer);
+  const auto now = [&] { return std::vector<U8>(file.bytes().begin(), file.bytes().begin() + kept); };
+  std::vector<Kill> kills;
+  state->onStoreIs([&](std::string_view to, U64 offset, U64 length) {
+    ASSERT_EQ(to, name);
+    ASSERT_LE(offset + length, kept);
+    kills.push_back({now(), offset, length});
+  });
+  // Every byte that a change alters lies in a store that the hook heard of.
+  const auto expectEveryStoreHeard = [&](const std::vector<U8>& before) {
+    for (size_t n = 0; n < kills.size(); ++n) {
+      const std::vector<U8>& from = n ? kills[n - 1].file : before;
+      const std::vector<U8>& to = kills[n].file;
+      for (size_t at = 0; at < kept; ++at) {
+        ASSERT_TRUE(from[at] == to[at] || (n && at - kills[n - 1].offset < kills[n - 1].length))
+            << "byte " << at << " changed unheard";
+      }
+    }
+  };
+  const auto readBackFrom = [&](const std::vector<U8>& bytes) {
+    const Sim::TemporaryDirectory copy;
+    {
+      const auto copyState = Tolvane::stateDirectoryFactory(copy.path());
+      const Tolvane::SharedMapping made(*copyState, name, size, Tolvane::SharedMapping::Access::peer);
+      std::ranges::copy(bytes, made.bytes().begin());
+    }
+    return readBack(copy);
+  };
+
+  const Outlif null = Outlif::null();
+  constexpr std::nullopt_t withdrawn = std::nullopt;
+  const std::pair<U32, std::optional<Outlif>> changes[] = {
+      {0, Outlif(10)}, {1, Outlif(11)}, {2, null},       {1, Outlif(12)}, {1, Outlif(12)},
+      {1, withdrawn},  {3, Outlif(13)}, {4, Outlif(14)}, {3, null},       {0, withdrawn},
+      {2, withdrawn},  {4, withdrawn},  {3, withdrawn},  {5, Outlif(15)}, {6, Outlif(16)},
+  };
+  Model model;
+  for (const auto& [n, outlif] : changes) {
+    SCOPED_TRACE(testing::Message() << "key " << n << (outlif ? " given" : " withdrawn"));
+    const Model before = model;
+    const std::vector<U8> was = now();
+    kills.clear();
+    if (outlif) {
+      model[n] = *outlif;
+      status->responseIs(keyOf(n), *outlif);
+    } else {
+      model.erase(n);
+      status->responseDel(keyOf(n));
+    }
+    kills.push_back({now(), kept, 0});  // after the last store
+    expectEveryStoreHeard(was);
+    kills.pop_back();
+    EXPECT_EQ(kills.empty(), model == before) << "a change is in the file by a store";
+    for (Kill& kill : kills) {
+      SCOPED_TRACE(testing::Message() << "at the store of " << kill.length << " bytes at " << kill.offset);
+      const Model found = readBackFrom(kill.file);
+      EXPECT_TRUE(found == before || found == model);
+      if (kill.length <= sizeof(U64)) continue;
+      std::fill_n(kill.file.begin() + kill.offset, kill.length, 0xa5);
+      EXPECT_EQ(readBackFrom(kill.file), found) << "halfway through the copy";
+    }
+    EXPECT_EQ(readBackFrom(now()), model);
+  }
 }
 
 }  // namespace
