@@ -169,14 +169,15 @@ class KeyStore {
   }
 
   // One more map holds the key, whose tag is given, and the key's number is returned. A change that goes from
-  // map to map under one key finds its number with the last hashed.
-  U32 hold(const K& key, U32 tag) {
+  // map to map under one key finds its number with the last hashed. The map holds `held` other keys of the
+  // store: where that is every one, the key is new to the store, and is not looked up there.
+  U32 hold(const K& key, U32 tag, U32 held) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag);
+    return holdAnew(key, tag, held);
   }
   // The same for the key that was hashed last, whose tag has just been taken.
   U32 holdLastHashed(const K& key, U32 tag) {
@@ -185,7 +186,7 @@ class KeyStore {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag);
+    return holdAnew(key, tag, none);
   }
   void release(U32 id) {
     if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
@@ -199,11 +200,11 @@ class KeyStore {
     U32 holders;
   };
 
-  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag) {
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held) {
     const auto lock = lockIfThreaded();
     LastHashed<K>& last = lastHashed<K>;
     const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
-    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : idOf(key, tag);
+    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : held == live_ ? none : idOf(key, tag);
     if (id == none) {
       id = add(key, tag);
     } else {
@@ -709,7 +710,7 @@ class HashMap2018 {
   template <class Value>
   Stored* insert(U32 tag, const K& key, Value&& value) {
     if constexpr (keyStored) {
-      const U32 id = Keys::instance().hold(key, tag);
+      const U32 id = Keys::instance().hold(key, tag, table_.size);
       try {
         return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {
