@@ -312,6 +312,32 @@ TEST(HashMap2018, AStoreThatFillsAgainKeepsEveryKey) {
   }
 }
 
+// A map that holds every key of the store adds the keys that it lacks without a look in the store; another
+// map that then takes one of them, hashed anew, finds the one stored copy, also after the first map let some
+// go and the store grew.
+TEST(HashMap2018, AKeyThatOneMapHoldsIsStoredOnceWhenAnotherTakesIt) {
+  using Map = Zel::HashMap2018<StoredKey, U32>;
+  Map first, second;
+  for (U64 n = 0; n < 1000; ++n) first[{n, 1, n}] = U32(n);
+  for (U64 n = 0; n < 1000; n += 2) first.erase({n, 1, n});
+  for (U64 n = 1000; n < 3000; ++n) first[{n, 1, n}] = U32(n);
+  for (U64 n = 0; n < 3000; ++n) {
+    const StoredKey key{n, 1, n};
+    const StoredKey* held = n % 2 || n >= 1000 ? &Map::keyOf(*first.tryEmplace(key, 0).first) : nullptr;
+    ASSERT_FALSE(first.contains({n, 2, n}));  // so that the key is not the last hashed
+    const auto [stored, added] = second.tryEmplace(key, U32(n + 1));
+    ASSERT_TRUE(added);
+    ASSERT_EQ(Map::keyOf(*stored), key);
+    if (held) {
+      ASSERT_EQ(&Map::keyOf(*stored), held);
+    }
+  }
+  first.clear();
+  for (U64 n = 0; n < 3000; ++n)
+    ASSERT_EQ(second.take({n, 1, n}), std::optional(std::pair(StoredKey{n, 1, n}, U32(n + 1))));
+  EXPECT_TRUE(second.empty());
+}
+
 }  // namespace
 
 // A long value of this type lies in the store, as its keys do.

@@ -156,6 +156,10 @@ template <class K>
 // change goes through read one line of it. A stored key never moves: a reference to it lasts as long as a map
 // holds it. Once no map holds a key, the store keeps no more than its first page; it is locked where threads
 // share maps.
+//
+// A map that holds every key that the store does finds each itself, and a key that it lacks is new to the
+// store. So the store indexes its keys only once a map that lacks one of them looks a key up, and forgets the
+// index when it empties: a store that one map fills after each emptying is never indexed.
 template <class K>
 class KeyStore {
  public:
@@ -169,14 +173,15 @@ class KeyStore {
   }
 
   // One more map holds the key, whose tag is given, and the key's number is returned. A change that goes from
-  // map to map under one key finds its number with the last hashed.
-  U32 hold(const K& key, U32 tag) {
+  // map to map under one key finds its number with the last hashed. The map holds `held` other keys of the
+  // store: where that is every one, the key is new to the store, and is not looked up there.
+  U32 hold(const K& key, U32 tag, U32 held) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag);
+    return holdAnew(key, tag, held);
   }
   // The same for the key that was hashed last, whose tag has just been taken.
   U32 holdLastHashed(const K& key, U32 tag) {
@@ -185,7 +190,7 @@ class KeyStore {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag);
+    return holdAnew(key, tag, none);
   }
   void release(U32 id) {
     if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
@@ -195,15 +200,15 @@ class KeyStore {
  private:
   struct Record {
     U32 tag;
-    U32 next;  // the chain's next number and 1, or 0 at its end; the next free number once free
+    U32 next;  // while indexed, the chain's next number and 1, or 0 at its end; once free, the next free one
     U32 holders;
   };
 
-  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag) {
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held) {
     const auto lock = lockIfThreaded();
     LastHashed<K>& last = lastHashed<K>;
     const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
-    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : idOf(key, tag);
+    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : held == live_ ? none : idOf(key, tag);
     if (id == none) {
       id = add(key, tag);
     } else {
@@ -231,8 +236,9 @@ class KeyStore {
   U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity_ - 1)]; }
   size_t indexBytes(U32 capacity) const { return (sizeof(Record) + 2 * sizeof(U32)) * capacity; }
 
-  U32 idOf(const K& key, U32 tag) const {
+  U32 idOf(const K& key, U32 tag) {
     if (live_ == 0) return none;
+    if (!indexed_) index();
     for (U32 link = bucket(tag); link;) {
       const U32 id = link - 1;
       if (records_[id].tag == tag && sameKey(this->key(id), key)) return id;
@@ -250,15 +256,18 @@ class KeyStore {
       firstFree_ = records_[id].next;
     }
     std::memcpy(static_cast<void*>(pages_[pageOf(id)] + (id - firstOf(pageOf(id)))), &key, sizeof(K));
-    records_[id] = {tag, std::exchange(bucket(tag), id + 1), 1};
+    records_[id] = {tag, indexed_ ? std::exchange(bucket(tag), id + 1) : 0, 1};
     ++live_;
     return id;
   }
 
   void forget(U32 id) {
-    U32* link = &bucket(records_[id].tag);
-    while (*link != id + 1) link = &records_[*link - 1].next;
-    *link = std::exchange(records_[id].next, std::exchange(firstFree_, id));
+    if (indexed_) {
+      U32* link = &bucket(records_[id].tag);
+      while (*link != id + 1) link = &records_[*link - 1].next;
+      *link = records_[id].next;
+    }
+    records_[id].next = std::exchange(firstFree_, id);
     if (lastHashed<K>.id == id) lastHashed<K>.id = none;  // no map holds it now
     if (--live_ == 0) clear();
   }
@@ -287,10 +296,18 @@ class KeyStore {
     }
     Record* const old = std::exchange(records_, records);
     const U32 oldCapacity = std::exchange(capacity_, capacity);
-    std::memset(buckets(), 0, 2 * sizeof(U32) * capacity);
-    for (U32 id = 0; id < used_; ++id)
-      records_[id] = {old[id].tag, std::exchange(bucket(old[id].tag), id + 1), old[id].holders};
+    if (old) std::memcpy(static_cast<void*>(records_), old, sizeof(Record) * used_);
+    if (indexed_) index();
     if (old) Pilko::deallocate(old, indexBytes(oldCapacity));
+  }
+
+  // Every key held, each at the head of its chain in the order of their numbers.
+  [[gnu::noinline]] void index() {
+    std::memset(buckets(), 0, 2 * sizeof(U32) * capacity_);
+    for (U32 id = 0; id < used_; ++id) {
+      if (records_[id].holders) records_[id].next = std::exchange(bucket(records_[id].tag), id + 1);
+    }
+    indexed_ = true;
   }
 
   // The first page stays, as slabs do: a key type that a map holds now and then is not stored afresh each
@@ -298,8 +315,8 @@ class KeyStore {
   void clear() {
     used_ = 0;
     firstFree_ = none;
-    if (capacity_ == firstPage)
-      return static_cast<void>(std::memset(buckets(), 0, 2 * sizeof(U32) * capacity_));
+    indexed_ = false;
+    if (capacity_ == firstPage) return;
     for (int page = 0; firstOf(page) < capacity_; ++page) {
       ::operator delete(pages_[page], std::align_val_t{pageAlignment});
     }
@@ -317,6 +334,7 @@ class KeyStore {
   U32 used_ = 0;     // numbers from here on have never been given
   U32 live_ = 0;
   U32 firstFree_ = none;
+  bool indexed_ = false;  // the buckets hold every key held, and none but those
   std::mutex mutex_;
 };
 template <class K>
@@ -709,7 +727,7 @@ class HashMap2018 {
   template <class Value>
   Stored* insert(U32 tag, const K& key, Value&& value) {
     if constexpr (keyStored) {
-      const U32 id = Keys::instance().hold(key, tag);
+      const U32 id = Keys::instance().hold(key, tag, table_.size);
       try {
         return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {

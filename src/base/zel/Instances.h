@@ -13,9 +13,9 @@
   made template bool Zel::sameFields<K>(const K& stored, const K& key);
 
 // Also what holds and releases a key that lies in the store of its type.
-#define ZEL_STORED_KEY_CODE(made, K)                       \
-  ZEL_KEY_CODE(made, K)                                    \
-  made template U32 Zel::KeyStore<K>::hold(const K&, U32); \
+#define ZEL_STORED_KEY_CODE(made, K)                            \
+  ZEL_KEY_CODE(made, K)                                         \
+  made template U32 Zel::KeyStore<K>::hold(const K&, U32, U32); \
   made template void Zel::KeyStore<K>::release(U32);
 
 // A map's value of the type lies in the store too, by its number (see valueInStore). Stands beside the type,
