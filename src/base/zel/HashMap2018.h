@@ -172,10 +172,11 @@ class KeyStore {
     return pages_[page][id - firstOf(page)];
   }
 
-  // One more map holds the key, whose tag is given, and the key's number is returned. A change that goes from
-  // map to map under one key finds its number with the last hashed. The map holds `held` other keys of the
-  // store: where that is every one, the key is new to the store, and is not looked up there.
-  U32 hold(const K& key, U32 tag, U32 held) {
+  // One more holder, as a map, holds the key, whose tag is given, and the key's number is returned. A change
+  // that goes from map to map under one key finds its number with the last hashed. A map that lacks the key
+  // holds `held` other keys of the store: where that is every one, the key is new to the store, and is not
+  // looked up there.
+  U32 hold(const K& key, U32 tag, U32 held = none) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
       ++records_[last.id].holders;
