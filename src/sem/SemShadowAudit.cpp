@@ -25,6 +25,8 @@ Fapmask staleFaps(Quillix::FapId recorded, const Fapmask& programmed) {
 Ptr<Quillix::SchanCmds> SemShadowAudit::auditTable(const Ptr<SemShadowTable>& table) {
   ZEL_TRACE(3, "SemShadowAudit::", __func__, " ", table->name());
   const Zel::Seconds start = Zel::System::currentTime();
+  // Whoever serves the table hears it first, while this run's keys can still change what is stale.
+  table->auditsInc();
 
   Ptr<Quillix::SchanCmds> cmds = Quillix::schanCmdsFactory();
   U32 total = 0, stale = 0;

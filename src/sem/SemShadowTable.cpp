@@ -68,6 +68,8 @@ void SemShadowTable::updateKeyToFaps(const SemKey& key, const Fapmask& fapmask, 
     // A key found at the start can only be added, though the agent may ask otherwise by name.
     if (!add) Zel::raise<Zel::RangeError>("updateKeyToFaps: a key found at the start is added, not deleted");
     startupKeyToFapsIs(key, startupKeyToFaps(key) | faps);
+    commonBefore_ |= faps.fapId(SemKeyAndFap::allFaps);
+    divergentBefore_ |= !(faps - Fapmask{SemKeyAndFap::allFaps}).empty();
   } else if (add) {
     keyToFapsIs(key, keyToFaps(key) | faps);
   } else if (const Fapmask rest = keyToFaps(key) - faps) {
@@ -84,6 +86,12 @@ bool SemShadowTable::hasKey(const Fapmask& fapmask, const SemKey& key) const {
 
 bool SemShadowTable::isFullFor(const Fapmask& fapmask, const SemKey& key) const {
   return !hasKey(fapmask, key) && isFull() && (fapsHolding(key.bytes().data()) & fapmask).empty();
+}
+
+bool SemShadowTable::heldBeforeOtherwise(const SemKey& key, bool common) const {
+  if (audits() || !(common ? divergentBefore_ : commonBefore_)) return false;
+  const Fapmask before = startupKeyToFaps(key);
+  return common ? !(before - Fapmask{SemKeyAndFap::allFaps}).empty() : before.fapId(SemKeyAndFap::allFaps);
 }
 
 Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEntry& entry) {

@@ -18,6 +18,9 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   ZEL_INPUT(keyType, SemKeyType)
   ZEL_MAP(keyToFaps, SemKey, Quillix::Fapmask)
   ZEL_MAP(startupKeyToFaps, SemKey, Quillix::Fapmask)
+  // The audits begun on the table. Until the first, the chips hold what the run before left, whether this
+  // run asks for it again or not.
+  ZEL_ATTR(audits, U32, 0)
 
   void updateKeyToFaps(const SemKey& key, const Quillix::Fapmask& fapmask, bool add, bool startup);
 
@@ -35,6 +38,10 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // Whether an add is refused outright. A key that survived a restart on any of these FAPs is not, for it may
   // need no more room than it has; processEntry then has the last word.
   bool isFullFor(const Quillix::Fapmask& fapmask, const SemKey& key) const;
+
+  // Whether the run before left the key for scopes of the other kind (single FAPs against all FAPs) and no
+  // audit has begun to withdraw it yet.
+  bool heldBeforeOtherwise(const SemKey& key, bool common) const;
 
   // Deletes that have not reached the chips: those of FAPs that were away, or that went while the delete was
   // on its way, and those still on their way to FAPs that are up. Those chips may hold the key still. A
@@ -89,6 +96,8 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   // for each key that the shadow holds.
   Zel::HashMap2018<SemKey, Quillix::Fapmask> addedWhileAway_;
   Zel::HashMap2018<SemKey, bool> awaitingAudit_;  // the keys that keepDropped() recorded
+  // Whether any key was found at the start for all FAPs, and any for single FAPs.
+  bool commonBefore_ = false, divergentBefore_ = false;
 };
 ZEL_FACTORY(semShadowTableFactory, SemShadowTable)
 

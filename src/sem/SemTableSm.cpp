@@ -1,5 +1,7 @@
 #include "sem/SemTableSm.h"
 
+#include <algorithm>
+
 #include "base/zel/Log.h"
 #include "base/zel/Trace.h"
 #include "commands/SemUtils.h"
@@ -95,6 +97,11 @@ SemTableSm::SemTableSm(Ptr<const SemTableConfig> semTableConfig, Ptr<SemTableSta
   firstGenerationFaps_ = vornStatus_->fapmaskOfType(Vorn::fapTypeJericho);
   // An earlier run may have been stopped before its deletes reached a FAP that is up now.
   if (faps_) withdrawUndelivered(faps_);
+  for (const auto& [keyType, table] : semShadowNew_->table()) {
+    if (table->startupKeyToFaps().empty() || table->audits()) continue;
+    watch(table->auditsAttr(), [this, type = keyType] { handleAudit(type); });
+  }
+  if (semTracker_ && firstGeneration()) countHeldBefore();
 }
 
 void SemTableSm::handleConfigEntry(const SemKeyAndFap& configEntry) { serve(configEntry); }
@@ -146,6 +153,54 @@ void SemTableSm::handleFapmask() {
       putOnOverflowList(configEntry, payload);
     }
   }
+  if (recount) {
+    heldBefore_.clear();
+    countHeldBefore();
+  }
+}
+
+// Until its audit, a table's chips hold what the run before left there, and the tracker counts it.
+void SemTableSm::countHeldBefore() {
+  for (const auto& [keyType, table] : semShadowNew_->table()) {
+    if (table->audits()) continue;
+    for (const auto& [key, faps] : table->startupKeyToFaps()) {
+      if (keyToSemTableType(key) != semTableType_) continue;
+      for (const Quillix::FapId fap : faps.fapId(allFaps) ? Fapmask{allFaps} : faps) {
+        const SemKeyAndFap entry(key, fap);
+        if (!tracked(entry) || semTracker_->keyExists(entry) || semTracker_->full(fap)) continue;
+        semTracker_->processKey(entry, /*add=*/true);
+        heldBefore_.push_back(entry);
+      }
+    }
+  }
+}
+
+// The audit is about to withdraw what the run before left and this one has not asked for again. What
+// collided with that alone is served first, so that the audit leaves the key on the FAPs that it is asked
+// for. The room that the audit frees is counted by the review, once its deletes have had the time to land.
+void SemTableSm::handleAudit(SemKeyType keyType) {
+  std::vector<std::pair<U64, SemKeyAndFap>> collided;
+  for (const auto& [configEntry, since] : waiting_) {
+    if (configEntry.key().keyType() == keyType && !overflowList(configEntry)) {
+      collided.emplace_back(since, configEntry);
+    }
+  }
+  std::ranges::sort(collided, {}, &std::pair<U64, SemKeyAndFap>::first);
+  for (const auto& [since, configEntry] : collided) serve(configEntry);
+  releaseDue_ |= !heldBefore_.empty();
+  if ((releaseDue_ || !overflowList_.empty()) && !reviewClock_.pending()) {
+    reviewClock_.timeMinIs(Zel::System::currentTime() + reviewDelay);
+  }
+}
+
+void SemTableSm::releaseHeldBefore() {
+  releaseDue_ = false;
+  std::erase_if(heldBefore_, [this](const SemKeyAndFap& entry) {
+    const SemShadowTable& table = tableOf(entry);
+    if (!table.audits()) return false;
+    if (!table.hasKey(scopeOf(entry), entry.key())) semTracker_->processKey(entry, /*add=*/false);
+    return true;
+  });
 }
 
 // What was deleted while a FAP was away, or as it went, is withdrawn from it when it comes back, and what an
@@ -201,7 +256,13 @@ bool SemTableSm::serve(const SemKeyAndFap& configEntry) {
 // An entry that is on the overflow list stays there, and the next review writes it once more.
 bool SemTableSm::add(const SemKeyAndFap& configEntry, const SemPayload& payload) {
   SemShadowTable& table = tableOf(configEntry);
-  if (!collides(table, configEntry)) {
+  const Collision collision = this->collision(table, configEntry);
+  if (collision == Collision::withTheRunBefore) {
+    waiting_.tryEmplace(configEntry, waits_++);
+  } else if (!waiting_.empty()) {
+    waiting_.erase(configEntry);
+  }
+  if (collision == Collision::none) {
     return write(table, configEntry, SemCmdType::semAdd, payload, /*awaited=*/true);
   }
   TRACE(0, handleConfigEntry, "keys collide for configEntry:", configEntry);
@@ -214,6 +275,7 @@ void SemTableSm::remove(const SemKeyAndFap& configEntry) {
   if (overflowList_.size() == 1 && overflowList(configEntry)) doLog(/*full=*/false);
   overflowListDel(configEntry);
   armReview();
+  if (!waiting_.empty()) waiting_.erase(configEntry);
 
   if (table.hasKey(scopeOf(configEntry), configEntry.key())) {
     write(table, configEntry, SemCmdType::semDelete, {}, /*awaited=*/true);
@@ -231,6 +293,7 @@ void SemTableSm::armReview() {
 
 void SemTableSm::putOnOverflowList(const SemKeyAndFap& configEntry, const SemPayload& payload) {
   overflowListIs(configEntry, true);
+  waiting_.tryEmplace(configEntry, waits_++);
   if (overflowList_.size() == 1) doLog(/*full=*/true);
   TRACE(0, handleConfigEntry, "Overflow hit for configEntry:", configEntry);
   refuse(configEntry, {SemTableAddStatus::full, payload});
@@ -302,8 +365,17 @@ void SemTableSm::publish(const PendingSemConfigEntry& done) {
 
 void SemTableSm::doOverflowListReview() {
   reviewClock_.timeMinIs(Zel::endOfTime);
+  if (releaseDue_) releaseHeldBefore();
   if (overflowList_.empty()) return;
-  for (const auto& [configEntry, listed] : overflowList_) {
+  // Room goes first to what has waited longest, as a start that finds it free gives it in the order of the
+  // requests.
+  std::vector<std::pair<U64, SemKeyAndFap>> listed;
+  for (const auto& [configEntry, isListed] : overflowList_) {
+    const U64* since = waiting_.find(configEntry);
+    listed.emplace_back(since ? *since : waits_, configEntry);
+  }
+  std::ranges::stable_sort(listed, {}, &std::pair<U64, SemKeyAndFap>::first);
+  for (const auto& [since, configEntry] : listed) {
     if (!overflow(configEntry) && serve(configEntry)) overflowListDel(configEntry);
   }
   if (overflowList_.empty()) doLog(/*full=*/false);
@@ -333,10 +405,13 @@ bool SemTableSm::writable(const SemKeyAndFap& configEntry, const SemPayload& pay
          tableOf(configEntry).takes(scopeOf(configEntry), {SemCmdType::semAdd, configEntry.key(), payload});
 }
 
-// A key is either common to all FAPs or divergent, never both.
-bool SemTableSm::collides(const SemShadowTable& table, const SemKeyAndFap& configEntry) const {
+// A key is either common to all FAPs or divergent, never both: also against what the run before left.
+SemTableSm::Collision SemTableSm::collision(const SemShadowTable& table,
+                                            const SemKeyAndFap& configEntry) const {
+  const bool common = configEntry.fap() == allFaps;
   const Fapmask programmed = table.keyToFaps(configEntry.key());
-  return configEntry.fap() == allFaps ? !(programmed - Fapmask{allFaps}).empty() : programmed.fapId(allFaps);
+  if (common ? !(programmed - Fapmask{allFaps}).empty() : programmed.fapId(allFaps)) return Collision::now;
+  return table.heldBeforeOtherwise(configEntry.key(), common) ? Collision::withTheRunBefore : Collision::none;
 }
 
 bool SemTableSm::tracked(const SemKeyAndFap& configEntry) const {

@@ -7,6 +7,10 @@
 // tried again until it changes. An entry that a chip which comes up later cannot take gets that status then,
 // and is withdrawn from every chip. Whenever the FAPs of the first generation change, the keys held are
 // counted anew against their tables.
+//
+// Until the audit of a table, the chips hold what the run before left: it collides and takes room as what
+// this run has programmed does, so that a restart asked the same again leaves every key where it was. What
+// it alone kept out is served as the audit begins (a collision) or shortly after (room).
 #pragma once
 
 #include <deque>
@@ -70,6 +74,9 @@ class SemTableSm : public Zel::Reactor {
   using ZelClock = Zel::Clock::NotifieeConst;
 
   void handleFapmask();
+  void handleAudit(SemKeyType keyType);
+  void countHeldBefore();
+  void releaseHeldBefore();
   void keepUndelivered(const Quillix::Fapmask& lost);
   void withdrawUndelivered(const Quillix::Fapmask& joined);
   // Both tell whether the entry has no need of the overflow list.
@@ -88,7 +95,8 @@ class SemTableSm : public Zel::Reactor {
   SemShadowTable& tableOf(const SemKeyAndFap& configEntry) const;
   SemShadowTable& tableOf(SemKeyType keyType) const;
   bool writable(const SemKeyAndFap& configEntry, const SemPayload& payload) const;
-  bool collides(const SemShadowTable& table, const SemKeyAndFap& configEntry) const;
+  enum class Collision { none, now, withTheRunBefore };
+  Collision collision(const SemShadowTable& table, const SemKeyAndFap& configEntry) const;
   bool tracked(const SemKeyAndFap& configEntry) const;
   bool firstGeneration() const { return vornStatus_->oldestFapInSystem() == Vorn::fapTypeJericho; }
 
@@ -108,6 +116,13 @@ class SemTableSm : public Zel::Reactor {
     AwayDeletes::Version recorded;  // of the key's record
   };
   std::deque<Delivery> delivering_;
+  // What the tracker counts of what the chips held at the start, until the audit has withdrawn the stale.
+  std::vector<SemKeyAndFap> heldBefore_;
+  bool releaseDue_ = false;  // an audit has begun since the last review
+  // The entries that wait, numbered in the order in which they began to: those on the overflow list, and
+  // those that collided only with what the run before left.
+  Zel::HashMap2018<SemKeyAndFap, U64> waiting_;
+  U64 waits_ = 0;
 };
 ZEL_FACTORY(semTableSmFactory, SemTableSm)
 

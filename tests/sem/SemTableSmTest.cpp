@@ -338,16 +338,17 @@ TEST(SemTableSm, AnAddThatTheShadowCannotPlaceWaitsLikeAnyOther) {
   sw.put(innerEth(1));
   sw.settle();
 
-  // FAP 0 keeps the old payload until the audit, so the new one needs a second place.
+  // Until the audit, the key that the run before left for all FAPs collides; as the audit begins it still
+  // holds the place that the entry of FAP 1 needs beside it.
   const U64 version = sw.version();
   sw.put(innerEth(0, 1), 2);
+  EXPECT_EQ(sw.status(innerEth(0, 1)), is(keysCollide, 2));
+  sw.endStartup();
   EXPECT_TRUE(sm->pendingConfigList().empty());
-  sm->doOverflowListReview();
   EXPECT_EQ(sw.status(innerEth(0, 1)), is(full, 2));
   EXPECT_FALSE(sm->semTracker()->keyExists(innerEth(0, 1)));
   EXPECT_EQ(sw.version(), version);
 
-  sw.remove(innerEth(1));
   sw.advance(reviewDelay);
   EXPECT_EQ(sw.status(innerEth(0, 1)), is(success, 2));
 }
@@ -383,6 +384,82 @@ TEST(SemTableSm, AfterEitherRestartTheChipsHoldExactlyTheConfiguration) {
     };
     EXPECT_EQ(configure(*sw, after), expected);
   }
+}
+
+// Until the audit the chips hold what the run before left, so a restart that is asked the same again, in
+// whatever order, keeps every key where it was: of two entries that collide or that one chip has no room for,
+// the one that the chips hold wins, and no chip ever holds more than its table takes. Label 1 for all FAPs
+// counts against both FAPs: FAP 0 is full with two more, FAP 1 has room.
+TEST(SemTableSm, ARestartLeavesEntriesThatCompeteAsTheChipsHoldThem) {
+  for (const auto& faps : {std::vector{Sim::jericho, Sim::jericho}, {Sim::jericho2, Sim::jericho2}}) {
+    SCOPED_TRACE(faps.front());
+    const bool tracked = faps.front() == Sim::jericho;
+    const Sim::TemporaryDirectory directory;
+    std::optional<TableSwitch> sw(std::in_place, faps, 3, directory.path());
+    const std::vector<std::pair<SemKeyAndFap, SemTableStatusEntry>> asked = {
+        {label(1), is(success)},
+        {label(1, 1), is(keysCollide)},
+        {label(2, 0), is(success)},
+        {label(3, 0), is(success)},
+        {label(4, 0), is(tracked ? full : success)}};
+    for (const auto& [entry, status] : asked) sw->put(entry);
+    sw->endStartup();
+    sw->settle();
+    for (const auto& [entry, status] : asked) EXPECT_EQ(sw->status(entry), status) << entry;
+    const Sim::Image before = sw->chips->image();
+
+    for (const bool killed : {false, true}) {
+      SCOPED_TRACE(killed ? "killed" : "restarted");
+      if (killed) {
+        sw.emplace(faps, 3, directory.path());
+      } else {
+        sw->restart();
+      }
+      sw->chips->onWrite = [&](const Sim::Place& place, const Sim::Words& was, const Sim::Words& now) {
+        EXPECT_TRUE(was.empty() || was == now) << place << " was disturbed";
+        EXPECT_TRUE(!tracked || sw->chips->exactMatch(0, Sim::isemA).size() <= 3);
+      };
+      for (auto entry = asked.rbegin(); entry != asked.rend(); ++entry) sw->put(entry->first);
+      sw->endStartup();
+      sw->advance(reviewDelay);
+      for (const auto& [entry, status] : asked) EXPECT_EQ(sw->status(entry), status) << entry;
+      EXPECT_EQ(sw->chips->image(), before);
+    }
+  }
+}
+
+// What collided, or found no room, only with what the run before left and nobody asks for again is served
+// once the audit withdraws that: a collision as the audit begins, so that the key stays on the FAP that it
+// is asked for, and room once the audit's deletes have had the time to land.
+TEST(SemTableSm, WhatTheRunBeforeLeftMakesRoomOnceTheAuditWithdrawsIt) {
+  const std::vector faps = {Sim::jericho, Sim::jericho};
+  const Sim::TemporaryDirectory directory;
+  std::optional<TableSwitch> sw(std::in_place, faps, 3, directory.path());
+  for (const auto& entry : {label(1), label(1, 1), label(2, 0), label(3, 0), label(4, 0)}) sw->put(entry);
+  sw->endStartup();
+  sw->settle();
+  EXPECT_EQ(sw->status(label(4, 0)), is(full));
+
+  sw.emplace(faps, 3, directory.path());
+  sw->chips->onWrite = [&](const Sim::Place&, const Sim::Words&, const Sim::Words&) {
+    EXPECT_LE(sw->chips->exactMatch(0, Sim::isemA).size(), 3u);
+    EXPECT_EQ(sw->chips->exactMatch(1, Sim::isemA).size(), 1u);
+  };
+  sw->put(label(1, 1), 5);
+  sw->put(label(4, 0));
+  sw->put(label(2, 0));
+  sw->settle();
+  EXPECT_EQ(sw->status(label(1, 1)), is(keysCollide, 5));
+  EXPECT_EQ(sw->status(label(4, 0)), is(full));
+
+  sw->endStartup();
+  sw->settle();
+  EXPECT_EQ(sw->status(label(1, 1)), is(success, 5));
+  EXPECT_EQ(sw->status(label(4, 0)), is(full));
+  sw->advance(reviewDelay);
+  EXPECT_EQ(sw->status(label(4, 0)), is(success));
+  EXPECT_EQ(sw->chips->exactMatch(0, Sim::isemA).size(), 2u);
+  EXPECT_EQ(sw->chips->exactMatch(1, Sim::isemA).size(), 1u);
 }
 
 TEST(SemTableSm, ReportsAndCallsByName) {

@@ -79,18 +79,13 @@ class SemModel : public Model {
   void withdraw(Slot slot, Variant) override {
     if (!scopeOf(slot)) return;
     table().config->configDel(entryOf(slot));
-    reviewed_ = audited_;
   }
 
   bool losesRequests(Start) const override { return true; }
   bool goesBeforeStart(Slot, Start) const override { return false; }
   void prepare(Start) override { agent().sem.tableSize = tableSize; }
 
-  void started(Start) override {
-    reviewed_ = audited_ = false;
-    refusedBefore_ = refused_;
-    overflowedBefore_ = overflowed_;
-  }
+  void started(Start) override { collidedBefore_ = collided_; }
 
   std::vector<Memory> memories() const {
     std::vector<Memory> all;
@@ -154,7 +149,7 @@ class SemModel : public Model {
     Results expected[std::size(faps)];
     std::map<U8, U32> used;
     std::vector<Slot> overflowing;
-    refused_.clear();
+    collided_.clear();
     size_t entries = 0;
     for (const auto& [slot, variant] : wanted()) {
       if (!scopeOf(slot)) continue;
@@ -170,22 +165,18 @@ class SemModel : public Model {
         }
         continue;
       }
-      refused_.insert(numberOf(slot));
       if (status.status() == SemTableAddStatus::full) {
         overflowing.push_back(slot);
       } else {
         EXPECT_EQ(numberOf(slot) % 4, 0) << "it has nothing to collide with";
+        if (status.status() == SemTableAddStatus::keysCollide) collided_.insert(numberOf(slot));
       }
     }
     EXPECT_EQ(table().status->status().size() - othersInTable(), entries);
 
-    // The audit may make room, but only a withdrawal has the overflow list reviewed.
     for (const Slot slot : overflowing) {
-      EXPECT_TRUE(!hasRoom(used, *scopeOf(slot)) || (keyType_ == isemInnerEth && !reviewed_))
-          << entryOf(slot) << " is kept out of a table with room";
+      EXPECT_FALSE(hasRoom(used, *scopeOf(slot))) << entryOf(slot) << " is kept out of a table with room";
     }
-    overflowed_ = !overflowing.empty();
-    audited_ = true;
     for (const Memory& memory : memories()) expectHolds(memory, expected[std::get<0>(memory)]);
   }
 
@@ -213,14 +204,14 @@ class SemModel : public Model {
     }
   }
 
-  // Of entries that collide or do not all fit, the first to be repeated wins.
+  // An entry that collided is not tried again until it changes, but a start asks for it anew: where what it
+  // collided with has gone meanwhile, it is served then. Nothing else of a table changes at a start.
   bool excuses(const Change& change, Start) const override {
     for (const Memory& memory : memories()) {
       const auto& [fap, table, core] = memory;
       if (!change.place.inTableOf(Sim::Place::exactMatch(fap, table, core))) continue;
       const auto entry = decode(memory, change.after.empty() ? change.before : change.after);
-      const bool competed = overflowedBefore_ || (overflowed_ && !refusedBefore_.empty());
-      return entry && (competed || refusedBefore_.contains(entry->first));
+      return entry && collidedBefore_.contains(entry->first);
     }
     return false;
   }
@@ -228,10 +219,7 @@ class SemModel : public Model {
   const SemKeyType keyType_;
   const U32 keys_;
   // At the last check, and at the last one before the last start.
-  std::set<U32> refused_, refusedBefore_;
-  bool overflowed_ = false, overflowedBefore_ = false;
-  // Since the last start.
-  bool audited_ = false, reviewed_ = false;
+  std::set<U32> collided_, collidedBefore_;
 };
 
 // Nothing of the LEM outlasts a start, so an entry that is not asked for again may stay on the chips; one
