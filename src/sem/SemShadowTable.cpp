@@ -88,8 +88,7 @@ bool SemShadowTable::isFullFor(const Fapmask& fapmask, const SemKey& key) const 
   return !hasKey(fapmask, key) && isFull() && (fapsHolding(key.bytes().data()) & fapmask).empty();
 }
 
-bool SemShadowTable::heldBeforeOtherwise(const SemKey& key, bool common) const {
-  if (audits() || !(common ? divergentBefore_ : commonBefore_)) return false;
+bool SemShadowTable::startupHoldsOtherwise(const SemKey& key, bool common) const {
   const Fapmask before = startupKeyToFaps(key);
   return common ? !(before - Fapmask{SemKeyAndFap::allFaps}).empty() : before.fapId(SemKeyAndFap::allFaps);
 }

@@ -41,7 +41,9 @@ class SemShadowTable : public SchanShadowLib::EmTable {
 
   // Whether the run before left the key for scopes of the other kind (single FAPs against all FAPs) and no
   // audit has begun to withdraw it yet.
-  bool heldBeforeOtherwise(const SemKey& key, bool common) const;
+  bool heldBeforeOtherwise(const SemKey& key, bool common) const {
+    return (common ? divergentBefore_ : commonBefore_) && !audits() && startupHoldsOtherwise(key, common);
+  }
 
   // Deletes that have not reached the chips: those of FAPs that were away, or that went while the delete was
   // on its way, and those still on their way to FAPs that are up. Those chips may hold the key still. A
@@ -89,6 +91,7 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   Quillix::Fapmask awayOf(const Quillix::Fapmask& fapmask) const;
   Quillix::Fapmask presentFaps() const;
   U32 tag() const { return Zel::valueOf(keyType_); }
+  bool startupHoldsOtherwise(const SemKey& key, bool common) const;
 
   std::shared_ptr<AwayDeletes> awayDeletes_ = std::make_shared<AwayDeletes>();
   // Keys stored while FAPs were away that neither the shadow nor the record held for them: their chips lack

@@ -259,7 +259,7 @@ bool SemTableSm::add(const SemKeyAndFap& configEntry, const SemPayload& payload)
   const Collision collision = this->collision(table, configEntry);
   if (collision == Collision::withTheRunBefore) {
     waiting_.tryEmplace(configEntry, waits_++);
-  } else if (!waiting_.empty()) {
+  } else if (!waiting_.empty()) [[unlikely]] {
     waiting_.erase(configEntry);
   }
   if (collision == Collision::none) {
