@@ -119,10 +119,11 @@ class AwayDeletes {
     return Version{held.version} << 32 | U32(&held - entries_.data());
   }
   Version inTurnVersion(U32 entry) const { return Version{firstInTurn_ + entry} << 32 | entry; }
-  // Whether an add of a key that no entry holds, for `faps`, keeps every entry in turn.
+  // Whether an add of a key that no entry holds, for `faps`, keeps every entry in turn, once the deliveries
+  // are committed: those in turn then fill the count of the file's slots.
   bool staysInTurn(const Quillix::Fapmask& faps) const {
-    return file_ && inTurn_ == live_ && file_->used() == inTurn_ && inTurn_ < slots_ &&
-           (inTurn_ == 0 ? entries_.empty() && vacant_.empty() : faps == inTurnFaps_);
+    return inTurn_ ? inTurn_ < slots_ && faps == inTurnFaps_
+                   : empty() && file_ && file_->used() == 0 && vacant_.empty();
   }
   void layOut() const;
   U32 newEntry(const Held& held);

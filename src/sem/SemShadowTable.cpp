@@ -17,7 +17,7 @@ using Quillix::SchanCmds;
 
 namespace {
 
-Fapmask normalised(const Fapmask& fapmask) {
+[[gnu::always_inline]] inline Fapmask normalised(const Fapmask& fapmask) {
   return fapmask == Fapmask::allFaps() ? Fapmask{SemKeyAndFap::allFaps} : fapmask;
 }
 
