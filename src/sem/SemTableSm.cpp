@@ -259,13 +259,13 @@ bool SemTableSm::write(SemShadowTable& table, const SemKeyAndFap& configEntry, S
   if (!entry.isAdd()) {
     const AwayDeletes::Version recorded = table.recordedVersion(configEntry.key());
     const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
-    if (recorded) deliver({stamp, configEntry.key().keyType(), faps, recorded});
+    if (recorded) awaitDelivery({stamp, configEntry.key().keyType(), faps, recorded});
   }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
 }
 
-void SemTableSm::deliver(const Delivery& delivery) {
+void SemTableSm::awaitDelivery(const Delivery& delivery) {
   if (!delivering_.empty()) {
     Delivery& last = delivering_.back();
     const U32 stride = delivery.cmdVersion - last.cmdVersion;

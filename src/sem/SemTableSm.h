@@ -110,7 +110,7 @@ class SemTableSm : public Zel::Reactor {
     U32 count = 1;
     U32 stride = 0;
   };
-  void deliver(const Delivery& delivery);
+  void awaitDelivery(const Delivery& delivery);
   std::deque<Delivery> delivering_;
 };
 ZEL_FACTORY(semTableSmFactory, SemTableSm)
