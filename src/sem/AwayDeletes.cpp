@@ -131,10 +131,27 @@ U32 AwayDeletes::unfiledPlace(const Place& place) {
   return unfiled | at;
 }
 
-AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& faps, bool last) {
-  if (!faps) return version(table, key);
-  commitDeliveries();
+// The next slot lies past the count, so that what it holds means nothing until the count takes it in.
+AwayDeletes::Version AwayDeletes::addInTurn(const Place& place, const Fapmask& faps) {
+  if (inTurn_ == 0) {
+    inTurnFaps_ = faps;
+    firstInTurn_ = versions_ + 1;
+  }
+  ++versions_;
+  ++live_;
+  lastAdded_ = inTurn_++;
+  lastPlace_ = place;
+  Slot& stored = file_->at(lastAdded_);
+  const Slot filled{.table = place.table, .key = place.key(), .faps = std::bit_cast<Words>(faps)};
+  file_->copy(&stored.table, &filled.table, sizeof filled - offsetof(Slot, table));
+  if (stored.taken != Slot::held) file_->store(&stored.taken, Slot::held);
+  file_->use();
+  return inTurnVersion(lastAdded_);
+}
+
+AwayDeletes::Version AwayDeletes::addEntry(U32 table, const Key& key, const Fapmask& faps, bool last) {
   const Place place(table, key);
+  layOut();
   if (!last && !indexed_) index();
   U32 entry = noEntry;
   if (indexed_) {
@@ -177,22 +194,37 @@ AwayDeletes::Version AwayDeletes::add(U32 table, const Key& key, const Fapmask& 
   return versionOf(held);
 }
 
-AwayDeletes::Version AwayDeletes::version(U32 table, const Key& key) const {
+AwayDeletes::Version AwayDeletes::search(U32 table, const Key& key) const {
   const Place place(table, key);
-  // A delete asks next for the version of the key that it has just recorded.
   if (const Held* last = lastEntry(place)) return versionOf(*last);
   const Held* const held = entryOf(place);
   return held ? versionOf(*held) : 0;
 }
 
-void AwayDeletes::delivered(const Fapmask& faps, Version version) {
+void AwayDeletes::delivered(const Fapmask& faps, Version version, U32 count) {
+  const U32 entry = U32(version);
+  // The slots of the deletes delivered in turn are given back when the record empties, or else laid out with
+  // the rest for their commit.
+  if (inTurn_ && entry == inTurnDelivered_ && count <= inTurn_ - entry && version == inTurnVersion(entry) &&
+      (inTurnFaps_ - faps).empty()) {
+    inTurnDelivered_ += count;
+    live_ -= count;
+    if (live_ == 0) emptied(/*delivered=*/true);
+    return;
+  }
+  for (; count != 0; --count, version = following(version, 1)) deliveredOne(faps, version);
+}
+
+void AwayDeletes::deliveredOne(const Fapmask& faps, Version version) {
+  layOut();
   const U32 entry = U32(version);
   if (entry >= entries_.size()) return;
   Held& held = entries_[entry];
   if (held.faps && held.version == U32(version >> 32)) dropFrom(held, faps, /*delivered=*/true);
 }
 
-void AwayDeletes::commitDeliveries() {
+void AwayDeletes::commitPending() {
+  layOut();
   if (std::exchange(emptyFile_, false)) file_->empty(/*keep=*/file_->full);
   for (const U32 slot : delivered_) {
     file_->store(&file_->at(slot).taken, U32{0});
@@ -233,6 +265,7 @@ void AwayDeletes::dropFrom(Held& held, const Fapmask& faps, bool delivered) {
 void AwayDeletes::emptied(bool delivered) {
   keys_.clear();
   indexed_ = false;
+  inTurn_ = inTurnDelivered_ = 0;
   entries_.clear();
   freeEntries_.clear();
   unfiled_.clear();
@@ -247,7 +280,24 @@ void AwayDeletes::emptied(bool delivered) {
   }
 }
 
+// Those in turn take their entries as they would have, one after another, and those delivered give back
+// their slots for the next commit.
+void AwayDeletes::layOut() const {
+  if (!inTurn_) return;
+  entries_.reserve(inTurn_);
+  for (U32 entry = 0; entry < inTurn_; ++entry) {
+    const bool delivered = entry < inTurnDelivered_;
+    entries_.push_back(
+        {delivered ? Fapmask() : inTurnFaps_, delivered ? noSlot : entry, firstInTurn_ + entry});
+    if (!delivered) continue;
+    delivered_.push_back(entry);
+    freeEntries_.push_back(entry);
+  }
+  inTurn_ = inTurnDelivered_ = 0;
+}
+
 void AwayDeletes::index() const {
+  layOut();
   keys_.clear();
   for (const Held& held : entries_) {
     if (held.faps) keys_.tryEmplace(placeOf(held), U32(&held - entries_.data()));
@@ -258,6 +308,7 @@ void AwayDeletes::index() const {
 void AwayDeletes::clear() {
   keys_.clear();
   indexed_ = false;
+  inTurn_ = inTurnDelivered_ = 0;
   entries_ = {};
   freeEntries_.clear();
   unfiled_ = {};
@@ -270,6 +321,7 @@ void AwayDeletes::clear() {
 }
 
 std::vector<std::pair<AwayDeletes::Key, Fapmask>> AwayDeletes::of(U32 table, const Fapmask& faps) const {
+  layOut();
   std::vector<std::pair<Key, Fapmask>> found;
   for (const Held& held : entries_) {
     const Fapmask those = held.faps & faps;

@@ -11,12 +11,15 @@
 // which costs a delete that changes nothing. A start reads the slots up to the highest taken since the record
 // was last empty, and gives back the storage past them: a record that empties keeps its storage for the next
 // burst of deletes, which would otherwise fault every page in again. A record that the ring's deliveries
-// empty is emptied by that count alone, so a slot past it may still read as taken: each slot is cleared
-// before it is counted. Without a file the record lies in process memory.
+// empty is emptied by that count alone, so a slot past it may still read as taken: each slot is cleared, or
+// filled whole, before it is counted. Without a file the record lies in process memory.
 //
 // A slot holds its key, so process memory keeps only the FAPs and the slot of each. Nor does it index the
 // keys while every delete recorded since the record was last empty took the last FAP that the shadow held
 // its key for: the owner looks such a key up before the shadow holds it again, so none is recorded twice.
+// While, besides, each of those deletes was for the same FAPs and took the next slot, and their deliveries
+// have come in turn, process memory keeps nothing for each: key n lies in slot n, with the version of the
+// first plus n. The first step of another kind lays their entries out.
 #pragma once
 
 #include <array>
@@ -46,14 +49,31 @@ class AwayDeletes {
   // Each add gives the key a version of its own, known to this run alone: a delete that reached the chips
   // takes the key out only while no later delete of it has been recorded. `last`: the shadow holds the key
   // for no FAP once this delete is in, and the owner drops the key before the shadow holds it again.
-  Version add(U32 table, const Key& key, const Quillix::Fapmask& faps, bool last = false);
-  Version version(U32 table, const Key& key) const;
+  Version add(U32 table, const Key& key, const Quillix::Fapmask& faps, bool last = false) {
+    if (!faps) return version(table, key);
+    commitDeliveries();
+    if (last && !indexed_ && staysInTurn(faps)) return addInTurn(Place(table, key), faps);
+    return addEntry(table, key, faps, last);
+  }
+  Version version(U32 table, const Key& key) const {
+    // A delete asks next for the version of the key that it has just recorded.
+    if (inTurn_ && lastAdded_ + 1 == inTurn_ && lastAdded_ >= inTurnDelivered_ &&
+        lastPlace_ == Place(table, key))
+      return inTurnVersion(lastAdded_);
+    return search(table, key);
+  }
   void drop(U32 table, const Key& key, const Quillix::Fapmask& faps);
   // The version alone finds the key, so that the deletes that the ring has carried leave the record without
   // a search. The slots that they give back are written by commitDeliveries(), which their owner calls once
   // it has told the record of every delivery that it knows: where they empty the record, no slot is written.
-  void delivered(const Quillix::Fapmask& faps, Version version);
-  void commitDeliveries();
+  // `count`: as many deletes, each of the version following() that of the one before, in turn.
+  void delivered(const Quillix::Fapmask& faps, Version version, U32 count = 1);
+  void commitDeliveries() {
+    if (emptyFile_ || !delivered_.empty() || inTurnDelivered_) commitPending();
+  }
+  // The version of the delete recorded `n` adds after that of `version`, where each took an entry and a
+  // slot of its own next to the one before, as a burst of deletes does.
+  static constexpr Version following(Version version, U32 n) { return version + n * (Version{1} << 32 | 1); }
   // Forgets every key, as a start that finds no shadows must: nothing says what they were deleted from.
   void clear();
   // The table's keys that are recorded for any of the FAPs, with those of them.
@@ -85,6 +105,10 @@ class AwayDeletes {
     U32 version = 0;
   };
 
+  Version addInTurn(const Place& place, const Quillix::Fapmask& faps);
+  Version addEntry(U32 table, const Key& key, const Quillix::Fapmask& faps, bool last);
+  Version search(U32 table, const Key& key) const;
+  void deliveredOne(const Quillix::Fapmask& faps, Version version);
   // The key's entry, or null.
   const Held* entryOf(const Place& place) const;
   Held* entryOf(const Place& place) { return const_cast<Held*>(std::as_const(*this).entryOf(place)); }
@@ -94,19 +118,34 @@ class AwayDeletes {
   Version versionOf(const Held& held) const {
     return Version{held.version} << 32 | U32(&held - entries_.data());
   }
+  Version inTurnVersion(U32 entry) const { return Version{firstInTurn_ + entry} << 32 | entry; }
+  // Whether an add of a key that no entry holds, for `faps`, keeps every entry in turn, once the deliveries
+  // are committed: those in turn then fill the count of the file's slots.
+  bool staysInTurn(const Quillix::Fapmask& faps) const {
+    return inTurn_ ? inTurn_ < slots_ && faps == inTurnFaps_
+                   : empty() && file_ && file_->used() == 0 && vacant_.empty();
+  }
+  void layOut() const;
   U32 newEntry(const Held& held);
   void store(const Held& held) const;
   void dropFrom(Held& held, const Quillix::Fapmask& faps, bool delivered = false);
   U32 vacantSlot();
   U32 unfiledPlace(const Place& place);
   void index() const;
+  void commitPending();
   void emptied(bool delivered);
 
   std::optional<ShadowLib::SlotFile<Slot>> file_;
   U32 slots_ = 0;
-  std::vector<Held> entries_;  // those of the keys recorded, and free ones
-  std::vector<U32> freeEntries_;
-  std::vector<Place> unfiled_;  // the keys of the entries that no slot holds, and free places
+  // Laid out by the first step that needs them, the search of a const member too, where the entries are in
+  // turn.
+  mutable std::vector<Held> entries_;  // those of the keys recorded, and free ones
+  mutable std::vector<U32> freeEntries_;
+  mutable U32 inTurn_ = 0;           // entries in turn, none of which entries_ holds
+  mutable U32 inTurnDelivered_ = 0;  // the first of them whose delete has not been delivered
+  Quillix::Fapmask inTurnFaps_;      // of those in turn
+  U32 firstInTurn_ = 0;              // the version of the first
+  std::vector<Place> unfiled_;       // the keys of the entries that no slot holds, and free places
   std::vector<U32> freeUnfiled_;
   U32 lastAdded_ = noEntry;  // the entry of the key that add() recorded last, which may have been freed since
   Place lastPlace_;          // and that key
@@ -116,10 +155,10 @@ class AwayDeletes {
   // or such numbers outnumber the keys.
   mutable Zel::HashMap2018<Place, U32> keys_;
   mutable bool indexed_ = false;
-  std::vector<U32> vacant_;     // below the highest slot taken
-  std::vector<U32> delivered_;  // slots given back whose taken word is still to be written
-  bool emptyFile_ = false;      // the deliveries have emptied the record, and the file is still to be told
-  U32 versions_ = 0;            // the last given
+  std::vector<U32> vacant_;             // below the highest slot taken
+  mutable std::vector<U32> delivered_;  // slots given back whose taken word is still to be written
+  bool emptyFile_ = false;  // the deliveries have emptied the record, and the file is still to be told
+  U32 versions_ = 0;        // the last given
 };
 
 }  // namespace Hardware::VornTunnel

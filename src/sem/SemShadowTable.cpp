@@ -17,7 +17,7 @@ using Quillix::SchanCmds;
 
 namespace {
 
-Fapmask normalised(const Fapmask& fapmask) {
+[[gnu::always_inline]] inline Fapmask normalised(const Fapmask& fapmask) {
   return fapmask == Fapmask::allFaps() ? Fapmask{SemKeyAndFap::allFaps} : fapmask;
 }
 
@@ -110,13 +110,14 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   }
 
   const SemKeyStruct key = entry.key().bytes();
-  const Fapmask away = awayOf(fapmask);
+  const Vorn::Status& status = statusOf(*managedTable());
+  const Fapmask away = awayFaps(status) & fapmask;
   const Fapmask heldBefore = away ? away & fapsHolding(key.data()) : away;
   if (!entry.isAdd()) {
     // Until the ring has carried the delete to the chips of the FAPs that are up, only the record tells a
     // later start that they may hold the key: their owner takes them out once it has.
     const Fapmask held = fapsHolding(key.data());
-    Fapmask undelivered = held & fapmask & presentFaps();
+    Fapmask undelivered = held & fapmask & status.fapmask();
     if (away) {
       Fapmask* added = addedWhileAway_.find(entry.key());
       undelivered |= heldBefore - (added ? *added : Fapmask());
@@ -181,12 +182,6 @@ void SemShadowTable::cameBack(const Fapmask& fapmask) {
     if (const Fapmask rest = faps - fapmask) stillAway.tryEmplace(key, rest);
   }
   addedWhileAway_ = std::move(stillAway);
-}
-
-// Those of the mask that the switch expects but that are not up.
-Fapmask SemShadowTable::awayOf(const Fapmask& fapmask) const {
-  const Fapmask away = awayFaps(statusOf(*managedTable()));
-  return away ? away & fapmask : away;
 }
 
 Fapmask SemShadowTable::presentFaps() const { return statusOf(*managedTable()).fapmask(); }

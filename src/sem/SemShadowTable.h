@@ -59,8 +59,8 @@ class SemShadowTable : public SchanShadowLib::EmTable {
     return awayDeletes_->version(tag(), key.bytes());
   }
   // Their owner commits the deliveries once it has told every one that it knows.
-  void delivered(const Quillix::Fapmask& fapmask, AwayDeletes::Version version) {
-    awayDeletes_->delivered(fapmask, version);
+  void delivered(const Quillix::Fapmask& fapmask, AwayDeletes::Version version, U32 count = 1) {
+    awayDeletes_->delivered(fapmask, version, count);
   }
   void commitDeliveries() { awayDeletes_->commitDeliveries(); }
   // The keys recorded for any of the FAPs, with those of them.
@@ -88,7 +88,6 @@ class SemShadowTable : public SchanShadowLib::EmTable {
   void clearTable() override;
 
  private:
-  Quillix::Fapmask awayOf(const Quillix::Fapmask& fapmask) const;
   Quillix::Fapmask presentFaps() const;
   U32 tag() const { return Zel::valueOf(keyType_); }
   bool startupHoldsOtherwise(const SemKey& key, bool common) const;

@@ -322,10 +322,24 @@ bool SemTableSm::write(SemShadowTable& table, const SemKeyAndFap& configEntry, S
   if (!entry.isAdd()) {
     const AwayDeletes::Version recorded = table.recordedVersion(configEntry.key());
     const Fapmask faps = scopeOf(configEntry) & vornStatus_->fapmask();
-    if (recorded) delivering_.push_back({stamp, configEntry.key().keyType(), faps, recorded});
+    if (recorded) awaitDelivery({stamp, configEntry.key().keyType(), faps, recorded});
   }
   if (awaited) pendingConfigListEnq({stamp, cmdType, configEntry, payload});
   return true;
+}
+
+void SemTableSm::awaitDelivery(const Delivery& delivery) {
+  if (!delivering_.empty()) {
+    Delivery& last = delivering_.back();
+    const U32 stride = delivery.cmdVersion - last.cmdVersion;
+    if (delivery.recorded == AwayDeletes::following(last.recorded, last.count) &&
+        (last.count == 1 || stride == last.count * last.stride) && last.faps == delivery.faps &&
+        last.keyType == delivery.keyType) {
+      if (last.count++ == 1) last.stride = stride;
+      return;
+    }
+  }
+  delivering_.push_back(delivery);
 }
 
 void SemTableSm::handleCmdRingStatusCompleted() {
@@ -334,12 +348,23 @@ void SemTableSm::handleCmdRingStatusCompleted() {
   SemShadowTable* table = nullptr;  // of the delivery before, which the next one most often shares
   while (!delivering_.empty() &&
          ringHasCompleted(delivering_.front().cmdVersion, *cmdRingConfig_, completed)) {
-    const Delivery& done = delivering_.front();
+    Delivery& done = delivering_.front();
     if (!table || table->keyType() != done.keyType) {
       if (table) table->commitDeliveries();
       table = &tableOf(done.keyType);
     }
-    table->delivered(done.faps & vornStatus_->fapmask(), done.recorded);
+    U32 carried = 1;
+    while (carried != done.count &&
+           ringHasCompleted(done.cmdVersion + carried * done.stride, *cmdRingConfig_, completed)) {
+      ++carried;
+    }
+    table->delivered(done.faps & vornStatus_->fapmask(), done.recorded, carried);
+    if (carried != done.count) {
+      done.cmdVersion += carried * done.stride;
+      done.recorded = AwayDeletes::following(done.recorded, carried);
+      done.count -= carried;
+      break;
+    }
     delivering_.pop_front();
   }
   if (table) table->commitDeliveries();

@@ -108,13 +108,17 @@ class SemTableSm : public Zel::Reactor {
   Zel::HashMap2018<SemKeyAndFap, U64> staleBelow_;
   U64 frontNumber_ = 0;
   // Deletes on their way to FAPs that are up, which the record keeps until they have reached the chips. The
-  // key type and the version find the key in the record, so that two deliveries fit in a cache line.
+  // key type and the version find the key in the record. The deletes of a burst take one: each the record's
+  // next version and the ring's stamp `stride` after the one before.
   struct Delivery {
-    U32 cmdVersion;  // as PendingSemConfigEntry's
+    U32 cmdVersion;  // as PendingSemConfigEntry's, of the first
     SemKeyType keyType;
     Quillix::Fapmask faps;
-    AwayDeletes::Version recorded;  // of the key's record
+    AwayDeletes::Version recorded;  // of the first key's record
+    U32 count = 1;
+    U32 stride = 0;
   };
+  void awaitDelivery(const Delivery& delivery);
   std::deque<Delivery> delivering_;
   // What the tracker counts of what the chips held at the start, until the audit has withdrawn the stale.
   std::vector<SemKeyAndFap> heldBefore_;

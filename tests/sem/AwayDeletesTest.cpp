@@ -121,5 +121,74 @@ TEST(AwayDeletes, AKillAtAnyStoreLeavesTheKeysOfTheStepBeforeOrAfter) {
   }
 }
 
+// A burst of deletes in turn keeps no entries until a step of another kind, and is delivered by a count. Each
+// step leaves the keys as entries made one by one would have been left, here and at a start, and the
+// versions that the burst gave still deliver the rest.
+TEST(AwayDeletes, ABurstInTurnAnswersAsEntriesWouldAfterAnyStep) {
+  using Keys = std::map<U8, Fapmask>;
+  using Versions = std::map<U8, AwayDeletes::Version>;
+  const auto key = [](U8 n) { return AwayDeletes::Key{n}; };
+  const Fapmask both{1, 2};
+  struct Case {
+    const char* step;
+    std::function<void(AwayDeletes&, Versions&)> take;
+    Keys after;
+  };
+  const std::vector<Case> cases = {
+      {"a search",
+       [&](AwayDeletes& record, Versions&) { record.faps(table, key(3)); },
+       {{2, both}, {3, both}, {4, both}}},
+      {"two delivered in turn",
+       [&](AwayDeletes& record, Versions& v) { record.delivered(both, v[2], 2); },
+       {{4, both}}},
+      {"the rest delivered in turn",
+       [&](AwayDeletes& record, Versions& v) { record.delivered(both, v[2], 3); },
+       {}},
+      {"a delivery out of turn",
+       [&](AwayDeletes& record, Versions& v) { record.delivered(both, v[3]); },
+       {{2, both}, {4, both}}},
+      {"a delivery to fewer FAPs",
+       [&](AwayDeletes& record, Versions& v) { record.delivered({1}, v[2]); },
+       {{2, {2}}, {3, both}, {4, both}}},
+      {"an add for other FAPs",
+       [&](AwayDeletes& record, Versions& v) { v[5] = record.add(table, key(5), {3}, /*last=*/true); },
+       {{2, both}, {3, both}, {4, both}, {5, {3}}}},
+      {"an add of a key recorded",
+       [&](AwayDeletes& record, Versions& v) { v[3] = record.add(table, key(3), {3}); },
+       {{2, both}, {3, {1, 2, 3}}, {4, both}}},
+      {"a drop",
+       [&](AwayDeletes& record, Versions&) { record.drop(table, key(4), {2}); },
+       {{2, both}, {3, both}, {4, {1}}}},
+  };
+  for (const Case& c : cases) {
+    for (const bool restart : {false, true}) {
+      const Sim::TemporaryDirectory path;
+      const auto directory = Tolvane::stateDirectoryFactory(path.path());
+      const auto check = [&](const AwayDeletes& record) {
+        for (U8 n = 1; n <= 5; ++n) {
+          const Fapmask expected = c.after.contains(n) ? c.after.at(n) : Fapmask();
+          EXPECT_EQ(record.faps(table, key(n)), expected)
+              << "key " << int(n) << " after " << c.step << (restart ? " and a start" : "");
+        }
+      };
+      {
+        AwayDeletes record(*directory, "away", 16);
+        Versions v;
+        for (U8 n = 1; n <= 4; ++n) v[n] = record.add(table, key(n), both, /*last=*/true);
+        record.delivered(both, v[1]);
+        c.take(record, v);
+        record.commitDeliveries();
+        if (!restart) {
+          check(record);
+          for (const auto& [n, faps] : c.after) record.delivered(Fapmask::allFaps(), v[n]);
+          record.commitDeliveries();
+          EXPECT_TRUE(record.empty()) << "after " << c.step;
+        }
+      }
+      if (restart) check(AwayDeletes(*directory, "away", 16));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Hardware::VornTunnel
