@@ -66,12 +66,12 @@ IvecIndex IvecSm::allocateIvec(const IvecFormat& ivecFormat, VtAppId app,
 
 // An edit that holds an index that a first-generation chip lacks moves below 64 once a user needs it there.
 IvecIndex IvecSm::doAllocate(const IvecFormat& ivecFormat, VtAppId app, const IvecFormatSet& refIvecFormatSet,
-                             bool lowOnly) {
+                             bool lowOnly, IvecIndex at) {
   ZEL_TRACE(0, "allocateIvec ivecFormat ", ivecFormat, " app ", app, " refIvecFormatSet ", refIvecFormatSet);
   IvecIndex index = ivecMapping_->ivecIndex(ivecFormat);
   if (index == IvecIndex::null) {
     requireTaken(ivecFormat);
-    index = takeFreeIndex(lowOnly);
+    index = at == IvecIndex::null ? takeFreeIndex(lowOnly) : at;
     if (index == IvecIndex::null) return index;
     programIvec(index, ivecFormat);
     ivecMapping_->ivecIndexIs(ivecFormat, index);
@@ -83,9 +83,7 @@ IvecIndex IvecSm::doAllocate(const IvecFormat& ivecFormat, VtAppId app, const Iv
   return index;
 }
 
-// Without a hit: the edit is written at its new index before any row leads there, and the old index, freed
-// last, still holds it for the rows that a withdrawal left behind. A direct user is told its new index; only
-// a start finds one past 63 beside a Jericho, which it is about to serve again.
+// The old index, freed last, still holds the edit for the rows that a withdrawal left behind.
 IvecIndex IvecSm::doMoveBelow(const IvecFormat& ivecFormat, IvecIndex from) {
   const IvecIndex to = takeFreeIndex(/*lowOnly=*/true);
   if (to == IvecIndex::null) {
@@ -93,6 +91,15 @@ IvecIndex IvecSm::doMoveBelow(const IvecFormat& ivecFormat, IvecIndex from) {
     return to;
   }
   ZEL_TRACE(0, "IvecSm::", __func__, " moves ", ivecFormat, " from ", from, " to ", to);
+  doMove(ivecFormat, from, to);
+  freeIndexQueueEnq(from);
+  return to;
+}
+
+// Without a hit: the edit is written at its new index before any row leads there, and the old one holds it
+// until every row leads away. A direct user is told its new index; only a start finds one past 63 beside a
+// Jericho, which it is about to serve again.
+void IvecSm::doMove(const IvecFormat& ivecFormat, IvecIndex from, IvecIndex to) {
   programIvec(to, ivecFormat);
   for (const auto& [profile, references] : iveProfileReferences_) {
     for (const ReferenceKey& user : references->referenceSet()) {
@@ -114,8 +121,6 @@ IvecIndex IvecSm::doMoveBelow(const IvecFormat& ivecFormat, IvecIndex from) {
       }
     }
   }
-  freeIndexQueueEnq(from);
-  return to;
 }
 
 bool IvecSm::firstGenerationPresent() const {
@@ -185,13 +190,13 @@ IvecSm::Indices IvecSm::heldIndices() const {
 }
 
 // The range grows when a Jericho2 comes up. What is queued stays where it is, so an index freed before is
-// still handed out before the new ones.
+// still handed out before the new ones. The reserved indices are their reserved edits' alone.
 void IvecSm::doQueueFreeIndices() {
   Indices taken = heldIndices();
   for (const IvecIndex index : freeIndexQueue()) {
     if (index.value() < IvecIndex::null) taken[index.value()] = true;
   }
-  for (U16 index = 0; index < indexLimit(); ++index) {
+  for (U16 index = reservedIvecs(); index < indexLimit(); ++index) {
     if (!taken[index]) freeIndexQueueEnq(index);
   }
 }
@@ -204,8 +209,10 @@ void IvecSm::deallocateIvec(const IvecFormat& ivecFormat, VtAppId app,
   references->referenceSetDel({app, refIvecFormatSet});
   if (!references->referenceSet().empty()) return;
   ivecReferencesDel(ivecFormat);
+  // A reserved index goes to its reserved edit, not to the queue: only an edit that a start found there, and
+  // whose users it refused, gives one back.
   const IvecIndex index = ivecMapping_->ivecIndexDel(ivecFormat);
-  if (index != IvecIndex::null) freeIndexQueueEnq(index);
+  if (index != IvecIndex::null && index.value() >= reservedIvecs()) freeIndexQueueEnq(index);
 }
 
 // Only a host that changes this machine's references by name leaves an edit that holds an index without them.
@@ -719,11 +726,12 @@ void IvecSm::doMapAgain(const IvecFormat& ivecFormat, IvecIndex ivecIndex) {
   ivecMapping_->ivecIndexIs(ivecFormat, ivecIndex);
 }
 
-// Whether an edit may hold an index that it comes back with: the index is in the range, it is the reserved
-// edit's own if either is reserved, and its IVEC row holds the edit.
+// Whether an edit may hold an index that it comes back with: the index is in the range, a reserved edit's
+// is its own, and its IVEC row holds the edit. Another edit may hold a reserved index that the layout before
+// did not reserve, until it moves away for the reserved edit.
 bool IvecSm::rowHolds(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
-  const IvecIndex reservedHere = ivecIndex.value() < reservedIvecs() ? ivecIndex : IvecIndex(IvecIndex::null);
-  return ivecIndex.value() < indexLimit() && reservedIndex(ivecFormat) == reservedHere &&
+  const IvecIndex reserved = reservedIndex(ivecFormat);
+  return ivecIndex.value() < indexLimit() && (reserved == IvecIndex::null || reserved == ivecIndex) &&
          ivecShadow_->ivecEntries()->ivecFormat(ivecIndex) == ivecFormat;
 }
 
@@ -773,14 +781,63 @@ void IvecSm::doSeedFheiIveSizes() {
   }
 }
 
+// The reserved edit of TPID profile i takes index i, which no queue holds.
 void IvecSm::initializeReservedIvecs() {
   ZEL_TRACE(0, __func__);
+  doVacateReservedIndices();
   const U8 count = reservedIvecs();
   IvecFormat format;
   for (U8 i = 0; i < count; ++i) {
     format.tpidProfileIs(i);
-    const IvecIndex ivecIndex = allocateIvec(format, Vorn::vtAppReservedIvec, {});
+    const IvecIndex ivecIndex =
+        doAllocate(format, Vorn::vtAppReservedIvec, {}, /*lowOnly=*/true, IvecIndex(i));
     ZEL_ASSERT(ivecIndex.value() == i);
+  }
+}
+
+// The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
+// below 64 for the Jericho, as one past 63 moves: the rows that lead to it find it at every write. Where none
+// there is free, its users are refused, and give the index back to the reserved edit.
+void IvecSm::doVacateReservedIndices() {
+  std::vector<std::pair<IvecFormat, IvecIndex>> holders;
+  for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
+    if (index.value() < reservedIvecs() && reservedIndex(format) != index)
+      holders.emplace_back(format, index);
+  }
+  for (const auto& [format, from] : holders) {
+    if (ivecReferencesHas(format)) {
+      const IvecIndex to = takeFirstGenerationIndex();
+      if (to != IvecIndex::null) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
+        doMove(format, from, to);
+        continue;
+      }
+      ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", format, " at ", from);
+      doRefuseUsers(format);
+    }
+    if (ivecMapping_->ivecIndexHas(format)) {
+      ivecReferencesDel(format);
+      ivecMapping_->ivecIndexDel(format);
+    }
+  }
+}
+
+// Every granted request and direct grant that holds the edit is answered as refused.
+void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat) {
+  std::vector<ReferenceKey> users;
+  for (const ReferenceKey& user : ivecReferences(ivecFormat)->referenceSet()) users.push_back(user);
+  for (const ReferenceKey& user : users) {
+    if (!user.ivecFormatSet()) {
+      doRefuseDirect(user.app(), ivecFormat);
+      continue;
+    }
+    std::vector<IvecRequest> held;
+    if (const auto responses = ivecStatus_->ivecAppResponseSet(user.app())) {
+      for (const auto& [request, response] : responses->ivecResponse()) {
+        if (response.success() && request.ivecFormatSet() == user.ivecFormatSet()) held.push_back(request);
+      }
+    }
+    for (const IvecRequest& request : held) doRefuse(user.app(), request);
   }
 }
 

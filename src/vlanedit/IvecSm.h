@@ -26,7 +26,9 @@
 // mapping whose IVEC row holds another, a granted response whose IVECT rows do not lead to its edits, and a
 // direct response whose index neither the mapping nor the row bears out, are forgotten with a trace, and
 // their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked; an
-// edit that no user holds once the requests are served again gives back its index.
+// edit that no user holds once the requests are served again gives back its index. An edit that holds an
+// index that the layout now reserves, as the first start for a layout with a Jericho finds, moves below 64
+// without a hit before the reserved edit is written there, or its users are refused where none is free.
 #pragma once
 
 #include <bitset>
@@ -156,11 +158,14 @@ class IvecSm : public Zel::Reactor {
   bool usesAnyProfile(const ReferenceKey& user) const;
 
   // `lowOnly` where a first-generation chip present needs the edit.
+  // `at`, if not null, is the index that the edit takes if it has none.
   Vorn::IvecIndex doAllocate(const Vorn::IvecFormat& ivecFormat, Vorn::VtAppId app,
-                             const IvecFormatSet& refIvecFormatSet, bool lowOnly);
+                             const IvecFormatSet& refIvecFormatSet, bool lowOnly,
+                             Vorn::IvecIndex at = Vorn::IvecIndex(Vorn::IvecIndex::null));
   bool rowNeedsLowIndex(const IvecRequest& ivecRequest, const Vorn::IvecFormat& ivecFormat) const;
   // The edit's new index, or null, and no change, if none below 64 is free.
   Vorn::IvecIndex doMoveBelow(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex from);
+  void doMove(const Vorn::IvecFormat& ivecFormat, Vorn::IvecIndex from, Vorn::IvecIndex to);
   bool doMoveBelow(const IvecRequest& ivecRequest);
   bool firstGenerationPresent() const;
   bool firstGenerationHolds(Vorn::IvecIndex ivecIndex) const;
@@ -177,6 +182,8 @@ class IvecSm : public Zel::Reactor {
   U8 reservedIvecs() const;
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doCheckMapping();
+  void doVacateReservedIndices();
+  void doRefuseUsers(const Vorn::IvecFormat& ivecFormat);
   void doRestoreUsers();
   void doRestoreDirectUsers();
   // Whether a response read back at a start is borne out by the mapping and the rows.

@@ -247,7 +247,16 @@ class IvecModel : public Model {
     }
   }
 
-  void prepare(Start) override { freeAtStart_ = freeAtCheck_; }
+  // What the check before a start found is what the start's writes are judged by.
+  void prepare(Start) override {
+    freeAtStart_ = freeAtCheck_;
+    heldAtStart_ = heldAtCheck_;
+    refusedAtStart_ = refusedAtCheck_;
+    servedAtStart_ = servedAtCheck_;
+    leads_ = leadsAtCheck_;
+    rows_ = rowsAtCheck_;
+    landed_.clear();
+  }
 
   // A start for another oldest generation than the last allocates afresh too.
   void started(Start start) override {
@@ -255,7 +264,6 @@ class IvecModel : public Model {
     const bool moved =
         std::exchange(firstGeneration_, firstGeneration).value_or(firstGeneration) != firstGeneration;
     if (start != Start::restarted || moved) letAllGo();
-    retried_ = someRefused_;
     jericho2Indices_ = startedWith(/*jericho2=*/true);
   }
 
@@ -282,18 +290,29 @@ class IvecModel : public Model {
 
   void expectInPlace() override {
     // At a start the LLVP's requests compete with all others.
-    someRefused_ = false;
+    refusedAtCheck_.clear();
     const auto llvp = ivec().directStatus->ivecDirectAppResponseSet(vtAppVttLlvp);
-    for (const auto& [format, response] : llvp->ivecDirectResponse()) someRefused_ |= !response.success();
+    for (const auto& [format, response] : llvp->ivecDirectResponse()) {
+      if (!response.success()) refusedAtCheck_.insert(format);
+    }
     edits_.clear();
     directIndices_.clear();
+    servedAtCheck_.clear();
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       if (!isServed(slot, variant)) {
         EXPECT_TRUE(!holdsIndex(slot) || mayBeRefused(slot, variant)) << "slot " << slot << " is refused";
         letGo(slot);
-        someRefused_ = true;
-      } else if (slot < directSlots) {
+        if (slot < directSlots) {
+          refusedAtCheck_.insert(formatOf(slot));
+        } else {
+          const IvecFormatSet edits = editsOf(slot, variant);
+          for (const auto& [tagFormat, format] : edits.ivecFormats()) refusedAtCheck_.insert(format);
+        }
+        continue;
+      }
+      servedAtCheck_.insert(slot);
+      if (slot < directSlots) {
         expectSteady(slot, directAnswerTo(slot).ivecIndex().value());
         directIndices_[slot] = directAnswerTo(slot).ivecIndex().value();
         for (const U8 fap : present()) expectEdit(fap, directAnswerTo(slot).ivecIndex().value(), slot);
@@ -313,6 +332,10 @@ class IvecModel : public Model {
               jericho2Indices_ ? 128 : 64);
     freeAtCheck_.clear();
     for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) freeAtCheck_.insert(index.value());
+    heldAtCheck_.clear();
+    for (const auto& [format, index] : ivec().mapping->ivecIndex())
+      heldAtCheck_.emplace(format, index.value());
+    noteLeads();
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
   }
@@ -360,24 +383,192 @@ class IvecModel : public Model {
     }
   }
 
-  // None of it is in local memory, and any restart serves refused requests again. A start for a layout of
-  // Jericho takes the indices of TPID profiles 1 to 3 for their reserved edits: where they were free, their
-  // rows change, once, from what an earlier user left to those edits.
-  bool excuses(const Change& change, Start start) const override {
-    if (takesReservedRow(change.place) && change.after == chips().read(change.place)) return true;
-    return (start != Start::restarted || retried_) &&
-           (isSizeRegister(change.place) || isIn<Hardware::IvecTable>(change.place) ||
-            isIn<Hardware::IvectTable>(change.place));
+  // The paths from a request to its edit on a chip: an IVECT row of its profile that leads to an index,
+  // or a direct grant's index.
+  struct Lead {
+    U8 fap;
+    Slot slot;
+    std::optional<Sim::Place> row;
+    const char* field;
+    U32 index;        // at the check
+    Sim::Words edit;  // the IVEC row there
+  };
+
+  Sim::Place ivecPlace(U8 fap, U32 index) const { return chips().placeOf<Hardware::IvecTable>(fap, index); }
+  static const char* fieldOf(bool jericho2, IveProfile profile) {
+    static constexpr const char* fields[] = {"ivec0", "ivec1", "ivec2", "ivec3",
+                                             "ivec4", "ivec5", "ivec6", "ivec7"};
+    return jericho2 ? fields[profile.value() % 8] : "ivec";
   }
-  bool takesReservedRow(const Sim::Place& place) const {
+  U32 ledBy(U8 fap, const char* field, const Sim::Words& words) const {
+    return Sim::Decoded<Hardware::IvectTable>(chips().chipType(fap), words.empty() ? Sim::Words{0} : words)
+        .stringField(field, 0);
+  }
+  bool readable(U8 fap, U32 index) const {
+    return index < (isJericho2(fap) ? IvecIndex::null : IvecIndex::firstGenerationLimit);
+  }
+
+  // Of every request served, on every chip present that has its rows, and the chips' IVEC rows beside.
+  void noteLeads() {
+    leadsAtCheck_.clear();
+    rowsAtCheck_.clear();
+    for (const U8 fap : present()) {
+      for (U32 index = 0; readable(fap, index); ++index) {
+        rowsAtCheck_[ivecPlace(fap, index)] = chips().read(ivecPlace(fap, index));
+      }
+    }
+    for (const Slot slot : servedAtCheck_) {
+      for (const U8 fap : present()) {
+        if (slot < directSlots) {
+          const U32 index = directAnswerTo(slot).ivecIndex().value();
+          if (readable(fap, index))
+            leadsAtCheck_.push_back({fap, slot, {}, "", index, rowsAtCheck_[ivecPlace(fap, index)]});
+          continue;
+        }
+        const IvecRequest request = requestOf(slot, wanted().at(slot));
+        if (!isJericho2(fap) && request.iveProfile().value() > profileLimitOf(chipTypeOf(fap))) continue;
+        const FapType fapType = agent().vornStatus->fapType(fap);
+        for (const auto& [tagFormat, format] : request.ivecFormatSet().ivecFormats()) {
+          const Sim::Place row = chips().placeOf<Hardware::IvectTable>(
+              fap, IvectIndex(request.iveProfile(), tagFormat).hwIndex(fapType));
+          const char* field = fieldOf(isJericho2(fap), request.iveProfile());
+          const U32 index = ledBy(fap, field, chips().read(row));
+          rowsAtCheck_[row] = chips().read(row);
+          if (index == ivec().mapping->ivecIndex(format).value()) {
+            leadsAtCheck_.push_back({fap, slot, row, field, index, rowsAtCheck_[ivecPlace(fap, index)]});
+          }
+        }
+      }
+    }
+  }
+
+  // As the start has written them so far.
+  const Sim::Words& rowAt(const Sim::Place& place) const {
+    const auto written = landed_.find(place);
+    return written != landed_.end() ? written->second : rows_.at(place);
+  }
+
+  // Every lead of a request that is served still leads to its edit, and a direct grant's edit stays at its
+  // index until it is at its new one.
+  bool leadsHold() const {
+    for (const Lead& lead : leads_) {
+      if (!servedAtCheck_.contains(lead.slot)) continue;  // refused by this start
+      if (lead.row) {
+        const U32 index = ledBy(lead.fap, lead.field, rowAt(*lead.row));
+        if (!readable(lead.fap, index) || rowAt(ivecPlace(lead.fap, index)) != lead.edit) return false;
+        continue;
+      }
+      const U32 now = directIndices_.at(lead.slot);
+      if (rowAt(ivecPlace(lead.fap, lead.index)) != lead.edit &&
+          (!readable(lead.fap, now) || rowAt(ivecPlace(lead.fap, now)) != lead.edit)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // None of it is in local memory. A restart's writes are judged in the order in which they land: each keeps
+  // every lead of a request served to its edit, and is one of what a retry of a refused request writes (its
+  // edit at an index that was free, its rows to it) or one of the moves of an edit that a chip present cannot
+  // hold where it is, or whose index a start for a layout with a Jericho reserves (the edit at an index that
+  // was free, the rows re-pointed, the reserved edit written last), as the start leaves it.
+  bool excuses(const Change& change, Start start) const override {
+    const Sim::Place& place = change.place;
     const std::optional<U32> index = indexIn<Hardware::IvecTable>(place);
-    if (!index || *index == 0 || *index > 3 || !freeAtStart_.contains(*index)) return false;
+    const bool ivecRow = index.has_value(), sizes = isSizeRegister(place);
+    if (!ivecRow && !sizes && !isIn<Hardware::IvectTable>(place)) return false;
+    if (start != Start::restarted) return true;
+    landed_[place] = change.after;
+    if (!leadsHold()) return false;
+    if (sizes) return sizesFollow(change);
+    if (!ivecRow) return leadsAnew(change);
+    if (retries(change, *index)) return true;
+    return change.after == chips().read(place) && (takesReservedRow(place, *index) || takesFreeIndex(*index));
+  }
+
+  // The reserved edit of TPID profile 1 to 3 at its index, which was free or whose edit has moved away.
+  bool takesReservedRow(const Sim::Place& place, U32 index) const {
+    if (index == 0 || index > 3) return false;
     IvecFormat reserved;
-    reserved.tpidProfileIs(*index);
-    if (ivec().mapping->ivecIndex(reserved).value() != *index) return false;
-    const auto row = chips().fields<Hardware::IvecTable>(place.fap, *index);
+    reserved.tpidProfileIs(index);
+    if (ivec().mapping->ivecIndex(reserved).value() != index) return false;
+    const bool vacated = std::ranges::any_of(heldAtStart_, [&](const auto& held) {
+      return held.second == index && ivec().mapping->ivecIndex(held.first).value() != index;
+    });
+    if (!freeAtStart_.contains(index) && !vacated) return false;
+    const auto row = chips().fields<Hardware::IvecTable>(place.fap, index);
     return editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove()) == 0 &&
-           (isJericho2(place.fap) || row.tpidProfile() == *index);
+           (isJericho2(place.fap) || row.tpidProfile() == index);
+  }
+  bool reservedNow(U32 index) const {
+    IvecFormat reserved;
+    reserved.tpidProfileIs(index);
+    return index >= 1 && index <= 3 && ivec().mapping->ivecIndex(reserved).value() == index;
+  }
+  // At an index that was free, an edit that a refused request asks for: its retry writes it, and may give the
+  // index back to the next retry.
+  bool retries(const Change& change, U32 index) const {
+    if (!freeAtStart_.contains(index)) return false;
+    const U8 fap = change.place.fap;
+    const Sim::Decoded<Hardware::IvecTable> row(chips().chipType(fap), change.after);
+    const U32 number = editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove());
+    return std::ranges::any_of(refusedAtStart_, [&](const IvecFormat& format) {
+      return editNumber(format.outerTpidIndex(), format.innerTpidIndex(), format.tagsToRemove()) == number &&
+             (isJericho2(fap) || row.tpidProfile() == format.tpidProfile());
+    });
+  }
+  // At an index that was free, an edit that now holds it, moved from past 63 or from an index that is now
+  // reserved.
+  bool takesFreeIndex(U32 index) const {
+    if (!freeAtStart_.contains(index)) return false;
+    const IvecFormat format = ivec().ivecEntries->ivecFormat(index);
+    const auto held = heldAtStart_.find(format);
+    return ivec().mapping->ivecIndex(format).value() == index && held != heldAtStart_.end() &&
+           (held->second >= IvecIndex::firstGenerationLimit || reservedNow(held->second));
+  }
+  // Each field that changes, as the start leaves it, is a row of a request that was refused, which a retry
+  // writes as it goes, or of one served that follows its edit's move. A Jericho2's row holds eight profiles.
+  bool leadsAnew(const Change& change) const {
+    const U8 fap = change.place.fap;
+    const FapType fapType = agent().vornStatus->fapType(fap);
+    const U32 at = *indexIn<Hardware::IvectTable>(change.place);  // in any copy
+    const Sim::Words final = chips().read(change.place);
+    for (U8 profile = 0; profile < (isJericho2(fap) ? 8 : 1); ++profile) {
+      const char* field = fieldOf(isJericho2(fap), profile);
+      const U32 index = ledBy(fap, field, change.after);
+      if (ledBy(fap, field, change.before) == index) continue;
+      if (ledBy(fap, field, final) != index) return false;
+      const bool followed = std::ranges::any_of(wanted(), [&](const auto& wish) {
+        const auto& [slot, variant] = wish;
+        if (slot < directSlots) return false;
+        const IvecRequest request = requestOf(slot, variant);
+        if (request.iveProfile().value() % 8 != profile % 8 && isJericho2(fap)) return false;
+        if (!isJericho2(fap) && request.iveProfile().value() > profileLimitOf(chipTypeOf(fap))) return false;
+        return std::ranges::any_of(request.ivecFormatSet().ivecFormats(), [&](const auto& tagAndFormat) {
+          const auto& [tagFormat, format] = tagAndFormat;
+          if (IvectIndex(request.iveProfile(), tagFormat).hwIndex(fapType) != at) return false;
+          const auto held = heldAtStart_.find(format);
+          return !servedAtStart_.contains(slot) ||
+                 (servedAtCheck_.contains(slot) && held != heldAtStart_.end() && held->second != index);
+        });
+      });
+      if (!followed) return false;
+    }
+    return true;
+  }
+  // Each size that changes is one of an index whose row the start may write, as it ends.
+  bool sizesFollow(const Change& change) const {
+    const Sim::Words final = chips().read(change.place);
+    const auto size = [](const Sim::Words& words, U32 index) {
+      const U32 word = index / 16;
+      return word < words.size() ? words[word] >> (index % 16 * 2) & 3 : 0;
+    };
+    for (U32 index = 0; index < IvecIndex::firstGenerationLimit; ++index) {
+      if (size(change.before, index) == size(change.after, index)) continue;
+      if (size(change.after, index) != size(final, index)) return false;
+      if (!freeAtStart_.contains(index) && !reservedNow(index)) return false;
+    }
+    return true;
   }
   bool isSizeRegister(const Sim::Place& place) const {
     return place.space == Sim::Space::registers && !isJericho2(place.fap) &&
@@ -388,7 +579,12 @@ class IvecModel : public Model {
   std::map<Slot, U32> directIndices_;
   std::set<Slot> pastJericho_;               // refused when a Jericho came up
   std::set<U32> freeAtCheck_, freeAtStart_;  // indices
-  bool someRefused_ = false, retried_ = false;
+  std::map<IvecFormat, U32> heldAtCheck_, heldAtStart_;
+  std::set<IvecFormat> refusedAtCheck_, refusedAtStart_;  // the edits that refused requests ask for
+  std::set<Slot> servedAtCheck_, servedAtStart_;
+  std::vector<Lead> leadsAtCheck_, leads_;
+  std::map<Sim::Place, Sim::Words> rowsAtCheck_, rows_;
+  mutable std::map<Sim::Place, Sim::Words> landed_;  // by this start, so far
   // Once a Jericho2 came up, until a start that local memory is laid out for the first generation alone.
   bool jericho2Indices_ = false;
   U32 tpidLimit_ = 7, profileLimit_ = 255;

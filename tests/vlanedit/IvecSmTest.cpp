@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <bitset>
 #include <set>
 
 #include "accessors/FheiIveSizeReg.h"
@@ -888,6 +889,87 @@ TEST(IvecJoin, AStartMovesADirectGrantPastSixtyThreeBelow) {
             moved.value());
   EXPECT_EQ(chips.row<Hardware::IvecTable>(0, moved.value()), chips.row<Hardware::IvecTable>(0, 64));
   EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, moved.value()).outerVidSrc(), U8(VidSource::outerTag));
+}
+
+// A Jericho joins a Jericho2 switch, and the start that lays local memory out for it reserves indices 1 to 3,
+// which edits hold. Each moves first: before and after every write, the profile's rows and the direct grant's
+// index lead to their edits on both chips, the grant is told its new index, and a restart after changes
+// nothing. Where no index below 64 is free, the requests are refused and hold nothing.
+TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "room below 64" : "no room below 64");
+    Switch box(jericho2Only);
+    const IvecRequest own(4, {{1, edit(1)}, {3, edit(2)}});
+    box.direct(2)->ivecFormatIs(edit(0));
+    box.requests(1)->ivecRequestIs(own);
+    ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2))}),
+                ElementsAre(1, 2, 3));
+    if (!room) box.leaveFree(64);
+    box.agent.addFap(1, Sim::jericho);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    Sim::Chips& chips = *box.agent.chips;
+    std::array<std::array<Words, 4>, 2> edits;  // by FAP and the index held before
+    for (const U8 fap : {0, 1}) {
+      for (const U32 index : {1, 2, 3}) edits[fap][index] = chips.row<Hardware::IvecTable>(fap, index);
+    }
+    // Whether each row of the profile leads to its edit, and where the grant's edit is.
+    std::vector<std::pair<bool, std::array<std::bitset<64>, 2>>> seen;
+    const auto look = [&] {
+      bool rowsLead = true;
+      std::array<std::bitset<64>, 2> grant;
+      for (const U8 fap : {0, 1}) {
+        const FapType fapType = box.agent.vornStatus->fapType(fap);
+        for (const auto& [tagFormat, index] : {std::pair(1, 2), std::pair(3, 3)}) {
+          const U32 led = chips.fields<Hardware::IvectTable>(fap, IvectIndex(4, tagFormat).hwIndex(fapType))
+                              .stringField(fap == 0 ? "ivec4" : "ivec", 0);
+          rowsLead &= chips.row<Hardware::IvecTable>(fap, led) == edits[fap][index];
+        }
+        for (U32 index = 0; index < 64; ++index) {
+          grant[fap][index] = chips.row<Hardware::IvecTable>(fap, index) == edits[fap][1];
+        }
+      }
+      seen.emplace_back(rowsLead, grant);
+    };
+    chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+    box.agent.restart();
+    box.agent.settle();
+    chips.onWrite = nullptr;
+    look();
+
+    IvecFormat reserved;
+    for (const U8 profile : {1, 2, 3}) {
+      reserved.tpidProfileIs(profile);
+      EXPECT_EQ(box.index(reserved), profile);
+      for (const U8 fap : {0, 1})
+        EXPECT_NE(chips.row<Hardware::IvecTable>(fap, profile), edits[fap][profile]);
+    }
+    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+    if (!room) {
+      EXPECT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
+      EXPECT_EQ(box.response(1, own), IvecResponse(false, 4));
+      for (const U8 number : {0, 1, 2}) EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(number)));
+      continue;
+    }
+    const IvecIndex moved = box.directIndex(2, edit(0));
+    EXPECT_THAT(moved.value(), testing::AllOf(testing::Gt(3), testing::Lt(64)));
+    EXPECT_EQ(box.index(edit(0)), moved);
+    EXPECT_EQ(box.response(1, own), IvecResponse(true, 4));
+    for (const auto& [tagFormat, format] : own.ivecFormatSet().ivecFormats()) {
+      EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex({4, tagFormat}), box.index(format));
+    }
+    const auto astray = [&](const auto& sight) {
+      const auto& [rowsLead, grant] = sight;
+      return !rowsLead ||
+             std::ranges::any_of(grant, [&](const auto& at) { return !at[1] && !at[moved.value()]; });
+    };
+    EXPECT_EQ(std::ranges::count_if(seen, astray), 0) << "of " << seen.size() << " sights";
+    const U64 changes = chips.changes();
+    box.agent.restart();
+    box.agent.settle();
+    EXPECT_EQ(chips.changes(), changes);
+    EXPECT_EQ(box.directIndex(2, edit(0)), moved);
+  }
 }
 
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
