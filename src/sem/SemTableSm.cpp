@@ -399,7 +399,7 @@ void SemTableSm::doOverflowListReview() {
     const U64* since = waiting_.find(configEntry);
     listed.emplace_back(since ? *since : waits_, configEntry);
   }
-  std::ranges::stable_sort(listed, {}, &std::pair<U64, SemKeyAndFap>::first);
+  std::ranges::sort(listed, {}, &std::pair<U64, SemKeyAndFap>::first);
   for (const auto& [since, configEntry] : listed) {
     if (!overflow(configEntry) && serve(configEntry)) overflowListDel(configEntry);
   }
