@@ -126,7 +126,7 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
                  "acKey.appId() cannot be Vorn::vtAppInvalid()");
-  if (const OutAcEntry* survivor = heldFromStartup(acKey, /*unserved=*/true)) {
+  if (const OutAcEntry* survivor = startupMode_ ? heldFromStartup(acKey, /*unserved=*/true) : nullptr) {
     const OutAcIndex index = survivor->acIndex();
     if (survivor->acKey() != acKey) claims_.insert_or_assign(survivor->acKey(), acKey);
     ZEL_TRACE(8, requestHandler, " recovered acIndex: ", index);

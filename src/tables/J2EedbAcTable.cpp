@@ -48,6 +48,12 @@ void J2EedbAcTable::doResetMap(Quillix::FapId fapId) {
   map->offsetForOutlifDelAll();
 }
 
+inline OffsetMap& J2EedbAcTable::mapOfRegion(Quillix::FapId fapId) const {
+  const Ptr<OffsetMap>* map = offsetMap_.find(fapId);
+  ZEL_SASSERT(map, name(), " has no offset map for FAP ", fapId);
+  return **map;
+}
+
 OffsetMap& J2EedbAcTable::mapOf(Quillix::FapId fapId) const {
   assertHasRegion(fapId);
   return mapOfRegion(fapId);
@@ -56,12 +62,6 @@ OffsetMap& J2EedbAcTable::mapOf(Quillix::FapId fapId) const {
 OffsetMap& J2EedbAcTable::checkedMapOf(Quillix::FapId fapId) const {
   checkHasRegion(fapId);
   return mapOfRegion(fapId);
-}
-
-OffsetMap& J2EedbAcTable::mapOfRegion(Quillix::FapId fapId) const {
-  const Ptr<OffsetMap>* map = offsetMap_.find(fapId);
-  ZEL_SASSERT(map, name(), " has no offset map for FAP ", fapId);
-  return **map;
 }
 
 OutAcShadowFapOffset J2EedbAcTable::shadowEntryOffset(Quillix::FapId fapId, OutAcShadowOffset offset) const {

@@ -33,7 +33,7 @@ class OffsetMap : public Pilko::Node {
   ZEL_MAP(offsetForOutlif, OutAcIndex, OutAcShadowOffset, .silent = true)
 };
 
-class J2EedbAcTable : public VornEedbAcTable {
+class J2EedbAcTable final : public VornEedbAcTable {
   ZEL_TYPE(J2EedbAcTable)
   ZEL_CONSTRUCTOR(J2EedbAcTable, Pilko::String name, Ptr<const Vorn::Status> status,
                   Ptr<const FapRevProperties> fapRevProperties, U32 maxEntriesPerBank);

@@ -7,6 +7,13 @@ namespace VornMdb {
 
 using Hardware::Vorn::FapId;
 
+// The bitmap is made at the FAP's first use.
+inline Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
+  if (fapId.value() < used_.size() && used_[fapId.value()]) [[likely]]
+    return *used_[fapId.value()];
+  return doMakeUsed(fapId);
+}
+
 EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
                                    Ptr<EedbBlockAllocStatus> blockStatus, Ptr<TableManager> tableManager,
                                    Ptr<EedbEntryRequestConfig> requests,
@@ -87,7 +94,7 @@ U32 EedbEntryAllocSm::allocate(FapId fapId) {
   return index;
 }
 
-Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
+Ulo::HBitmap& EedbEntryAllocSm::doMakeUsed(FapId fapId) {
   if (fapId.value() >= used_.size()) used_.resize(fapId.value() + 1);
   Ptr<Ulo::HBitmap>& bitmap = used_[fapId.value()];
   if (!bitmap) {

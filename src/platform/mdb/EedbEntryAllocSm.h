@@ -120,6 +120,8 @@ class EedbEntryAllocSm : public Zel::Reactor {
   // Frees the entry, and the table manager forgets what was written to it.
   void release(Hardware::Vorn::FapId fapId, U32 entryIndex);
   Ulo::HBitmap& usedOn(Hardware::Vorn::FapId fapId);
+  // usedOn for a FAP that has no bitmap yet.
+  Ulo::HBitmap& doMakeUsed(Hardware::Vorn::FapId fapId);
 
   // By FAP id: a switch's ids are few and small.
   std::vector<Ptr<Ulo::HBitmap>> used_;

@@ -38,7 +38,7 @@ Ptr<const FapMaskTypeList> VornSchanCmdlet::fapMaskTypesList() const {
 
 [[gnu::hot]] const FapRevision* VornSchanCmdlet::targetRevision(Quillix::FapId fap) const {
   ZEL_SASSERT(vornStatus_, typeData().name, " has no chip status");
-  if (!(fapmask() & vornStatus_->fapmask()).fapId(fap)) return nullptr;
+  if (!fapmask().fapId(fap) || !vornStatus_->fapmask().fapId(fap)) return nullptr;
   return revisionIfTarget(fap, *fapMaskTypesList());
 }
 
