@@ -418,9 +418,9 @@ Held heldAfter(U32 changes) {
   return {U8(lastForAll | 1), U8(last | 1), last % 2 ? U8(last) : 0};
 }
 
-// Key 1 is on every FAP at all times and key 2 comes and goes. The child counts its rounds where the parent
-// sees them, and the parent kills it at a different count each time: each FAP must then hold what it held
-// before the round that the kill cut short, or after it.
+// Key 1 is on every FAP at all times and key 2 comes and goes, by either remove. The child counts its rounds
+// where the parent sees them, and the parent kills it at a different count each time: each FAP must then hold
+// what it held before the round that the kill cut short, or after it.
 TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
   put(*open("t", 3), all, 1, 1);
   void* shared = mmap(nullptr, sizeof(U32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -434,7 +434,14 @@ TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
       const auto table = open("t", 3);
       for (U32 n = 0;; ++n) {
         put(*table, n % 3 ? all : Fapmask{3}, 1, U8(n | 1));
-        n % 2 ? void(put(*table, all, 2, U8(n))) : table->remove(all, filled(2).data());
+        const Bytes key2 = filled(2);
+        if (n % 2) {
+          put(*table, all, 2, U8(n));
+        } else if (n % 4) {
+          table->remove(table->find(key2.data()), all, key2.data());
+        } else {
+          table->remove(all, key2.data());
+        }
         changes.store(n + 1, std::memory_order_relaxed);
       }
     }
