@@ -112,33 +112,36 @@ Ptr<SchanCmds> SemShadowTable::processEntry(const Fapmask& fapmask, const SemEnt
   const SemKeyStruct key = entry.key().bytes();
   const Vorn::Status& status = statusOf(*managedTable());
   const Fapmask away = awayFaps(status) & fapmask;
-  const Fapmask heldBefore = away ? away & fapsHolding(key.data()) : away;
-  if (!entry.isAdd()) {
+  Ptr<Quillix::SchanCmd> cmd;
+  if (entry.isAdd()) {
+    const Fapmask heldBefore = away ? away & fapsHolding(key.data()) : away;
+    cmd = entryIs(fapmask, key.data(), entry.payload().bytes().data());
+    if (cmd->fapmask().empty()) {
+      ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(),
+                " not enough room to add entry, returning empty cmdBatch");
+      return cmds;
+    }
+    if (away) {
+      if (const Fapmask added = away - heldBefore - awayDeletes_->faps(tag(), key)) {
+        addedWhileAway_[entry.key()] |= added;
+      }
+    }
+    // What is stored reaches a FAP that is away with the download when it comes back.
+    if (!awayDeletes_->empty()) deliveredTo(fapmask, entry.key());
+  } else {
+    // One look-up of the key serves the record and the shadow.
+    const auto found = find(key.data());
     // Until the ring has carried the delete to the chips of the FAPs that are up, only the record tells a
     // later start that they may hold the key: their owner takes them out once it has.
-    const Fapmask held = fapsHolding(key.data());
-    Fapmask undelivered = held & fapmask & status.fapmask();
+    Fapmask undelivered = found.faps & fapmask & status.fapmask();
     if (away) {
       Fapmask* added = addedWhileAway_.find(entry.key());
-      undelivered |= heldBefore - (added ? *added : Fapmask());
+      undelivered |= (away & found.faps) - (added ? *added : Fapmask());
       if (added && (*added -= fapmask).empty()) addedWhileAway_.erase(entry.key());
     }
-    if (undelivered) undeliveredIs(undelivered, entry.key(), /*last=*/(held - fapmask).empty());
+    if (undelivered) undeliveredIs(undelivered, entry.key(), /*last=*/(found.faps - fapmask).empty());
+    cmd = entryDel(found, fapmask, key.data());
   }
-  const auto cmd = entry.isAdd() ? entryIs(fapmask, key.data(), entry.payload().bytes().data())
-                                 : entryDel(fapmask, key.data());
-  if (entry.isAdd() && cmd->fapmask().empty()) {
-    ZEL_TRACE(0, "SemShadowTable::", __func__, " ", name(),
-              " not enough room to add entry, returning empty cmdBatch");
-    return cmds;
-  }
-  if (entry.isAdd() && away) {
-    if (const Fapmask added = away - heldBefore - awayDeletes_->faps(tag(), key)) {
-      addedWhileAway_[entry.key()] |= added;
-    }
-  }
-  // What is stored reaches a FAP that is away with the download when it comes back.
-  if (entry.isAdd() && !awayDeletes_->empty()) deliveredTo(fapmask, entry.key());
 
   cmds->cmdEnq(cmd);
   enqTwins(cmd, cmds);

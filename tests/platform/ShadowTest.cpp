@@ -27,7 +27,8 @@ constexpr U32 resultBytes = 11;
 constexpr Fapmask all = Fapmask::allFaps();
 
 struct Sizes : ShadowLib::TableHelper {
-  explicit Sizes(U32 numEntries) : TableHelper(numEntries, keyBytes, resultBytes) {}
+  explicit Sizes(U32 numEntries, U32 keyLength = keyBytes)
+      : TableHelper(numEntries, keyLength, resultBytes) {}
 };
 
 Bytes filled(U8 byte) {
@@ -58,8 +59,9 @@ class ShadowRegion : public testing::Test {
     manager = ShadowLib::tableManagerFactory();
     manager->setTolvane(chunk, 200, 60000);
   }
-  Ptr<ManagedEmTable> open(const char* name, U32 numEntries) {
-    return Pilko::dynamicCast<ManagedEmTable>(manager->manageEmShadow(name, Zel::create<Sizes>(numEntries)));
+  Ptr<ManagedEmTable> open(const char* name, U32 numEntries, U32 keyLength = keyBytes) {
+    return Pilko::dynamicCast<ManagedEmTable>(
+        manager->manageEmShadow(name, Zel::create<Sizes>(numEntries, keyLength)));
   }
 
   Sim::TemporaryDirectory path;
@@ -81,8 +83,13 @@ TEST_F(ShadowRegion, AgreesWithAPlainMapOverChangesAndRestarts) {
     const Fapmask& scope = scopes[random() % std::size(scopes)];
     const U8 key = random() % keys, result = random() % 4;
     bool done = true;
-    if (result == 0) {
+    if (result == 0 && step % 2) {
       table->remove(scope, filled(key).data());
+    } else if (result == 0) {
+      // As a caller that asks first which FAPs hold the key.
+      const auto found = table->find(filled(key).data());
+      ASSERT_EQ(found.faps, table->faps(filled(key).data()));
+      table->remove(found, scope, filled(key).data());
     } else if (!put(*table, scope, key, result)) {
       ASSERT_TRUE(table->full());
       done = false;
@@ -186,6 +193,39 @@ TEST(SlotFile, TellsTheDirectoryOfEveryStore) {
   file.empty(/*keep=*/10);
   told.expectEveryChangeTold("the emptying");
   EXPECT_EQ(file.used(), 0u);
+}
+
+// Keys of every length that differ in one byte alone are told apart, by a table that is filled, restarted and
+// emptied; what lies past a key is no part of it.
+TEST_F(ShadowRegion, TellsKeysOfAnyLengthApartByEveryByte) {
+  for (U32 length = 1; length <= sizeof(Bytes); ++length) {
+    SCOPED_TRACE(length);
+    chunk->fill(0, 0xa5, chunk->size());
+    restart();
+    // Key 0 is all zeros; key n + 1 differs from it in byte n.
+    const auto keyOf = [length](U32 n, U8 past) {
+      Bytes key = filled(past);
+      std::fill_n(key.begin(), length, 0);
+      if (n > 0) key[n - 1] = 0x80;
+      return key;
+    };
+    auto table = open("t", length + 1, length);
+    for (U32 n = 0; n <= length; ++n)
+      ASSERT_TRUE(table->put(all, keyOf(n, 1).data(), filled(U8(n + 1)).data()));
+    restart();
+    table = open("t", length + 1, length);
+    for (U32 n = 0; n <= length; ++n) {
+      Bytes result{};
+      ASSERT_TRUE(table->get(0, keyOf(n, 2).data(), result.data())) << n;
+      EXPECT_EQ(result[0], n + 1);
+    }
+    for (U32 n = 0; n <= length; ++n) {
+      const auto found = table->find(keyOf(n, 3).data());
+      EXPECT_EQ(found.faps, all) << n;
+      table->remove(found, all, keyOf(n, 4).data());
+      EXPECT_EQ(table->size(), length - n);
+    }
+  }
 }
 
 TEST_F(ShadowRegion, AFullTableTakesWhatNeedsNoNewPlace) {
@@ -378,9 +418,9 @@ Held heldAfter(U32 changes) {
   return {U8(lastForAll | 1), U8(last | 1), last % 2 ? U8(last) : 0};
 }
 
-// Key 1 is on every FAP at all times and key 2 comes and goes. The child counts its rounds where the parent
-// sees them, and the parent kills it at a different count each time: each FAP must then hold what it held
-// before the round that the kill cut short, or after it.
+// Key 1 is on every FAP at all times and key 2 comes and goes, by either remove. The child counts its rounds
+// where the parent sees them, and the parent kills it at a different count each time: each FAP must then hold
+// what it held before the round that the kill cut short, or after it.
 TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
   put(*open("t", 3), all, 1, 1);
   void* shared = mmap(nullptr, sizeof(U32), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -394,7 +434,14 @@ TEST_F(ShadowRegion, AKillLeavesTheOldResultOrTheNew) {
       const auto table = open("t", 3);
       for (U32 n = 0;; ++n) {
         put(*table, n % 3 ? all : Fapmask{3}, 1, U8(n | 1));
-        n % 2 ? void(put(*table, all, 2, U8(n))) : table->remove(all, filled(2).data());
+        const Bytes key2 = filled(2);
+        if (n % 2) {
+          put(*table, all, 2, U8(n));
+        } else if (n % 4) {
+          table->remove(table->find(key2.data()), all, key2.data());
+        } else {
+          table->remove(all, key2.data());
+        }
         changes.store(n + 1, std::memory_order_relaxed);
       }
     }

@@ -38,6 +38,14 @@ class EmTable : public Quillix::HwTableBase {
   Ptr<Quillix::SchanCmd> entryIs(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
   // There is a command also for a key that the table lacks.
   Ptr<Quillix::SchanCmd> entryDel(const Quillix::Fapmask& fapmask, const U8* key);
+  // The FAPs holding the key, with where it lies for an entryDel that follows before anything else changes
+  // the table, which then looks it up no more.
+  ShadowLib::ManagedEmTable::Found find(const U8* key) { return entries_.find(key); }
+  Ptr<Quillix::SchanCmd> entryDel(const ShadowLib::ManagedEmTable::Found& found,
+                                  const Quillix::Fapmask& fapmask, const U8* key) {
+    entries_.remove(found, fapmask, key);
+    return helper().delCmdFromEntry(fapmask, key);
+  }
 
   bool entry(Quillix::FapId fapId, const U8* key, U8* result) const {
     return entries_.get(fapId, key, result);

@@ -1,6 +1,7 @@
 #include "platform/shadow/ManagedTable.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "base/zel/Trace.h"
 #include "platform/shadow/Stored.h"
@@ -53,10 +54,31 @@ ManagedEmTable::ManagedEmTable(Ptr<const TableHelper> helper, Ptr<Tolvane::Tolva
   load();
 }
 
+// The key padded with zeros, read in place: the first and the last word's width of its bytes, which overlap
+// where it is shorter than two words, each shifted to where it lies in the key.
+ManagedEmTable::Words ManagedEmTable::words(const U8* key) const {
+  static_assert(std::endian::native == std::endian::little);
+  const U32 n = keyBytes_;
+  const auto firstAndLast = [&]<class Word>(Word) -> U64 {
+    return fetch<Word>(key) | U64{fetch<Word>(key + n - sizeof(Word))} << 8 * (n - sizeof(Word));
+  };
+  if (n > sizeof(U64))
+    return {fetch<U64>(key), fetch<U64>(key + n - sizeof(U64)) >> 8 * (2 * sizeof(U64) - n)};
+  if (n == sizeof(U64)) return {fetch<U64>(key), 0};
+  if (n >= sizeof(U32)) return {firstAndLast(U32{}), 0};
+  if (n >= sizeof(U16)) return {firstAndLast(U16{}), 0};
+  return {n ? *key : U64{0}, 0};
+}
+
+size_t ManagedEmTable::bucketOf(const Words& key) const { return Zel::hashOf(key) & (buckets_.size() - 1); }
+
+bool ManagedEmTable::holds(U32 slot, const Words& key) const { return words(keyAt(slot)) == key; }
+
 void ManagedEmTable::forEachSlot(const U8* key, auto visit) const {
   if (buckets_.empty()) return;
-  for (U32 slot = buckets_[bucketOf(key)]; slot != noSlot; slot = next_[slot]) {
-    if (holds(slot, key)) visit(slot);
+  const Words words = this->words(key);
+  for (U32 slot = buckets_[bucketOf(words)]; slot != noSlot; slot = next_[slot]) {
+    if (holds(slot, words)) visit(slot);
   }
 }
 
@@ -174,7 +196,37 @@ void ManagedEmTable::insert(const Fapmask& fapmask, const U8* key, const U8* res
 
 void ManagedEmTable::remove(const Fapmask& fapmask, const U8* key) {
   if (buckets_.empty()) return;
-  for (U32* link = &buckets_[bucketOf(key)]; *link != noSlot;) {
+  const Words words = this->words(key);
+  removeFrom(&buckets_[bucketOf(words)], fapmask, words);
+}
+
+ManagedEmTable::Found ManagedEmTable::find(const U8* key) {
+  Found found;
+  if (buckets_.empty()) return found;
+  const Words words = this->words(key);
+  for (U32* link = &buckets_[bucketOf(words)]; *link != noSlot; link = &next_[*link]) {
+    if (!holds(*link, words)) continue;
+    if (!found.link) found.link = link;
+    found.faps |= scope(*link);
+    ++found.slots;
+  }
+  return found;
+}
+
+void ManagedEmTable::remove(const Found& found, const Fapmask& fapmask, const U8* key) {
+  if (found.slots == 0) return;
+  if (found.slots > 1) return removeFrom(found.link, fapmask, words(key));
+  // A key of one scope, as most are: its slot and scope are known.
+  const U32 slot = *found.link;
+  narrow(slot, found.faps - fapmask);
+  if (code(slot) != ScopeCodes::none) return;
+  vacant_.push_back(slot);
+  *found.link = next_[slot];
+}
+
+// From a link of the key's chain on.
+void ManagedEmTable::removeFrom(U32* link, const Fapmask& fapmask, const Words& key) {
+  while (*link != noSlot) {
     const U32 slot = *link;
     if (holds(slot, key)) narrow(slot, scope(slot) - fapmask);
     if (code(slot) == ScopeCodes::none) {
@@ -224,13 +276,9 @@ ManagedEmTable::Entry ManagedEmTable::entry(U32 slot) const {
 
 ManagedEmTable::Code ManagedEmTable::code(U32 slot) const { return fetch<Code>(codeAt(slot)); }
 
-size_t ManagedEmTable::bucketOf(const U8* key) const {
-  return Zel::hashOf(std::bit_cast<std::array<U64, 2>>(padded(key, keyBytes_))) & (buckets_.size() - 1);
-}
-
 void ManagedEmTable::link(U32 slot) {
   if (buckets_.empty()) buckets_.assign(std::bit_ceil(2 * size_t{helper()->numEntries()}), noSlot);
-  next_[slot] = std::exchange(buckets_[bucketOf(keyAt(slot))], slot);
+  next_[slot] = std::exchange(buckets_[bucketOf(words(keyAt(slot)))], slot);
 }
 
 }  // namespace ShadowLib

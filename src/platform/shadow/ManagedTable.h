@@ -85,6 +85,16 @@ class ManagedEmTable : public ManagedTableBase {
   // The union of the key's scopes.
   Quillix::Fapmask faps(const U8* key) const;
 
+  // A key's slots as one walk of the index found them, for a remove that follows before anything else
+  // changes the table: it takes them from there instead of walking again.
+  struct Found {
+    Quillix::Fapmask faps;  // the union of the key's scopes
+    U32* link = nullptr;    // to the first of them
+    U32 slots = 0;
+  };
+  Found find(const U8* key);
+  void remove(const Found& found, const Quillix::Fapmask& fapmask, const U8* key);
+
   // For walks. A slot below slots() whose entry has an empty mask is vacant.
   U32 slots() const { return static_cast<U32>(next_.size()); }
   Entry entry(U32 slot) const;
@@ -107,10 +117,14 @@ class ManagedEmTable : public ManagedTableBase {
   Code code(U32 slot) const;
   Quillix::Fapmask scope(U32 slot) const { return scopes_.fapmask(code(slot)); }
 
-  size_t bucketOf(const U8* key) const;
-  bool holds(U32 slot, const U8* key) const { return std::memcmp(keyAt(slot), key, keyBytes_) == 0; }
+  // A key as two words read in place, which it is hashed and compared by.
+  using Words = std::array<U64, 2>;
+  [[gnu::always_inline]] inline Words words(const U8* key) const;
+  [[gnu::always_inline]] inline size_t bucketOf(const Words& key) const;
+  [[gnu::always_inline]] inline bool holds(U32 slot, const Words& key) const;
   void forEachSlot(const U8* key, auto visit) const;
   void link(U32 slot);
+  void removeFrom(U32* link, const Quillix::Fapmask& fapmask, const Words& key);
 
   struct Overlap {
     U32 overlapped = 0;  // scopes of the key that share a FAP with the new one
@@ -125,7 +139,7 @@ class ManagedEmTable : public ManagedTableBase {
   bool sound(const Entry& replacement) const;
   void insert(const Quillix::Fapmask& fapmask, const U8* key, const U8* result);
   void replace(const Entry& entry);
-  void narrow(U32 slot, const Quillix::Fapmask& rest);
+  [[gnu::always_inline]] inline void narrow(U32 slot, const Quillix::Fapmask& rest);
   // Each store to the area is told to the chunk first.
   template <class Word>
   void store(U8* to, Word word) const {
