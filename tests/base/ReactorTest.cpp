@@ -779,6 +779,55 @@ TEST_F(ReactorTest, TheLastReferenceCanBeHandedOver) {
   EXPECT_EQ(heir->referenceCount(), 1);
 }
 
+// A key long enough to lie in the store, which handlers look up by the copy that a delivery hands them.
+using ShelfWords = std::array<U64, 8>;
+class Shelf {
+  ZEL_VALUE(Shelf)
+  ZEL_FIELD(words, ShelfWords)
+};
+
+class Box : public Pilko::Node {
+  ZEL_TYPE(Box)
+  ZEL_CONSTRUCTOR(Box, Shelf shelf) : shelf_(shelf) {}
+  ZEL_INPUT(shelf, Shelf)
+};
+
+class Store : public Pilko::Node {
+  ZEL_TYPE(Store)
+  ZEL_CONSTRUCTOR(Store) = default;
+  ZEL_OWNED_MAP(box, Shelf, Box)
+  ZEL_OWNED_MAP(spare, Shelf, Box)
+  ZEL_MAP(count, Shelf, U32)
+};
+
+// A handler finds the added key wherever it looks, even after handlers that it runs, or that ran before it,
+// have hashed other keys: among them a delivery of the same key, nested in this one, whose handler hashes
+// another.
+TEST(Reactor, HandlersOfANewKeyFindItAfterOthersAreHashed) {
+  const auto store = Store::StoreIs();
+  const auto shelf = [](U64 n) {
+    Shelf made;
+    made.wordsIs({n, 0, 0, 0, 0, 0, 0, n});
+    return made;
+  };
+  for (const U64 n : {1, 2, 3}) store->countIs(shelf(n), n);
+  const auto probe = Zel::create<Probe>();
+  std::vector<U32> found;
+  const auto count = [&](const Shelf& key) { found.push_back(store->count(key)); };
+  probe->watch(store->box(), [&](const Shelf& key) {
+    store->spareIs(key);
+    count(key);
+  });
+  probe->watch(store->spare(), [&](const Shelf&) { count(shelf(3)); });
+  probe->watch(store->box(), count);
+  probe->watch(store->box(), [&](const Shelf& key) {
+    count(shelf(2));
+    count(key);
+  });
+  store->boxIs(shelf(1));
+  EXPECT_THAT(found, ElementsAre(3, 1, 1, 2, 1));
+}
+
 TEST(Clock, FiresOnceForEachSettingAndOnALaterTurn) {
   struct Sleeper : Zel::Reactor {
     void wake() {

@@ -102,6 +102,7 @@ struct LastHashed {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
     this->tag = tag;
     this->id = id;
+    published = nullptr;
   }
 
   static constexpr U32 firstTag() {
@@ -115,9 +116,36 @@ struct LastHashed {
   alignas(16) K key{};
   U32 tag = firstTag();  // 0 while no key is
   U32 id = unknown;      // the key's number in its store, or none where no map holds it
+  // The copy of this key that a delivery hands to its handlers, if one does (PublishedKey, below).
+  const K* published = nullptr;
 };
 template <class K>
 inline LastHashed<K> lastHashed;
+
+// A delivery hands its handlers a copy of the changed key, which they look up in map after map. Where the key
+// is the last hashed, the copy is known as such by its address alone while the delivery lasts, until another
+// key is hashed; one that another key has displaced meanwhile is not named again on the way out.
+template <class K>
+class PublishedKey {
+ public:
+  // For a key that lies in the store under that number, which the last hashed knows unless other keys have
+  // been hashed since.
+  PublishedKey(const K& copy, U32 id) {
+    LastHashed<K>& last = lastHashed<K>;
+    if (Pilko::threadControl || id >= LastHashed<K>::unknown || last.id != id) return;
+    copy_ = &copy;
+    outer_ = std::exchange(last.published, &copy);
+  }
+  PublishedKey(const PublishedKey&) = delete;
+  PublishedKey& operator=(const PublishedKey&) = delete;
+  ~PublishedKey() {
+    if (copy_ && lastHashed<K>.published == copy_) lastHashed<K>.published = outer_;
+  }
+
+ private:
+  const K* copy_ = nullptr;
+  const K* outer_ = nullptr;
+};
 
 template <class K>
 [[gnu::noinline]] bool sameFields(const K& stored, const K& key) {
@@ -142,11 +170,12 @@ template <class K>
   return lastHashed<K>.tag;
 }
 
-// The key's tag. Unless threads share the maps, the key is then the last hashed.
+// The key's tag. Unless threads share the maps, the key is then the last hashed. Threads that share them only
+// read the last hashed, which none of them changes, so its tag still answers for its key.
 template <class K>
 [[gnu::noinline]] U32 keptTag(const K& key) {
   const LastHashed<K>& last = lastHashed<K>;
-  if (!Pilko::threadControl && last.holds(key)) [[likely]]
+  if (&key == last.published || last.holds(key)) [[likely]]
     return last.tag;
   return newTag(key);
 }
@@ -178,7 +207,8 @@ class KeyStore {
   // looked up there.
   U32 hold(const K& key, U32 tag, U32 held = none) {
     const LastHashed<K>& last = lastHashed<K>;
-    if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag && last.holds(key)) {
+    if (!Pilko::threadControl && last.id < LastHashed<K>::unknown && last.tag == tag &&
+        (&key == last.published || last.holds(key))) {
       ++records_[last.id].holders;
       return last.id;
     }

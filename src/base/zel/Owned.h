@@ -196,11 +196,20 @@ class OwnedMap : public Collection<K, Ptr<T>, mode> {
     const Ptr<T> held = this->entries_.valueOf(*entry);
     if (!made) return {held, false};
     held->handleParent(&node);
-    this->publish(node, this->entries_.keyOf(*entry), [&](const K& added) {
+    const auto undo = [&](const K& added) {
       this->entries_.erase(added);
       held->handleParent(nullptr);
       switchOff(*held);
-    });
+    };
+    // The handlers look the new key up in turn, by the copy that its delivery names where the key is still
+    // the last hashed: `make` may have hashed others.
+    if constexpr (LastHashed<K>::kept && !mode.ordered) {
+      const U32 id = Collection<K, Ptr<T>, mode>::Storage::idOf(*entry);
+      this->publish(node, this->entries_.keyOf(*entry), undo,
+                    [id](const K& copy) { return PublishedKey<K>(copy, id); });
+    } else {
+      this->publish(node, this->entries_.keyOf(*entry), undo);
+    }
     return {held, true};
   }
 };

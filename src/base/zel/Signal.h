@@ -110,6 +110,16 @@ class Signal : public SignalBase {
     const auto undoCopy = [&] { undo(copy); };
     deliver(publisher, &copy, Undo(undoCopy));
   }
+  // The same, with `named(copy)` held while the delivery lasts: it tells the handlers' look-ups what they
+  // may know of the copy (PublishedKey).
+  template <class Restore, class Named>
+  void publish(const Pilko::Node& publisher, const Key& key, const Restore& undo, const Named& named) {
+    if (!watched()) return;
+    const Key copy = key;
+    const auto held = named(copy);
+    const auto undoCopy = [&] { undo(copy); };
+    deliver(publisher, &copy, Undo(undoCopy));
+  }
   // The same, unheard by `deaf`: for a change that its own handler makes and that it has nothing to do for. A
   // put-back reaches it too.
   template <class Restore>
