@@ -182,16 +182,16 @@ class KeyStore {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag, held);
+    return holdAnew(key, tag, held, false);
   }
   // The same for the key that was hashed last, whose tag has just been taken.
-  U32 holdLastHashed(const K& key, U32 tag) {
+  U32 holdLastHashed(const K& key, U32 tag, U32 held = none) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown) {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag, none);
+    return holdAnew(key, tag, held, true);
   }
   void release(U32 id) {
     if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
@@ -205,17 +205,24 @@ class KeyStore {
     U32 holders;
   };
 
-  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held) {
-    const auto lock = lockIfThreaded();
-    LastHashed<K>& last = lastHashed<K>;
-    const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
-    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : held == live_ ? none : idOf(key, tag);
-    if (id == none) {
-      id = add(key, tag);
-    } else {
-      ++records_[id].holders;
+  // `hashed` says that the key is the last hashed. Where threads share the maps, no key is.
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held, bool hashed) {
+    if (Pilko::threadControl) [[unlikely]] {
+      const std::lock_guard lock(mutex_);
+      return holdOrAdd(held == live_ ? none : idOf(key, tag), key, tag);
     }
+    LastHashed<K>& last = lastHashed<K>;
+    const bool lastKey = hashed || (last.tag == tag && last.holds(key));
+    U32 id = lastKey ? last.id : LastHashed<K>::unknown;
+    if (id == LastHashed<K>::unknown) id = held == live_ ? none : idOf(key, tag);
+    id = holdOrAdd(id, key, tag);
     if (lastKey) last.id = id;
+    return id;
+  }
+  // One more holder of the key of number `id`, or the key added where that is none.
+  U32 holdOrAdd(U32 id, const K& key, U32 tag) {
+    if (id == none) return add(key, tag);
+    ++records_[id].holders;
     return id;
   }
   [[gnu::noinline]] void releaseLast(U32 id) {
@@ -471,14 +478,14 @@ class HashMap2018 {
   std::pair<Stored*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, value), true};
+    return {add(tag, key, value, /*hashed=*/true), true};
   }
   // The same, but the value is made only for a new entry, and moved in. `make` leaves the map alone.
   template <class Make>
   std::pair<Stored*, bool> tryEmplaceWith(const K& key, Make make) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, make()), true};
+    return {add(tag, key, make(), /*hashed=*/false), true};
   }
 
   // An empty map that is about to take `entries` takes a table for them all at once.
@@ -709,26 +716,28 @@ class HashMap2018 {
     return &slot.stored;
   }
 
+  // `hashed` says that the key is the last hashed: nothing has hashed another since its tag was taken.
   template <class Value>
-  Stored* add(U32 tag, const K& key, Value&& value) {
+  Stored* add(U32 tag, const K& key, Value&& value, bool hashed) {
     if (table_.size < table_.capacity) [[likely]]
-      return insert(tag, key, std::forward<Value>(value));
+      return insert(tag, key, std::forward<Value>(value), hashed);
     if constexpr (hasRoom) {
       if (!table_.slots) {
         table_ = {.slots = room(), .capacity = 1, .reachedLog = table_.reachedLog};
         table_.clearBuckets();
-        return insert(tag, key, std::forward<Value>(value));
+        return insert(tag, key, std::forward<Value>(value), hashed);
       }
     }
     Entry copy(key, std::forward<Value>(value));  // the arguments may lie in the slots that are about to move
     grow();
-    return insert(tag, copy.first, std::move(copy.second));
+    return insert(tag, copy.first, std::move(copy.second), hashed);
   }
 
   template <class Value>
-  Stored* insert(U32 tag, const K& key, Value&& value) {
+  Stored* insert(U32 tag, const K& key, Value&& value, [[maybe_unused]] bool hashed) {
     if constexpr (keyStored) {
-      const U32 id = Keys::instance().hold(key, tag, table_.size);
+      Keys& keys = Keys::instance();
+      const U32 id = hashed ? keys.holdLastHashed(key, tag, table_.size) : keys.hold(key, tag, table_.size);
       try {
         return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {
