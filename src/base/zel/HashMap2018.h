@@ -478,14 +478,14 @@ class HashMap2018 {
   std::pair<Stored*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, value, /*hashed=*/true), true};
+    return {add</*hashed=*/true>(tag, key, value), true};
   }
   // The same, but the value is made only for a new entry, and moved in. `make` leaves the map alone.
   template <class Make>
   std::pair<Stored*, bool> tryEmplaceWith(const K& key, Make make) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, make(), /*hashed=*/false), true};
+    return {add</*hashed=*/false>(tag, key, make()), true};
   }
 
   // An empty map that is about to take `entries` takes a table for them all at once.
@@ -717,27 +717,32 @@ class HashMap2018 {
   }
 
   // `hashed` says that the key is the last hashed: nothing has hashed another since its tag was taken.
-  template <class Value>
-  Stored* add(U32 tag, const K& key, Value&& value, bool hashed) {
+  template <bool hashed, class Value>
+  Stored* add(U32 tag, const K& key, Value&& value) {
     if (table_.size < table_.capacity) [[likely]]
-      return insert(tag, key, std::forward<Value>(value), hashed);
+      return insert<hashed>(tag, key, std::forward<Value>(value));
     if constexpr (hasRoom) {
       if (!table_.slots) {
         table_ = {.slots = room(), .capacity = 1, .reachedLog = table_.reachedLog};
         table_.clearBuckets();
-        return insert(tag, key, std::forward<Value>(value), hashed);
+        return insert<hashed>(tag, key, std::forward<Value>(value));
       }
     }
     Entry copy(key, std::forward<Value>(value));  // the arguments may lie in the slots that are about to move
     grow();
-    return insert(tag, copy.first, std::move(copy.second), hashed);
+    return insert<hashed>(tag, copy.first, std::move(copy.second));
   }
 
-  template <class Value>
-  Stored* insert(U32 tag, const K& key, Value&& value, [[maybe_unused]] bool hashed) {
+  template <bool hashed, class Value>
+  Stored* insert(U32 tag, const K& key, Value&& value) {
     if constexpr (keyStored) {
       Keys& keys = Keys::instance();
-      const U32 id = hashed ? keys.holdLastHashed(key, tag, table_.size) : keys.hold(key, tag, table_.size);
+      U32 id;
+      if constexpr (hashed) {
+        id = keys.holdLastHashed(key, tag, table_.size);
+      } else {
+        id = keys.hold(key, tag, table_.size);
+      }
       try {
         return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {
