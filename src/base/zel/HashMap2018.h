@@ -244,7 +244,8 @@ class KeyStore {
   U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity_ - 1)]; }
   size_t indexBytes(U32 capacity) const { return (sizeof(Record) + 2 * sizeof(U32)) * capacity; }
 
-  U32 idOf(const K& key, U32 tag) {
+  // Apart, so that a key new to the store is added without the registers of a search.
+  [[gnu::noinline]] U32 idOf(const K& key, U32 tag) {
     if (live_ == 0) return none;
     if (!indexed_) index();
     for (U32 link = bucket(tag); link;) {
