@@ -149,7 +149,7 @@ class Map : public Collection<K, V, mode, KeyOf> {
  public:
   void is(const Pilko::Node& node, const K& key, const V& value) {
     const auto [entry, added] = this->entries_.tryEmplace(key, value);
-    if (added) return published(node, Storage::keyOf(*entry));
+    if (added) return published(node, key);
     change(node, *entry, value);
   }
 
@@ -212,7 +212,7 @@ class Map : public Collection<K, V, mode, KeyOf> {
       return value;
     }
     Storage::valueOf(*entry) = value;
-    published(node, Storage::keyOf(*entry));
+    published(node, key);
     return value;
   }
 };

@@ -212,16 +212,16 @@ class KeyStore {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag, held);
+    return holdAnew(key, tag, held, false);
   }
   // The same for the key that was hashed last, whose tag has just been taken.
-  U32 holdLastHashed(const K& key, U32 tag) {
+  U32 holdLastHashed(const K& key, U32 tag, U32 held = none) {
     const LastHashed<K>& last = lastHashed<K>;
     if (!Pilko::threadControl && last.id < LastHashed<K>::unknown) {
       ++records_[last.id].holders;
       return last.id;
     }
-    return holdAnew(key, tag, none);
+    return holdAnew(key, tag, held, true);
   }
   void release(U32 id) {
     if (Pilko::threadControl || records_[id].holders == 1) return releaseLast(id);
@@ -235,17 +235,24 @@ class KeyStore {
     U32 holders;
   };
 
-  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held) {
-    const auto lock = lockIfThreaded();
-    LastHashed<K>& last = lastHashed<K>;
-    const bool lastKey = !Pilko::threadControl && last.tag == tag && last.holds(key);
-    U32 id = lastKey && last.id != LastHashed<K>::unknown ? last.id : held == live_ ? none : idOf(key, tag);
-    if (id == none) {
-      id = add(key, tag);
-    } else {
-      ++records_[id].holders;
+  // `hashed` says that the key is the last hashed. Where threads share the maps, no key is.
+  [[gnu::noinline]] U32 holdAnew(const K& key, U32 tag, U32 held, bool hashed) {
+    if (Pilko::threadControl) [[unlikely]] {
+      const std::lock_guard lock(mutex_);
+      return holdOrAdd(held == live_ ? none : idOf(key, tag), key, tag);
     }
+    LastHashed<K>& last = lastHashed<K>;
+    const bool lastKey = hashed || (last.tag == tag && last.holds(key));
+    U32 id = lastKey ? last.id : LastHashed<K>::unknown;
+    if (id == LastHashed<K>::unknown) id = held == live_ ? none : idOf(key, tag);
+    id = holdOrAdd(id, key, tag);
     if (lastKey) last.id = id;
+    return id;
+  }
+  // One more holder of the key of number `id`, or the key added where that is none.
+  U32 holdOrAdd(U32 id, const K& key, U32 tag) {
+    if (id == none) return add(key, tag);
+    ++records_[id].holders;
     return id;
   }
   [[gnu::noinline]] void releaseLast(U32 id) {
@@ -267,7 +274,8 @@ class KeyStore {
   U32& bucket(U32 tag) const { return buckets()[tag & (2 * capacity_ - 1)]; }
   size_t indexBytes(U32 capacity) const { return (sizeof(Record) + 2 * sizeof(U32)) * capacity; }
 
-  U32 idOf(const K& key, U32 tag) {
+  // Apart, so that a key new to the store is added without the registers of a search.
+  [[gnu::noinline]] U32 idOf(const K& key, U32 tag) {
     if (live_ == 0) return none;
     if (!indexed_) index();
     for (U32 link = bucket(tag); link;) {
@@ -501,14 +509,14 @@ class HashMap2018 {
   std::pair<Stored*, bool> tryEmplace(const K& key, const V& value) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, value), true};
+    return {add</*hashed=*/true>(tag, key, value), true};
   }
   // The same, but the value is made only for a new entry, and moved in. `make` leaves the map alone.
   template <class Make>
   std::pair<Stored*, bool> tryEmplaceWith(const K& key, Make make) {
     const U32 tag = tagOf(key);
     if (Stored* stored = find(key, tag)) return {stored, false};
-    return {add(tag, key, make()), true};
+    return {add</*hashed=*/false>(tag, key, make()), true};
   }
 
   // An empty map that is about to take `entries` takes a table for them all at once.
@@ -739,26 +747,33 @@ class HashMap2018 {
     return &slot.stored;
   }
 
-  template <class Value>
+  // `hashed` says that the key is the last hashed: nothing has hashed another since its tag was taken.
+  template <bool hashed, class Value>
   Stored* add(U32 tag, const K& key, Value&& value) {
     if (table_.size < table_.capacity) [[likely]]
-      return insert(tag, key, std::forward<Value>(value));
+      return insert<hashed>(tag, key, std::forward<Value>(value));
     if constexpr (hasRoom) {
       if (!table_.slots) {
         table_ = {.slots = room(), .capacity = 1, .reachedLog = table_.reachedLog};
         table_.clearBuckets();
-        return insert(tag, key, std::forward<Value>(value));
+        return insert<hashed>(tag, key, std::forward<Value>(value));
       }
     }
     Entry copy(key, std::forward<Value>(value));  // the arguments may lie in the slots that are about to move
     grow();
-    return insert(tag, copy.first, std::move(copy.second));
+    return insert<hashed>(tag, copy.first, std::move(copy.second));
   }
 
-  template <class Value>
+  template <bool hashed, class Value>
   Stored* insert(U32 tag, const K& key, Value&& value) {
     if constexpr (keyStored) {
-      const U32 id = Keys::instance().hold(key, tag, table_.size);
+      Keys& keys = Keys::instance();
+      U32 id;
+      if constexpr (hashed) {
+        id = keys.holdLastHashed(key, tag, table_.size);
+      } else {
+        id = keys.hold(key, tag, table_.size);
+      }
       try {
         return fill(vacantIndex(), tag, id, std::forward<Value>(value));
       } catch (...) {
