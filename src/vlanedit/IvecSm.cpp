@@ -796,8 +796,9 @@ void IvecSm::initializeReservedIvecs() {
 }
 
 // The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
-// below 64 for the Jericho, as one past 63 moves: the rows that lead to it find it at every write. Where none
-// there is free, its users are refused, and give the index back to the reserved edit.
+// as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 where the Jericho
+// needs it there, else to the index that a new edit of its rows would get. Where none is free, its users are
+// refused, and give the index back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
@@ -806,13 +807,14 @@ void IvecSm::doVacateReservedIndices() {
   }
   for (const auto& [format, from] : holders) {
     if (ivecReferencesHas(format)) {
-      const IvecIndex to = takeFirstGenerationIndex();
+      const IvecIndex to =
+          needsLowIndex(format) ? takeFirstGenerationIndex() : takeFreeIndex(/*lowOnly=*/false);
       if (to != IvecIndex::null) {
         ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
         doMove(format, from, to);
         continue;
       }
-      ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", format, " at ", from);
+      ZEL_TRACE(0, "IvecSm::", __func__, " finds no free index for ", format, " at ", from);
       doRefuseUsers(format);
     }
     if (ivecMapping_->ivecIndexHas(format)) {
@@ -820,6 +822,25 @@ void IvecSm::doVacateReservedIndices() {
       ivecMapping_->ivecIndexDel(format);
     }
   }
+}
+
+// A direct user names the index on every chip; a row of a profile that a first-generation chip present has
+// holds no index past 63.
+bool IvecSm::needsLowIndex(const IvecFormat& ivecFormat) const {
+  const Ptr<const IvecReferences> references = ivecReferences(ivecFormat);
+  if (!references) return false;
+  for (const ReferenceKey& user : references->referenceSet()) {
+    if (!user.ivecFormatSet()) return true;
+  }
+  const IvecIndex high(IvecIndex::firstGenerationLimit);
+  for (const auto& [profile, users] : iveProfileReferences_) {
+    for (const ReferenceKey& user : users->referenceSet()) {
+      for (const auto& [tagFormat, format] : user.ivecFormatSet().ivecFormats()) {
+        if (format == ivecFormat && !ivectShadow_->fits({profile, tagFormat}, high)) return true;
+      }
+    }
+  }
+  return false;
 }
 
 // Every granted request and direct grant that holds the edit is answered as refused.

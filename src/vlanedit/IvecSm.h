@@ -183,6 +183,7 @@ class IvecSm : public Zel::Reactor {
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doCheckMapping();
   void doVacateReservedIndices();
+  bool needsLowIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doRefuseUsers(const Vorn::IvecFormat& ivecFormat);
   void doRestoreUsers();
   void doRestoreDirectUsers();

@@ -972,6 +972,54 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
   }
 }
 
+// The same start, with every index below 64 but one taken: the direct grant needs it, and the edits that only
+// the Jericho2's rows lead to move past 63. None is refused, and at every write each row of the profile leads
+// to its edit, also the one whose index the others' refusal would have freed.
+TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree) {
+  Switch box(jericho2Only);
+  const IvecRequest own(30, {{1, edit(1)}, {3, edit(2)}, {5, edit(3)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(own);
+  box.leaveFree(64);
+  box.direct(9)->ivecFormatDel(edit(100));
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2)), box.index(edit(3))}),
+              ElementsAre(1, 2, 3, 4));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  std::array<Words, 5> edits;  // on the Jericho2, by the index held before
+  for (const U32 index : {1, 2, 3, 4}) edits[index] = chips.row<Hardware::IvecTable>(0, index);
+
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    for (const auto& [tagFormat, index] : {std::pair(1, 2), std::pair(3, 3), std::pair(5, 4)}) {
+      const U32 led =
+          chips.fields<Hardware::IvectTable>(0, IvectIndex(30, tagFormat).hwIndex(fapTypeJericho2)).ivec6();
+      astray += chips.row<Hardware::IvecTable>(0, led) != edits[index];
+    }
+    astray +=
+        chips.row<Hardware::IvecTable>(0, 1) != edits[1] && chips.row<Hardware::IvecTable>(0, 5) != edits[1];
+  };
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
+  EXPECT_EQ(box.directIndex(2, edit(0)), 5);
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2)), box.index(edit(3))}),
+              ElementsAre(5, 64, 65, 4));
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  const U64 changes = chips.changes();
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(chips.changes(), changes);
+}
+
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
 // the Jericho2 has takes one past 63, and a direct request none. The Jericho's line card goes out: a request
 // of both chips' rows gets one past 63 too, and moves below 64 when the Jericho comes back, or is refused if
