@@ -1061,6 +1061,99 @@ TEST(IvecJoin, AJericho2BesideAFullJerichoServesItsOwnRowsPastSixtyThree) {
   EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(), 64);
 }
 
+// With no index below 64 free, every road serves an edit that only the Jericho2's rows lead to past 63, and
+// refuses only a request that needs its edit in a row that the Jericho has, or by index.
+TEST(IvecJoin, EveryRoadServesTheJericho2sOwnRowsPastSixtyThree) {
+  const IvecRequest far(30, {{25, edit(0)}});
+  // A profile with 32 rows that only the Jericho2 has, each with its own edit.
+  const auto filling = [](IveProfile profile, U8 first) {
+    IvecFormatSet set;
+    for (U8 tagFormat = 0; tagFormat < 32; ++tagFormat)
+      set |= IvecFormatSet{{tagFormat, edit(first + tagFormat)}};
+    return IvecRequest(profile, set);
+  };
+  const auto asked = [&](Switch& box, const IvecRequest& request) {
+    box.requests(1)->ivecRequestIs(request);
+    return box.response(1, request).success();
+  };
+  const struct {
+    const char* road;
+    std::function<bool(Switch&)> served;
+    bool expected;
+  } cases[] = {
+      {"a first request", [&](Switch& box) { return asked(box, far); }, true},
+      {"a row that the Jericho lacks in a profile that it has",
+       [&](Switch& box) { return asked(box, {3, {{25, edit(0)}}}); }, true},
+      {"beside a row that the Jericho has",
+       [&](Switch& box) { return asked(box, {3, {{1, edit(1)}, {25, edit(0)}}}); }, false},
+      {"in a row that the Jericho has too",
+       [&](Switch& box) { return asked(box, {3, {{1, edit(0)}, {25, edit(0)}}}); }, false},
+      {"a direct request",
+       [&](Switch& box) {
+         box.direct(2)->ivecFormatIs(edit(0));
+         return box.directIndex(2, edit(0)) != IvecIndex::null;
+       },
+       false},
+      {"once the Jericho2 comes back",
+       [&](Switch& box) {
+         box.agent.vornStatus->fapDel(1);
+         EXPECT_FALSE(asked(box, far));
+         box.agent.addFap(1, Sim::jericho2);
+         return box.response(1, far).success();
+       },
+       true},
+      {"handled again once an index is free",
+       [&](Switch& box) {
+         box.requests(9)->ivecRequestIs(filling(31, 160));
+         box.requests(9)->ivecRequestIs(filling(29, 192));
+         EXPECT_FALSE(asked(box, far));
+         box.requests(9)->ivecRequestDel(filling(29, 192));
+         box.ivecs.ivecSm->handleIvecRequest(1, far);
+         return box.response(1, far).success();
+       },
+       true},
+      {"at a start",
+       [&](Switch& box) {
+         box.agent.stop();
+         box.requests(1)->ivecRequestIs(far);
+         box.agent.start();
+         box.agent.settle();
+         return box.response(1, far).success();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    Switch box(jerichoOnly);
+    box.leaveFree(0);
+    box.agent.addFap(1, Sim::jericho2);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    EXPECT_EQ(c.served(box), c.expected);
+    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+    if (!c.expected) {
+      EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)) || box.ivecs.mapping->ivecIndexHas(edit(1)));
+      continue;
+    }
+    const IvecIndex index = box.index(edit(0));
+    EXPECT_GE(index.value(), IvecIndex::firstGenerationLimit);
+    box.agent.settle();
+    const Sim::Chips& chips = *box.agent.chips;
+    const IvectIndex row = box.ivecs.status->ivecAppResponseSet(1)->ivecResponseHas(far) ? IvectIndex(30, 25)
+                                                                                         : IvectIndex(3, 25);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, row.hwIndex(fapTypeJericho2))
+                  .stringField(Zel::join({"ivec", row.iveProfile().value() % 8}), 0),
+              index.value());
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, index.value()).outerTpidIndex(), 0);
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, index.value()).outerVidSrc(), U8(VidSource::outerTag));
+    const U64 changes = chips.changes();
+    box.agent.restart();
+    box.agent.settle();
+    EXPECT_EQ(box.index(edit(0)), index);
+    EXPECT_EQ(chips.changes(), changes);
+  }
+}
+
 // A FAP that is out at a start changes nothing: the edit that only the Jericho2's row leads to keeps its
 // index past 63, the Jericho2 put back as it was holds it still, and a fresh one is written it.
 TEST(IvecJoin, AStartWhileTheJericho2IsOutKeepsItsEditsPastSixtyThree) {
