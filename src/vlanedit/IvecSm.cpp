@@ -726,12 +726,12 @@ void IvecSm::doMapAgain(const IvecFormat& ivecFormat, IvecIndex ivecIndex) {
   ivecMapping_->ivecIndexIs(ivecFormat, ivecIndex);
 }
 
-// Whether an edit may hold an index that it comes back with: the index is in the range, a reserved edit's
-// is its own, and its IVEC row holds the edit. Another edit may hold a reserved index that the layout before
-// did not reserve, until it moves away for the reserved edit.
+// Whether an edit may hold an index that it comes back with: the index is in the range, its IVEC row holds
+// the edit, and the edit that every layout reserves index 0 is there. Where the layout before reserved less,
+// another edit may hold a reserved index, until it moves away, and a user's edit that is now reserved another
+// index, until it moves there.
 bool IvecSm::rowHolds(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
-  const IvecIndex reserved = reservedIndex(ivecFormat);
-  return ivecIndex.value() < indexLimit() && (reserved == IvecIndex::null || reserved == ivecIndex) &&
+  return ivecIndex.value() < indexLimit() && (ivecFormat != IvecFormat() || ivecIndex.value() == 0) &&
          ivecShadow_->ivecEntries()->ivecFormat(ivecIndex) == ivecFormat;
 }
 
@@ -781,7 +781,8 @@ void IvecSm::doSeedFheiIveSizes() {
   }
 }
 
-// The reserved edit of TPID profile i takes index i, which no queue holds.
+// The reserved edit of TPID profile i takes index i, which no queue holds. One that users hold elsewhere, as
+// a layout that reserved less left it, moves there with them once the index is vacated.
 void IvecSm::initializeReservedIvecs() {
   ZEL_TRACE(0, __func__);
   doVacateReservedIndices();
@@ -789,6 +790,12 @@ void IvecSm::initializeReservedIvecs() {
   IvecFormat format;
   for (U8 i = 0; i < count; ++i) {
     format.tpidProfileIs(i);
+    if (const IvecIndex held = ivecMapping_->ivecIndex(format);
+        held != IvecIndex::null && held.value() != i) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", held, " to ", +i);
+      doMove(format, held, IvecIndex(i));
+      freeIndexQueueEnq(held);
+    }
     const IvecIndex ivecIndex =
         doAllocate(format, Vorn::vtAppReservedIvec, {}, /*lowOnly=*/true, IvecIndex(i));
     ZEL_ASSERT(ivecIndex.value() == i);

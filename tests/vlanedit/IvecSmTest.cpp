@@ -1020,6 +1020,70 @@ TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree
   EXPECT_EQ(chips.changes(), changes);
 }
 
+// Users of the edits that a layout with a Jericho reserves, at other indices in a Jericho2 switch's layout:
+// the start that a Jericho brings moves each edit to its reserved index without a hit, and tells the direct
+// user its new index. The indices that they leave, and those of the edits displaced from 1 to 3, stay with
+// their edits until every row leads away.
+TEST(IvecJoin, AUserOfAnEditThatAJerichoReservesFollowsItToItsIndex) {
+  Switch box(jericho2Only);
+  IvecFormat same[4];
+  for (U8 profile = 1; profile < 4; ++profile) same[profile].tpidProfileIs(profile);
+  for (const U8 number : {100, 101, 102}) box.direct(3)->ivecFormatIs(edit(number));
+  const IvecRequest own(4, {{1, same[2]}, {3, edit(0)}});
+  box.direct(2)->ivecFormatIs(same[1]);
+  box.requests(1)->ivecRequestIs(own);
+  ASSERT_THAT((std::array{box.index(same[1]), box.index(same[2]), box.index(edit(0))}), ElementsAre(4, 5, 6));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  std::array<std::array<Words, 7>, 2> edits;  // by FAP and the index held before
+  for (const U8 fap : {0, 1}) {
+    for (const U32 index : {1, 2, 3, 4, 5, 6}) edits[fap][index] = chips.row<Hardware::IvecTable>(fap, index);
+  }
+
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    for (const U8 fap : {0, 1}) {
+      const FapType fapType = box.agent.vornStatus->fapType(fap);
+      for (const auto& [tagFormat, index] : {std::pair(1, 5), std::pair(3, 6)}) {
+        const U32 led = chips.fields<Hardware::IvectTable>(fap, IvectIndex(4, tagFormat).hwIndex(fapType))
+                            .stringField(fap == 0 ? "ivec4" : "ivec", 0);
+        astray += chips.row<Hardware::IvecTable>(fap, led) != edits[fap][index];
+      }
+      // A direct user may read its new index before the edit lands there: the old one holds it until then.
+      const U32 granted = box.directIndex(2, same[1]).value();
+      astray += granted >= 64 || (chips.row<Hardware::IvecTable>(fap, granted) != edits[fap][4] &&
+                                  chips.row<Hardware::IvecTable>(fap, 4) != edits[fap][4]);
+      for (const U8 number : {100, 101, 102}) {
+        const U32 at = box.directIndex(3, edit(number)).value(), before = number - 99;
+        astray += at >= 64 || (chips.row<Hardware::IvecTable>(fap, at) != edits[fap][before] &&
+                               chips.row<Hardware::IvecTable>(fap, before) != edits[fap][before]);
+      }
+    }
+  };
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.directIndex(2, same[1]), 1);
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 4));
+  EXPECT_THAT((std::array{box.index(same[1]), box.index(same[2]), box.index(same[3]), box.index(edit(0))}),
+              ElementsAre(1, 2, 3, 6));
+  for (const U8 number : {100, 101, 102}) {
+    EXPECT_THAT(box.directIndex(3, edit(number)).value(), testing::AllOf(testing::Gt(6), testing::Lt(64)));
+  }
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  const U64 changes = chips.changes();
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(chips.changes(), changes);
+}
+
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
 // the Jericho2 has takes one past 63, and a direct request none. The Jericho's line card goes out: a request
 // of both chips' rows gets one past 63 too, and moves below 64 when the Jericho comes back, or is refused if
