@@ -803,9 +803,9 @@ void IvecSm::initializeReservedIvecs() {
 }
 
 // The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
-// as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 where the Jericho
-// needs it there, else to the index that a new edit of its rows would get. Where none is free, its users are
-// refused, and give the index back to the reserved edit.
+// as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 if it can, and past
+// 63 where neither a direct user nor a row of a Jericho present needs it below. Where none is free, its users
+// are refused, and give the index back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
@@ -814,8 +814,8 @@ void IvecSm::doVacateReservedIndices() {
   }
   for (const auto& [format, from] : holders) {
     if (ivecReferencesHas(format)) {
-      const IvecIndex to =
-          needsLowIndex(format) ? takeFirstGenerationIndex() : takeFreeIndex(/*lowOnly=*/false);
+      IvecIndex to = takeFirstGenerationIndex();
+      if (to == IvecIndex::null && !needsLowIndex(format)) to = takeFront();
       if (to != IvecIndex::null) {
         ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
         doMove(format, from, to);
