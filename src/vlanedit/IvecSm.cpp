@@ -804,26 +804,40 @@ void IvecSm::initializeReservedIvecs() {
 
 // The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
 // as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 if it can, and past
-// 63 where neither a direct user nor a row of a Jericho present needs it below. Where none is free, its users
-// are refused, and give the index back to the reserved edit.
+// 63 where neither a direct user nor a row of a Jericho present needs it below. Where none is free, what the
+// requests no longer ask for is withdrawn first, as the start would withdraw it next, so that no user is
+// refused, and its index given to the reserved edit, for an index that is free a moment later. Where none is
+// free even then, its users are refused, and give the index back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
     if (index.value() < reservedIvecs() && reservedIndex(format) != index)
       holders.emplace_back(format, index);
   }
+  const auto vacancy = [this](const IvecFormat& format) {
+    const IvecIndex index = takeFirstGenerationIndex();
+    return index == IvecIndex::null && !needsLowIndex(format) ? takeFront() : index;
+  };
+  bool withdrawn = false;
   for (const auto& [format, from] : holders) {
-    if (ivecReferencesHas(format)) {
-      IvecIndex to = takeFirstGenerationIndex();
-      if (to == IvecIndex::null && !needsLowIndex(format)) to = takeFront();
-      if (to != IvecIndex::null) {
-        ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
-        doMove(format, from, to);
-        continue;
-      }
-      ZEL_TRACE(0, "IvecSm::", __func__, " finds no free index for ", format, " at ", from);
-      doRefuseUsers(format);
+    if (!ivecReferencesHas(format)) {
+      if (ivecMapping_->ivecIndexHas(format)) ivecMapping_->ivecIndexDel(format);
+      continue;
     }
+    IvecIndex to = vacancy(format);
+    if (to == IvecIndex::null && !std::exchange(withdrawn, true)) {
+      doWithdrawStaleRequests();
+      doWithdrawStaleDirectRequests();
+      if (!ivecReferencesHas(format)) continue;  // its users went, and the index with them
+      to = vacancy(format);
+    }
+    if (to != IvecIndex::null) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
+      doMove(format, from, to);
+      continue;
+    }
+    ZEL_TRACE(0, "IvecSm::", __func__, " finds no free index for ", format, " at ", from);
+    doRefuseUsers(format);
     if (ivecMapping_->ivecIndexHas(format)) {
       ivecReferencesDel(format);
       ivecMapping_->ivecIndexDel(format);

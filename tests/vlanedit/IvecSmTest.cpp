@@ -1020,6 +1020,44 @@ TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree
   EXPECT_EQ(chips.changes(), changes);
 }
 
+// The same start with every index below 64 taken, one of them by a request that the start withdraws: the
+// direct grant at index 1 moves to that index without a hit, and only the grants that find none are refused.
+TEST(IvecJoin, AnEditAtAReservedIndexTakesWhatAWithdrawalAtTheSameStartFrees) {
+  Switch box(jericho2Only);
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.leaveFree(64);
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(100)), box.index(edit(110))}),
+              ElementsAre(1, 2, 12));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  const std::array<Words, 2> granted{chips.row<Hardware::IvecTable>(0, 1),
+                                     chips.row<Hardware::IvecTable>(1, 1)};
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    const U32 told = box.directIndex(2, edit(0)).value();
+    for (const U8 fap : {0, 1}) {
+      astray += told >= 64 || (chips.row<Hardware::IvecTable>(fap, told) != granted[fap] &&
+                               chips.row<Hardware::IvecTable>(fap, 1) != granted[fap]);
+    }
+  };
+  box.agent.stop();
+  box.direct(9)->ivecFormatDel(edit(110));
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.start();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.directIndex(2, edit(0)), 12);
+  EXPECT_THAT((std::array{box.directIndex(9, edit(100)), box.directIndex(9, edit(101))}),
+              ElementsAre(128, 128));
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+}
+
 // Users of the edits that a layout with a Jericho reserves, at other indices in a Jericho2 switch's layout:
 // the start that a Jericho brings moves each edit to its reserved index without a hit, and tells the direct
 // user its new index. The indices that they leave, and those of the edits displaced from 1 to 3, stay with
