@@ -804,10 +804,10 @@ void IvecSm::initializeReservedIvecs() {
 
 // The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
 // as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 if it can, and past
-// 63 where neither a direct user nor a row of a Jericho present needs it below. Where none is free, what the
-// requests no longer ask for is withdrawn first, as the start would withdraw it next, so that no user is
-// refused, and its index given to the reserved edit, for an index that is free a moment later. Where none is
-// free even then, its users are refused, and give the index back to the reserved edit.
+// 63 only where neither a direct user nor a row of a Jericho present needs it below. Where none is free, what
+// the requests no longer ask for is withdrawn first, as the start would next, rather than refuse users whose
+// index would be free a moment later. Where none is free even then, its users are refused, and give the index
+// back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
