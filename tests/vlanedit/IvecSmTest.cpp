@@ -1204,6 +1204,16 @@ TEST(IvecJoin, EveryRoadServesTheJericho2sOwnRowsPastSixtyThree) {
          return box.response(1, far).success();
        },
        true},
+      {"kept when the Jericho comes back",
+       [&](Switch& box) {
+         EXPECT_TRUE(asked(box, far));
+         box.agent.vornStatus->fapDel(0);
+         box.agent.addFap(0, Sim::jericho);
+         box.agent.bringUp(0);
+         box.agent.settle();
+         return box.response(1, far).success();
+       },
+       true},
       {"handled again once an index is free",
        [&](Switch& box) {
          box.requests(9)->ivecRequestIs(filling(31, 160));
