@@ -806,7 +806,8 @@ void IvecSm::initializeReservedIvecs() {
 // as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 if it can, and past
 // 63 only where neither a direct user nor a row of a Jericho present needs it below. Where none is free, what
 // the requests no longer ask for is withdrawn first, as the start would next, rather than refuse users whose
-// index would be free a moment later. Where none is free even then, its users are refused, and give the index
+// index would be free a moment later. Where none below 64 is free even then, the users that need one are
+// refused and the rest keep the edit past 63; where none at all is, every user is refused, and the index goes
 // back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
@@ -831,13 +832,23 @@ void IvecSm::doVacateReservedIndices() {
       if (!ivecReferencesHas(format)) continue;  // its users went, and the index with them
       to = vacancy(format);
     }
+    // Those that need it below 64 are refused, and the rest keep it past 63. The index is taken first, so
+    // that none that the refusals free goes to it while their rows still lead there.
+    if (to == IvecIndex::null && needsLowIndex(format) && servesPastSixtyThree(format)) {
+      to = takeFront();
+      if (to != IvecIndex::null) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", format, " at ", from,
+                  ": its users that need one are refused");
+        doRefuseUsers(format, /*lowOnly=*/true);
+      }
+    }
     if (to != IvecIndex::null) {
       ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
       doMove(format, from, to);
       continue;
     }
     ZEL_TRACE(0, "IvecSm::", __func__, " finds no free index for ", format, " at ", from);
-    doRefuseUsers(format);
+    doRefuseUsers(format, /*lowOnly=*/false);
     if (ivecMapping_->ivecIndexHas(format)) {
       ivecReferencesDel(format);
       ivecMapping_->ivecIndexDel(format);
@@ -864,8 +875,23 @@ bool IvecSm::needsLowIndex(const IvecFormat& ivecFormat) const {
   return false;
 }
 
-// Every granted request and direct grant that holds the edit is answered as refused.
-void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat) {
+// Whether a granted request leads to the edit in no row that needs it below 64.
+bool IvecSm::servesPastSixtyThree(const IvecFormat& ivecFormat) const {
+  for (const auto& [profile, users] : iveProfileReferences_) {
+    for (const ReferenceKey& user : users->referenceSet()) {
+      const auto& formats = user.ivecFormatSet().ivecFormats();
+      if (std::ranges::any_of(formats, [&](const auto& f) { return f.second == ivecFormat; }) &&
+          !rowNeedsLowIndex({profile, user.ivecFormatSet()}, ivecFormat)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Every granted request and direct grant that holds the edit is answered as refused, or only those that need
+// it below 64.
+void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat, bool lowOnly) {
   std::vector<ReferenceKey> users;
   for (const ReferenceKey& user : ivecReferences(ivecFormat)->referenceSet()) users.push_back(user);
   for (const ReferenceKey& user : users) {
@@ -876,7 +902,10 @@ void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat) {
     std::vector<IvecRequest> held;
     if (const auto responses = ivecStatus_->ivecAppResponseSet(user.app())) {
       for (const auto& [request, response] : responses->ivecResponse()) {
-        if (response.success() && request.ivecFormatSet() == user.ivecFormatSet()) held.push_back(request);
+        if (response.success() && request.ivecFormatSet() == user.ivecFormatSet() &&
+            (!lowOnly || rowNeedsLowIndex(request, ivecFormat))) {
+          held.push_back(request);
+        }
       }
     }
     for (const IvecRequest& request : held) doRefuse(user.app(), request);

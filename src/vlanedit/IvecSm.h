@@ -185,7 +185,8 @@ class IvecSm : public Zel::Reactor {
   void doCheckMapping();
   void doVacateReservedIndices();
   bool needsLowIndex(const Vorn::IvecFormat& ivecFormat) const;
-  void doRefuseUsers(const Vorn::IvecFormat& ivecFormat);
+  bool servesPastSixtyThree(const Vorn::IvecFormat& ivecFormat) const;
+  void doRefuseUsers(const Vorn::IvecFormat& ivecFormat, bool lowOnly);
   void doRestoreUsers();
   void doRestoreDirectUsers();
   // Whether a response read back at a start is borne out by the mapping and the rows.

@@ -1020,6 +1020,37 @@ TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree
   EXPECT_EQ(chips.changes(), changes);
 }
 
+// The same start with no index below 64 free, and the edit at index 1 shared by a direct grant and a row that
+// only the Jericho2 has: the grant alone is refused, and the edit moves past 63 for the row without a hit.
+TEST(IvecJoin, OnlyTheUserThatNeedsAnIndexBelowSixtyFourIsRefused) {
+  Switch box(jericho2Only);
+  const IvecRequest own(30, {{1, edit(0)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(own);
+  box.leaveFree(64);
+  ASSERT_EQ(box.index(edit(0)), 1);
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  const Words edit0 = chips.row<Hardware::IvecTable>(0, 1);
+  const U32 row = IvectIndex(30, 1).hwIndex(fapTypeJericho2);
+  U32 astray = 0;
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) {
+    astray += chips.row<Hardware::IvecTable>(0, chips.fields<Hardware::IvectTable>(0, row).ivec6()) != edit0;
+  };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+
+  EXPECT_EQ(astray, 0);
+  EXPECT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
+  EXPECT_EQ(box.index(edit(0)), 64);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, row).ivec6(), 64);
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+}
+
 // The same start with every index below 64 taken, one of them by a request that the start withdraws: the
 // direct grant at index 1 moves to that index without a hit, and only the grants that find none are refused.
 TEST(IvecJoin, AnEditAtAReservedIndexTakesWhatAWithdrawalAtTheSameStartFrees) {
