@@ -726,12 +726,12 @@ void IvecSm::doMapAgain(const IvecFormat& ivecFormat, IvecIndex ivecIndex) {
   ivecMapping_->ivecIndexIs(ivecFormat, ivecIndex);
 }
 
-// Whether an edit may hold an index that it comes back with: the index is in the range, a reserved edit's
-// is its own, and its IVEC row holds the edit. Another edit may hold a reserved index that the layout before
-// did not reserve, until it moves away for the reserved edit.
+// Whether an edit may hold an index that it comes back with: the index is in the range, its IVEC row holds
+// the edit, and the edit that every layout reserves index 0 is there. Where the layout before reserved less,
+// another edit may hold a reserved index, until it moves away, and a user's edit that is now reserved another
+// index, until it moves there.
 bool IvecSm::rowHolds(const IvecFormat& ivecFormat, IvecIndex ivecIndex) const {
-  const IvecIndex reserved = reservedIndex(ivecFormat);
-  return ivecIndex.value() < indexLimit() && (reserved == IvecIndex::null || reserved == ivecIndex) &&
+  return ivecIndex.value() < indexLimit() && (ivecFormat != IvecFormat() || ivecIndex.value() == 0) &&
          ivecShadow_->ivecEntries()->ivecFormat(ivecIndex) == ivecFormat;
 }
 
@@ -781,7 +781,8 @@ void IvecSm::doSeedFheiIveSizes() {
   }
 }
 
-// The reserved edit of TPID profile i takes index i, which no queue holds.
+// The reserved edit of TPID profile i takes index i, which no queue holds. One that users hold elsewhere, as
+// a layout that reserved less left it, moves there with them once the index is vacated.
 void IvecSm::initializeReservedIvecs() {
   ZEL_TRACE(0, __func__);
   doVacateReservedIndices();
@@ -789,6 +790,12 @@ void IvecSm::initializeReservedIvecs() {
   IvecFormat format;
   for (U8 i = 0; i < count; ++i) {
     format.tpidProfileIs(i);
+    if (const IvecIndex held = ivecMapping_->ivecIndex(format);
+        held != IvecIndex::null && held.value() != i) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", held, " to ", +i);
+      doMove(format, held, IvecIndex(i));
+      freeIndexQueueEnq(held);
+    }
     const IvecIndex ivecIndex =
         doAllocate(format, Vorn::vtAppReservedIvec, {}, /*lowOnly=*/true, IvecIndex(i));
     ZEL_ASSERT(ivecIndex.value() == i);
@@ -796,25 +803,52 @@ void IvecSm::initializeReservedIvecs() {
 }
 
 // The first start for a layout with a Jericho reserves indices that other edits may hold. Each moves first,
-// below 64 for the Jericho, as one past 63 moves: the rows that lead to it find it at every write. Where none
-// there is free, its users are refused, and give the index back to the reserved edit.
+// as one past 63 moves: the rows that lead to it find it at every write. It goes below 64 if it can, and past
+// 63 only where neither a direct user nor a row of a Jericho present needs it below. Where none is free, what
+// the requests no longer ask for is withdrawn first, as the start would next, rather than refuse users whose
+// index would be free a moment later. Where none below 64 is free even then, the users that need one are
+// refused and the rest keep the edit past 63; where none at all is, every user is refused, and the index goes
+// back to the reserved edit.
 void IvecSm::doVacateReservedIndices() {
   std::vector<std::pair<IvecFormat, IvecIndex>> holders;
   for (const auto& [format, index] : ivecMapping_->ivecIndex()) {
     if (index.value() < reservedIvecs() && reservedIndex(format) != index)
       holders.emplace_back(format, index);
   }
+  const auto vacancy = [this](const IvecFormat& format) {
+    const IvecIndex index = takeFirstGenerationIndex();
+    return index == IvecIndex::null && !needsLowIndex(format) ? takeFront() : index;
+  };
+  bool withdrawn = false;
   for (const auto& [format, from] : holders) {
-    if (ivecReferencesHas(format)) {
-      const IvecIndex to = takeFirstGenerationIndex();
-      if (to != IvecIndex::null) {
-        ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
-        doMove(format, from, to);
-        continue;
-      }
-      ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", format, " at ", from);
-      doRefuseUsers(format);
+    if (!ivecReferencesHas(format)) {
+      if (ivecMapping_->ivecIndexHas(format)) ivecMapping_->ivecIndexDel(format);
+      continue;
     }
+    IvecIndex to = vacancy(format);
+    if (to == IvecIndex::null && !std::exchange(withdrawn, true)) {
+      doWithdrawStaleRequests();
+      doWithdrawStaleDirectRequests();
+      if (!ivecReferencesHas(format)) continue;  // its users went, and the index with them
+      to = vacancy(format);
+    }
+    // Those that need it below 64 are refused, and the rest keep it past 63. The index is taken first, so
+    // that none that the refusals free goes to it while their rows still lead there.
+    if (to == IvecIndex::null && needsLowIndex(format) && servesPastSixtyThree(format)) {
+      to = takeFront();
+      if (to != IvecIndex::null) {
+        ZEL_TRACE(0, "IvecSm::", __func__, " finds no index below 64 for ", format, " at ", from,
+                  ": its users that need one are refused");
+        doRefuseUsers(format, /*lowOnly=*/true);
+      }
+    }
+    if (to != IvecIndex::null) {
+      ZEL_TRACE(0, "IvecSm::", __func__, " moves ", format, " from ", from, " to ", to);
+      doMove(format, from, to);
+      continue;
+    }
+    ZEL_TRACE(0, "IvecSm::", __func__, " finds no free index for ", format, " at ", from);
+    doRefuseUsers(format, /*lowOnly=*/false);
     if (ivecMapping_->ivecIndexHas(format)) {
       ivecReferencesDel(format);
       ivecMapping_->ivecIndexDel(format);
@@ -822,8 +856,42 @@ void IvecSm::doVacateReservedIndices() {
   }
 }
 
-// Every granted request and direct grant that holds the edit is answered as refused.
-void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat) {
+// A direct user names the index on every chip; a row of a profile that a first-generation chip present has
+// holds no index past 63.
+bool IvecSm::needsLowIndex(const IvecFormat& ivecFormat) const {
+  const Ptr<const IvecReferences> references = ivecReferences(ivecFormat);
+  if (!references) return false;
+  for (const ReferenceKey& user : references->referenceSet()) {
+    if (!user.ivecFormatSet()) return true;
+  }
+  const IvecIndex high(IvecIndex::firstGenerationLimit);
+  for (const auto& [profile, users] : iveProfileReferences_) {
+    for (const ReferenceKey& user : users->referenceSet()) {
+      for (const auto& [tagFormat, format] : user.ivecFormatSet().ivecFormats()) {
+        if (format == ivecFormat && !ivectShadow_->fits({profile, tagFormat}, high)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a granted request leads to the edit in no row that needs it below 64.
+bool IvecSm::servesPastSixtyThree(const IvecFormat& ivecFormat) const {
+  for (const auto& [profile, users] : iveProfileReferences_) {
+    for (const ReferenceKey& user : users->referenceSet()) {
+      const auto& formats = user.ivecFormatSet().ivecFormats();
+      if (std::ranges::any_of(formats, [&](const auto& f) { return f.second == ivecFormat; }) &&
+          !rowNeedsLowIndex({profile, user.ivecFormatSet()}, ivecFormat)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Every granted request and direct grant that holds the edit is answered as refused, or only those that need
+// it below 64.
+void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat, bool lowOnly) {
   std::vector<ReferenceKey> users;
   for (const ReferenceKey& user : ivecReferences(ivecFormat)->referenceSet()) users.push_back(user);
   for (const ReferenceKey& user : users) {
@@ -834,7 +902,10 @@ void IvecSm::doRefuseUsers(const IvecFormat& ivecFormat) {
     std::vector<IvecRequest> held;
     if (const auto responses = ivecStatus_->ivecAppResponseSet(user.app())) {
       for (const auto& [request, response] : responses->ivecResponse()) {
-        if (response.success() && request.ivecFormatSet() == user.ivecFormatSet()) held.push_back(request);
+        if (response.success() && request.ivecFormatSet() == user.ivecFormatSet() &&
+            (!lowOnly || rowNeedsLowIndex(request, ivecFormat))) {
+          held.push_back(request);
+        }
       }
     }
     for (const IvecRequest& request : held) doRefuse(user.app(), request);

@@ -27,8 +27,9 @@
 // direct response whose index neither the mapping nor the row bears out, are forgotten with a trace, and
 // their requests served anew. A response that the rows bear out gives the mapping back an edit it lacked; an
 // edit that no user holds once the requests are served again gives back its index. An edit that holds an
-// index that the layout now reserves, as the first start for a layout with a Jericho finds, moves below 64
-// without a hit before the reserved edit is written there, or its users are refused where none is free.
+// index that the layout now reserves, as the first start for a layout with a Jericho finds, moves without a
+// hit before the reserved edit is written there, below 64 where a Jericho needs it, or its users are refused
+// where none is free. A user's edit that the layout now reserves moves to its index with its users.
 #pragma once
 
 #include <bitset>
@@ -183,7 +184,9 @@ class IvecSm : public Zel::Reactor {
   Vorn::IvecIndex reservedIndex(const Vorn::IvecFormat& ivecFormat) const;
   void doCheckMapping();
   void doVacateReservedIndices();
-  void doRefuseUsers(const Vorn::IvecFormat& ivecFormat);
+  bool needsLowIndex(const Vorn::IvecFormat& ivecFormat) const;
+  bool servesPastSixtyThree(const Vorn::IvecFormat& ivecFormat) const;
+  void doRefuseUsers(const Vorn::IvecFormat& ivecFormat, bool lowOnly);
   void doRestoreUsers();
   void doRestoreDirectUsers();
   // Whether a response read back at a start is borne out by the mapping and the rows.

@@ -972,6 +972,187 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
   }
 }
 
+// The same start, with every index below 64 but one taken: the direct grant needs it, and the edits that only
+// the Jericho2's rows lead to move past 63. None is refused, and at every write each row of the profile leads
+// to its edit, also the one whose index the others' refusal would have freed.
+TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree) {
+  Switch box(jericho2Only);
+  const IvecRequest own(30, {{1, edit(1)}, {3, edit(2)}, {5, edit(3)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(own);
+  box.leaveFree(64);
+  box.direct(9)->ivecFormatDel(edit(100));
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2)), box.index(edit(3))}),
+              ElementsAre(1, 2, 3, 4));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  std::array<Words, 5> edits;  // on the Jericho2, by the index held before
+  for (const U32 index : {1, 2, 3, 4}) edits[index] = chips.row<Hardware::IvecTable>(0, index);
+
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    for (const auto& [tagFormat, index] : {std::pair(1, 2), std::pair(3, 3), std::pair(5, 4)}) {
+      const U32 led =
+          chips.fields<Hardware::IvectTable>(0, IvectIndex(30, tagFormat).hwIndex(fapTypeJericho2)).ivec6();
+      astray += chips.row<Hardware::IvecTable>(0, led) != edits[index];
+    }
+    astray +=
+        chips.row<Hardware::IvecTable>(0, 1) != edits[1] && chips.row<Hardware::IvecTable>(0, 5) != edits[1];
+  };
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
+  EXPECT_EQ(box.directIndex(2, edit(0)), 5);
+  EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2)), box.index(edit(3))}),
+              ElementsAre(5, 64, 65, 4));
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  const U64 changes = chips.changes();
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(chips.changes(), changes);
+}
+
+// The same start with no index below 64 free, and the edit at index 1 shared by a direct grant and a row that
+// only the Jericho2 has: the grant alone is refused, and the edit moves past 63 for the row without a hit.
+TEST(IvecJoin, OnlyTheUserThatNeedsAnIndexBelowSixtyFourIsRefused) {
+  Switch box(jericho2Only);
+  const IvecRequest own(30, {{1, edit(0)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(own);
+  box.leaveFree(64);
+  ASSERT_EQ(box.index(edit(0)), 1);
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  const Words edit0 = chips.row<Hardware::IvecTable>(0, 1);
+  const U32 row = IvectIndex(30, 1).hwIndex(fapTypeJericho2);
+  U32 astray = 0;
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) {
+    astray += chips.row<Hardware::IvecTable>(0, chips.fields<Hardware::IvectTable>(0, row).ivec6()) != edit0;
+  };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+
+  EXPECT_EQ(astray, 0);
+  EXPECT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
+  EXPECT_EQ(box.index(edit(0)), 64);
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, row).ivec6(), 64);
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+}
+
+// The same start with every index below 64 taken, one of them by a request that the start withdraws: the
+// direct grant at index 1 moves to that index without a hit, and only the grants that find none are refused.
+TEST(IvecJoin, AnEditAtAReservedIndexTakesWhatAWithdrawalAtTheSameStartFrees) {
+  Switch box(jericho2Only);
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.leaveFree(64);
+  ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(100)), box.index(edit(110))}),
+              ElementsAre(1, 2, 12));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  const std::array<Words, 2> granted{chips.row<Hardware::IvecTable>(0, 1),
+                                     chips.row<Hardware::IvecTable>(1, 1)};
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    const U32 told = box.directIndex(2, edit(0)).value();
+    for (const U8 fap : {0, 1}) {
+      astray += told >= 64 || (chips.row<Hardware::IvecTable>(fap, told) != granted[fap] &&
+                               chips.row<Hardware::IvecTable>(fap, 1) != granted[fap]);
+    }
+  };
+  box.agent.stop();
+  box.direct(9)->ivecFormatDel(edit(110));
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.start();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.directIndex(2, edit(0)), 12);
+  EXPECT_THAT((std::array{box.directIndex(9, edit(100)), box.directIndex(9, edit(101))}),
+              ElementsAre(128, 128));
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+}
+
+// Users of the edits that a layout with a Jericho reserves, at other indices in a Jericho2 switch's layout:
+// the start that a Jericho brings moves each edit to its reserved index without a hit, and tells the direct
+// user its new index. The indices that they leave, and those of the edits displaced from 1 to 3, stay with
+// their edits until every row leads away.
+TEST(IvecJoin, AUserOfAnEditThatAJerichoReservesFollowsItToItsIndex) {
+  Switch box(jericho2Only);
+  IvecFormat same[4];
+  for (U8 profile = 1; profile < 4; ++profile) same[profile].tpidProfileIs(profile);
+  for (const U8 number : {100, 101, 102}) box.direct(3)->ivecFormatIs(edit(number));
+  const IvecRequest own(4, {{1, same[2]}, {3, edit(0)}});
+  box.direct(2)->ivecFormatIs(same[1]);
+  box.requests(1)->ivecRequestIs(own);
+  ASSERT_THAT((std::array{box.index(same[1]), box.index(same[2]), box.index(edit(0))}), ElementsAre(4, 5, 6));
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  Sim::Chips& chips = *box.agent.chips;
+  std::array<std::array<Words, 7>, 2> edits;  // by FAP and the index held before
+  for (const U8 fap : {0, 1}) {
+    for (const U32 index : {1, 2, 3, 4, 5, 6}) edits[fap][index] = chips.row<Hardware::IvecTable>(fap, index);
+  }
+
+  U32 astray = 0, sights = 0;
+  const auto look = [&] {
+    ++sights;
+    for (const U8 fap : {0, 1}) {
+      const FapType fapType = box.agent.vornStatus->fapType(fap);
+      for (const auto& [tagFormat, index] : {std::pair(1, 5), std::pair(3, 6)}) {
+        const U32 led = chips.fields<Hardware::IvectTable>(fap, IvectIndex(4, tagFormat).hwIndex(fapType))
+                            .stringField(fap == 0 ? "ivec4" : "ivec", 0);
+        astray += chips.row<Hardware::IvecTable>(fap, led) != edits[fap][index];
+      }
+      // A direct user may read its new index before the edit lands there: the old one holds it until then.
+      const U32 granted = box.directIndex(2, same[1]).value();
+      astray += granted >= 64 || (chips.row<Hardware::IvecTable>(fap, granted) != edits[fap][4] &&
+                                  chips.row<Hardware::IvecTable>(fap, 4) != edits[fap][4]);
+      for (const U8 number : {100, 101, 102}) {
+        const U32 at = box.directIndex(3, edit(number)).value(), before = number - 99;
+        astray += at >= 64 || (chips.row<Hardware::IvecTable>(fap, at) != edits[fap][before] &&
+                               chips.row<Hardware::IvecTable>(fap, before) != edits[fap][before]);
+      }
+    }
+  };
+  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+  box.agent.restart();
+  box.agent.settle();
+  chips.onWrite = nullptr;
+  look();
+
+  EXPECT_EQ(astray, 0) << "in " << sights << " sights";
+  EXPECT_EQ(box.directIndex(2, same[1]), 1);
+  EXPECT_EQ(box.response(1, own), IvecResponse(true, 4));
+  EXPECT_THAT((std::array{box.index(same[1]), box.index(same[2]), box.index(same[3]), box.index(edit(0))}),
+              ElementsAre(1, 2, 3, 6));
+  for (const U8 number : {100, 101, 102}) {
+    EXPECT_THAT(box.directIndex(3, edit(number)).value(), testing::AllOf(testing::Gt(6), testing::Lt(64)));
+  }
+  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  const U64 changes = chips.changes();
+  box.agent.restart();
+  box.agent.settle();
+  EXPECT_EQ(chips.changes(), changes);
+}
+
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
 // the Jericho2 has takes one past 63, and a direct request none. The Jericho's line card goes out: a request
 // of both chips' rows gets one past 63 too, and moves below 64 when the Jericho comes back, or is refused if
@@ -1011,6 +1192,109 @@ TEST(IvecJoin, AJericho2BesideAFullJerichoServesItsOwnRowsPastSixtyThree) {
     EXPECT_EQ(chips.fields<Hardware::IvecTable>(fap, 4).outerTpidIndex(), 1);
   }
   EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, IvectIndex(30, 25).hwIndex(fapTypeJericho2)).ivec6(), 64);
+}
+
+// With no index below 64 free, every road serves an edit that only the Jericho2's rows lead to past 63, and
+// refuses only a request that needs its edit in a row that the Jericho has, or by index.
+TEST(IvecJoin, EveryRoadServesTheJericho2sOwnRowsPastSixtyThree) {
+  const IvecRequest far(30, {{25, edit(0)}});
+  // A profile with 32 rows that only the Jericho2 has, each with its own edit.
+  const auto filling = [](IveProfile profile, U8 first) {
+    IvecFormatSet set;
+    for (U8 tagFormat = 0; tagFormat < 32; ++tagFormat)
+      set |= IvecFormatSet{{tagFormat, edit(first + tagFormat)}};
+    return IvecRequest(profile, set);
+  };
+  const auto asked = [&](Switch& box, const IvecRequest& request) {
+    box.requests(1)->ivecRequestIs(request);
+    return box.response(1, request).success();
+  };
+  const struct {
+    const char* road;
+    std::function<bool(Switch&)> served;
+    bool expected;
+  } cases[] = {
+      {"a first request", [&](Switch& box) { return asked(box, far); }, true},
+      {"a row that the Jericho lacks in a profile that it has",
+       [&](Switch& box) { return asked(box, {3, {{25, edit(0)}}}); }, true},
+      {"beside a row that the Jericho has",
+       [&](Switch& box) { return asked(box, {3, {{1, edit(1)}, {25, edit(0)}}}); }, false},
+      {"in a row that the Jericho has too",
+       [&](Switch& box) { return asked(box, {3, {{1, edit(0)}, {25, edit(0)}}}); }, false},
+      {"a direct request",
+       [&](Switch& box) {
+         box.direct(2)->ivecFormatIs(edit(0));
+         return box.directIndex(2, edit(0)) != IvecIndex::null;
+       },
+       false},
+      {"once the Jericho2 comes back",
+       [&](Switch& box) {
+         box.agent.vornStatus->fapDel(1);
+         EXPECT_FALSE(asked(box, far));
+         box.agent.addFap(1, Sim::jericho2);
+         return box.response(1, far).success();
+       },
+       true},
+      {"kept when the Jericho comes back",
+       [&](Switch& box) {
+         EXPECT_TRUE(asked(box, far));
+         box.agent.vornStatus->fapDel(0);
+         box.agent.addFap(0, Sim::jericho);
+         box.agent.bringUp(0);
+         box.agent.settle();
+         return box.response(1, far).success();
+       },
+       true},
+      {"handled again once an index is free",
+       [&](Switch& box) {
+         box.requests(9)->ivecRequestIs(filling(31, 160));
+         box.requests(9)->ivecRequestIs(filling(29, 192));
+         EXPECT_FALSE(asked(box, far));
+         box.requests(9)->ivecRequestDel(filling(29, 192));
+         box.ivecs.ivecSm->handleIvecRequest(1, far);
+         return box.response(1, far).success();
+       },
+       true},
+      {"at a start",
+       [&](Switch& box) {
+         box.agent.stop();
+         box.requests(1)->ivecRequestIs(far);
+         box.agent.start();
+         box.agent.settle();
+         return box.response(1, far).success();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    Switch box(jerichoOnly);
+    box.leaveFree(0);
+    box.agent.addFap(1, Sim::jericho2);
+    box.agent.bringUp(1);
+    box.agent.settle();
+    EXPECT_EQ(c.served(box), c.expected);
+    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+    if (!c.expected) {
+      EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)) || box.ivecs.mapping->ivecIndexHas(edit(1)));
+      continue;
+    }
+    const IvecIndex index = box.index(edit(0));
+    EXPECT_GE(index.value(), IvecIndex::firstGenerationLimit);
+    box.agent.settle();
+    const Sim::Chips& chips = *box.agent.chips;
+    const IvectIndex row = box.ivecs.status->ivecAppResponseSet(1)->ivecResponseHas(far) ? IvectIndex(30, 25)
+                                                                                         : IvectIndex(3, 25);
+    EXPECT_EQ(chips.fields<Hardware::IvectTable>(1, row.hwIndex(fapTypeJericho2))
+                  .stringField(Zel::join({"ivec", row.iveProfile().value() % 8}), 0),
+              index.value());
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, index.value()).outerTpidIndex(), 0);
+    EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, index.value()).outerVidSrc(), U8(VidSource::outerTag));
+    const U64 changes = chips.changes();
+    box.agent.restart();
+    box.agent.settle();
+    EXPECT_EQ(box.index(edit(0)), index);
+    EXPECT_EQ(chips.changes(), changes);
+  }
 }
 
 // A FAP that is out at a start changes nothing: the edit that only the Jericho2's row leads to keeps its
