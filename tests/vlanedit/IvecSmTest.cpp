@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <bitset>
+#include <functional>
 #include <set>
 
 #include "accessors/FheiIveSizeReg.h"
@@ -62,6 +63,24 @@ struct Switch {
       direct(9)->ivecFormatIs(edit(number));
       if (directIndex(9, edit(number)) == IvecIndex::null) return;
     }
+  }
+
+  // Every index is held by an edit or free: none has leaked.
+  U32 accounted() { return ivecs.mapping->ivecIndex().size() + free().size(); }
+  // Restarts the agent with `look` called at each write to the chips, and once when it has settled.
+  void restartLooking(const std::function<void()>& look) {
+    agent.chips->onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
+    agent.restart();
+    agent.settle();
+    agent.chips->onWrite = nullptr;
+    look();
+  }
+  // A restart that finds everything as the one before left it writes nothing.
+  void expectQuietRestart() {
+    const U64 changes = agent.chips->changes();
+    agent.restart();
+    agent.settle();
+    EXPECT_EQ(agent.chips->changes(), changes);
   }
 
   // A FAP that comes up while no agent runs, brought up after the start.
@@ -931,11 +950,7 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
       }
       seen.emplace_back(rowsLead, grant);
     };
-    chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
-    box.agent.restart();
-    box.agent.settle();
-    chips.onWrite = nullptr;
-    look();
+    box.restartLooking(look);
 
     IvecFormat reserved;
     for (const U8 profile : {1, 2, 3}) {
@@ -944,7 +959,7 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
       for (const U8 fap : {0, 1})
         EXPECT_NE(chips.row<Hardware::IvecTable>(fap, profile), edits[fap][profile]);
     }
-    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+    EXPECT_EQ(box.accounted(), 128);
     if (!room) {
       EXPECT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
       EXPECT_EQ(box.response(1, own), IvecResponse(false, 4));
@@ -964,10 +979,7 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
              std::ranges::any_of(grant, [&](const auto& at) { return !at[1] && !at[moved.value()]; });
     };
     EXPECT_EQ(std::ranges::count_if(seen, astray), 0) << "of " << seen.size() << " sights";
-    const U64 changes = chips.changes();
-    box.agent.restart();
-    box.agent.settle();
-    EXPECT_EQ(chips.changes(), changes);
+    box.expectQuietRestart();
     EXPECT_EQ(box.directIndex(2, edit(0)), moved);
   }
 }
@@ -1002,22 +1014,15 @@ TEST(IvecJoin, AnEditAtAReservedIndexThatOnlyTheJericho2NeedsMovesPastSixtyThree
     astray +=
         chips.row<Hardware::IvecTable>(0, 1) != edits[1] && chips.row<Hardware::IvecTable>(0, 5) != edits[1];
   };
-  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
-  box.agent.restart();
-  box.agent.settle();
-  chips.onWrite = nullptr;
-  look();
+  box.restartLooking(look);
 
   EXPECT_EQ(astray, 0) << "in " << sights << " sights";
   EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
   EXPECT_EQ(box.directIndex(2, edit(0)), 5);
   EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2)), box.index(edit(3))}),
               ElementsAre(5, 64, 65, 4));
-  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
-  const U64 changes = chips.changes();
-  box.agent.restart();
-  box.agent.settle();
-  EXPECT_EQ(chips.changes(), changes);
+  EXPECT_EQ(box.accounted(), 128);
+  box.expectQuietRestart();
 }
 
 // The same start with no index below 64 free, and the edit at index 1 shared by a direct grant and a row that
@@ -1048,7 +1053,7 @@ TEST(IvecJoin, OnlyTheUserThatNeedsAnIndexBelowSixtyFourIsRefused) {
   EXPECT_EQ(box.response(1, own), IvecResponse(true, 30));
   EXPECT_EQ(box.index(edit(0)), 64);
   EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, row).ivec6(), 64);
-  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  EXPECT_EQ(box.accounted(), 128);
 }
 
 // The same start with every index below 64 taken, one of them by a request that the start withdraws: the
@@ -1086,7 +1091,7 @@ TEST(IvecJoin, AnEditAtAReservedIndexTakesWhatAWithdrawalAtTheSameStartFrees) {
   EXPECT_EQ(box.directIndex(2, edit(0)), 12);
   EXPECT_THAT((std::array{box.directIndex(9, edit(100)), box.directIndex(9, edit(101))}),
               ElementsAre(128, 128));
-  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  EXPECT_EQ(box.accounted(), 128);
 }
 
 // Users of the edits that a layout with a Jericho reserves, at other indices in a Jericho2 switch's layout:
@@ -1132,11 +1137,7 @@ TEST(IvecJoin, AUserOfAnEditThatAJerichoReservesFollowsItToItsIndex) {
       }
     }
   };
-  chips.onWrite = [&](const Sim::Place&, const auto&, const auto&) { look(); };
-  box.agent.restart();
-  box.agent.settle();
-  chips.onWrite = nullptr;
-  look();
+  box.restartLooking(look);
 
   EXPECT_EQ(astray, 0) << "in " << sights << " sights";
   EXPECT_EQ(box.directIndex(2, same[1]), 1);
@@ -1146,11 +1147,8 @@ TEST(IvecJoin, AUserOfAnEditThatAJerichoReservesFollowsItToItsIndex) {
   for (const U8 number : {100, 101, 102}) {
     EXPECT_THAT(box.directIndex(3, edit(number)).value(), testing::AllOf(testing::Gt(6), testing::Lt(64)));
   }
-  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
-  const U64 changes = chips.changes();
-  box.agent.restart();
-  box.agent.settle();
-  EXPECT_EQ(chips.changes(), changes);
+  EXPECT_EQ(box.accounted(), 128);
+  box.expectQuietRestart();
 }
 
 // On a Jericho switch that a Jericho2 joined, with the Jericho's indices all taken, a request whose rows only
@@ -1273,7 +1271,7 @@ TEST(IvecJoin, EveryRoadServesTheJericho2sOwnRowsPastSixtyThree) {
     box.agent.bringUp(1);
     box.agent.settle();
     EXPECT_EQ(c.served(box), c.expected);
-    EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+    EXPECT_EQ(box.accounted(), 128);
     if (!c.expected) {
       EXPECT_FALSE(box.ivecs.mapping->ivecIndexHas(edit(0)) || box.ivecs.mapping->ivecIndexHas(edit(1)));
       continue;
@@ -1319,7 +1317,7 @@ TEST(IvecJoin, AStartWhileTheJericho2IsOutKeepsItsEditsPastSixtyThree) {
   EXPECT_EQ(box.response(1, near), IvecResponse(true, 3));
   EXPECT_THAT((std::array{box.index(edit(0)), box.index(edit(1))}), ElementsAre(64, 4));
   EXPECT_EQ(box.ivecs.ivectEntries->ivecIndex(IvectIndex(30, 25)), 64);
-  EXPECT_EQ(box.ivecs.mapping->ivecIndex().size() + box.free().size(), 128);
+  EXPECT_EQ(box.accounted(), 128);
 
   const U64 changes = chips.changes();
   box.agent.addFap(1, Sim::jericho2);
