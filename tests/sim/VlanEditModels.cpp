@@ -249,12 +249,7 @@ class IvecModel : public Model {
 
   // What the check before a start found is what the start's writes are judged by.
   void prepare(Start) override {
-    freeAtStart_ = freeAtCheck_;
-    heldAtStart_ = heldAtCheck_;
-    refusedAtStart_ = refusedAtCheck_;
-    servedAtStart_ = servedAtCheck_;
-    leads_ = leadsAtCheck_;
-    rows_ = rowsAtCheck_;
+    atStart_ = atCheck_;
     landed_.clear();
   }
 
@@ -290,28 +285,28 @@ class IvecModel : public Model {
 
   void expectInPlace() override {
     // At a start the LLVP's requests compete with all others.
-    refusedAtCheck_.clear();
+    atCheck_.refused.clear();
     const auto llvp = ivec().directStatus->ivecDirectAppResponseSet(vtAppVttLlvp);
     for (const auto& [format, response] : llvp->ivecDirectResponse()) {
-      if (!response.success()) refusedAtCheck_.insert(format);
+      if (!response.success()) atCheck_.refused.insert(format);
     }
     edits_.clear();
     directIndices_.clear();
-    servedAtCheck_.clear();
+    atCheck_.served.clear();
     for (const auto& [slot, variant] : wanted()) {
       SCOPED_TRACE(testing::Message() << "slot " << slot);
       if (!isServed(slot, variant)) {
         EXPECT_TRUE(!holdsIndex(slot) || mayBeRefused(slot, variant)) << "slot " << slot << " is refused";
         letGo(slot);
         if (slot < directSlots) {
-          refusedAtCheck_.insert(formatOf(slot));
+          atCheck_.refused.insert(formatOf(slot));
         } else {
           const IvecFormatSet edits = editsOf(slot, variant);
-          for (const auto& [tagFormat, format] : edits.ivecFormats()) refusedAtCheck_.insert(format);
+          for (const auto& [tagFormat, format] : edits.ivecFormats()) atCheck_.refused.insert(format);
         }
         continue;
       }
-      servedAtCheck_.insert(slot);
+      atCheck_.served.insert(slot);
       if (slot < directSlots) {
         expectSteady(slot, directAnswerTo(slot).ivecIndex().value());
         directIndices_[slot] = directAnswerTo(slot).ivecIndex().value();
@@ -330,11 +325,11 @@ class IvecModel : public Model {
     // Each index is held or free.
     EXPECT_EQ(ivec().mapping->ivecIndex().size() + ivec().ivecSm->freeIndexQueue().size(),
               jericho2Indices_ ? 128 : 64);
-    freeAtCheck_.clear();
-    for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) freeAtCheck_.insert(index.value());
-    heldAtCheck_.clear();
+    atCheck_.free.clear();
+    for (const IvecIndex index : ivec().ivecSm->freeIndexQueue()) atCheck_.free.insert(index.value());
+    atCheck_.held.clear();
     for (const auto& [format, index] : ivec().mapping->ivecIndex())
-      heldAtCheck_.emplace(format, index.value());
+      atCheck_.held.emplace(format, index.value());
     noteLeads();
     EXPECT_LE(ivec().profileInfo->iveProfileContent().size(),
               std::distance(wanted().lower_bound(directSlots), wanted().end()));
@@ -410,19 +405,19 @@ class IvecModel : public Model {
 
   // Of every request served, on every chip present that has its rows, and the chips' IVEC rows beside.
   void noteLeads() {
-    leadsAtCheck_.clear();
-    rowsAtCheck_.clear();
+    atCheck_.leads.clear();
+    atCheck_.rows.clear();
     for (const U8 fap : present()) {
       for (U32 index = 0; readable(fap, index); ++index) {
-        rowsAtCheck_[ivecPlace(fap, index)] = chips().read(ivecPlace(fap, index));
+        atCheck_.rows[ivecPlace(fap, index)] = chips().read(ivecPlace(fap, index));
       }
     }
-    for (const Slot slot : servedAtCheck_) {
+    for (const Slot slot : atCheck_.served) {
       for (const U8 fap : present()) {
         if (slot < directSlots) {
           const U32 index = directAnswerTo(slot).ivecIndex().value();
           if (readable(fap, index))
-            leadsAtCheck_.push_back({fap, slot, {}, "", index, rowsAtCheck_[ivecPlace(fap, index)]});
+            atCheck_.leads.push_back({fap, slot, {}, "", index, atCheck_.rows[ivecPlace(fap, index)]});
           continue;
         }
         const IvecRequest request = requestOf(slot, wanted().at(slot));
@@ -433,9 +428,9 @@ class IvecModel : public Model {
               fap, IvectIndex(request.iveProfile(), tagFormat).hwIndex(fapType));
           const char* field = fieldOf(isJericho2(fap), request.iveProfile());
           const U32 index = ledBy(fap, field, chips().read(row));
-          rowsAtCheck_[row] = chips().read(row);
+          atCheck_.rows[row] = chips().read(row);
           if (index == ivec().mapping->ivecIndex(format).value()) {
-            leadsAtCheck_.push_back({fap, slot, row, field, index, rowsAtCheck_[ivecPlace(fap, index)]});
+            atCheck_.leads.push_back({fap, slot, row, field, index, atCheck_.rows[ivecPlace(fap, index)]});
           }
         }
       }
@@ -445,14 +440,14 @@ class IvecModel : public Model {
   // As the start has written them so far.
   const Sim::Words& rowAt(const Sim::Place& place) const {
     const auto written = landed_.find(place);
-    return written != landed_.end() ? written->second : rows_.at(place);
+    return written != landed_.end() ? written->second : atStart_.rows.at(place);
   }
 
   // Every lead of a request that is served still leads to its edit, and a direct grant's edit stays at its
   // index until it is at its new one.
   bool leadsHold() const {
-    for (const Lead& lead : leads_) {
-      if (!servedAtCheck_.contains(lead.slot)) continue;  // refused by this start
+    for (const Lead& lead : atStart_.leads) {
+      if (!atCheck_.served.contains(lead.slot)) continue;  // refused by this start
       if (lead.row) {
         const U32 index = ledBy(lead.fap, lead.field, rowAt(*lead.row));
         if (!readable(lead.fap, index) || rowAt(ivecPlace(lead.fap, index)) != lead.edit) return false;
@@ -492,10 +487,10 @@ class IvecModel : public Model {
     IvecFormat reserved;
     reserved.tpidProfileIs(index);
     if (ivec().mapping->ivecIndex(reserved).value() != index) return false;
-    const bool vacated = std::ranges::any_of(heldAtStart_, [&](const auto& held) {
+    const bool vacated = std::ranges::any_of(atStart_.held, [&](const auto& held) {
       return held.second == index && ivec().mapping->ivecIndex(held.first).value() != index;
     });
-    if (!freeAtStart_.contains(index) && !vacated) return false;
+    if (!atStart_.free.contains(index) && !vacated) return false;
     const auto row = chips().fields<Hardware::IvecTable>(place.fap, index);
     return editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove()) == 0 &&
            (isJericho2(place.fap) || row.tpidProfile() == index);
@@ -508,11 +503,11 @@ class IvecModel : public Model {
   // At an index that was free, an edit that a refused request asks for: its retry writes it, and may give the
   // index back to the next retry.
   bool retries(const Change& change, U32 index) const {
-    if (!freeAtStart_.contains(index)) return false;
+    if (!atStart_.free.contains(index)) return false;
     const U8 fap = change.place.fap;
     const Sim::Decoded<Hardware::IvecTable> row(chips().chipType(fap), change.after);
     const U32 number = editNumber(row.outerTpidIndex(), row.innerTpidIndex(), row.tagsToRemove());
-    return std::ranges::any_of(refusedAtStart_, [&](const IvecFormat& format) {
+    return std::ranges::any_of(atStart_.refused, [&](const IvecFormat& format) {
       return editNumber(format.outerTpidIndex(), format.innerTpidIndex(), format.tagsToRemove()) == number &&
              (isJericho2(fap) || row.tpidProfile() == format.tpidProfile());
     });
@@ -520,10 +515,10 @@ class IvecModel : public Model {
   // At an index that was free, an edit that now holds it, moved from past 63 or from an index that is now
   // reserved.
   bool takesFreeIndex(U32 index) const {
-    if (!freeAtStart_.contains(index)) return false;
+    if (!atStart_.free.contains(index)) return false;
     const IvecFormat format = ivec().ivecEntries->ivecFormat(index);
-    const auto held = heldAtStart_.find(format);
-    return ivec().mapping->ivecIndex(format).value() == index && held != heldAtStart_.end() &&
+    const auto held = atStart_.held.find(format);
+    return ivec().mapping->ivecIndex(format).value() == index && held != atStart_.held.end() &&
            (held->second >= IvecIndex::firstGenerationLimit || reservedNow(held->second));
   }
   // Each field that changes, as the start leaves it, is a row of a request that was refused, which a retry
@@ -547,9 +542,9 @@ class IvecModel : public Model {
         return std::ranges::any_of(request.ivecFormatSet().ivecFormats(), [&](const auto& tagAndFormat) {
           const auto& [tagFormat, format] = tagAndFormat;
           if (IvectIndex(request.iveProfile(), tagFormat).hwIndex(fapType) != at) return false;
-          const auto held = heldAtStart_.find(format);
-          return !servedAtStart_.contains(slot) ||
-                 (servedAtCheck_.contains(slot) && held != heldAtStart_.end() && held->second != index);
+          const auto held = atStart_.held.find(format);
+          return !atStart_.served.contains(slot) ||
+                 (atCheck_.served.contains(slot) && held != atStart_.held.end() && held->second != index);
         });
       });
       if (!followed) return false;
@@ -566,7 +561,7 @@ class IvecModel : public Model {
     for (U32 index = 0; index < IvecIndex::firstGenerationLimit; ++index) {
       if (size(change.before, index) == size(change.after, index)) continue;
       if (size(change.after, index) != size(final, index)) return false;
-      if (!freeAtStart_.contains(index) && !reservedNow(index)) return false;
+      if (!atStart_.free.contains(index) && !reservedNow(index)) return false;
     }
     return true;
   }
@@ -577,13 +572,17 @@ class IvecModel : public Model {
 
   std::map<U32, U32> edits_;  // by index
   std::map<Slot, U32> directIndices_;
-  std::set<Slot> pastJericho_;               // refused when a Jericho came up
-  std::set<U32> freeAtCheck_, freeAtStart_;  // indices
-  std::map<IvecFormat, U32> heldAtCheck_, heldAtStart_;
-  std::set<IvecFormat> refusedAtCheck_, refusedAtStart_;  // the edits that refused requests ask for
-  std::set<Slot> servedAtCheck_, servedAtStart_;
-  std::vector<Lead> leadsAtCheck_, leads_;
-  std::map<Sim::Place, Sim::Words> rowsAtCheck_, rows_;
+  std::set<Slot> pastJericho_;  // refused when a Jericho came up
+  // What a check found: the last one's, and that before the start now running.
+  struct Seen {
+    std::set<U32> free;  // indices
+    std::map<IvecFormat, U32> held;
+    std::set<IvecFormat> refused;  // the edits that refused requests ask for
+    std::set<Slot> served;
+    std::vector<Lead> leads;
+    std::map<Sim::Place, Sim::Words> rows;
+  };
+  Seen atCheck_, atStart_;
   mutable std::map<Sim::Place, Sim::Words> landed_;  // by this start, so far
   // Once a Jericho2 came up, until a start that local memory is laid out for the first generation alone.
   bool jericho2Indices_ = false;

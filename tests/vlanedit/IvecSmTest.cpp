@@ -92,6 +92,21 @@ struct Switch {
     agent.settle();
   }
 
+  // A Jericho joins as FAP 1 while the agent runs; returns the rows that the first `N` indices hold on each
+  // FAP once it has settled, by FAP and index.
+  template <size_t N>
+  std::array<std::array<Words, N>, 2> joinJerichoReading() {
+    agent.addFap(1, Sim::jericho);
+    agent.bringUp(1);
+    agent.settle();
+    std::array<std::array<Words, N>, 2> rows;
+    for (const U8 fap : {0, 1}) {
+      for (U32 index = 1; index < N; ++index)
+        rows[fap][index] = agent.chips->row<Hardware::IvecTable>(fap, index);
+    }
+    return rows;
+  }
+
   // The batches and version increments since the last call or settle().
   std::pair<U32, U64> sent() {
     const std::pair result(ring.cmdBatchCount(),
@@ -924,14 +939,8 @@ TEST(IvecJoin, AnEditAtAnIndexThatAJerichoReservesMovesWithoutAHit) {
     ASSERT_THAT((std::array{box.index(edit(0)), box.index(edit(1)), box.index(edit(2))}),
                 ElementsAre(1, 2, 3));
     if (!room) box.leaveFree(64);
-    box.agent.addFap(1, Sim::jericho);
-    box.agent.bringUp(1);
-    box.agent.settle();
+    const auto edits = box.joinJerichoReading<4>();  // by FAP and the index held before
     Sim::Chips& chips = *box.agent.chips;
-    std::array<std::array<Words, 4>, 2> edits;  // by FAP and the index held before
-    for (const U8 fap : {0, 1}) {
-      for (const U32 index : {1, 2, 3}) edits[fap][index] = chips.row<Hardware::IvecTable>(fap, index);
-    }
     // Whether each row of the profile leads to its edit, and where the grant's edit is.
     std::vector<std::pair<bool, std::array<std::bitset<64>, 2>>> seen;
     const auto look = [&] {
@@ -1107,14 +1116,8 @@ TEST(IvecJoin, AUserOfAnEditThatAJerichoReservesFollowsItToItsIndex) {
   box.direct(2)->ivecFormatIs(same[1]);
   box.requests(1)->ivecRequestIs(own);
   ASSERT_THAT((std::array{box.index(same[1]), box.index(same[2]), box.index(edit(0))}), ElementsAre(4, 5, 6));
-  box.agent.addFap(1, Sim::jericho);
-  box.agent.bringUp(1);
-  box.agent.settle();
+  const auto edits = box.joinJerichoReading<7>();  // by FAP and the index held before
   Sim::Chips& chips = *box.agent.chips;
-  std::array<std::array<Words, 7>, 2> edits;  // by FAP and the index held before
-  for (const U8 fap : {0, 1}) {
-    for (const U32 index : {1, 2, 3, 4, 5, 6}) edits[fap][index] = chips.row<Hardware::IvecTable>(fap, index);
-  }
 
   U32 astray = 0, sights = 0;
   const auto look = [&] {
