@@ -169,6 +169,7 @@ void writeBlock(const Ptr<Tolvane::TolvaneChunk>& chunk, Quillix::HwTableBase& t
               " was laid out elsewhere before: it takes its records along");
     if (shadow) shadow->carry(inherited.data, inherited.layoutTag);
   }
+  if (shadow) shadow->takeUp();
   // Framed last, so that a block that a kill interrupts is not taken for one that holds its records.
   const TableTrailer trailer;
   chunk->write(offset, &header, sizeof header);

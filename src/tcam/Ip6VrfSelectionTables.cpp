@@ -8,6 +8,7 @@
 #include "commands/Ip6VrfSelectionKeys.h"
 #include "commands/TcamActions.h"
 #include "commands/TcamCmds.h"
+#include "commands/TcamRow.h"
 #include "tcam/TcamDownload.h"
 
 ZEL_SOURCE("TcamTable")
@@ -66,11 +67,26 @@ void Ip6VrfSelectionTcamTable::processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd
             write.entryIndex(), " valid: ", write.valid());
   ZEL_ASSERT(write.bankId() < VornTcam::numTcamBanks);
   if (write.mask() || write.entryIndex() >= keptEntriesOf(jericho2)) return;
+  const Vorn::FapRevision fapRev = fapRevOf(jericho2);
   Image row{};
-  ip6VrfSelectionTcamWriteEntryToBuf(fapRevOf(jericho2), row.data(), write.valid(), write.programSecondBank(),
+  ip6VrfSelectionTcamWriteEntryToBuf(fapRev, row.data(), write.valid(), write.programSecondBank(),
                                      write.ip6VrfSelectionInfo());
   const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), /*mask=*/false,
                                      write.programSecondBank(), jericho2);
+  // An entry is valid where both its halves are, and its second half follows the first. A valid first half
+  // beside the second half of the entry that it replaces would make an entry that nobody wrote, so that half
+  // is made invalid first, as a delete writes it.
+  if (!write.programSecondBank() && write.bankId() + 1 < VornTcam::numTcamBanks &&
+      tcamRowAt(fapRev, row.data()).tcamCpuCmdValid() == validBitsValue) {
+    const U32 second = entryByteOffset(write.bankId() + 1, write.entryIndex(), /*mask=*/false,
+                                       /*programSecondBank=*/true, jericho2);
+    if (tcamRowAt(fapRev, readImage(second, combinedRowSize).data()).tcamCpuCmdValid() != 0) {
+      Image invalid{};
+      ip6VrfSelectionTcamWriteEntryToBuf(fapRev, invalid.data(), /*valid=*/false, /*programSecondBank=*/true,
+                                         {});
+      doWriteTolvane(second, invalid.data(), combinedRowSize);
+    }
+  }
   doWriteTolvane(offset, row.data(), combinedRowSize);
   ZEL_TRACE(9, " write shadow:", jericho2, " offset ", offset);
 }

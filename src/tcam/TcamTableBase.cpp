@@ -130,6 +130,14 @@ std::vector<Vorn::FapType> TcamTableBase::fapTypesHolding(U8 bank, U32 entryInde
   return holding;
 }
 
+std::vector<Vorn::FapType> TcamTableBase::fapTypesKept() const {
+  std::vector<Vorn::FapType> kept;
+  for (const auto& [fapType, entries] : layout().entries) {
+    if (keepsImagesOf(fapType)) kept.push_back(fapType);
+  }
+  return kept;
+}
+
 void TcamTableBase::checkKeeps(Vorn::FapType fapType) const {
   if (!keepsImagesOf(fapType)) Zel::raise<Zel::RangeError>(fapType, " has no images in ", name());
 }

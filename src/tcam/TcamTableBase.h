@@ -90,6 +90,8 @@ class TcamTableBase : public HwTableBase {
   // bank that no chip has cannot be made; one that came here anyway would end the process, before its image
   // could land on another entry's and outlive the process there.
   std::vector<Vorn::FapType> fapTypesHolding(U8 bank, U32 entryIndex) const;
+  // Those that the region keeps images of, oldest first.
+  std::vector<Vorn::FapType> fapTypesKept() const;
 
   // The type whose images a chip of a type that the region keeps none of is sent its entries from, as the
   // next start will make them: the oldest type kept.

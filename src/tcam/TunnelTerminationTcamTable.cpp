@@ -89,6 +89,17 @@ void TunnelTerminationTcamTable::mirror(const TunnelTerminationTcamWriteCmd& wri
     write.writeRowToBuf(fapRev, row.data());
   }
   const U32 offset = entryByteOffset(write.bankId(), write.entryIndex(), write.mask(), fapType);
+  // The data row says whether the entry is valid, and the mask row that follows it completes the entry. A
+  // valid data row beside the mask row of the entry that it replaces would make an entry that nobody wrote,
+  // so that mask row goes first: until the new one lands the rows are those of no write, which a start
+  // clears.
+  if (fapType != Vorn::fapTypeJericho2 && !write.mask() &&
+      tcamRowAt(fapRev, row.data()).tcamCpuCmdValid() == validBitsValue) {
+    const U32 maskOffset = entryByteOffset(write.bankId(), write.entryIndex(), /*mask=*/true, fapType);
+    if (tcamRowAt(fapRev, readImage(maskOffset, separateRowSize).data()).tcamCpuCmdValid() != 0) {
+      doFillTolvane(maskOffset, 0, separateRowSize);
+    }
+  }
   doWriteTolvane(offset, row.data(), rowSizeOf(fapType));
   ZEL_TRACE(9, " write shadow:", fapType, " offset ", offset);
 }
@@ -108,6 +119,34 @@ void TunnelTerminationTcamTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::Fa
                 (entry ? ", which cannot hold it" : ", as its database is not known"),
                 "; it is dropped there");
     }
+  }
+}
+
+void TunnelTerminationTcamTable::takeUp() {
+  for (const Vorn::FapType fapType : fapTypesKept()) {
+    const Vorn::FapRevision fapRev = fapRevOf(fapType);
+    for (U8 bank = 0; bank < VornTcam::numTcamBanks; ++bank) {
+      for (U32 entryIndex = 0; entryIndex < entriesOf(fapType); ++entryIndex) {
+        const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
+        const Image dataRow = readImage(offset, rowSizeOf(fapType));
+        const Image maskRow =
+            fapType == Vorn::fapTypeJericho2 ? dataRow : readImage(offset + separateRowSize, separateRowSize);
+        if (tunnelTerminationTcamRowsDecodable(fapRev, dataRow.data(), maskRow.data())) continue;
+        ZEL_TRACE(0, name(), ": entry ", entryIndex, " of bank ", bank, " on ", fapType,
+                  " holds rows that no write makes together; it is cleared");
+        clear(bank, entryIndex);
+      }
+    }
+  }
+}
+
+// Where no invalid entry can be made there, no chip present has the place, and zeros are sent as empty.
+void TunnelTerminationTcamTable::clear(U8 bank, U32 entryIndex) {
+  const TcamHwShadowEntry invalid(/*valid=*/false, TcamEntryType::tcamEntryTypeGreTunnel);
+  for (const Vorn::FapType fapType : fapTypesHolding(bank, entryIndex)) {
+    if (rebuild(invalid, bank, entryIndex, fapType)) continue;
+    const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
+    doFillTolvane(offset, 0, fapType == Vorn::fapTypeJericho2 ? combinedRowSize : rowPairSize);
   }
 }
 

@@ -43,6 +43,10 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   void clearShadow() override;
   void processWriteCmd(const Ptr<Quillix::SchanCmd>& cmd) override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  // An entry whose rows no write makes together, as a kill between the stores of its data row and its mask
+  // row can leave them, is cleared in the images of every FAP type, as a delete leaves it, with a trace: the
+  // chips are sent none of it, and the agent places it again.
+  void takeUp() override;
 
  protected:
   // The size of a region that keeps `banks` banks of each FAP type, and an offset in it.
@@ -62,6 +66,7 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   Ptr<Quillix::SchanCmd> carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex, bool mask) const;
   std::optional<TcamEntryType> storedTypeOf(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
   bool rebuild(const TcamHwShadowEntry& entry, U8 bank, U32 entryIndex, Vorn::FapType fapType);
+  void clear(U8 bank, U32 entryIndex);
 };
 ZEL_FACTORY(tunnelTerminationTcamTableFactory, TunnelTerminationTcamTable)
 

@@ -196,6 +196,140 @@ TEST(TcamShadow, HoldsExactlyWhatTheChipGotAndReadsItBackAfterARestart) {
   EXPECT_EQ(tcam.actions->readV4ShadowEntry(2, 904, true, fapTypeJericho2), 0);
 }
 
+// A switch over a state directory that a process killed at a store leaves for the next one.
+struct KilledSwitch {
+  KilledSwitch(const std::vector<Hardware::ChipType>& faps, const Sim::TemporaryDirectory& directory)
+      : agent(faps, {.stateDirectory = directory.path()}) {
+    agent.vornStatus->maxFapsIs(2);
+    tcam.banks->inuseTcamBankMapIs(0x0002);
+    tcam.banks->setBankDb(0x0002, VornTcam::Database::ip6TunnelTermination);
+    tcam.vrfBanks->inuseTcamBankMapIs(0x000c);
+  }
+  void start() {
+    agent.start();
+    agent.settle();
+  }
+  // Counts the stores to local memory from here on, and ends the process at the `kill`th, if any.
+  U32& killAt(U32 kill) {
+    const Pilko::String chunk = "chunk-" + agent.localMemory->name();
+    agent.stateDirectory->onStoreIs([this, chunk, kill](std::string_view name, U64, U64) {
+      if (name == chunk && ++stores == kill) Support::killSelf();
+    });
+    return stores;
+  }
+
+  Sim::Agent agent;
+  Sim::TcamSection& tcam = agent.add<Sim::TcamSection>();
+  U32 stores = 0;
+};
+
+// Writes `before`, then `write` in a process killed at each of its stores to local memory in turn, and has
+// `expect` check each start after a kill, and the start after the write was let run to its end.
+void killAtEachStore(const std::vector<Hardware::ChipType>& faps,
+                     const std::function<void(Sim::TcamSection&)>& before,
+                     const std::function<void(Sim::TcamSection&)>& write,
+                     const std::function<void(KilledSwitch&)>& expect) {
+  const auto life = [&](const Sim::TemporaryDirectory& directory, U32 kill) {
+    KilledSwitch sw(faps, directory);
+    sw.start();
+    before(sw.tcam);
+    sw.agent.settle();
+    const U32& stores = sw.killAt(kill);
+    write(sw.tcam);
+    sw.agent.settle();
+    return stores;
+  };
+  const U32 stores = life(Sim::TemporaryDirectory(), 0);
+  ASSERT_GT(stores, 1);
+  for (U32 kill = 1; kill <= stores + 1; ++kill) {
+    SCOPED_TRACE(testing::Message() << "killed at store " << kill << " of " << stores);
+    const Sim::TemporaryDirectory directory;
+    Support::runUntilKilled([&] {
+      life(directory, kill);
+      Support::killSelf();
+    });
+    KilledSwitch sw(faps, directory);
+    expect(sw);
+  }
+}
+
+// What each chip holds of entry `index` of bank 1 is what its shadow does, row for row.
+void expectChipsHoldTheShadowOf(KilledSwitch& sw, U32 index) {
+  const Sim::Chips& chips = *sw.agent.chips;
+  for (const Quillix::FapId fap : {0, 1}) {
+    if (!sw.agent.vornStatus->fapTypeHas(fap)) continue;
+    const auto fapType = sw.agent.vornStatus->fapType(fap);
+    const bool jericho2 = fapType == fapTypeJericho2;
+    const U32 entry = sw.tcam.rows->entriesOnChipOf(fap) + index;
+    for (const bool mask : jericho2 ? std::vector{false} : std::vector{false, true}) {
+      Words image(jericho2 ? 11 : 6);
+      sw.tcam.rows->doReadTolvane(sw.tcam.rows->entryByteOffset(1, index, mask, fapType), image.data(),
+                                  image.size() * sizeof(U32));
+      EXPECT_EQ(chips.row<TcamBankTable>(fap, 2 * entry + mask), image)
+          << (mask ? "mask" : "data") << " row on FAP " << fap;
+    }
+  }
+}
+
+// An entry's rows take a store each on the first generation. A kill between them costs the entry, which the
+// start clears with a trace, but never leaves rows that no write made together, nor the new data row beside
+// the mask row of the entry that it replaces, which would make an entry that nobody wrote.
+TEST(TcamShadow, AKillAtAnyStoreOfAnEntryLeavesItAsItWasInvalidOrNew) {
+  const auto decap = [](const char* prefix) {
+    return ip6Entry(tcamEntryTypeIp6DecapGroup, {Ip6Prefix(prefix), 0, 0, 0, 0});
+  };
+  const TcamHwShadowEntry none(false, tcamEntryTypeIp6DecapGroup);
+  const TcamHwShadowEntry now = decap("2001:db8:1::/48");
+  const std::vector<std::vector<Hardware::ChipType>> mixes = {
+      {bcm88375A0}, {bcm88690B0}, {bcm88375A0, bcm88690B0}};
+  for (const auto& faps : mixes) {
+    for (const TcamHwShadowEntry& old : {none, decap("2001:db8::/64")}) {
+      SCOPED_TRACE(testing::Message() << faps.size() << " FAPs, over " << old);
+      std::set<std::string> outcomes;
+      killAtEachStore(
+          faps,
+          [&](Sim::TcamSection& tcam) {
+            if (old.valid()) tcam.entryIs(1, 7, old, {1, 1});
+          },
+          [&](Sim::TcamSection& tcam) { tcam.entryIs(1, 7, now, {2, 1}); },
+          [&](KilledSwitch& sw) {
+            const auto traces = Support::tracesOf("TcamTable/0", [&] { sw.start(); });
+            const bool cleared = std::ranges::any_of(
+                traces, [](const Pilko::String& trace) { return trace.find("is cleared") != trace.npos; });
+            for (const auto fapType : {fapTypeJericho, fapTypeJericho2}) {
+              if (!sw.tcam.rows->keepsImagesOf(fapType)) continue;
+              const TcamHwShadowEntry held =
+                  sw.tcam.rows->readShadow(tcamEntryTypeIp6DecapGroup, 1, 7, fapType);
+              EXPECT_TRUE(held == old || held == now || !held.valid()) << held;
+              outcomes.insert(held == now ? "new" : held.valid() ? "old" : cleared ? "cleared" : "invalid");
+            }
+            expectChipsHoldTheShadowOf(sw, 7);
+          });
+      EXPECT_TRUE(outcomes.contains("new"));
+      // The first generation's rows lie apart.
+      EXPECT_EQ(outcomes.contains("cleared"), faps.front() == bcm88375A0);
+    }
+  }
+}
+
+// An IPv6 VRF selection takes a row in each bank of a pair. A kill between them leaves the entry as it was,
+// invalid or new, never the new first half beside the old second.
+TEST(TcamShadow, AKillBetweenTheHalvesOfAVrfSelectionLeavesNoEntryThatNobodyWrote) {
+  const Ip6VrfSelectionTcamHwEntryInfo old = vrfEntry;
+  const Ip6VrfSelectionTcamHwEntryInfo now(3, 0x1f, 0xb8, 0xfc, Ip6AddrWithMask("2001:db9::/64"), {});
+  std::set<std::string> outcomes;
+  killAtEachStore(
+      {bcm88690B0}, [&](Sim::TcamSection& tcam) { tcam.vrfSelectionIs(2, 9, true, old, {0x123, 1}); },
+      [&](Sim::TcamSection& tcam) { tcam.vrfSelectionIs(2, 9, true, now, {0x123, 2}); },
+      [&](KilledSwitch& sw) {
+        sw.start();
+        const Ip6VrfSelectionTcamHwEntryInfo held = sw.tcam.vrfRows->readShadow(2, 9, fapTypeJericho2);
+        EXPECT_TRUE(held == old || held == now || held == Ip6VrfSelectionTcamHwEntryInfo()) << held;
+        outcomes.insert(held == now ? "new" : held == old ? "old" : "invalid");
+      });
+  EXPECT_THAT(outcomes, testing::UnorderedElementsAre("old", "invalid", "new"));
+}
+
 TEST(TcamShadow, KeepsTheGenerationsApart) {
   Switch system({bcm88375A0, bcm88690B0});
   auto& tcam = system.tcam;

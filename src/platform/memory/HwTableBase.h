@@ -39,6 +39,9 @@ class HwTableBase : public Quillix::HwTableBase {
   // header kept `oldTag`. By default each record keeps its offset, and one that lies past the area is dropped
   // with a trace.
   virtual void carry(std::span<const U8> old, U32 oldTag);
+  // Once a start has handed the table its data area, and carried into it what it held before: a table whose
+  // record takes several stores checks here each record that a kill between them may have left half written.
+  virtual void takeUp() {}
 
   // The bus address of the data area.
   U64 dmaAddr() const;
