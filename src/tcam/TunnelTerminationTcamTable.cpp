@@ -1,5 +1,7 @@
 #include "tcam/TunnelTerminationTcamTable.h"
 
+#include <algorithm>
+
 #include "commands/TcamCmds.h"
 #include "commands/TcamRow.h"
 #include "commands/TcamUtils.h"
@@ -134,16 +136,19 @@ void TunnelTerminationTcamTable::takeUp() {
         if (tunnelTerminationTcamRowsDecodable(fapRev, dataRow.data(), maskRow.data())) continue;
         ZEL_TRACE(0, name(), ": entry ", entryIndex, " of bank ", bank, " on ", fapType,
                   " holds rows that no write makes together; it is cleared");
-        clear(bank, entryIndex);
+        clear(bank, entryIndex, fapType);
       }
     }
   }
 }
 
+// The torn images go last, so that a start killed on the way finds them still, and clears the entry again.
 // Where no invalid entry can be made there, no chip present has the place, and zeros are sent as empty.
-void TunnelTerminationTcamTable::clear(U8 bank, U32 entryIndex) {
+void TunnelTerminationTcamTable::clear(U8 bank, U32 entryIndex, Vorn::FapType torn) {
   const TcamHwShadowEntry invalid(/*valid=*/false, TcamEntryType::tcamEntryTypeGreTunnel);
-  for (const Vorn::FapType fapType : fapTypesHolding(bank, entryIndex)) {
+  std::vector<Vorn::FapType> fapTypes = fapTypesHolding(bank, entryIndex);
+  std::ranges::stable_partition(fapTypes, [torn](Vorn::FapType fapType) { return fapType != torn; });
+  for (const Vorn::FapType fapType : fapTypes) {
     if (rebuild(invalid, bank, entryIndex, fapType)) continue;
     const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
     doFillTolvane(offset, 0, fapType == Vorn::fapTypeJericho2 ? combinedRowSize : rowPairSize);

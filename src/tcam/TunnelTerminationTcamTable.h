@@ -66,7 +66,7 @@ class TunnelTerminationTcamTable : public TcamTableBase {
   Ptr<Quillix::SchanCmd> carriedWrite(Quillix::FapId fap, U8 bank, U32 entryIndex, bool mask) const;
   std::optional<TcamEntryType> storedTypeOf(U8 bank, U32 entryIndex, Vorn::FapType fapType) const;
   bool rebuild(const TcamHwShadowEntry& entry, U8 bank, U32 entryIndex, Vorn::FapType fapType);
-  void clear(U8 bank, U32 entryIndex);
+  void clear(U8 bank, U32 entryIndex, Vorn::FapType torn);
 };
 ZEL_FACTORY(tunnelTerminationTcamTableFactory, TunnelTerminationTcamTable)
 

@@ -209,11 +209,18 @@ struct KilledSwitch {
     agent.start();
     agent.settle();
   }
-  // Counts the stores to local memory from here on, and ends the process at the `kill`th, if any.
-  U32& killAt(U32 kill) {
+  // Counts the stores to local memory from here on, or to the TCAM rows' block alone, and ends the process at
+  // the `kill`th, if any.
+  U32& killAt(U32 kill, bool rowsAlone = false) {
     const Pilko::String chunk = "chunk-" + agent.localMemory->name();
-    agent.stateDirectory->onStoreIs([this, chunk, kill](std::string_view name, U64, U64) {
-      if (name == chunk && ++stores == kill) Support::killSelf();
+    agent.stateDirectory->onStoreIs([this, chunk, kill, rowsAlone](std::string_view name, U64 offset, U64) {
+      if (name != chunk) return;
+      const HwTableBase* const rows = tcam.rows.get();
+      if (rowsAlone && !(rows && rows->tolvaneOffset() != 0 && offset >= rows->tolvaneOffset() &&
+                         offset < rows->tolvaneOffset() + rows->size())) {
+        return;
+      }
+      if (++stores == kill) Support::killSelf();
     });
     return stores;
   }
@@ -228,7 +235,7 @@ struct KilledSwitch {
 void killAtEachStore(const std::vector<Hardware::ChipType>& faps,
                      const std::function<void(Sim::TcamSection&)>& before,
                      const std::function<void(Sim::TcamSection&)>& write,
-                     const std::function<void(KilledSwitch&)>& expect) {
+                     const std::function<void(const Sim::TemporaryDirectory&)>& expect) {
   const auto life = [&](const Sim::TemporaryDirectory& directory, U32 kill) {
     KilledSwitch sw(faps, directory);
     sw.start();
@@ -248,8 +255,7 @@ void killAtEachStore(const std::vector<Hardware::ChipType>& faps,
       life(directory, kill);
       Support::killSelf();
     });
-    KilledSwitch sw(faps, directory);
-    expect(sw);
+    expect(directory);
   }
 }
 
@@ -292,17 +298,31 @@ TEST(TcamShadow, AKillAtAnyStoreOfAnEntryLeavesItAsItWasInvalidOrNew) {
             if (old.valid()) tcam.entryIs(1, 7, old, {1, 1});
           },
           [&](Sim::TcamSection& tcam) { tcam.entryIs(1, 7, now, {2, 1}); },
-          [&](KilledSwitch& sw) {
+          [&](const Sim::TemporaryDirectory& directory) {
+            // A start killed as it clears the entry, once it has cleared the other generation's images,
+            // leaves the torn ones for the next start to find.
+            if (faps.size() > 1) {
+              Support::runUntilKilled([&] {
+                KilledSwitch sw(faps, directory);
+                sw.killAt(2, /*rowsAlone=*/true);
+                sw.start();
+                Support::killSelf();
+              });
+            }
+            KilledSwitch sw(faps, directory);
             const auto traces = Support::tracesOf("TcamTable/0", [&] { sw.start(); });
             const bool cleared = std::ranges::any_of(
                 traces, [](const Pilko::String& trace) { return trace.find("is cleared") != trace.npos; });
+            std::set<std::string> held;
             for (const auto fapType : {fapTypeJericho, fapTypeJericho2}) {
               if (!sw.tcam.rows->keepsImagesOf(fapType)) continue;
-              const TcamHwShadowEntry held =
+              const TcamHwShadowEntry entry =
                   sw.tcam.rows->readShadow(tcamEntryTypeIp6DecapGroup, 1, 7, fapType);
-              EXPECT_TRUE(held == old || held == now || !held.valid()) << held;
-              outcomes.insert(held == now ? "new" : held.valid() ? "old" : cleared ? "cleared" : "invalid");
+              EXPECT_TRUE(entry == old || entry == now || !entry.valid()) << entry;
+              held.insert(entry == now ? "new" : entry.valid() ? "old" : cleared ? "cleared" : "invalid");
             }
+            EXPECT_EQ(held.size(), 1) << "the generations differ";
+            outcomes.insert(held.begin(), held.end());
             expectChipsHoldTheShadowOf(sw, 7);
           });
       EXPECT_TRUE(outcomes.contains("new"));
@@ -321,7 +341,8 @@ TEST(TcamShadow, AKillBetweenTheHalvesOfAVrfSelectionLeavesNoEntryThatNobodyWrot
   killAtEachStore(
       {bcm88690B0}, [&](Sim::TcamSection& tcam) { tcam.vrfSelectionIs(2, 9, true, old, {0x123, 1}); },
       [&](Sim::TcamSection& tcam) { tcam.vrfSelectionIs(2, 9, true, now, {0x123, 2}); },
-      [&](KilledSwitch& sw) {
+      [&](const Sim::TemporaryDirectory& directory) {
+        KilledSwitch sw({bcm88690B0}, directory);
         sw.start();
         const Ip6VrfSelectionTcamHwEntryInfo held = sw.tcam.vrfRows->readShadow(2, 9, fapTypeJericho2);
         EXPECT_TRUE(held == old || held == now || held == Ip6VrfSelectionTcamHwEntryInfo()) << held;
