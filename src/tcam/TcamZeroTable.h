@@ -22,6 +22,8 @@ class TcamZeroTable : public TunnelTerminationTcamTable {
   // The same in every bank.
   U32 entryByteOffset(U8 bank, U32 entryIndex, bool mask, Vorn::FapType fapType) const override;
   Ptr<Quillix::SchanCmds> download(const Pilko::String& name, const Quillix::Fapmask& fapmask) const override;
+  // Its images are invalid entries alone, each written in one store, which no kill can tear.
+  void takeUp() override {}
 
  private:
   static constexpr U8 shadowBanks = 1;

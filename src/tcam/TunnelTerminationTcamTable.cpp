@@ -1,6 +1,7 @@
 #include "tcam/TunnelTerminationTcamTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "commands/TcamCmds.h"
 #include "commands/TcamRow.h"
@@ -124,16 +125,24 @@ void TunnelTerminationTcamTable::rebuildImagesOf(Vorn::FapType fapType, Vorn::Fa
   }
 }
 
+// A bank is read whole, and only a data row that holds anything can be torn: most places hold none.
 void TunnelTerminationTcamTable::takeUp() {
+  static constexpr Image zeros{};
+  std::vector<U8> images;
   for (const Vorn::FapType fapType : fapTypesKept()) {
     const Vorn::FapRevision fapRev = fapRevOf(fapType);
+    const bool jericho2 = fapType == Vorn::fapTypeJericho2;
+    const U32 stride = jericho2 ? combinedRowSize : rowPairSize;
+    const U32 rowSize = rowSizeOf(fapType);
+    const U32 entries = entriesOf(fapType);
+    images.resize(U64{entries} * stride);
     for (U8 bank = 0; bank < VornTcam::numTcamBanks; ++bank) {
-      for (U32 entryIndex = 0; entryIndex < entriesOf(fapType); ++entryIndex) {
-        const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
-        const Image dataRow = readImage(offset, rowSizeOf(fapType));
-        const Image maskRow =
-            fapType == Vorn::fapTypeJericho2 ? dataRow : readImage(offset + separateRowSize, separateRowSize);
-        if (tunnelTerminationTcamRowsDecodable(fapRev, dataRow.data(), maskRow.data())) continue;
+      doReadTolvane(entryByteOffset(bank, 0, /*mask=*/false, fapType), images.data(), images.size());
+      for (U32 entryIndex = 0; entryIndex < entries; ++entryIndex) {
+        const U8* const dataRow = &images[U64{entryIndex} * stride];
+        if (std::memcmp(dataRow, zeros.data(), rowSize) == 0) continue;
+        const U8* const maskRow = jericho2 ? dataRow : dataRow + separateRowSize;
+        if (tunnelTerminationTcamRowsDecodable(fapRev, dataRow, maskRow)) continue;
         ZEL_TRACE(0, name(), ": entry ", entryIndex, " of bank ", bank, " on ", fapType,
                   " holds rows that no write makes together; it is cleared");
         clear(bank, entryIndex, fapType);
