@@ -17,8 +17,13 @@ LifStatusSm::LifStatusSm(Ptr<const LifStatus> status, Ptr<const LifConfig> confi
                          Ptr<LifAppStatusDir> appStatusDir)
     : status_(std::move(status)), config_(std::move(config)), appStatusDir_(std::move(appStatusDir)) {
   watch(status_->lifEntry(), &LifStatusSm::handleStatusLifEntry);
+  followFromNowOn(config_->lifRequest(), lifRequest_);
+  lifRequestReserve(config_->lifRequest().size());
   handleInitialized();
-  follow(config_->lifRequest(), lifRequest_);
+  // The copy made the reactors of the requests that the status holds, each while its node was at hand; the
+  // rest are made here.
+  if (lifRequest_.size() == config_->lifRequest().size()) return;
+  for (const auto& [entry, request] : config_->lifRequest()) lifRequest_.is(*this, entry, request);
 }
 
 // An application's status that holds no more records than the walk has copied to it holds no others, and is
@@ -26,7 +31,11 @@ LifStatusSm::LifStatusSm(Ptr<const LifStatus> status, Ptr<const LifConfig> confi
 void LifStatusSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   Copies copies;
-  for (const auto& [entry, lifIndex] : status_->lifEntry()) copyToApps(entry, lifIndex, &copies);
+  for (const auto& [entry, lifIndex] : status_->lifEntry()) {
+    const Ptr<LifRequest>* request = lifIndex ? config_->lifRequest().find(entry) : nullptr;
+    if (request) lifRequest_.is(*this, entry, *request);
+    copyToApps(entry, lifIndex, &copies);
+  }
   for (const auto& [app, appStatus] : appStatusDir_->appStatus()) {
     if (appStatus->lifEntry().size() == copies.copiedTo(app)) continue;
     for (const auto& [entry, lifIndex] : appStatus->lifEntry()) {

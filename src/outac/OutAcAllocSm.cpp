@@ -59,13 +59,14 @@ void OutAcAllocSm::handleInitialized() {
     doStartJericho();
   }
 
-  // Those that want an index go first, before one that takes any can get it. The first walk makes each
-  // request's reactor.
+  // Those that want an index go first, before one that takes any can get it. Each request's reactor is made
+  // just before it is served, while its node is at hand.
   acRequestReserve(config_->acRequest().size());
   for (const bool wantsIndex : {true, false}) {
     for (const auto& [acKey, request] : config_->acRequest()) {
-      if (wantsIndex) acRequest_.is(*this, acKey, request);
-      if ((acKey.acIndex() != OutAcIndex::anyIndex()) == wantsIndex) serveRequested(acKey);
+      if ((acKey.acIndex() != OutAcIndex::anyIndex()) != wantsIndex) continue;
+      acRequest_.is(*this, acKey, request);
+      serveRequested(acKey);
     }
   }
 }

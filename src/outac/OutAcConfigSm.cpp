@@ -1,5 +1,7 @@
 #include "outac/OutAcConfigSm.h"
 
+#include <algorithm>
+
 #include "base/zel/Trace.h"
 
 ZEL_SOURCE("OutAcSm")
@@ -20,6 +22,13 @@ OutAcConfigSm::OutAcConfigSm(Ptr<const OutAcAppConfigDir> appConfigDir, Ptr<OutA
 void OutAcConfigSm::handleInitialized() {
   ZEL_TRACE(8, __PRETTY_FUNCTION__);
   initializedIs(true);
+  // The merge holds at least the largest application's requests: one table for them, not every size on the
+  // way.
+  U32 largest = 0;
+  for (const auto& [app, reactor] : appConfig()) {
+    largest = std::max(largest, reactor->notifier().reqCount().size());
+  }
+  acConfig_->acRequestReserve(largest);
   for (const auto& [app, reactor] : appConfig()) reactor->handleReqCount();
 }
 

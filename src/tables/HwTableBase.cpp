@@ -8,7 +8,7 @@ HwTableBase::HwTableBase(Pilko::String name, Ptr<const Vorn::Status> status,
 
 bool HwTableBase::tableSupportedOnFap(Vorn::FapId fap) const {
   const Vorn::FapType* fapType = vornStatus()->typeOf(fap);
-  return !fapType || fapRevProperties_->of(*fapType).tableSupported(type());
+  return !fapType || fapRevProperties_->tableSupported(*fapType, type());
 }
 
 bool HwTableBase::tableSupportedOnFapmask(const Quillix::Fapmask& fapmask) const {

@@ -204,5 +204,43 @@ TEST(FapRevProperties, KnowWhichGenerationHasWhichTable) {
               ElementsAre(3, 5, 6, 8, 10, 11, 12, 13, 14, 15, 16, 18, 20, 21, 22, 23));
 }
 
+// Every answer by type agrees with a search of the type's record, whichever record or table changes.
+TEST(FapRevProperties, AnswerByTypeAsTheRecordsAndTheirTablesChange) {
+  using VornTunnel::TableType;
+  const auto properties = VornTunnel::fapRevPropertiesFactory();
+  const auto agree = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (const auto& [type, record] : properties->typeProperties()) {
+      for (U8 code = 0; code < 48; ++code) {
+        EXPECT_EQ(properties->tableSupported(type, TableType{code}), record->tableSupported(TableType{code}))
+            << type << " " << int{code};
+      }
+    }
+  };
+  const Ptr<VornTunnel::FapRevProperties::Properties> jericho2 = properties->typeProperties(fapTypeJericho2);
+  const Ptr<VornTunnel::FapRevProperties::Properties> jericho = properties->typeProperties(fapTypeJericho);
+  agree("as made");
+  EXPECT_TRUE(properties->tableSupported(fapTypeJericho2, TableType::j2EedbAc));
+
+  jericho2->supportedTableDel(TableType::j2EedbAc);
+  EXPECT_FALSE(properties->tableSupported(fapTypeJericho2, TableType::j2EedbAc));
+  jericho2->supportedTableIs(TableType{40});
+  agree("a table removed, one beyond the usual added");
+
+  properties->typePropertiesIs(fapTypeJericho2, jericho);
+  EXPECT_TRUE(properties->tableSupported(fapTypeJericho2, TableType::jerichoEedbAc));
+  jericho2->supportedTableIs(TableType::jerichoEedbAc);
+  jericho2->supportedTableDelAll();
+  jericho->supportedTableDel(TableType::jerichoEedbAc);
+  agree("a record shared by two types, the one that it replaced changed since");
+
+  properties->typePropertiesIs(fapTypeJ3, jericho2);
+  jericho2->supportedTableIs(TableType::snoop);
+  properties->typePropertiesDel(fapTypeJericho);
+  agree("a type added and one removed");
+  EXPECT_TRUE(properties->tableSupported(fapTypeJ3, TableType::snoop));
+  EXPECT_DEATH(properties->tableSupported(fapTypeJericho, TableType::inLif), "fapProperty");
+}
+
 }  // namespace
 }  // namespace Hardware::Vorn

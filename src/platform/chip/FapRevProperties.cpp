@@ -1,5 +1,10 @@
 #include "platform/chip/FapRevProperties.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "base/zel/Reactor.h"
+
 namespace Hardware::VornTunnel {
 namespace {
 
@@ -42,12 +47,61 @@ FapRevProperties::Gen3Properties::Gen3Properties(Vorn::FapRevMajor major) : Prop
   if (major == Vorn::majorBcm88470) lifEntriesPerBankIs(lifEntriesPerBank() / 2);
 }
 
+// It hears the type records and their tables before any other reactor, so that none finds the copy behind
+// them.
+class FapRevProperties::Follower : public Zel::Reactor {
+ public:
+  explicit Follower(FapRevProperties& owner) : owner_(owner) {
+    watch(owner.typeProperties(), &Follower::handleType);
+    handleType(Vorn::fapTypeUnknown);
+  }
+
+ private:
+  // A record's tables are heard for as long as some type has the record.
+  void handleType(Vorn::FapType) {
+    std::vector<Ptr<const Properties>> records;
+    for (const auto& [fapType, record] : owner_.typeProperties()) {
+      if (record && std::ranges::find(records, record) == records.end()) records.emplace_back(record);
+    }
+    for (const Ptr<const Properties>& record : records_) {
+      if (std::ranges::find(records, record) == records.end()) unwatch(record->supportedTable());
+    }
+    for (const Ptr<const Properties>& record : records) {
+      if (std::ranges::find(records_, record) == records_.end()) {
+        watch(record->supportedTable(), &Follower::handleTable);
+      }
+    }
+    records_ = std::move(records);
+    owner_.doCopy();
+  }
+  void handleTable(TableType) { owner_.doCopy(); }
+
+  FapRevProperties& owner_;
+  std::vector<Ptr<const Properties>> records_;
+};
+
 FapRevProperties::FapRevProperties() {
   for (const Vorn::FapRevMajor major : describedMajors) {
     const Ptr<Gen3Properties> record = Gen3Properties::Gen3PropertiesIs(major);
     propertiesIs(major, record);
     const Vorn::FapType fapType = Vorn::fapRevMajorToFapType(major);
     if (!typePropertiesHas(fapType)) typePropertiesIs(fapType, record);
+  }
+  follower_ = Zel::create<Follower>(*this);
+}
+
+FapRevProperties::~FapRevProperties() = default;
+
+void FapRevProperties::doCopy() {
+  std::ranges::fill(copies_, Copy());
+  for (const auto& [fapType, record] : typeProperties()) {
+    const U32 type = Zel::valueOf(fapType);
+    if (!record || type >= std::size(copies_)) continue;
+    copies_[type].described = true;
+    for (const TableType table : record->supportedTable()) {
+      const U32 code = Zel::valueOf(table);
+      if (code < std::numeric_limits<U32>::digits) copies_[type].tables |= U32{1} << code;
+    }
   }
 }
 
