@@ -156,7 +156,8 @@ void TunnelTerminationTcamTable::takeUp() {
 void TunnelTerminationTcamTable::clear(U8 bank, U32 entryIndex, Vorn::FapType torn) {
   const TcamHwShadowEntry invalid(/*valid=*/false, TcamEntryType::tcamEntryTypeGreTunnel);
   std::vector<Vorn::FapType> fapTypes = fapTypesHolding(bank, entryIndex);
-  std::ranges::stable_partition(fapTypes, [torn](Vorn::FapType fapType) { return fapType != torn; });
+  if (const auto at = std::ranges::find(fapTypes, torn); at != fapTypes.end())
+    std::rotate(at, at + 1, fapTypes.end());
   for (const Vorn::FapType fapType : fapTypes) {
     if (rebuild(invalid, bank, entryIndex, fapType)) continue;
     const U32 offset = entryByteOffset(bank, entryIndex, /*mask=*/false, fapType);
