@@ -1,8 +1,31 @@
 #include "tables/EedbAcInfo.h"
 
+#include <iterator>
+
+#include "base/zel/Reactor.h"
+
 ZEL_SOURCE("OutAcShadowInfo")
 
 namespace Hardware::VornTunnel {
+
+// It hears the map before any other reactor, so that none finds the copy behind it.
+class EedbAcInfo::Follower : public Zel::Reactor {
+ public:
+  explicit Follower(EedbAcInfo& owner) : owner_(owner) { watch(owner.entry(), &Follower::handleEntry); }
+
+ private:
+  void handleEntry(OutAcPool pool) {
+    if (Zel::valueOf(pool) >= std::size(owner_.copies_)) return;  // no pool's bank: never asked for
+    const Ptr<EedbAcInfoEntry>* info = owner_.entry_.find(pool);
+    owner_.copies_[Zel::valueOf(pool)] = info ? info->get() : nullptr;
+  }
+
+  EedbAcInfo& owner_;
+};
+
+EedbAcInfo::EedbAcInfo() : follower_(Zel::create<Follower>(*this)) {}
+
+EedbAcInfo::~EedbAcInfo() = default;
 
 Ptr<EedbAcInfoEntry> EedbAcInfo::acInfoIs(OutAcPool pool, Vorn::EedbBank bank,
                                           const Ptr<VornEedbAcTable>& shadow) {
@@ -29,8 +52,8 @@ Ptr<EedbAcInfoEntry> EedbAcInfo::acInfo(OutAcPool pool) const { return entry(ban
 
 // Every write asks: the entry is looked at where it lies.
 VornEedbAcTable& EedbAcInfo::shadowOf(OutAcPool pool) const {
-  const Ptr<EedbAcInfoEntry>* info = entry_.find(bankPool(pool));
-  VornEedbAcTable* shadow = info ? (*info)->shadow().get() : nullptr;
+  const EedbAcInfoEntry* info = copies_[Zel::valueOf(bankPool(pool))];
+  VornEedbAcTable* shadow = info ? info->shadow().get() : nullptr;
   ZEL_SASSERT(shadow, "No EEDB bank serves ", pool);
   return *shadow;
 }

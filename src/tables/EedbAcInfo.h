@@ -16,7 +16,8 @@ class EedbAcInfoEntry : public Pilko::Node {
 
 class EedbAcInfo : public Pilko::Node {
   ZEL_TYPE(EedbAcInfo)
-  ZEL_CONSTRUCTOR(EedbAcInfo) = default;
+  ZEL_CONSTRUCTOR(EedbAcInfo);
+  ~EedbAcInfo() override;
   ZEL_OWNED_MAP(entry, OutAcPool, EedbAcInfoEntry)
 
   // Gives the shadow the bank and the pool's queue. A later call replaces the shadow and keeps the queue.
@@ -31,6 +32,12 @@ class EedbAcInfo : public Pilko::Node {
  private:
   // The pool whose entry serves the pool.
   static OutAcPool bankPool(OutAcPool pool);
+
+  // Every write asks for its pool's shadow: the entries are read from a copy by pool, which a follower
+  // renews at each change of the map.
+  class Follower;
+  const EedbAcInfoEntry* copies_[Zel::valueOf(OutAcPool::poolSviEgress) + 1] = {};
+  Ptr<Follower> follower_;  // the first to hear each change
 };
 ZEL_FACTORY(eedbAcInfoFactory, EedbAcInfo)
 

@@ -324,6 +324,15 @@ TEST(EedbAcInfo, TwoPoolsShareABankAndAQueueOutlastsItsShadow) {
   EXPECT_EQ(second->bankId(), 4);
   EXPECT_EQ(second->downloadQueue(), first->downloadQueue());
   EXPECT_DEATH(info->acInfoIs(poolL3Subinterface, 3, first), "Invalid bank; use poolCommon");
+
+  // A pool's shadow follows its entry as the map changes.
+  EXPECT_EQ(&info->shadowOf(poolL3Subinterface), second.get());
+  info->entryDel(poolCommon);
+  EXPECT_DEATH(info->shadowOf(poolCommon), "No EEDB bank serves");
+  EXPECT_EQ(info->acInfoIs(poolSviEgress, 5, first)->shadow(), first);
+  EXPECT_EQ(&info->shadowOf(poolSviEgress), first.get());
+  info->acInfoIs(poolCommon, 3, second);
+  EXPECT_EQ(&info->shadowOf(poolL3Subinterface), second.get());
 }
 
 // A downloader on a ring that the test completes by hand.
