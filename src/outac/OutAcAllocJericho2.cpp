@@ -135,7 +135,11 @@ void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
     return;
   }
   ZEL_TRACE(8, requestHandler, " Request MDB EEDB entry for fapId: ", fapId, " enqueueing a request");
+  // The key passed `refuses` against the chip status as it is now.
+  const U64 version = vornStatus_->copyVersion();
+  const bool alike = pendingRequestIdToOutAcKey().empty() || checkedVersion_ == version;
   fapRequestMdb(fapId, acKey, EedbRequestType::allocate, phaseForOutAcKey(acKey), OutAcIndex::anyIndex());
+  checkedVersion_ = alike ? version : 0;
 }
 
 // The chip keeps the entry. A survivor may come back for its index until startup mode ends, and keeps its
@@ -194,6 +198,8 @@ void OutAcAllocSm::fapRequestMdb(Vorn::FapId fapId, const OutAcKey& acKey, EedbR
   ZEL_TRACE(4, "OutAcAllocSm::", __func__, " enqueueing MDB entry request", " fapId: ", fapId,
             " reqId: ", requestId, " reqType: ", type, " phase: ", phase, " acIndex: ", index);
   if (type == EedbRequestType::allocate) {
+    // A key that a caller by name asks for was not checked against the chip.
+    checkedVersion_ = 0;
     pendingRequestIdToOutAcKeyIs(requestId, acKey);
     pendingOutAcKeyToRequestIdIs(acKey, requestId);
   }
@@ -212,8 +218,13 @@ void OutAcAllocSm::handleMdbEedbResponse() {
   }
 }
 
-// The FAP's chip may have become known while the answer was on its way.
+// The FAP's chip may have become known while the answer was on its way; unless the chip status is as every
+// pending allocation's request found it, when the key passes as it did then.
 bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
+  if (checkedVersion_ != 0 && checkedVersion_ == vornStatus_->copyVersion() &&
+      fapId == acKey.fapMask().firstFapId()) {
+    return false;
+  }
   const char* why = chipRefusal(fapId, acKey);
   if (!why) return false;
   ZEL_TRACE(0, responseHandler, " acKey: ", acKey, why, ": not served");

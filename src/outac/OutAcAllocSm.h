@@ -179,6 +179,9 @@ class OutAcAllocSm : public Zel::Reactor {
   // The records of the start's status that keys took back, and whether a key has let one go since.
   U32 recovered_ = 0;
   bool released_ = false;
+  // On Jericho2, the chip status's copy version that every pending allocation passed `refuses` at, or 0
+  // where they did not all pass it at one: while it holds, an answer finds the chip as its request did.
+  U64 checkedVersion_ = 0;
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 

@@ -97,6 +97,30 @@ TEST(OutAcJoiningFap, AJericho2KeyServedBeforeItsFapIsKnownAsAJerichoIsWithdrawn
   EXPECT_TRUE(box.outAc.table.startupStatus->acEntry().empty());
 }
 
+// An answer is checked against the chip again unless nothing of the chips changed since every pending
+// request was made: here one was made before the chip became known, one after.
+TEST(OutAcJoiningFap, AJericho2AnswerIsCheckedAgainWhenTheChipChangedAfterItsRequest) {
+  Switch box({Sim::jericho2, notYetUp});
+  box.agent.endStartup();
+  box.outAc.request(key(1, 1));
+  box.agent.addFap(1, Sim::jericho);
+  box.outAc.request(key(2, 0));
+
+  const auto traces = tracesOf([&] { box.agent.settle(); });
+  EXPECT_THAT(traces, ElementsAre(HasSubstr("is for a FAP of a generation that the allocation does not "
+                                            "serve: not served")));
+  EXPECT_EQ(box.outAc.indexOf(key(1, 1)), std::nullopt);
+  EXPECT_EQ(box.outAc.blockAllocStatus->entriesInUse(1), 0);
+  EXPECT_EQ(box.outAc.indexOf(key(2, 0)), 0);
+
+  // Requests made all on one chip status are answered as they were checked.
+  box.outAc.request(key(3, 0));
+  box.outAc.request(key(4, 0));
+  box.agent.settle();
+  EXPECT_EQ(box.outAc.indexOf(key(3, 0)), 1);
+  EXPECT_EQ(box.outAc.indexOf(key(4, 0)), 2);
+}
+
 // The shadow kept the key while the chip was unknown, and lets go of it with the withdrawal although the
 // Jericho2 lacks the table: a Jericho that takes the FAP's place later is not downloaded the out-AC.
 TEST(OutAcJoiningFap, AJerichoKeyWithdrawnFromAJericho2LeavesNothingForTheChipAfterIt) {

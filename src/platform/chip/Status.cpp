@@ -57,6 +57,7 @@ Status::Status() : follower_(Zel::create<Follower>(*this)) {}
 Status::~Status() = default;
 
 void Status::doCopy() {
+  ++copyVersion_;
   std::ranges::fill(copies_, Copy());
   for (const auto& [fap, revision] : fapRevision()) {
     copies_[fap.value()].revision = revision;

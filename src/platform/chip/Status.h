@@ -75,6 +75,9 @@ class Status : public Pilko::Node {
     const Copy& copy = copies_[fap.value()];
     return copy.typed ? &copy.type : nullptr;
   }
+  // Rises at every change of what revisionOf and typeOf answer, and reads as 0 while fapIs or fapDel runs:
+  // two equal readings other than 0 had the same answers in between.
+  U64 copyVersion() const { return changing_ ? 0 : copyVersion_; }
 
   // The layout set, or else the one of the FAPs present.
   SwitchLayout layoutInForce() const;
@@ -108,6 +111,7 @@ class Status : public Pilko::Node {
   U32 changing_ = 0;
   Quillix::Fapmask ofType_[Zel::valueOf(fapTypeJ3) + 1];
   Copy copies_[Quillix::FapId::count];
+  U64 copyVersion_ = 1;
   Ptr<Follower> follower_;  // the first to hear each write
 };
 ZEL_FACTORY(statusFactory, Status)
