@@ -124,9 +124,7 @@ void Status::doUpdateMajors() {
   if (!fapRevMajor().empty()) oldestFapInSystemIs((*fapRevMajor().begin()).second);
 }
 
-[[gnu::hot]] Quillix::Fapmask Status::fapmaskOfType(FapType type) const {
-  if (!changing_ && Zel::valueOf(type) < std::size(ofType_)) [[likely]]
-    return ofType_[Zel::valueOf(type)];
+Quillix::Fapmask Status::doFapmaskOfType(FapType type) const {
   Quillix::Fapmask ofType;
   for (const auto& [revision, faps] : fapmaskByRevision()) {
     if (revision.fapType() == type) ofType |= faps;

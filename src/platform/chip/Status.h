@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "base/net/IntfId.h"
@@ -61,7 +62,11 @@ class Status : public Pilko::Node {
   ZEL_FUNCTIONS(fapDel, portIs, portDel)
 
   // The FAPs present of one type.
-  Quillix::Fapmask fapmaskOfType(FapType type) const;
+  Quillix::Fapmask fapmaskOfType(FapType type) const {
+    if (!changing_ && Zel::valueOf(type) < std::size(ofType_)) [[likely]]
+      return ofType_[Zel::valueOf(type)];
+    return doFapmaskOfType(type);
+  }
   // fapRevision().find(fap) and fapType().find(fap), without the search.
   const FapRevision* revisionOf(FapId fap) const {
     if (changing_ || fap.value() >= Quillix::FapId::count) [[unlikely]]
@@ -103,6 +108,8 @@ class Status : public Pilko::Node {
     bool typed = false;
   };
   void doCopy();
+  // fapmaskOfType from the collections themselves.
+  Quillix::Fapmask doFapmaskOfType(FapType type) const;
 
   void doUpdateMajors();
   // All but the TCAM id.
