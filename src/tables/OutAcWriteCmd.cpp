@@ -39,12 +39,18 @@ OutAcWriteCmd::OutAcWriteCmd(const Quillix::Fapmask& fapmask, Ptr<const Vorn::St
 
 U32 OutAcWriteCmd::dwc_write() const { return SchanCmdletBuf::dataWord + firstGenerationEntryWords; }
 
+// Apart, so that the test of every write saves no registers for it.
+[[gnu::cold, gnu::noinline]] bool OutAcWriteCmd::doRefuse(Quillix::FapId fap,
+                                                          const Vorn::FapRevision& fapRevision) const {
+  ZEL_TRACE(0, "OutAcWriteCmd::reaches out-AC ", acIndex_, " is not sent to FAP ", fap, " (",
+            fapRevision.chipType(), "), which cannot hold it");
+  return false;
+}
+
 bool OutAcWriteCmd::reaches(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const {
   if (fapRevision.fapType() == (acTable_ ? Vorn::fapTypeJericho : Vorn::fapTypeJericho2)) [[likely]]
     return true;
-  ZEL_TRACE(0, "OutAcWriteCmd::", __func__, " out-AC ", acIndex_, " is not sent to FAP ", fap, " (",
-            fapRevision.chipType(), "), which cannot hold it");
-  return false;
+  return doRefuse(fap, fapRevision);
 }
 
 U32 OutAcWriteCmd::mdbEedbEntrySize() const {

@@ -30,6 +30,10 @@ class OutAcWriteCmd : public VornMdb::ManagedTableSchanCmdlet {
   void fillMdbSchanCmdlet(Quillix::SchanCmdletBuf* buf, const Vorn::FapRevision& fapRevision, U8 coreId,
                           U32& entryIndex, U32& entrySize) const override;
   U32 entryIndexOn(const Vorn::FapRevision&) const override { return acIndex_.value(); }
+
+ private:
+  // reaches for a FAP that cannot hold the out-AC.
+  bool doRefuse(Quillix::FapId fap, const Vorn::FapRevision& fapRevision) const;
 };
 ZEL_FACTORY(outAcWriteCmdFactory, OutAcWriteCmd)
 
