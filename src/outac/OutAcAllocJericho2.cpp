@@ -218,13 +218,14 @@ void OutAcAllocSm::handleMdbEedbResponse() {
   }
 }
 
-// The FAP's chip may have become known while the answer was on its way; unless the chip status is as every
-// pending allocation's request found it, when the key passes as it did then.
+// A key on its FAP passes as it did at its request.
+inline bool OutAcAllocSm::checkedAsIs(Vorn::FapId fapId, const OutAcKey& acKey) const {
+  return checkedVersion_ != 0 && checkedVersion_ == vornStatus_->copyVersion() &&
+         fapId == acKey.fapMask().firstFapId();
+}
+
+// The FAP's chip may have become known while the answer was on its way.
 bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
-  if (checkedVersion_ != 0 && checkedVersion_ == vornStatus_->copyVersion() &&
-      fapId == acKey.fapMask().firstFapId()) {
-    return false;
-  }
   const char* why = chipRefusal(fapId, acKey);
   if (!why) return false;
   ZEL_TRACE(0, responseHandler, " acKey: ", acKey, why, ": not served");
@@ -256,7 +257,8 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     // the end of startup mode, and every survivor of its FAP can still come back for its own index.
     ZEL_TRACE(4, responseHandler, " acKey: ", acKey, " waits for the end of startupMode");
     if (config_->acRequestHas(acKey)) waiting_.push_back(acKey);
-  } else if (config_->acRequestHas(acKey) && !refusesLate(answer.fapId(), acKey)) {
+  } else if (config_->acRequestHas(acKey) &&
+             (checkedAsIs(answer.fapId(), acKey) || !refusesLate(answer.fapId(), acKey))) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
     if (!failed) {
       doWrite(answer.fapId(), acKey.pool(), index, acKey);

@@ -148,6 +148,8 @@ class OutAcAllocSm : public Zel::Reactor {
   void doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index);
   void doDropRecord(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
   bool refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const;
+  // Whether the chip status is as every pending allocation's request found it.
+  bool checkedAsIs(Vorn::FapId fapId, const OutAcKey& acKey) const;
   void doAnswer(const VornMdb::EedbEntryAllocFreeData& answer);
   OutAcKey takePending(U32 requestId);
   // The entry of the start's status whose index the key takes back, or null. `unserved`: the caller has just
