@@ -239,6 +239,22 @@ TYPED_TEST(LongKeyTest, MapsOfOneTypeUsedInTurnAgreeWithStandardMaps) {
   }
 }
 
+// A key that differs from the last hashed in any one byte is another key to the maps, wherever the byte lies
+// among the pieces that the comparison takes.
+TYPED_TEST(LongKeyTest, AKeyThatDiffersInAnyOneByteIsAnotherKey) {
+  TypeParam base{};
+  for (U64& word : base.words_) word = 0x0123456789abcdef;
+  for (size_t byte = 0; byte < sizeof(TypeParam); ++byte) {
+    TypeParam other = base;
+    static_cast<unsigned char*>(static_cast<void*>(&other))[byte] ^= 0x10;
+    Zel::HashMap2018<TypeParam, U32> map;
+    ASSERT_TRUE(map.tryEmplace(base, 1).second);
+    ASSERT_TRUE(map.tryEmplace(other, 2).second) << "byte " << byte;
+    EXPECT_EQ(*map.find(base), 1u) << "byte " << byte;
+    EXPECT_EQ(*map.find(other), 2u) << "byte " << byte;
+  }
+}
+
 // A key with padding after its first field, where copies may differ.
 template <size_t words>
 struct PaddedKey {

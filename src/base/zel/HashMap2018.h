@@ -80,6 +80,33 @@ template <class K>
   }
 }
 
+// The same, with the pieces' byte masks joined and read as one word: a few instructions fewer, for code that
+// is apart from the maps. Inlined into map code, the masks keep the inliner from taking in the code around
+// them, so the maps use the form above.
+template <class K>
+[[gnu::always_inline]] inline bool sameBytesMasked(const K& a, const K& b) {
+#ifdef __SSE2__
+  if constexpr (sizeof(K) >= 16) {
+    using Piece = char __attribute__((vector_size(16)));
+    const auto piece = [](const K& key, size_t offset) {
+      Piece bytes;
+      std::memcpy(&bytes, static_cast<const char*>(static_cast<const void*>(&key)) + offset, sizeof bytes);
+      return bytes;
+    };
+    Piece same = piece(a, 0) == piece(b, 0);
+#pragma GCC unroll 8
+    for (size_t offset = sizeof(Piece); offset + sizeof(Piece) <= sizeof(K); offset += sizeof(Piece)) {
+      same &= piece(a, offset) == piece(b, offset);
+    }
+    if constexpr (sizeof(K) % sizeof(Piece) != 0) {
+      same &= piece(a, sizeof(K) - sizeof(Piece)) == piece(b, sizeof(K) - sizeof(Piece));
+    }
+    return __builtin_ia32_pmovmskb128(same) == 0xffff;
+  }
+#endif
+  return sameBytes(a, b);
+}
+
 // A change goes from map to map under one key, and each map would hash it anew. So the tag of the last long
 // key hashed is kept for the next map that is given the same bytes, with the key's number in its store
 // (below) while it has one, unless threads share the maps.
@@ -97,6 +124,10 @@ struct LastHashed {
 
   // Bytes, padding too: a key copied field by field may differ from its source in them alone.
   bool holds(const K& key) const { return (defaultFirst || tag != 0) && sameBytes(this->key, key); }
+  // The same, apart from map code (sameBytesMasked).
+  bool holdsMasked(const K& key) const {
+    return (defaultFirst || tag != 0) && sameBytesMasked(this->key, key);
+  }
   void is(const K& key) { is(key, hashedTag(key), unknown); }
   void is(const K& key, U32 tag, U32 id) {
     std::memcpy(static_cast<void*>(&this->key), &key, sizeof(K));
@@ -175,7 +206,7 @@ template <class K>
 template <class K>
 [[gnu::noinline]] U32 keptTag(const K& key) {
   const LastHashed<K>& last = lastHashed<K>;
-  if (&key == last.published || last.holds(key)) [[likely]]
+  if (&key == last.published || last.holdsMasked(key)) [[likely]]
     return last.tag;
   return newTag(key);
 }
