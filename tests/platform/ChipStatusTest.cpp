@@ -125,6 +125,16 @@ TEST_F(ChipStatus, AnswersForAFapAsItComesGoesAndComesBackOfTheOtherGeneration) 
   EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{3, 5}));
   expectAgrees(*status);
   EXPECT_GT(checker->checks, 0);
+
+  // An id that no FAP has is answered as written, and touches no FAP's answers.
+  for (const FapId id : {FapId(Quillix::FapId::count), FapId::max(), FapId::any(), FapId::null()}) {
+    status->fapTypeIs(id, fapTypeJericho);
+    status->fapRevisionIs(id, revision);
+    EXPECT_EQ(*status->typeOf(id), fapTypeJericho) << id;
+    EXPECT_EQ(*status->revisionOf(id), revision) << id;
+  }
+  expectAgrees(*status);
+  EXPECT_EQ(status->fapmaskOfType(fapTypeJericho2), (Fapmask{3, 5}));
 }
 
 TEST_F(ChipStatus, RefusesAFapThatItCannotDescribe) {

@@ -59,11 +59,14 @@ Status::~Status() = default;
 void Status::doCopy() {
   ++copyVersion_;
   std::ranges::fill(copies_, Copy());
+  // A host may write an id that no FAP has, which the answers then find by search.
   for (const auto& [fap, revision] : fapRevision()) {
+    if (fap.value() >= std::size(copies_)) continue;
     copies_[fap.value()].revision = revision;
     copies_[fap.value()].revised = true;
   }
   for (const auto& [fap, type] : fapType()) {
+    if (fap.value() >= std::size(copies_)) continue;
     copies_[fap.value()].type = type;
     copies_[fap.value()].typed = true;
   }
