@@ -522,7 +522,9 @@ class IvecModel : public Model {
            (held->second >= IvecIndex::firstGenerationLimit || reservedNow(held->second));
   }
   // Each field that changes, as the start leaves it, is a row of a request that was refused, which a retry
-  // writes as it goes, or of one served that follows its edit's move. A Jericho2's row holds eight profiles.
+  // writes as it goes, or of one served that follows its edit's move. A retry may lead its row first to where
+  // its edit lies and the start then move the edit on: the row follows it there. A Jericho2's row holds eight
+  // profiles.
   bool leadsAnew(const Change& change) const {
     const U8 fap = change.place.fap;
     const FapType fapType = agent().vornStatus->fapType(fap);
@@ -532,7 +534,7 @@ class IvecModel : public Model {
       const char* field = fieldOf(isJericho2(fap), profile);
       const U32 index = ledBy(fap, field, change.after);
       if (ledBy(fap, field, change.before) == index) continue;
-      if (ledBy(fap, field, final) != index) return false;
+      const U32 kept = ledBy(fap, field, final);
       const bool followed = std::ranges::any_of(wanted(), [&](const auto& wish) {
         const auto& [slot, variant] = wish;
         if (slot < directSlots) return false;
@@ -543,6 +545,7 @@ class IvecModel : public Model {
           const auto& [tagFormat, format] = tagAndFormat;
           if (IvectIndex(request.iveProfile(), tagFormat).hwIndex(fapType) != at) return false;
           const auto held = atStart_.held.find(format);
+          if (kept != index) return !atStart_.served.contains(slot) && movesOn(fap, format, index, kept);
           return !atStart_.served.contains(slot) ||
                  (atCheck_.served.contains(slot) && held != atStart_.held.end() && held->second != index);
         });
@@ -550,6 +553,15 @@ class IvecModel : public Model {
       if (!followed) return false;
     }
     return true;
+  }
+  // The edit lay at `from` when the start began and still does as the row is written, and the start leaves it
+  // at `to`.
+  bool movesOn(U8 fap, const IvecFormat& format, U32 from, U32 to) const {
+    const auto held = atStart_.held.find(format);
+    if (held == atStart_.held.end() || held->second != from || !readable(fap, from)) return false;
+    const auto edit = atStart_.rows.find(ivecPlace(fap, from));
+    return ivec().mapping->ivecIndex(format).value() == to && edit != atStart_.rows.end() &&
+           rowAt(edit->first) == edit->second;
   }
   // Each size that changes is one of an index whose row the start may write, as it ends.
   bool sizesFollow(const Change& change) const {

@@ -925,6 +925,56 @@ TEST(IvecJoin, AStartMovesADirectGrantPastSixtyThreeBelow) {
   EXPECT_EQ(chips.fields<Hardware::IvecTable>(1, moved.value()).outerVidSrc(), U8(VidSource::outerTag));
 }
 
+// A Jericho joined a Jericho2 switch when no index below 64 was free, so the direct grant past 63 was
+// refused. A request asked for while the agent was down shares the edit under a profile that only the
+// Jericho2 has: the start serves it where the edit lies, and then moves the edit below 64 for the grant. At
+// every write each row leads to the edit, and both end at its new index.
+TEST(IvecJoin, ARowThatAStartLeadsToAnEditPastSixtyThreeFollowsItsMoveBelow) {
+  Switch box(jericho2Only);
+  box.leaveFree(64);
+  const IvecRequest far(30, {{25, edit(0)}}), late(40, {{25, edit(0)}});
+  box.direct(2)->ivecFormatIs(edit(0));
+  box.requests(1)->ivecRequestIs(far);
+  box.agent.addFap(1, Sim::jericho);
+  box.agent.bringUp(1);
+  box.agent.settle();
+  ASSERT_EQ(box.directIndex(2, edit(0)), IvecIndex::null);
+  ASSERT_EQ(box.index(edit(0)), 64);
+  for (U8 number = 110; number < 114; ++number) box.direct(9)->ivecFormatDel(edit(number));
+  box.agent.settle();
+
+  const Sim::Chips& chips = *box.agent.chips;
+  const Words held = chips.row<Hardware::IvecTable>(0, 64);
+  const U32 farRow = IvectIndex(30, 25).hwIndex(fapTypeJericho2),
+            lateRow = IvectIndex(40, 25).hwIndex(fapTypeJericho2);
+  std::set<U32> ledTo;
+  box.agent.stop();
+  box.requests(1)->ivecRequestIs(late);
+  box.agent.chips->onWrite = [&](const Sim::Place&, const auto&, const auto&) {
+    const U32 farIndex = chips.fields<Hardware::IvectTable>(0, farRow).ivec6();
+    const U32 lateIndex = chips.row<Hardware::IvectTable>(0, lateRow).empty()
+                              ? 0
+                              : chips.fields<Hardware::IvectTable>(0, lateRow).ivec0();
+    EXPECT_EQ(chips.row<Hardware::IvecTable>(0, farIndex), held);
+    if (lateIndex != 0) {
+      EXPECT_EQ(chips.row<Hardware::IvecTable>(0, lateIndex), held);
+    }
+    ledTo.insert(lateIndex);
+  };
+  box.agent.start();
+  box.agent.settle();
+  box.agent.chips->onWrite = nullptr;
+
+  const IvecIndex moved = box.index(edit(0));
+  EXPECT_LT(moved.value(), IvecIndex::firstGenerationLimit);
+  EXPECT_EQ(box.directIndex(2, edit(0)), moved);
+  EXPECT_EQ(box.response(1, late), IvecResponse(true, 40));
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, farRow).ivec6(), moved.value());
+  EXPECT_EQ(chips.fields<Hardware::IvectTable>(0, lateRow).ivec0(), moved.value());
+  EXPECT_THAT(ledTo, ElementsAre(0, moved.value(), 64));
+  box.expectQuietRestart();
+}
+
 // A Jericho joins a Jericho2 switch, and the start that lays local memory out for it reserves indices 1 to 3,
 // which edits hold. Each moves first: before and after every write, the profile's rows and the direct grant's
 // index lead to their edits on both chips, the grant is told its new index, and a restart after changes
