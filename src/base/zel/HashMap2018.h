@@ -54,6 +54,14 @@ constexpr U32 hashedTag(const K& key) {
   }
 }
 
+// The bytes of a key from `offset` on, as one piece of the comparisons below.
+template <class Piece, class K>
+[[gnu::always_inline]] inline Piece bytesAt(const K& key, size_t offset) {
+  Piece bytes;
+  std::memcpy(&bytes, static_cast<const char*>(static_cast<const void*>(&key)) + offset, sizeof bytes);
+  return bytes;
+}
+
 // Whether two keys have the same bytes, padding too. A key is compared 16 bytes at a time, the last piece
 // overlapping the one before where the length is not a multiple of 16, with one branch at the end, since keys
 // that are compared are nearly always equal.
@@ -61,18 +69,13 @@ template <class K>
 [[gnu::always_inline]] inline bool sameBytes(const K& a, const K& b) {
   if constexpr (sizeof(K) >= 16) {
     using Piece = U64 __attribute__((vector_size(16)));
-    const auto piece = [](const K& key, size_t offset) {
-      Piece bytes;
-      std::memcpy(&bytes, static_cast<const char*>(static_cast<const void*>(&key)) + offset, sizeof bytes);
-      return bytes;
-    };
     Piece differ{};
 #pragma GCC unroll 8
     for (size_t offset = 0; offset + sizeof(Piece) <= sizeof(K); offset += sizeof(Piece)) {
-      differ |= piece(a, offset) ^ piece(b, offset);
+      differ |= bytesAt<Piece>(a, offset) ^ bytesAt<Piece>(b, offset);
     }
     if constexpr (sizeof(K) % sizeof(Piece) != 0) {
-      differ |= piece(a, sizeof(K) - sizeof(Piece)) ^ piece(b, sizeof(K) - sizeof(Piece));
+      differ |= bytesAt<Piece>(a, sizeof(K) - sizeof(Piece)) ^ bytesAt<Piece>(b, sizeof(K) - sizeof(Piece));
     }
     return (differ[0] | differ[1]) == 0;
   } else {
@@ -88,18 +91,13 @@ template <class K>
 #ifdef __SSE2__
   if constexpr (sizeof(K) >= 16) {
     using Piece = char __attribute__((vector_size(16)));
-    const auto piece = [](const K& key, size_t offset) {
-      Piece bytes;
-      std::memcpy(&bytes, static_cast<const char*>(static_cast<const void*>(&key)) + offset, sizeof bytes);
-      return bytes;
-    };
-    Piece same = piece(a, 0) == piece(b, 0);
+    Piece same = bytesAt<Piece>(a, 0) == bytesAt<Piece>(b, 0);
 #pragma GCC unroll 8
     for (size_t offset = sizeof(Piece); offset + sizeof(Piece) <= sizeof(K); offset += sizeof(Piece)) {
-      same &= piece(a, offset) == piece(b, offset);
+      same &= bytesAt<Piece>(a, offset) == bytesAt<Piece>(b, offset);
     }
     if constexpr (sizeof(K) % sizeof(Piece) != 0) {
-      same &= piece(a, sizeof(K) - sizeof(Piece)) == piece(b, sizeof(K) - sizeof(Piece));
+      same &= bytesAt<Piece>(a, sizeof(K) - sizeof(Piece)) == bytesAt<Piece>(b, sizeof(K) - sizeof(Piece));
     }
     return __builtin_ia32_pmovmskb128(same) == 0xffff;
   }
