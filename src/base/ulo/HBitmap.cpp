@@ -61,8 +61,11 @@ U32 HBitmap::findBitInSetStateInRange(IndexPreference preference, U32 begin, U32
   return find(set_, preference, begin, end);
 }
 
+// In a bitmap that fills from the bottom the lowest clear index is the bound itself, found without a climb.
 U32 HBitmap::findBitInClearState(IndexPreference preference) const {
-  return find(clear_, preference, preference == IndexPreference::lowest ? clearFrom_ : 0, size_);
+  if (preference != IndexPreference::lowest) return find(clear_, preference, 0, size_);
+  if (clearFrom_ < size_ && clear_.test(clearFrom_)) return clearFrom_;
+  return find(clear_, preference, clearFrom_, size_);
 }
 
 }  // namespace Ulo
