@@ -168,7 +168,7 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
 // it. In startup mode the record goes at its end, with the leftovers' room, so that a start killed before
 // then leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
-  if (!writeToHardwareAndShadow_ || startupStatus_->acEntry().empty()) return;
+  if (!writeToHardwareAndShadow_) return;
   const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* leftover = startupStatus_->acEntry().find(recorded);
   if (!leftover || leftover->acIndex() == index) return;
@@ -262,7 +262,7 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
     if (!failed) {
       doWrite(answer.fapId(), acKey.pool(), index, acKey);
-      doForgetLeftover(answer.fapId(), acKey, index);
+      if (!startupStatus_->acEntry().empty()) doForgetLeftover(answer.fapId(), acKey, index);
     }
     status_->acEntryIs({acKey, index});
     ZEL_TRACE(4, responseHandler, " dequeuing response ");
