@@ -107,11 +107,6 @@ bool OutAcAllocSm::allRecovered() const {
 
 // The checks at the door are for a request: a key that holds an index can always let it go. A key that
 // passes them names a single FAP.
-void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
-  // The answer will look at the request as it is by then.
-  if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, config_->acRequestHas(acKey));
-}
-
 void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
