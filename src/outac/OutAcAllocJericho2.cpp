@@ -230,7 +230,7 @@ bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
 // Each map is looked up once: what a removal hands back tells whether the pair was there. A pending key names
 // a single FAP, so it is never the default key that an absent id gives; an absent key gives id 0, which only
 // a request id that wrapped around can be.
-OutAcKey OutAcAllocSm::takePending(U32 requestId) {
+[[gnu::always_inline]] inline OutAcKey OutAcAllocSm::takePending(U32 requestId) {
   const OutAcKey acKey = pendingRequestIdToOutAcKeyDel(requestId);
   ZEL_ASSERT_AS(!acKey.fapMask().empty(), "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
   const U32 idOfKey = pendingOutAcKeyToRequestIdDel(acKey);
