@@ -116,7 +116,7 @@ void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   }
 }
 
-void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
+[[gnu::always_inline]] inline void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
