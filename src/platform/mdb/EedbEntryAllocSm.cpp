@@ -87,7 +87,7 @@ void EedbEntryAllocSm::release(FapId fapId, U32 entryIndex) {
 }
 
 // The bit that was found clear lies within the bitmap.
-U32 EedbEntryAllocSm::allocate(FapId fapId) {
+[[gnu::always_inline]] inline U32 EedbEntryAllocSm::allocate(FapId fapId) {
   Space& space = spaceOf(fapId);
   Ulo::HBitmap& bitmap = *space.used;
   const U32 index = space.from < bitmap.size() && !bitmap.isBitSet(space.from)
