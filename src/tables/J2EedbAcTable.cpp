@@ -16,7 +16,7 @@ constexpr J2OutAcShadowEntry blankRecord;
 
 // The empty key's format is clear, so a record whose first two format words are not is settled without
 // making its key.
-bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+[[gnu::always_inline]] inline bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   return record.dword0() == 0 && record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
 }
 
