@@ -107,11 +107,6 @@ bool OutAcAllocSm::allRecovered() const {
 
 // The checks at the door are for a request: a key that holds an index can always let it go. A key that
 // passes them names a single FAP.
-void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
-  // The answer will look at the request as it is by then.
-  if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, config_->acRequestHas(acKey));
-}
-
 void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   const OutAcEntry* entry = status_->acEntry().find(acKey);
   if (!entry) {
@@ -121,7 +116,7 @@ void OutAcAllocSm::doServeMdb(const OutAcKey& acKey, bool requested) {
   }
 }
 
-void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
+[[gnu::always_inline]] inline void OutAcAllocSm::doAcquire(Vorn::FapId fapId, const OutAcKey& acKey) {
   ZEL_ASSERT_AS(acKey.pool() == OutAcPool::poolCommon, "acKey.pool() == poolCommon_");
   ZEL_TRACE(8, requestHandler, " acKey: ", acKey, " fapId: ", fapId);
   ZEL_SASSERT_AS(acKey.appId() != Vorn::vtAppInvalid, "acKey.appId() != Vorn::vtAppInvalid()",
@@ -168,7 +163,7 @@ void OutAcAllocSm::doFreeMdb(Vorn::FapId fapId, const OutAcKey& acKey, OutAcInde
 // it. In startup mode the record goes at its end, with the leftovers' room, so that a start killed before
 // then leaves the next one that room as well.
 void OutAcAllocSm::doForgetLeftover(Vorn::FapId fapId, const OutAcKey& acKey, OutAcIndex index) {
-  if (!writeToHardwareAndShadow_ || startupStatus_->acEntry().empty()) return;
+  if (!writeToHardwareAndShadow_) return;
   const OutAcKey recorded = recordedForm(acKey);
   const OutAcEntry* leftover = startupStatus_->acEntry().find(recorded);
   if (!leftover || leftover->acIndex() == index) return;
@@ -235,7 +230,7 @@ bool OutAcAllocSm::refusesLate(Vorn::FapId fapId, const OutAcKey& acKey) const {
 // Each map is looked up once: what a removal hands back tells whether the pair was there. A pending key names
 // a single FAP, so it is never the default key that an absent id gives; an absent key gives id 0, which only
 // a request id that wrapped around can be.
-OutAcKey OutAcAllocSm::takePending(U32 requestId) {
+[[gnu::always_inline]] inline OutAcKey OutAcAllocSm::takePending(U32 requestId) {
   const OutAcKey acKey = pendingRequestIdToOutAcKeyDel(requestId);
   ZEL_ASSERT_AS(!acKey.fapMask().empty(), "pendingRequestIdToOutAcKeyHas( mdbEedbEntry.requestId() )");
   const U32 idOfKey = pendingOutAcKeyToRequestIdDel(acKey);
@@ -262,7 +257,7 @@ void OutAcAllocSm::doAnswer(const EedbEntryAllocFreeData& answer) {
     ZEL_TRACE(4, responseHandler, " non-reserved Ac req");
     if (!failed) {
       doWrite(answer.fapId(), acKey.pool(), index, acKey);
-      doForgetLeftover(answer.fapId(), acKey, index);
+      if (!startupStatus_->acEntry().empty()) doForgetLeftover(answer.fapId(), acKey, index);
     }
     status_->acEntryIs({acKey, index});
     ZEL_TRACE(4, responseHandler, " dequeuing response ");

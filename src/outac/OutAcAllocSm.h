@@ -187,4 +187,10 @@ class OutAcAllocSm : public Zel::Reactor {
 };
 ZEL_FACTORY(outAcAllocSmFactory, OutAcAllocSm)
 
+// In the header, so that handleAcRequest takes it in without a call of its own.
+inline void OutAcAllocSm::handleAcRequestMdb(const OutAcKey& acKey) {
+  // The answer will look at the request as it is by then.
+  if (!pendingOutAcKeyToRequestIdHas(acKey)) doServeMdb(acKey, config_->acRequestHas(acKey));
+}
+
 }  // namespace Hardware::VornTunnel

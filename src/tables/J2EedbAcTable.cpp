@@ -16,7 +16,7 @@ constexpr J2OutAcShadowEntry blankRecord;
 
 // The empty key's format is clear, so a record whose first two format words are not is settled without
 // making its key.
-bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+[[gnu::always_inline]] inline bool releases(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
   return record.dword0() == 0 && record.acKey(fapId) == J2EedbAcTable::emptyKey(fapId);
 }
 
@@ -104,8 +104,13 @@ void J2EedbAcTable::forEachSlot(Quillix::FapId fapId, U32 count, Wanted wanted, 
 }
 
 void J2EedbAcTable::shadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record) {
+  doShadowEntryIs(fapId, record);
+}
+
+[[gnu::always_inline]] inline void J2EedbAcTable::doShadowEntryIs(Quillix::FapId fapId,
+                                                                  const J2OutAcShadowEntry& record) {
   const OutAcIndex index = record.acIndex();
-  ZEL_TRACE(8, "J2EedbAcTable::", __func__, " fapId: ", fapId, " acIndex: ", index);
+  ZEL_TRACE(8, "J2EedbAcTable::", "shadowEntryIs", " fapId: ", fapId, " acIndex: ", index);
   OffsetMap& map = checkedMapOf(fapId);
   const OutAcShadowOffset* held = map.offsetForOutlif().find(index);
 
@@ -134,7 +139,7 @@ void J2EedbAcTable::acKeyIs(Quillix::FapId fapId, OutAcIndex acIndex, const OutA
   J2OutAcShadowEntry record;
   record.acKeyIs(acKey);
   record.acIndexIs(acIndex);
-  shadowEntryIs(fapId, record);
+  doShadowEntryIs(fapId, record);
 }
 
 EedbAcFormat J2EedbAcTable::acFormat(Quillix::FapId fapId, OutAcIndex acIndex) const {

@@ -89,6 +89,8 @@ class J2EedbAcTable final : public VornEedbAcTable {
   OffsetMap& checkedMapOf(Quillix::FapId fapId) const;
   // For a FAP that has a region.
   OffsetMap& mapOfRegion(Quillix::FapId fapId) const;
+  // shadowEntryIs, inline in acKeyIs, which every write of an out-AC goes through.
+  void doShadowEntryIs(Quillix::FapId fapId, const J2OutAcShadowEntry& record);
   // shadowEntryOffset for a FAP that has a region and a slot of it, as the offset maps hold them.
   U64 slotAt(Quillix::FapId fapId, OutAcShadowOffset offset) const;
   // Calls `visit(offset, record)` for each of the FAP's first `count` slots that `wanted(offset)` names, as

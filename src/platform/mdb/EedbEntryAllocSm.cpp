@@ -1,5 +1,7 @@
 #include "platform/mdb/EedbEntryAllocSm.h"
 
+#include <algorithm>
+
 #include "base/ulo/HBitmap.h"
 #include "platform/mdb/TableManager.h"
 
@@ -8,10 +10,10 @@ namespace VornMdb {
 using Hardware::Vorn::FapId;
 
 // The bitmap is made at the FAP's first use.
-inline Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
-  if (fapId.value() < used_.size() && used_[fapId.value()]) [[likely]]
-    return *used_[fapId.value()];
-  return doMakeUsed(fapId);
+inline EedbEntryAllocSm::Space& EedbEntryAllocSm::spaceOf(FapId fapId) {
+  if (fapId.value() < spaces_.size() && spaces_[fapId.value()].used) [[likely]]
+    return spaces_[fapId.value()];
+  return doMakeSpace(fapId);
 }
 
 EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
@@ -30,13 +32,15 @@ EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
 }
 
 void EedbEntryAllocSm::markUsed(FapId fapId, U32 entryIndex, bool used) {
-  Ulo::HBitmap& bitmap = usedOn(fapId);
+  Space& space = spaceOf(fapId);
+  Ulo::HBitmap& bitmap = *space.used;
   if (entryIndex >= bitmap.size() || bitmap.isBitSet(entryIndex) == used) return;
   if (used) {
     bitmap.setBit(entryIndex);
     blockStatus_->entriesInUseInc(fapId);
   } else {
     bitmap.clearBit(entryIndex);
+    space.from = std::min(space.from, entryIndex);
     blockStatus_->entriesInUseDec(fapId);
   }
 }
@@ -83,24 +87,29 @@ void EedbEntryAllocSm::release(FapId fapId, U32 entryIndex) {
 }
 
 // The bit that was found clear lies within the bitmap.
-U32 EedbEntryAllocSm::allocate(FapId fapId) {
-  Ulo::HBitmap& bitmap = usedOn(fapId);
-  const U32 index = bitmap.findBitInClearState(Ulo::IndexPreference::lowest);
+[[gnu::always_inline]] inline U32 EedbEntryAllocSm::allocate(FapId fapId) {
+  Space& space = spaceOf(fapId);
+  Ulo::HBitmap& bitmap = *space.used;
+  const U32 index = space.from < bitmap.size() && !bitmap.isBitSet(space.from)
+                        ? space.from
+                        : bitmap.findBitInClearState(Ulo::IndexPreference::lowest);
   if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity()) {
     return EedbEntryAllocFreeData::noIndex;
   }
   bitmap.setBit(index);
+  space.from = index + 1;
   blockStatus_->entriesInUseInc(fapId);
   return index;
 }
 
-Ulo::HBitmap& EedbEntryAllocSm::doMakeUsed(FapId fapId) {
-  if (fapId.value() >= used_.size()) used_.resize(fapId.value() + 1);
-  Ptr<Ulo::HBitmap>& bitmap = used_[fapId.value()];
-  if (!bitmap) {
-    bitmap = Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
+EedbEntryAllocSm::Space& EedbEntryAllocSm::doMakeSpace(FapId fapId) {
+  if (fapId.value() >= spaces_.size()) spaces_.resize(fapId.value() + 1);
+  Space& space = spaces_[fapId.value()];
+  if (!space.used) {
+    space.used =
+        Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
   }
-  return *bitmap;
+  return space;
 }
 
 }  // namespace VornMdb

@@ -25,8 +25,8 @@ namespace VornMdb {
   if (refilled_) refilled_->cmdEnq(cmd);
 }
 
-void ManagedTableBase::doCache(Quillix::FapId fap, size_t entryIndex,
-                               const Ptr<ManagedTableSchanCmdlet>& cmd) {
+[[gnu::always_inline]] inline void ManagedTableBase::doCache(Quillix::FapId fap, size_t entryIndex,
+                                                             const Ptr<ManagedTableSchanCmdlet>& cmd) {
   if (fap.value() >= cache_.size()) cache_.resize(fap.value() + 1);
   Entries& entries = cache_[fap.value()];
   if (entryIndex >= entries.size()) entries.resize(entryIndex + 1);
