@@ -1,7 +1,5 @@
 #include "platform/mdb/EedbEntryAllocSm.h"
 
-#include <algorithm>
-
 #include "base/ulo/HBitmap.h"
 #include "platform/mdb/TableManager.h"
 
@@ -10,10 +8,10 @@ namespace VornMdb {
 using Hardware::Vorn::FapId;
 
 // The bitmap is made at the FAP's first use.
-inline EedbEntryAllocSm::Space& EedbEntryAllocSm::spaceOf(FapId fapId) {
-  if (fapId.value() < spaces_.size() && spaces_[fapId.value()].used) [[likely]]
-    return spaces_[fapId.value()];
-  return doMakeSpace(fapId);
+inline Ulo::HBitmap& EedbEntryAllocSm::usedOn(FapId fapId) {
+  if (fapId.value() < used_.size() && used_[fapId.value()]) [[likely]]
+    return *used_[fapId.value()];
+  return doMakeUsed(fapId);
 }
 
 EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
@@ -32,15 +30,13 @@ EedbEntryAllocSm::EedbEntryAllocSm(Ptr<const EedbBlockAllocConfig> blockConfig,
 }
 
 void EedbEntryAllocSm::markUsed(FapId fapId, U32 entryIndex, bool used) {
-  Space& space = spaceOf(fapId);
-  Ulo::HBitmap& bitmap = *space.used;
+  Ulo::HBitmap& bitmap = usedOn(fapId);
   if (entryIndex >= bitmap.size() || bitmap.isBitSet(entryIndex) == used) return;
   if (used) {
     bitmap.setBit(entryIndex);
     blockStatus_->entriesInUseInc(fapId);
   } else {
     bitmap.clearBit(entryIndex);
-    space.from = std::min(space.from, entryIndex);
     blockStatus_->entriesInUseDec(fapId);
   }
 }
@@ -88,28 +84,23 @@ void EedbEntryAllocSm::release(FapId fapId, U32 entryIndex) {
 
 // The bit that was found clear lies within the bitmap.
 [[gnu::always_inline]] inline U32 EedbEntryAllocSm::allocate(FapId fapId) {
-  Space& space = spaceOf(fapId);
-  Ulo::HBitmap& bitmap = *space.used;
-  const U32 index = space.from < bitmap.size() && !bitmap.isBitSet(space.from)
-                        ? space.from
-                        : bitmap.findBitInClearState(Ulo::IndexPreference::lowest);
+  Ulo::HBitmap& bitmap = usedOn(fapId);
+  const U32 index = bitmap.findBitInClearState(Ulo::IndexPreference::lowest);
   if (index == Ulo::HBitmap::null() || index >= blockConfig_->capacity()) {
     return EedbEntryAllocFreeData::noIndex;
   }
   bitmap.setBit(index);
-  space.from = index + 1;
   blockStatus_->entriesInUseInc(fapId);
   return index;
 }
 
-EedbEntryAllocSm::Space& EedbEntryAllocSm::doMakeSpace(FapId fapId) {
-  if (fapId.value() >= spaces_.size()) spaces_.resize(fapId.value() + 1);
-  Space& space = spaces_[fapId.value()];
-  if (!space.used) {
-    space.used =
-        Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
+Ulo::HBitmap& EedbEntryAllocSm::doMakeUsed(FapId fapId) {
+  if (fapId.value() >= used_.size()) used_.resize(fapId.value() + 1);
+  Ptr<Ulo::HBitmap>& bitmap = used_[fapId.value()];
+  if (!bitmap) {
+    bitmap = Ulo::hBitmapFactory(fapId.value(), EedbBlockAllocConfig::maxCapacity, Ulo::BitState::allClear);
   }
-  return space;
+  return *bitmap;
 }
 
 }  // namespace VornMdb

@@ -119,18 +119,12 @@ class EedbEntryAllocSm : public Zel::Reactor {
   U32 allocate(Hardware::Vorn::FapId fapId);
   // Frees the entry, and the table manager forgets what was written to it.
   void release(Hardware::Vorn::FapId fapId, U32 entryIndex);
-  // A FAP's index space. Every index below `from` is in use, so the lowest free one is most often `from`
-  // itself, found without a search.
-  struct Space {
-    Ptr<Ulo::HBitmap> used;
-    U32 from = 0;
-  };
-  Space& spaceOf(Hardware::Vorn::FapId fapId);
-  // spaceOf for a FAP that has no bitmap yet.
-  Space& doMakeSpace(Hardware::Vorn::FapId fapId);
+  Ulo::HBitmap& usedOn(Hardware::Vorn::FapId fapId);
+  // usedOn for a FAP that has no bitmap yet.
+  Ulo::HBitmap& doMakeUsed(Hardware::Vorn::FapId fapId);
 
   // By FAP id: a switch's ids are few and small.
-  std::vector<Space> spaces_;
+  std::vector<Ptr<Ulo::HBitmap>> used_;
   Zel::Timer timer_{*this, &EedbEntryAllocSm::answer};
 };
 
