@@ -53,6 +53,10 @@ class SignalBase {
 
   bool watched() const { return first_; }
 
+  // Takes over the last reference to a node whose delivery is under way, and lets go of it once that
+  // delivery has ended. False where none is. For the node's own end alone.
+  static bool keepsWhileItPublishes(const Pilko::Node& node);
+
  protected:
   // What puts a change back; it refers to a function object that outlives the delivery.
   class Undo {
@@ -82,8 +86,8 @@ class SignalBase {
   friend Subscription;
 
   // `Deaf` gives the reactor whose subscriptions are passed over, if any.
-  template <class Run, class Deaf>
-  void visit(Run run, Deaf deaf) const;
+  template <class Run, class Deaf, class Refused>
+  void visit(const Pilko::Node& publisher, Run run, Deaf deaf, Refused refused) const;
   [[gnu::hot]] void link(Subscription& subscription) const;
   [[gnu::hot]] void unlink(Subscription& subscription) const;
   // Takes over the last reference to a reactor whose handler runs, or that owns the one whose handler runs,
