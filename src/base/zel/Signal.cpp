@@ -7,15 +7,16 @@
 #include "base/zel/Reactor.h"
 
 namespace Zel {
-namespace {
 
 // A delivery under way: its publisher, the subscriptions that it has yet to visit, and the reactor whose
 // handler runs with its owner. A publisher whose last reference goes while it publishes, and a reactor or
 // owner whose last reference goes while the handler runs, are kept here until the delivery or the handler
 // has ended, so that no delivery and no call takes a reference count. Deliveries nest, a handful deep.
-struct Delivery {
+SignalBase::Publishing* SignalBase::Publishing::innermost = nullptr;
+
+struct SignalBase::Delivery : Publishing {
   Delivery(const Pilko::Node& publisher, Subscription* first, Subscription* last)
-      : publisher(&publisher), next(first), last(last), outer(innermost) {
+      : Publishing{&publisher, innermost}, next(first), last(last) {
     innermost = this;
     if (Pilko::threadControl) [[unlikely]]
       keepPublisher();
@@ -27,6 +28,9 @@ struct Delivery {
     }
     innermost = outer;
   }
+
+  static Delivery* innermostOne() { return static_cast<Delivery*>(innermost); }
+  Delivery* outerOne() const { return static_cast<Delivery*>(outer); }
 
   // Where nodes are shared between threads the publisher is counted, as its last reference may go on
   // another thread.
@@ -49,12 +53,8 @@ struct Delivery {
     kept.reset();
   }
 
-  static inline Delivery* innermost = nullptr;
-
-  const Pilko::Node* publisher;
   Subscription* next;
   Subscription* last;
-  Delivery* outer;
   const Reactor* reactor = nullptr;
   const Reactor* owner = nullptr;
   struct Kept {
@@ -63,8 +63,6 @@ struct Delivery {
   };
   std::optional<Kept> kept;
 };
-
-}  // namespace
 
 Subscription::~Subscription() {
   if (signal_) signal_->unlink(*this);
@@ -79,7 +77,7 @@ void SignalBase::link(Subscription& subscription) const {
 }
 
 void SignalBase::unlink(Subscription& subscription) const {
-  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+  for (Delivery* delivery = Delivery::innermostOne(); delivery; delivery = delivery->outerOne()) {
     if (delivery->next == &subscription) {
       delivery->next = delivery->last == &subscription ? nullptr : subscription.next_;
     } else if (delivery->last == &subscription) {
@@ -92,20 +90,16 @@ void SignalBase::unlink(Subscription& subscription) const {
   subscription.signal_ = nullptr;
 }
 
-bool SignalBase::keepsWhileItPublishes(const Pilko::Node& node) {
-  if (Pilko::threadControl) return false;  // the delivery counts its reference
-  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
-    if (delivery->publisher != &node) continue;
-    if (!delivery->kept) delivery->kept.emplace();
-    delivery->kept->publisher = Ptr<const Pilko::Node>::adopt(&node);
-    return true;
-  }
-  return false;
+bool SignalBase::keep(Publishing& publishing) {
+  Delivery& delivery = static_cast<Delivery&>(publishing);
+  if (!delivery.kept) delivery.kept.emplace();
+  delivery.kept->publisher = Ptr<const Pilko::Node>::adopt(delivery.publisher);
+  return true;
 }
 
 bool SignalBase::keepsForItsHandler(Reactor& reactor) {
   if (Pilko::threadControl) return false;  // the delivery counts its references
-  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+  for (Delivery* delivery = Delivery::innermostOne(); delivery; delivery = delivery->outerOne()) {
     if (delivery->reactor != &reactor && delivery->owner != &reactor) continue;
     if (!delivery->kept) delivery->kept.emplace();
     (delivery->reactor == &reactor ? delivery->kept->reactor : delivery->kept->owner) = &reactor;
