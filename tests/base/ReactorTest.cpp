@@ -189,6 +189,21 @@ TEST_F(ReactorTest, APublisherOutlivesThePutBackOfAHandlerThatDropsIt) {
   EXPECT_THAT(taken(), ElementsAre("1", "1", "1=1"));
 }
 
+// A publisher whose last reference goes in the delivery of another node, nested in its own, lives until its
+// own delivery has ended, and goes then.
+TEST_F(ReactorTest, APublisherDroppedInANestedDeliveryLivesUntilItsOwnEnds) {
+  Config* const raw = config.get();
+  probe->watch(log->count(), [&](U32) { config = nullptr; });
+  const auto relay = watchCount("a", [&](U32 key) { log->countIs(key, 1); });
+  const auto witness = Zel::create<Probe>();
+  witness->watch(raw->count(), [&](U32 key) {
+    seen.push_back(Zel::join({key, '=', raw->count(key), " configs ", Config::fwkType().live}));
+  });
+  raw->countIs(3, 2);
+  EXPECT_THAT(taken(), ElementsAre("a3", "3=2 configs 2"));
+  EXPECT_EQ(Config::fwkType().live, 1);
+}
+
 TEST_F(ReactorTest, ChangesAreLostWhileOffOrAZombie) {
   const auto root = Root::RootIs();
   const auto sm = root->sumSmIs(config, log);

@@ -1,6 +1,7 @@
 #include "base/pilko/Node.h"
 
 #include "base/zel/Errors.h"
+#include "base/zel/Signal.h"
 #include "base/zel/Slots.h"
 
 namespace Pilko {
@@ -22,9 +23,10 @@ const TypeData& Node::fwkType() {
 }
 
 // The hook and the destructors run under a reference of their own, so they may make and drop Ptrs to the
-// node.
+// node. A node that publishes takes them once its delivery has ended.
 void Node::lastUserGone() {
   references_ = 1;
+  if (Zel::SignalBase::keepsWhileItPublishes(*this)) return;
   onZeroReferences();
   if (addTo(references_, -1) != 0) return;
   references_ = 1;

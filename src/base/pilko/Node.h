@@ -87,7 +87,7 @@ class Ptr {
   // Takes over the reference that a new node is born with.
   static Ptr adopt(T* node) {
     Ptr ptr;
-    ptr.node_ = node;
+    ptr.node_ = const_cast<std::remove_const_t<T>*>(node);
     return ptr;
   }
 

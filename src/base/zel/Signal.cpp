@@ -7,43 +7,62 @@
 #include "base/zel/Reactor.h"
 
 namespace Zel {
-namespace {
 
-// A delivery under way: the subscriptions that it has yet to visit, and the reactor whose handler runs with
-// its owner. A reactor or owner whose last reference goes while the handler runs is kept here until the
-// handler has returned, so that no call takes a reference count. Deliveries nest, a handful deep.
-struct Delivery {
-  Delivery(Subscription* first, Subscription* last) : next(first), last(last), outer(innermost) {
+// A delivery under way: its publisher, the subscriptions that it has yet to visit, and the reactor whose
+// handler runs with its owner. A publisher whose last reference goes while it publishes, and a reactor or
+// owner whose last reference goes while the handler runs, are kept here until the delivery or the handler
+// has ended, so that no delivery and no call takes a reference count. Deliveries nest, a handful deep.
+SignalBase::Publishing* SignalBase::Publishing::innermost = nullptr;
+
+struct SignalBase::Delivery : Publishing {
+  Delivery(const Pilko::Node& publisher, Subscription* first, Subscription* last)
+      : Publishing{&publisher, innermost}, next(first), last(last) {
     innermost = this;
+    if (Pilko::threadControl) [[unlikely]]
+      keepPublisher();
   }
   ~Delivery() {
-    if (kept) [[unlikely]]
-      letGo();
+    if (kept) [[unlikely]] {
+      letGoAll();
+      return;
+    }
     innermost = outer;
   }
 
-  // The reactor goes before its owner, whose last reference its going may take.
+  static Delivery* innermostOne() { return static_cast<Delivery*>(innermost); }
+  Delivery* outerOne() const { return static_cast<Delivery*>(outer); }
+
+  // Where nodes are shared between threads the publisher is counted, as its last reference may go on
+  // another thread.
+  [[gnu::cold, gnu::noinline]] void keepPublisher() { kept.emplace().publisher = publisher; }
+
+  // The handler has ended, and what it kept goes: the reactor before its owner, whose last reference its
+  // going may take.
   [[gnu::cold, gnu::noinline]] void letGo() {
     reactor = nullptr;
-    kept->reactor = nullptr;
+    if (kept) kept->reactor = nullptr;
     owner = nullptr;
+    if (!kept) return;
+    kept->owner = nullptr;
+    if (!kept->publisher) kept.reset();
+  }
+  // The publisher goes once the delivery is no longer under way, so that an outer one of its own may keep it.
+  [[gnu::cold, gnu::noinline]] void letGoAll() {
+    letGo();
+    innermost = outer;
     kept.reset();
   }
 
-  static inline Delivery* innermost = nullptr;
-
   Subscription* next;
   Subscription* last;
-  Delivery* outer;
   const Reactor* reactor = nullptr;
   const Reactor* owner = nullptr;
   struct Kept {
     Ptr<Reactor> owner, reactor;
+    Ptr<const Pilko::Node> publisher;
   };
   std::optional<Kept> kept;
 };
-
-}  // namespace
 
 Subscription::~Subscription() {
   if (signal_) signal_->unlink(*this);
@@ -58,7 +77,7 @@ void SignalBase::link(Subscription& subscription) const {
 }
 
 void SignalBase::unlink(Subscription& subscription) const {
-  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+  for (Delivery* delivery = Delivery::innermostOne(); delivery; delivery = delivery->outerOne()) {
     if (delivery->next == &subscription) {
       delivery->next = delivery->last == &subscription ? nullptr : subscription.next_;
     } else if (delivery->last == &subscription) {
@@ -71,9 +90,16 @@ void SignalBase::unlink(Subscription& subscription) const {
   subscription.signal_ = nullptr;
 }
 
+bool SignalBase::keep(Publishing& publishing) {
+  Delivery& delivery = static_cast<Delivery&>(publishing);
+  if (!delivery.kept) delivery.kept.emplace();
+  delivery.kept->publisher = Ptr<const Pilko::Node>::adopt(delivery.publisher);
+  return true;
+}
+
 bool SignalBase::keepsForItsHandler(Reactor& reactor) {
   if (Pilko::threadControl) return false;  // the delivery counts its references
-  for (Delivery* delivery = Delivery::innermost; delivery; delivery = delivery->outer) {
+  for (Delivery* delivery = Delivery::innermostOne(); delivery; delivery = delivery->outerOne()) {
     if (delivery->reactor != &reactor && delivery->owner != &reactor) continue;
     if (!delivery->kept) delivery->kept.emplace();
     (delivery->reactor == &reactor ? delivery->kept->reactor : delivery->kept->owner) = &reactor;
@@ -103,61 +129,64 @@ inline bool Reactor::hears(const Subscription& subscription) const {
   return hearsAtAll(subscription);
 }
 
-// Runs `run(subscription, reactor)` for each subscription that may hear the change. The caller keeps the
-// publisher.
-template <class Run, class Deaf>
-void SignalBase::visit(Run run, Deaf deaf) const {
-  Delivery delivery(first_, first_->previous_);
-  while (const Subscription* subscription = delivery.next) {
-    delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
-    Reactor& reactor = *subscription->reactor_;
-    if constexpr (!std::is_same_v<Deaf, std::nullptr_t>) {
-      if (&reactor == deaf) continue;
-    }
-    if (!reactor.hears(*subscription)) continue;
-    if (Pilko::threadControl) [[unlikely]] {  // another thread may take the last reference
-      const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+// Runs `run(subscription, reactor)` for each subscription that may hear the change of `publisher`. Where a
+// handler throws, `refused()` runs once the handler has ended, while the publisher is still kept.
+template <class Run, class Deaf, class Refused>
+void SignalBase::visit(const Pilko::Node& publisher, Run run, Deaf deaf, Refused refused) const {
+  Delivery delivery(publisher, first_, first_->previous_);
+  try {
+    while (const Subscription* subscription = delivery.next) {
+      delivery.next = subscription == delivery.last ? nullptr : subscription->next_;
+      Reactor& reactor = *subscription->reactor_;
+      if constexpr (!std::is_same_v<Deaf, std::nullptr_t>) {
+        if (&reactor == deaf) continue;
+      }
+      if (!reactor.hears(*subscription)) continue;
+      if (Pilko::threadControl) [[unlikely]] {  // another thread may take the last reference
+        const Ptr<Reactor> keepOwner(reactor.owner_), keepReactor(&reactor);
+        run(*subscription, reactor);
+        continue;
+      }
+      delivery.reactor = &reactor;
+      delivery.owner = reactor.owner_;
       run(*subscription, reactor);
-      continue;
+      if (delivery.kept) [[unlikely]]
+        delivery.letGo();
     }
-    delivery.reactor = &reactor;
-    delivery.owner = reactor.owner_;
-    run(*subscription, reactor);
-    if (delivery.kept) [[unlikely]]
-      delivery.letGo();
+  } catch (...) {
+    delivery.letGo();
+    refused();
+    throw;
   }
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key) const {
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
-        nullptr);
+  visit(
+      publisher,
+      [key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); }, nullptr,
+      [] {});
 }
 
 // The undo reaches into the publisher, which a handler may have dropped before it threw.
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo) const {
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  try {
-    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
-          nullptr);
-  } catch (...) {
-    undo();
-    deliverPutBack(publisher, key);
-    throw;
-  }
+  visit(
+      publisher,
+      [key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); }, nullptr,
+      [&] {
+        undo();
+        deliverPutBack(publisher, key);
+      });
 }
 
 void SignalBase::deliver(const Pilko::Node& publisher, const void* key, Undo undo,
                          const Reactor& deaf) const {
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
-  try {
-    visit([key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); },
-          &deaf);
-  } catch (...) {
-    undo();
-    deliverPutBack(publisher, key);
-    throw;
-  }
+  visit(
+      publisher,
+      [key](const Subscription& subscription, Reactor& reactor) { subscription.run(reactor, key); }, &deaf,
+      [&] {
+        undo();
+        deliverPutBack(publisher, key);
+      });
 }
 
 bool SignalBase::watchedBesides(const Reactor& deaf) const {
@@ -174,15 +203,15 @@ bool SignalBase::watchedBesides(const Reactor& deaf) const {
 // the handlers after it from hearing it.
 void SignalBase::deliverPutBack(const Pilko::Node& publisher, const void* key) const {
   if (!watched()) return;
-  const Ptr<const Pilko::Node> keepPublisher(&publisher);
   visit(
+      publisher,
       [key](const Subscription& subscription, Reactor& reactor) {
         try {
           subscription.run(reactor, key);
         } catch (...) {  // dropped: the caller hears its own error
         }
       },
-      nullptr);
+      nullptr, [] {});
 }
 
 }  // namespace Zel

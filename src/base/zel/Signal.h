@@ -53,6 +53,16 @@ class SignalBase {
 
   bool watched() const { return first_; }
 
+  // Takes over the last reference to a node whose delivery is under way, and lets go of it once that
+  // delivery has ended. False where none is. For the node's own end alone.
+  static bool keepsWhileItPublishes(const Pilko::Node& node) {
+    if (Pilko::threadControl) return false;  // its delivery counts a reference
+    for (Publishing* publishing = Publishing::innermost; publishing; publishing = publishing->outer) {
+      if (publishing->publisher == &node) return keep(*publishing);
+    }
+    return false;
+  }
+
  protected:
   // What puts a change back; it refers to a function object that outlives the delivery.
   class Undo {
@@ -81,9 +91,19 @@ class SignalBase {
   friend Reactor;
   friend Subscription;
 
+  // What a node's end asks of each delivery under way, innermost first.
+  struct Publishing {
+    const Pilko::Node* publisher;
+    Publishing* outer;
+    // Of this library alone, which reaches it without a look-up.
+    [[gnu::visibility("hidden")]] static Publishing* innermost;
+  };
+  struct Delivery;
+  [[gnu::cold]] static bool keep(Publishing& publishing);
+
   // `Deaf` gives the reactor whose subscriptions are passed over, if any.
-  template <class Run, class Deaf>
-  void visit(Run run, Deaf deaf) const;
+  template <class Run, class Deaf, class Refused>
+  void visit(const Pilko::Node& publisher, Run run, Deaf deaf, Refused refused) const;
   [[gnu::hot]] void link(Subscription& subscription) const;
   [[gnu::hot]] void unlink(Subscription& subscription) const;
   // Takes over the last reference to a reactor whose handler runs, or that owns the one whose handler runs,
