@@ -751,9 +751,15 @@ class HashMap2018 {
     }
   }
 
+  // The walk of linkTo(), which hands back the slot that it stops at rather than the link to it.
   Stored* find(const K& key, U32 tag) const {
-    const U32* link = empty() ? nullptr : linkTo(key, tag);
-    return link ? &table_.slots[indexOf(*link)].stored : nullptr;
+    if (empty()) return nullptr;
+    for (U32 link = table_.bucket(tag); link & filterBit(tag);) {
+      Slot& slot = table_.slots[indexOf(link)];
+      if (slot.tag == tag && holdsKey(slot.stored, key)) return &slot.stored;
+      link = slot.next;
+    }
+    return nullptr;
   }
 
   // The link that leads to the key's slot, or null. The tag is tagOf(key), just taken, so the key is the
