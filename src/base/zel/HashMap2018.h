@@ -566,9 +566,8 @@ class HashMap2018 {
   // so is the last hashed.
   std::optional<Entry> take(const K& key, bool keepMemory = false) {
     std::optional<Entry> taken;
-    U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
+    const auto [link, index] = empty() ? Link{} : linkTo(key, tagOf(key));
     if (!link) return taken;
-    const U32 index = indexOf(*link);
     Slot& slot = table_.slots[index];
     if constexpr (keyed) {
       taken.emplace(keyOf(slot.stored), std::move(slot.stored));
@@ -762,15 +761,21 @@ class HashMap2018 {
     return nullptr;
   }
 
-  // The link that leads to the key's slot, or null. The tag is tagOf(key), just taken, so the key is the
-  // last hashed, and a stored key whose number that knows is the one sought without a look at it.
-  U32* linkTo(const K& key, U32 tag) const {
+  // The link that leads to the key's slot, and the slot's index; a null link where the key is absent. The
+  // tag is tagOf(key), just taken, so the key is the last hashed, and a stored key whose number that knows is
+  // the one sought without a look at it.
+  struct Link {
+    U32* link = nullptr;
+    U32 index = 0;
+  };
+  Link linkTo(const K& key, U32 tag) const {
     for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
-      Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && holdsKey(slot.stored, key)) return link;
+      const U32 index = indexOf(*link);
+      Slot& slot = table_.slots[index];
+      if (slot.tag == tag && holdsKey(slot.stored, key)) return {link, index};
       link = &slot.next;
     }
-    return nullptr;
+    return {};
   }
 
   template <class... A>
