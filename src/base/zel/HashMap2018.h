@@ -522,7 +522,7 @@ class HashMap2018 {
   bool contains(const K& key) const { return find(key); }
 
   const V* find(const K& key) const {
-    const Stored* stored = empty() ? nullptr : find(key, tagOf(key));
+    const Stored* stored = empty() ? nullptr : slotOf(key, tagOf(key));
     return stored ? &valueOf(*stored) : nullptr;
   }
   V* find(const K& key)
@@ -750,9 +750,11 @@ class HashMap2018 {
     }
   }
 
-  // The walk of linkTo(), which hands back the slot that it stops at rather than the link to it.
-  Stored* find(const K& key, U32 tag) const {
-    if (empty()) return nullptr;
+  Stored* find(const K& key, U32 tag) const { return empty() ? nullptr : slotOf(key, tag); }
+
+  // The walk of linkTo(), which hands back the slot that it stops at rather than the link to it, in a map
+  // that is not empty: the caller asks that before it takes the tag, which may be a call.
+  Stored* slotOf(const K& key, U32 tag) const {
     for (U32 link = table_.bucket(tag); link & filterBit(tag);) {
       Slot& slot = table_.slots[indexOf(link)];
       if (slot.tag == tag && holdsKey(slot.stored, key)) return &slot.stored;
