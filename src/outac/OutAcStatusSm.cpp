@@ -30,6 +30,7 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
 // Inlined into both callers, so that a single key pays nothing for the copy of everything.
 [[gnu::always_inline]] inline void OutAcStatusSm::doCopy(const OutAcKey& acKey, const OutAcEntry* held,
                                                          CopyAll* copied) {
+  tested_.acKey = nullptr;
   const bool eligible = eligibleInAppStatus(acKey);
   ZEL_TRACE(8, "OutAcStatusSm::handleStatusAcEntry ", acKey, status_->acEntryHas(acKey) ? " add" : " delete",
             " eligibleInAppStatus: ", eligible);
@@ -42,7 +43,7 @@ OutAcStatusSm::OutAcStatusSm(Ptr<const OutAcStatus> status, Ptr<const OutAcConfi
   if (!request) return;
   if (copied) acRequest_.is(*this, acKey, *request);
   if ((*request)->reqCount().empty()) return;
-  if (!held) held = status_->acEntry().find(acKey);
+  if (!held) held = tested_.acKey == &acKey ? tested_.entry : status_->acEntry().find(acKey);
   const OutAcEntry entry = held ? *held : OutAcEntry{};
   for (const auto& [app, count] : (*request)->reqCount()) {
     const Ptr<OutAcAppStatus>* appStatus = appStatusDir_->appStatus().find(app);

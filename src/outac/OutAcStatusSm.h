@@ -21,7 +21,10 @@ class OutAcStatusSm : public Zel::Reactor {
   ZEL_REACTOR_MAP(acRequest, OutAcKey, NestedSm_AcRequest, acKey)
   ZEL_ATTR(initialized, bool, false)
 
-  virtual bool eligibleInAppStatus(const OutAcKey& acKey) const { return status_->acEntryHas(acKey); }
+  virtual bool eligibleInAppStatus(const OutAcKey& acKey) const {
+    tested_ = {&acKey, status_->acEntry().find(acKey)};
+    return tested_.entry;
+  }
   void handleStatusAcEntry(const OutAcKey& acKey);
   void handleStatusAcEntry();
   void handleInitialized();
@@ -40,6 +43,14 @@ class OutAcStatusSm : public Zel::Reactor {
     bool changed = false;
   };
   CopyAll doCopyAll();
+  // What this machine's own eligibility test last found: the key that it was given and the status's entry of
+  // it. The copy of that very key takes the entry from here rather than look the key up again; a test of
+  // another kind, which asks about other keys or none, leaves the copy to look it up.
+  struct Tested {
+    const OutAcKey* acKey = nullptr;
+    const OutAcEntry* entry = nullptr;
+  };
+  mutable Tested tested_;
   // `held`: the status's entry of the key, where the caller has it in hand. `copied`: where it is a step of
   // the copy of everything.
   void doCopy(const OutAcKey& acKey, const OutAcEntry* held, CopyAll* copied);

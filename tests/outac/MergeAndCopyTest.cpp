@@ -123,6 +123,36 @@ TEST_F(StatusCopy, TheStartFollowsEveryRequestThatItFinds) {
   EXPECT_EQ(dir->appStatus(app)->acEntry(uncounted).acIndex(), 7);
 }
 
+// A machine of another test of eligibility: a key's entry is copied while the status holds it and its twin in
+// the common pool, which the test asks the status for after the key itself.
+class TwinnedStatusSm : public OutAcStatusSm {
+  ZEL_TYPE(TwinnedStatusSm)
+  ZEL_CONSTRUCTOR(TwinnedStatusSm, Ptr<const OutAcStatus> status, Ptr<const OutAcConfig> config,
+                  Ptr<OutAcAppStatusDir> appStatusDir)
+      : OutAcStatusSm(std::move(status), std::move(config), std::move(appStatusDir)) {}
+
+  bool eligibleInAppStatus(const OutAcKey& acKey) const override {
+    OutAcKey twin = acKey;
+    twin.poolIs(poolCommon);
+    return OutAcStatusSm::eligibleInAppStatus(acKey) && OutAcStatusSm::eligibleInAppStatus(twin);
+  }
+};
+
+// Each key is copied with its own entry, not with the one that the test found last.
+TEST_F(StatusCopy, AMachineOfAnotherTestCopiesWhatItAdmitsWithTheKeysOwnEntry) {
+  const auto sm = Zel::create<TwinnedStatusSm>(status, config, dir);
+  const OutAcKey svi = key(1, 0, poolSviEgress), twin = key(1);
+  config->acRequestIs(svi)->reqCountIs(app, 1);
+  status->acEntryIs({svi, 6});
+  EXPECT_FALSE(has(app, svi)) << "its twin is not allocated";
+  status->acEntryIs({twin, 5});
+  status->acEntryIs({svi, 7});
+  EXPECT_EQ(dir->appStatus(app)->acEntry(svi).acIndex(), 7);
+  status->acEntryDel(twin);
+  status->acEntryIs({svi, 8});
+  EXPECT_FALSE(has(app, svi));
+}
+
 TEST(OutAcSm, TheWriteIsCachedAndQueuedBeforeTheIndexIsPublished) {
   struct Watcher : Zel::Reactor {
     Watcher(const OutAcStatus& status, const std::function<void()>& told) {

@@ -520,7 +520,7 @@ class HashMap2018 {
   bool contains(const K& key) const { return find(key); }
 
   const V* find(const K& key) const {
-    const Stored* stored = empty() ? nullptr : find(key, tagOf(key));
+    const Stored* stored = empty() ? nullptr : slotOf(key, tagOf(key));
     return stored ? &valueOf(*stored) : nullptr;
   }
   V* find(const K& key)
@@ -564,9 +564,8 @@ class HashMap2018 {
   // so is the last hashed.
   std::optional<Entry> take(const K& key, bool keepMemory = false) {
     std::optional<Entry> taken;
-    U32* link = empty() ? nullptr : linkTo(key, tagOf(key));
+    const auto [link, index] = empty() ? Link{} : linkTo(key, tagOf(key));
     if (!link) return taken;
-    const U32 index = indexOf(*link);
     Slot& slot = table_.slots[index];
     if constexpr (keyed) {
       taken.emplace(keyOf(slot.stored), std::move(slot.stored));
@@ -749,20 +748,34 @@ class HashMap2018 {
     }
   }
 
-  Stored* find(const K& key, U32 tag) const {
-    const U32* link = empty() ? nullptr : linkTo(key, tag);
-    return link ? &table_.slots[indexOf(*link)].stored : nullptr;
-  }
+  Stored* find(const K& key, U32 tag) const { return empty() ? nullptr : slotOf(key, tag); }
 
-  // The link that leads to the key's slot, or null. The tag is tagOf(key), just taken, so the key is the
-  // last hashed, and a stored key whose number that knows is the one sought without a look at it.
-  U32* linkTo(const K& key, U32 tag) const {
-    for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
-      Slot& slot = table_.slots[indexOf(*link)];
-      if (slot.tag == tag && holdsKey(slot.stored, key)) return link;
-      link = &slot.next;
+  // The walk of linkTo(), which hands back the slot that it stops at rather than the link to it, in a map
+  // that is not empty: the caller asks that before it takes the tag, which may be a call.
+  Stored* slotOf(const K& key, U32 tag) const {
+    for (U32 link = table_.bucket(tag); link & filterBit(tag);) {
+      Slot& slot = table_.slots[indexOf(link)];
+      if (slot.tag == tag && holdsKey(slot.stored, key)) return &slot.stored;
+      link = slot.next;
     }
     return nullptr;
+  }
+
+  // The link that leads to the key's slot, and the slot's index; a null link where the key is absent. The
+  // tag is tagOf(key), just taken, so the key is the last hashed, and a stored key whose number that knows is
+  // the one sought without a look at it.
+  struct Link {
+    U32* link = nullptr;
+    U32 index = 0;
+  };
+  Link linkTo(const K& key, U32 tag) const {
+    for (U32* link = &table_.bucket(tag); *link & filterBit(tag);) {
+      const U32 index = indexOf(*link);
+      Slot& slot = table_.slots[index];
+      if (slot.tag == tag && holdsKey(slot.stored, key)) return {link, index};
+      link = &slot.next;
+    }
+    return {};
   }
 
   template <class... A>
