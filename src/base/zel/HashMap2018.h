@@ -750,15 +750,11 @@ class HashMap2018 {
 
   Stored* find(const K& key, U32 tag) const { return empty() ? nullptr : slotOf(key, tag); }
 
-  // The walk of linkTo(), which hands back the slot that it stops at rather than the link to it, in a map
-  // that is not empty: the caller asks that before it takes the tag, which may be a call.
+  // The slot that linkTo() leads to, in a map that is not empty: the caller asks that before it takes the
+  // tag, which may be a call.
   Stored* slotOf(const K& key, U32 tag) const {
-    for (U32 link = table_.bucket(tag); link & filterBit(tag);) {
-      Slot& slot = table_.slots[indexOf(link)];
-      if (slot.tag == tag && holdsKey(slot.stored, key)) return &slot.stored;
-      link = slot.next;
-    }
-    return nullptr;
+    const Link found = linkTo(key, tag);
+    return found.link ? &table_.slots[found.index].stored : nullptr;
   }
 
   // The link that leads to the key's slot, and the slot's index; a null link where the key is absent. The
